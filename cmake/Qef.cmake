@@ -1,0 +1,128 @@
+# Build-wide settings and the helpers every folder uses to add tests,
+# benchmarks and fuzz targets.
+
+set(CMAKE_CXX_STANDARD 17)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
+
+option(QEF_ASAN "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(QEF_FUZZ "Build the libFuzzer targets (clang)" OFF)
+option(QEF_BENCH "Build the benchmarks" OFF)
+
+if(WIN32)
+  set(QEF_WIN ON)
+else()
+  set(QEF_WIN OFF)
+endif()
+
+if(QEF_FUZZ)
+  set(QEF_TESTS OFF)
+else()
+  set(QEF_TESTS ON)
+endif()
+
+include_directories(${PROJECT_SOURCE_DIR})
+
+add_compile_options(-Wall -Wextra)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # Sources are UTF-8; the program's texts are GBK bytes.
+  add_compile_options(-finput-charset=UTF-8 -fexec-charset=GBK)
+endif()
+
+if(QEF_WIN)
+  add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+  add_link_options(-static)
+endif()
+
+if(QEF_ASAN)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(QEF_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+find_package(ZLIB REQUIRED)
+find_package(Threads REQUIRED)
+
+# GoogleTest is built from Debian's source in every build, so the Windows
+# tests link a mingw build of it.
+if(QEF_TESTS)
+  set(QEF_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest source tree")
+  set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  add_subdirectory(${QEF_GTEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest
+                   EXCLUDE_FROM_ALL SYSTEM)
+  enable_testing()
+endif()
+
+if(QEF_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+
+# Wine runs the Windows test programs; the wrapper knows this build's prefix.
+if(QEF_WIN)
+  set(QEF_WINEPREFIX ${PROJECT_BINARY_DIR}/wineprefix)
+  configure_file(${PROJECT_SOURCE_DIR}/tools/wine-exec.in
+                 ${PROJECT_BINARY_DIR}/wine-exec @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+                                  GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_BINARY_DIR}/wine-exec)
+endif()
+
+# qef_add_test(<name> SOURCES ... [LIBS ...] [TIMEOUT s] [ENV k=v ...])
+function(qef_add_test name)
+  if(NOT QEF_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 600)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  if(T_ENV)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${T_ENV}")
+  endif()
+endfunction()
+
+# qef_add_benchmark(<name> SOURCES ... [LIBS ...])
+function(qef_add_benchmark name)
+  if(NOT QEF_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+  set_property(GLOBAL APPEND PROPERTY QEF_BENCHMARKS ${name})
+endfunction()
+
+# qef_add_fuzzer(<name> SOURCES ... [LIBS ...] [SECONDS n])
+function(qef_add_fuzzer name)
+  if(NOT QEF_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "SECONDS" "SOURCES;LIBS" ${ARGN})
+  if(NOT F_SECONDS)
+    set(F_SECONDS 60)
+  endif()
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
+  file(MAKE_DIRECTORY ${corpus})
+  add_test(NAME ${name}
+           COMMAND ${name} -max_total_time=${F_SECONDS} -timeout=10
+                   -rss_limit_mb=2048 ${corpus})
+  math(EXPR limit "${F_SECONDS} + 120")
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${limit})
+endfunction()

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds every build (native, asan, win, fuzz) and runs all of their tests.
+# Installs what is missing first. Usage: tools/test-all.sh [preset...]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+
+"$root/tools/install-deps.sh"
+
+presets=("$@")
+[ ${#presets[@]} -gt 0 ] || presets=(native asan win fuzz)
+jobs="$(nproc)"
+status=0
+
+for preset in "${presets[@]}"; do
+  echo "=== $preset: configure and build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build "build/$preset" -j "$jobs"
+  echo "=== $preset: tests"
+  if [ "$preset" = win ]; then
+    (
+      source "$root/tools/wine-env.sh"
+      qef_wine_setup "$root/build/win/wineprefix"
+      qef_wine_keepalive
+      trap qef_wine_stop EXIT
+      ctest --test-dir "build/$preset" -j "$jobs" --output-on-failure
+    ) || status=1
+  else
+    ctest --test-dir "build/$preset" -j "$jobs" --output-on-failure || status=1
+  fi
+done
+
+if [ $status -ne 0 ]; then
+  echo "=== some tests failed"
+fi
+exit $status

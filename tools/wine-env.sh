@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Sourced by the scripts that run Windows programs. Provides:
+#   qef_wine_setup <prefix>  - exports the Wine environment for <prefix>,
+#                              starts Xvfb when DISPLAY is unset and creates
+#                              the prefix on first use (about 20 s).
+#   qef_wine_keepalive       - keeps the Wine server of the prefix running
+#   qef_wine_stop            - stops that Wine server and our Xvfb
+# Safe to call from several processes at once (a lock guards the set-up).
+
+qef_wine_setup() {
+  local prefix="$1"
+  mkdir -p "$(dirname "$prefix")"
+  export WINEPREFIX="$prefix"
+  export WINEDEBUG="${WINEDEBUG:--all}"
+  export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree=d;mshtml=d}"
+  export LANG=zh_CN.UTF-8
+  export LC_ALL=zh_CN.UTF-8
+  local lock="$prefix.lock"
+  (
+    flock 9
+    if [ -z "${DISPLAY:-}" ]; then
+      local dfile="$prefix.display"
+      local d=""
+      if [ -f "$dfile" ]; then
+        d=$(cat "$dfile")
+        if ! xdpyinfo_ok ":$d"; then d=""; fi
+      fi
+      if [ -z "$d" ]; then
+        d=$(qef_free_display)
+        Xvfb ":$d" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 9>&- &
+        echo $! > "$prefix.xvfb.pid"
+        local i
+        for i in $(seq 1 100); do
+          [ -e "/tmp/.X11-unix/X$d" ] && break
+          sleep 0.1
+        done
+        echo "$d" > "$dfile"
+      fi
+    fi
+    if [ ! -f "$prefix/system.reg" ]; then
+      local disp="${DISPLAY:-:$(cat "$prefix.display")}"
+      DISPLAY="$disp" wineboot -i >/dev/null 2>&1 9>&- || true
+      DISPLAY="$disp" wineserver -w >/dev/null 2>&1 9>&- || true
+    fi
+  ) 9>"$lock"
+  if [ -z "${DISPLAY:-}" ]; then
+    export DISPLAY=":$(cat "$prefix.display")"
+  fi
+}
+
+xdpyinfo_ok() {
+  local n="${1#:}"
+  [ -e "/tmp/.X11-unix/X$n" ] && [ -f "$WINEPREFIX.xvfb.pid" ] \
+    && kill -0 "$(cat "$WINEPREFIX.xvfb.pid")" 2>/dev/null
+}
+
+qef_free_display() {
+  local d
+  for d in $(seq 90 199); do
+    if [ ! -e "/tmp/.X11-unix/X$d" ] && [ ! -e "/tmp/.X$d-lock" ]; then
+      echo "$d"
+      return
+    fi
+  done
+  echo 99
+}
+
+qef_wine_keepalive() {
+  wineserver -p >/dev/null 2>&1 || true
+}
+
+qef_wine_stop() {
+  wineserver -k >/dev/null 2>&1 || true
+  if [ -n "${WINEPREFIX:-}" ] && [ -f "$WINEPREFIX.xvfb.pid" ]; then
+    kill "$(cat "$WINEPREFIX.xvfb.pid")" >/dev/null 2>&1 || true
+    rm -f "$WINEPREFIX.xvfb.pid" "$WINEPREFIX.display"
+  fi
+}
