@@ -1,0 +1,33 @@
+// A fresh directory under the system's temporary folder for one test, made
+// the program's directory so the logs land in it.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "engine/core/FileUtil.h"
+
+inline std::string MakeTestDir(const char* tag) {
+  static int counter = 0;
+  const char* base = std::getenv("TMPDIR");
+#ifdef _WIN32
+  if (!base) base = std::getenv("TEMP");
+#endif
+  if (!base) base = "/tmp";
+  char name[512];
+  std::snprintf(name, sizeof name, "%s%cengine_core_%s_%ld_%d%c", base, kEnginePathSeparator, tag,
+                static_cast<long>(std::time(nullptr)) ^ (static_cast<long>(std::rand()) << 8), counter++, kEnginePathSeparator);
+  // The last component is a file name, so the directory itself is made.
+  CreateDirectoryTree((std::string(name) + "x").c_str(), 1);
+  return name;
+}
+
+inline std::string ReadText(const std::string& path) {
+  uint32_t n = 0;
+  uint8_t* data = ReadWholeFile(path.c_str(), &n);
+  std::string s = data ? std::string(reinterpret_cast<char*>(data), n) : std::string();
+  delete[] data;
+  return s;
+}

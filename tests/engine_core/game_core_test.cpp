@@ -1,0 +1,381 @@
+// GameCore: loading results, tick order and intervals with a manual clock,
+// guarded ticks, posted messages and core commands, the ring limit and the
+// property defaults.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/EngineDesktop.h"
+#include "engine/core/GameCore.h"
+#include "engine/core/GameLog.h"
+#include "tests/engine_core/TempDir.h"
+
+namespace {
+
+// Records what happens to every test module, in order, across modules.
+struct Journal {
+  std::vector<std::string> events;
+  void Add(const std::string& e) { events.push_back(e); }
+};
+
+class TestModule : public Module {
+ public:
+  TestModule(Journal* j, int32_t id, const char* name = "TestModule") : j_(j), id_(id), name_(name) {}
+  ~TestModule() override { j_->Add("delete " + std::to_string(id_)); }
+  int32_t Init() override {
+    j_->Add("init " + std::to_string(id_));
+    return initResult;
+  }
+  int32_t Shutdown() override {
+    j_->Add("shutdown " + std::to_string(id_));
+    return 1;
+  }
+  int32_t OnTick() override {
+    j_->Add("tick " + std::to_string(id_));
+    if (throwOnTick) throw std::runtime_error("fault");
+    if (processQueue) ProcessQueue();
+    return 1;
+  }
+  int32_t GetID() const override { return id_; }
+  const char* GetName() const override { return name_; }
+  int32_t OnMessage(uint32_t msg, MessageWord wparam, MessageWord lparam) override {
+    received.push_back({id_, msg, wparam, lparam});
+    return answer;
+  }
+  uint32_t GetMaxQueue() const override { return maxQueue; }
+
+  int32_t initResult = 1;
+  bool throwOnTick = false;
+  bool processQueue = true;
+  int32_t answer = kMessageHandled;
+  uint32_t maxQueue = kModuleDefaultMaxQueue;
+  std::vector<ModuleMessageEntry> received;
+
+ private:
+  Journal* j_;
+  int32_t id_;
+  const char* name_;
+};
+
+class RecordingDesktop : public EngineDesktop {
+ public:
+  void ShowMessageBox(const char* text, const char*, EngineBoxIcon) override { boxes.push_back(text); }
+  std::string LastErrorText() override { return "the system text"; }
+  bool IsMainWindowMinimised() override { return false; }
+  bool GetCursorClip(EngineRect*) override { return false; }
+  void SetCursorClip(const EngineRect&) override {}
+  void ClientOriginOnScreen(void*, int32_t* x, int32_t* y) override { *x = *y = 0; }
+  std::vector<std::string> boxes;
+};
+
+class GameCoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = MakeTestDir("core");
+    SetAppDir(dir.c_str());
+    SetEngineDesktop(&desktop);
+    auto c = std::make_unique<ManualEngineClock>();
+    clock = c.get();
+    core = std::make_unique<GameCore>(std::move(c));
+  }
+  void TearDown() override {
+    core.reset();
+    SetEngineDesktop(nullptr);
+  }
+  TestModule* Add(int32_t id, bool enable = true, bool guarded = false, const char* name = "TestModule") {
+    auto* m = new TestModule(&journal, id, name);
+    EXPECT_EQ(LUMENVAR_RETURN_OK, core->LoadModule(m, enable, guarded));
+    return m;
+  }
+  void RunAt(uint64_t now) {
+    clock->Set(now);
+    core->Run();
+  }
+  std::string DayLog() { return ReadText(dir + GameLogFileName()); }
+
+  std::string dir;
+  Journal journal;
+  RecordingDesktop desktop;
+  ManualEngineClock* clock = nullptr;
+  std::unique_ptr<GameCore> core;
+};
+
+TEST_F(GameCoreTest, LoadResults) {
+  struct Case {
+    const char* what;
+    int32_t id;
+    int32_t initResult;
+    bool skipInit;
+    int32_t expected;
+    bool loaded;
+  } cases[] = {
+      {"fresh id", 2001, 1, false, LUMENVAR_RETURN_OK, true},
+      {"id clash", 2001, 1, false, LUMENVAR_RETURN_MODULE_CRASH, true},
+      {"init fails", 2002, 0, false, LUMENVAR_RETURN_MODULE_INITIAL_FAILD, false},
+      {"init skipped", 2003, 0, true, LUMENVAR_RETURN_OK, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    journal.events.clear();
+    auto* m = new TestModule(&journal, c.id, "Named");
+    m->initResult = c.initResult;
+    if (c.skipInit) m->SetFlags(kModuleSkipInit);
+    EXPECT_EQ(c.expected, core->LoadModule(m, 1, 0));
+    EXPECT_EQ(c.loaded, core->GetModule(c.id) != nullptr);
+    const bool deleted = !journal.events.empty() && journal.events.back() == "delete " + std::to_string(c.id);
+    EXPECT_EQ(c.expected != LUMENVAR_RETURN_OK, deleted);
+    const bool initRan = std::find(journal.events.begin(), journal.events.end(),
+                                   "init " + std::to_string(c.id)) != journal.events.end();
+    EXPECT_EQ(!c.skipInit && c.expected != LUMENVAR_RETURN_MODULE_CRASH, initRan);
+  }
+  const std::string log = DayLog();
+  EXPECT_NE(std::string::npos, log.find("GameCore::LoadModule---->LUMENVAR_RETURN_MODULE_CRASH\r\n"));
+  const size_t failed = log.find("GameCore::LoadModule---->LUMENVAR_RETURN_MODULE_INITIAL_FAILD\r\n");
+  ASSERT_NE(std::string::npos, failed);
+  EXPECT_NE(std::string::npos, log.find("ErrorModuleNamed\r\n", failed));
+  // The first module of the clashing id keeps running.
+  RunAt(100);
+  EXPECT_EQ("tick 2001", journal.events[journal.events.size() - 2]);
+}
+
+TEST_F(GameCoreTest, ReportsGoToANotificationModuleWhenOneIsLoaded) {
+  TestModule* sink = Add(kNotificationAddress);
+  auto* m = new TestModule(&journal, 2002);
+  m->initResult = 0;
+  EXPECT_EQ(LUMENVAR_RETURN_MODULE_INITIAL_FAILD, core->LoadModule(m, 1, 0));
+  ASSERT_EQ(1u, sink->received.size());
+  EXPECT_EQ(kMsgModuleInitFailed, sink->received[0].msg);
+  EXPECT_EQ(std::string::npos, DayLog().find("INITIAL_FAILD"));
+}
+
+TEST_F(GameCoreTest, TickOrderAndIntervals) {
+  Add(1001);
+  TestModule* input = Add(1005);
+  input->SetInterval(100);
+  Add(1002);
+  RunAt(11);
+  EXPECT_EQ((std::vector<std::string>{"init 1001", "init 1005", "init 1002", "tick 1001", "tick 1002"}),
+            journal.events);
+  journal.events.clear();
+  RunAt(21);  // exactly the interval after 11: no tick
+  EXPECT_TRUE(journal.events.empty());
+  RunAt(22);
+  EXPECT_EQ((std::vector<std::string>{"tick 1001", "tick 1002"}), journal.events);
+  journal.events.clear();
+  RunAt(101);
+  EXPECT_EQ((std::vector<std::string>{"tick 1001", "tick 1005", "tick 1002"}), journal.events);
+  EXPECT_EQ(101u, input->GetLastTick());
+}
+
+TEST_F(GameCoreTest, UpdateGate) {
+  TestModule* m = Add(3000);
+  EXPECT_EQ(1, m->Update(100));
+  journal.events.clear();
+  EXPECT_EQ(1, m->Update(110));
+  EXPECT_TRUE(journal.events.empty());
+  EXPECT_EQ(1, m->Update(111));
+  EXPECT_EQ(1u, journal.events.size());
+  m->Disable();
+  EXPECT_EQ(0, m->Update(500));
+}
+
+TEST_F(GameCoreTest, DisabledModuleCollectsButDoesNotTick) {
+  TestModule* m = Add(3000, false);
+  m->processQueue = false;
+  core->PostMessage(3000, 77, 1, 2);
+  RunAt(50);
+  EXPECT_EQ(1u, m->GetQueuedCount());
+  EXPECT_EQ(0u, core->GetPostedCount());
+  EXPECT_EQ(journal.events.end(), std::find(journal.events.begin(), journal.events.end(), "tick 3000"));
+}
+
+TEST_F(GameCoreTest, GuardedFaultDisablesAndReports) {
+  TestModule* bad = Add(1003, true, true, "PaintModule");
+  bad->throwOnTick = true;
+  Add(1004);
+  RunAt(20);
+  EXPECT_FALSE(bad->IsEnabled());
+  EXPECT_NE(nullptr, core->GetModule(1003));  // stays loaded
+  EXPECT_EQ("tick 1004", journal.events.back());
+  ASSERT_EQ(1u, desktop.boxes.size());
+  EXPECT_EQ("模块:<PaintModule>因故障关闭!", desktop.boxes[0]);
+  EXPECT_NE(std::string::npos, DayLog().find("模块:<PaintModule>因故障关闭!\r\n"));
+  EXPECT_EQ(0u, core->GetRunLock().HeldCount());
+  RunAt(40);  // disabled: no second fault
+  EXPECT_EQ(1u, desktop.boxes.size());
+}
+
+TEST_F(GameCoreTest, PostedMessagesReachTheirModuleOnItsTick) {
+  TestModule* a = Add(3000);
+  core->PostMessage(3000, 5, 6, 7);
+  core->PostMessage(3001, 8, 0, 0);
+  EXPECT_EQ(3u, core->PostMessage(3000, 9, 0, 0));
+  RunAt(20);
+  ASSERT_EQ(2u, a->received.size());
+  EXPECT_EQ(5u, a->received[0].msg);
+  EXPECT_EQ(6, a->received[0].wparam);
+  EXPECT_EQ(7, a->received[0].lparam);
+  EXPECT_EQ(9u, a->received[1].msg);
+  EXPECT_EQ(1u, core->GetPostedCount());  // 3001 is not loaded: it waits
+  TestModule* b = Add(3001);
+  RunAt(40);
+  ASSERT_EQ(1u, b->received.size());
+  EXPECT_EQ(0u, core->GetPostedCount());
+}
+
+TEST_F(GameCoreTest, SendMessageAnswers) {
+  TestModule* a = Add(3000);
+  EXPECT_TRUE(core->SendMessage(3000, 1, 0, 0));
+  a->answer = 0;
+  EXPECT_FALSE(core->SendMessage(3000, 1, 0, 0));
+  EXPECT_FALSE(core->SendMessage(4444, 1, 0, 0));
+  EXPECT_TRUE(core->SendMessage(kCoreAddress, 12345, 0, 0));
+}
+
+TEST_F(GameCoreTest, CoreCommandsRunAtTheEndOfTheTick) {
+  Add(1001);
+  TestModule* music = Add(1004);
+  int32_t musicId = 1004;
+  core->PostMessage(kCoreAddress, kMsgDisableModule, reinterpret_cast<MessageWord>(&musicId), 0);
+  RunAt(20);
+  EXPECT_EQ("tick 1004", journal.events.back());  // it still ticked in this tick
+  EXPECT_FALSE(music->IsEnabled());
+  core->PostMessage(kCoreAddress, kMsgEnableModule, reinterpret_cast<MessageWord>(&musicId), 0);
+  RunAt(40);
+  EXPECT_TRUE(music->IsEnabled());
+  auto* late = new TestModule(&journal, 1005);
+  core->PostMessage(kCoreAddress, kMsgLoadModule, reinterpret_cast<MessageWord>(late), 0);
+  RunAt(60);
+  ASSERT_EQ(late, core->GetModule(1005));
+  EXPECT_FALSE(late->IsEnabled());
+  EXPECT_TRUE(late->IsGuarded());
+  int32_t lateId = 1005;
+  core->PostMessage(kCoreAddress, kMsgUnloadModule, reinterpret_cast<MessageWord>(&lateId), 0);
+  RunAt(80);
+  EXPECT_EQ(nullptr, core->GetModule(1005));
+  EXPECT_EQ("delete 1005", journal.events.back());
+}
+
+// A module that unloads itself while its tick runs.
+class SelfUnloading : public TestModule {
+ public:
+  using TestModule::TestModule;
+  int32_t OnTick() override {
+    int32_t id = GetID();
+    GetCore()->SendMessage(kCoreAddress, kMsgUnloadModule, reinterpret_cast<MessageWord>(&id), 0);
+    return TestModule::OnTick();  // still alive until the tick ends
+  }
+};
+
+TEST_F(GameCoreTest, ModuleUnloadedDuringItsTickIsDeletedAfterTheTick) {
+  auto* m = new SelfUnloading(&journal, 3000);
+  ASSERT_EQ(LUMENVAR_RETURN_OK, core->LoadModule(m, 1, 0));
+  Add(3001);
+  RunAt(20);
+  EXPECT_EQ((std::vector<std::string>{"init 3000", "init 3001", "shutdown 3000", "tick 3000",
+                                      "tick 3001", "delete 3000"}),
+            journal.events);
+  EXPECT_EQ(std::vector<int32_t>{3001}, core->GetLoadOrder());
+}
+
+TEST_F(GameCoreTest, RingOverItsLimitIsClearedWithReport) {
+  TestModule* sink = Add(kNotificationAddress);
+  TestModule* input = Add(kInputModuleId);
+  input->maxQueue = 1024;
+  input->SetInterval(100);
+  RunAt(200);
+  for (int i = 0; i < 1025; ++i) core->PostMessage(kInputModuleId, 1, i, 0);
+  RunAt(210);  // fetched, interval not passed: 1025 wait in the ring
+  EXPECT_EQ(1025u, input->GetQueuedCount());
+  EXPECT_TRUE(sink->received.empty());
+  core->PostMessage(kInputModuleId, 2, 0, 0);
+  RunAt(220);
+  ASSERT_EQ(1u, sink->received.size());
+  EXPECT_EQ(kMsgQueueOverflow, sink->received[0].msg);
+  EXPECT_EQ(kInputModuleId, sink->received[0].wparam);
+  EXPECT_EQ(1u, input->GetQueuedCount());  // only the message posted afterwards
+}
+
+TEST_F(GameCoreTest, ReportsToNobodyAreBounded) {
+  for (uint32_t i = 0; i < kMaxUnclaimedPosts + 10; ++i) {
+    core->PostMessage(kNotificationAddress, kMsgModuleFault, 0, 0);
+  }
+  EXPECT_EQ(kMaxUnclaimedPosts, core->GetPostedCount());
+  EXPECT_NE(std::string::npos, DayLog().find("nobody takes messages for 1010"));
+}
+
+TEST_F(GameCoreTest, UnloadInLoadOrder) {
+  Add(1001);
+  Add(1002);
+  Add(1003);
+  EXPECT_EQ(LUMENVAR_RETURN_MODULE_NOT_FOUND, core->UnloadModule(9999));
+  journal.events.clear();
+  core->UnloadAll();
+  EXPECT_EQ((std::vector<std::string>{"shutdown 1001", "delete 1001", "shutdown 1002", "delete 1002",
+                                      "shutdown 1003", "delete 1003"}),
+            journal.events);
+}
+
+TEST_F(GameCoreTest, PropertiesAndWindow) {
+  EXPECT_EQ(-1, core->GetIntProperty(5));
+  EXPECT_EQ(nullptr, core->GetStringProperty(22));
+  int window = 0;
+  core->SetWindow(&window);
+  EXPECT_EQ(&window, core->GetWindow());
+  struct IntCase {
+    int32_t index, value;
+  } ints[] = {{3, 22}, {5, 14}, {8, 0xFFFFFF}, {11, 0xFF0080}, {16, 0}, {17, 19840388}, {12345, -1}};
+  for (const IntCase& c : ints) EXPECT_EQ(c.value, core->GetIntProperty(c.index)) << c.index;
+  EXPECT_STREQ("ScrollBar_VertBack", core->GetStringProperty(22));
+  EXPECT_STREQ("ScrollBar_HorzRightBtn", core->GetStringProperty(31));
+  EXPECT_EQ(nullptr, core->GetStringProperty(32));
+  core->SetIntProperty(50007, 3);
+  EXPECT_EQ(3, core->GetIntProperty(50007));
+  core->SetStringProperty(22, "Other");
+  EXPECT_STREQ("Other", core->GetStringProperty(22));
+  const std::string run = ReadText(dir + kRunLogFileName);
+  EXPECT_NE(std::string::npos, run.find("     GameCore Start\r\n"));
+  EXPECT_NE(std::string::npos, run.find("     LumenvarVesion:1.000000\r\n"));
+  EXPECT_NE(std::string::npos, run.find("     LumenvarLastBulid:<"));
+}
+
+TEST(EngineClockTest, SteadyClockCountsFromReset) {
+  SteadyEngineClock c;
+  c.Reset(5000);
+  EXPECT_GE(c.GetTime(), 5000u);
+  EXPECT_LT(c.GetTime(), 65000u);
+  GameCore core;
+  EXPECT_LT(core.GetTime(), 60000u);
+}
+
+TEST(ModuleMessageQueueTest, GrowsInOrder) {
+  ModuleMessageQueue q;
+  for (uint32_t i = 0; i < 40; ++i) {
+    ModuleMessageEntry e;
+    e.msg = i;
+    q.Push(e);
+    if (i % 3 == 0) {
+      ModuleMessageEntry out;
+      ASSERT_TRUE(q.Pop(&out));
+    }
+  }
+  EXPECT_EQ(26u, q.GetCount());
+  uint32_t last = 0;
+  ModuleMessageEntry out;
+  bool first = true;
+  while (q.Pop(&out)) {
+    if (!first) {
+      EXPECT_GT(out.msg, last);
+    }
+    last = out.msg;
+    first = false;
+  }
+  EXPECT_EQ(39u, last);
+  EXPECT_TRUE(q.IsEmpty());
+}
+
+}  // namespace
