@@ -59,8 +59,9 @@ if(QEF_TESTS)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
   add_subdirectory(${QEF_GTEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest
                    EXCLUDE_FROM_ALL SYSTEM)
-  enable_testing()
 endif()
+# Tests in every build: the fuzz build registers its fuzz runs.
+enable_testing()
 
 if(QEF_BENCH)
   find_package(benchmark REQUIRED)

@@ -1,0 +1,41 @@
+// A rasteriser without a font engine: each character fills its cell (the
+// single-byte advance, or the size for a double-byte character, by the font
+// size) with one coverage value. It stands in for GDI in the portable build,
+// and tests read back exactly where each character landed: with
+// kCoverageFromChar a character's coverage is its last byte, so each
+// character's cell can be told from its neighbours'.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/imaging/GlyphRendererRaster.h"
+
+class GlyphRendererCells : public GlyphRasterizer {
+ public:
+  // One Render call as the renderer made it.
+  struct Call {
+    std::string bytes;
+    GlyphFont font;
+  };
+
+  static constexpr int kCoverageFromChar = -1;
+
+  explicit GlyphRendererCells(int coverage = 255) : coverage_(coverage) {}
+
+  bool Open() override;
+  void Close() override;
+  const uint32_t* Render(const GlyphFont& font, const char* bytes, int count) override;
+
+  // Makes the next Open fail (a bitmap that cannot be created).
+  void FailOpen(bool fail) { failOpen_ = fail; }
+  const std::vector<Call>& Calls() const { return calls_; }
+  void ClearCalls() { calls_.clear(); }
+
+ private:
+  int coverage_;
+  bool failOpen_ = false;
+  std::vector<uint32_t> bits_;
+  int32_t dirtyRows_ = 0;
+  std::vector<Call> calls_;
+};
