@@ -1,0 +1,324 @@
+// The game-independent table: seats and users, lookers-on, partnerships,
+// the turn and its time accounting, the table flags, the start and end of a
+// hand with its admission checks, and the settlement of points and silver.
+//
+// A server drives a table from outside: AddPlayer for each seat, StartGame,
+// the play operations of the derived rule classes, FillHandResult for each
+// seat, then FinishHand. One thread uses a table at a time.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include "rules/HandRecords.h"
+#include "rules/RuleServices.h"
+#include "rules/TablePlayer.h"
+
+// Table flags word.
+enum TableFlag : int32_t {
+  kTableHandRunning = 0x1,
+  kTableConfigured = 0x2,
+  kTableBidding = 0x10,
+  kTablePlaying = 0x100,
+  kTableStateBit = 0x1000,
+  kTableGameStarted = 0x8000,
+};
+
+// Seat flags.
+enum SeatFlag : int32_t {
+  kSeatRequired = 0x1,
+  kSeatReady = 0x2,
+  kSeatAutoTimedOut = 0x8,
+  kSeatAutoSecond = 0x10,
+  kSeatAuto = 0x20,
+};
+
+// Rule flags that the table interprets.
+enum RuleFlag : int32_t {
+  kRuleWildJokers = 0x1,
+  kRuleBidUpOnRound = 0x100000,
+  kRuleBidDownwards = 0x200000,
+  kRuleNoSilverStake = 0x400000,
+  kRuleOwnHoldingCap = 0x4000000,
+};
+
+// Refusals of StartGame.
+enum StartRefusal : int32_t {
+  kStartTooLittleSilver = -10001,
+  kStartSeatEmpty = -10010,
+  kStartScoreTooLow = -10100,
+  kStartScoreTooHigh = -10200,
+  kStartTooManyInRow = -10300,
+  kStartTooManyHands = -10400,
+};
+
+// The values a hand is started with (the stakes, the admission limits and
+// the settlement mode and fees).
+struct HandParams {
+  int32_t baseScoreInput = 0;
+  int32_t minSilver = 0;
+  int32_t feeRate = 0;          // mode 6
+  int32_t lossCap = 0;          // loss of a leaver, 0 = none
+  int32_t penaltyPercent = 0;
+  int32_t threshold = 0;
+  int32_t settlementMode = 0;   // 0, 1, 6, 7, 8 or 9
+  int32_t fixedFee = 0;         // modes 1 and 7
+  int32_t levelCap = 0;         // cap of the silver stake, 0 = none
+  int32_t furtherWord = 0;
+  int32_t pointsPerResultInput = 0;
+  int32_t minScore = INT32_MIN;
+  int32_t maxScore = INT32_MAX;
+  int32_t maxHandsInRow = INT32_MAX;
+  int32_t maxHands = INT32_MAX;
+  int32_t minReadySeats = 0;
+  int32_t feePerTenThousand = 0;  // modes 8 and 9
+  int32_t feeThreshold = 0;       // modes 8 and 9
+};
+
+struct TableParams {
+  int32_t tableId = -1;
+  int32_t secondId = -1;
+  int32_t unit = 1;       // unit of the level table
+  int32_t seats = 4;      // at most 8
+  int32_t ruleFlags = 0;
+  int32_t sixthWord = 0;
+};
+
+// An entry of the seats record.
+struct SeatsRecordEntry {
+  int32_t userId;
+  int32_t seat;
+  int32_t score;
+  int32_t silver;
+  int32_t level;
+  char title[32];
+};
+static_assert(sizeof(SeatsRecordEntry) == 52, "seats record entry is 13 words");
+
+constexpr int kTableInfoWords = 61;
+
+class CTableRuleBase {
+ public:
+  explicit CTableRuleBase(const TableParams& params,
+                          const RuleServices& services = RuleServices());
+  virtual ~CTableRuleBase();
+  CTableRuleBase(const CTableRuleBase&) = delete;
+  CTableRuleBase& operator=(const CTableRuleBase&) = delete;
+
+  // Replaces the services (null members take the defaults).
+  void SetServices(const RuleServices& services);
+  IRuleIni& Ini() { return *ini_; }
+  IRuleClock& Clock() { return *clock_; }
+  IRuleRandom& Random() { return *random_; }
+  IRuleLog& Log() { return *log_; }
+
+  // Table information from the room's table record.
+  virtual void Configure(const int32_t info[kTableInfoWords]);
+  virtual void ClearTableInfo();
+  virtual bool HasTableInfo() const { return tableInfo_[1] != 0; }
+
+  virtual void Reset(bool full);
+  virtual void ClearSeat(int seat);
+  virtual void ResetScores();
+  void FullReset() { Reset(true); }
+
+  // Users. AddPlayer seats the record at its seat word: -1 when the seat is
+  // not valid, taken or the table full (nothing changes); else the user count.
+  virtual int AddPlayer(std::unique_ptr<TablePlayer> player);
+  int AddLookerOn(std::unique_ptr<TablePlayer> looker, int seat);
+  // -1 when the id is not at the table.
+  virtual int RemoveUser(int32_t userId);
+  virtual bool RemoveLookerOn(int32_t userId, int seat);
+  bool IsSeatedPlayer(int32_t userId) const;
+  bool IsLookerOn(int32_t userId) const;
+  bool IsFull() const { return SeatedCount() == seatCount_; }
+  bool IsEmpty() const { return users_.empty(); }
+  bool IsValidSeatIndex(int seat) const { return seat >= 0 && seat < seatCount_; }
+  int GetUserCount() const { return static_cast<int>(users_.size()); }
+  int SeatedCount() const;
+  TablePlayer* GetPlayer(int32_t userId) const;
+  TablePlayer* GetLookerOnRecord(int32_t userId) const;
+  TablePlayer* GetSeatPlayer(int seat) const;
+  int LookerOnCount(int seat) const;
+
+  // Per-seat player kinds (words B and C) and flags.
+  void SetSeatKinds(int seat, int32_t kindB, int32_t kindC);
+  bool AnySeatHasKindB(int32_t kind) const;
+  bool AnySeatHasKindC(int32_t kind) const;
+  int32_t GetSeatFlags(int seat) const;
+  void SetSeatFlags(int seat, int32_t flags);
+  void SetSeatReady(int seat);
+  bool IsSeatAuto(int seat) const;
+  bool IsSeatSecondAuto(int seat) const;
+  bool IsSeatTimedOut(int seat) const;
+
+  // Hand start and end.
+  virtual int StartGame(int* outSeat, const HandParams& params);
+  virtual void FinishHand();
+  bool IsHandRunning() const { return (flags_ & kTableHandRunning) != 0; }
+  bool NoHandRunning() const { return !IsHandRunning(); }
+  int32_t HandCount() const { return handCount_; }
+  int32_t Starter() const { return starter_; }
+  const char* HandId() const { return handId_; }
+  const HandParams& GetHandParams() const { return params_; }
+
+  // Teams.
+  int32_t GetTeam(int seat) const;
+  void SetTeam(int seat, int32_t team);
+  int CountTeams() const;
+  int SeatsInTeam(int32_t team) const;
+  int NextSeatOfTeam(int seat) const;
+  int NextSeatOfOtherTeam(int seat) const;
+  virtual void EachSeatOwnTeam();
+  bool SameTeam(int32_t a, int32_t b) const { return a == b; }
+  bool Opponents(int seatA, int seatB) const;
+
+  // Turn and time.
+  virtual int GetTurnSeat() const { return turnSeat_; }
+  virtual void SetTurn(int seat, int seconds);
+  void SwitchTurnSeat(int seat) { turnSeat_ = seat; }
+  void TouchTick();
+  virtual int GetPrevSeat(int seat) const;
+  virtual int GetNextSeat(int seat) const;
+  virtual void GiveTurnToStarter();
+  virtual int ChooseFirstSeat();
+  int RandomSeat();
+  bool TurnTimedOut() const;
+  bool IsTableStuck() const;
+  int32_t TurnTimeoutMs() const { return turnTimeoutMs_; }
+  int32_t SeatTurnTimeMs(int seat) const;
+
+  // Flags.
+  int32_t GetFlags() const { return flags_; }
+  void OrFlags(int32_t bits);
+  void ClearFlags(int32_t bits);
+  void SetFlags(int32_t value);
+  virtual void MarkHandStarted();
+  uint32_t FlagsTick() const { return flagsTick_; }
+  void TouchFlagsTick();
+
+  // Records.
+  virtual void FillTableRecord(TableRecord& out);
+  // The seats record: false unless every seat is required and taken.
+  bool FillSeatsRecord(int32_t* count, SeatsRecordEntry entries[8]) const;
+
+  // Settlement (the arithmetic itself is in rules/Settlement.h).
+  int32_t GetPointsPerResult(int32_t input) const;
+  int32_t GetSilverPerPoint(int32_t multiplier) const;
+  int32_t LevelOf(int64_t score) const;
+  int32_t PointsPerResult() const { return pointsPerResult_; }
+  int32_t SilverPerPoint() const { return silverPerPoint_; }
+  bool PlaysForSilver() const { return (allSeatsFlags_[1] != 0); }
+  // The silver result a leaving seat loses, and the penalty on it.
+  int32_t EscapeLoss(int seat, int32_t points, int32_t* penalty) const;
+  int32_t TeamShare(int seat, int other, int32_t amount) const;
+  int32_t RandomRebate(int32_t change);
+  void RandomAdjust(int32_t* silverChanges);
+  int32_t RandomAdjustment(int seat) const;
+  // The settlement of a hand: filled once for the hand (scoring, stakes,
+  // caps, fees, recording into the players); later calls copy it with the
+  // winner test of the seat. False when the record cannot be made.
+  virtual bool FillHandResult(HandResultRecord& out, int seat);
+  bool HandSettled() const { return resultValid_; }
+
+  // Guarded word and activity queries (under the second lock).
+  int32_t GuardedWord() const;
+  void SetGuardedWord(int32_t value);
+  int ActivePlayerCount() const;
+
+  int32_t TableId() const { return tableId_; }
+  int32_t SecondId() const { return secondId_; }
+  int32_t SeatCount() const { return seatCount_; }
+  int32_t RuleFlags() const { return ruleFlags_; }
+  void SetRuleFlags(int32_t flags) { ruleFlags_ = flags; }
+  int32_t KickTime() { return ini_->GetInt("RadoVurad", "KickTime", 120); }
+
+ protected:
+  // Hooks of the hand flow for the rule classes.
+  virtual void AllocCardBlock() {}
+  virtual void DealHand() { ChooseFirstSeat(); }
+  virtual int32_t ScoreHand(HandResultRecord& result, int32_t* scoreChanges);
+  virtual void FillGameResult(HandResultRecord& result);
+  virtual void RecordHandResult(HandResultRecord& result);
+  virtual void EndOfHand() {}
+  virtual int32_t WinnerTest(int seat) const;
+
+  void TakeSeatSnapshots(bool takingPartOnly);
+  void MarkTakingPart();
+  bool AllSeatsTaken() const;
+  bool TakingPart(int seat) const;
+  int32_t HoldingOf(int seat) const;
+  void CapLosses(const int32_t* holdings, int32_t* changes) const;
+  int64_t TakeFees(const int32_t* holdings, int32_t* changes, int32_t* fees) const;
+  int64_t TakeHoldingFees(const int32_t* holdings, int32_t* fees) const;
+  void RecordResults(const HandResultRecord& record);
+  void MakeHandId();
+  uint32_t Now() { return clock_->TickMs(); }
+
+  int32_t tableId_;
+  int32_t tableInfo_[kTableInfoWords] = {};
+  int32_t secondId_;
+  int32_t unit_;
+  int32_t seatCount_;
+  int32_t ruleFlags_;
+  int32_t sixthWord_;
+
+  std::unordered_map<int32_t, std::unique_ptr<TablePlayer>> users_;
+  std::unordered_map<int32_t, TablePlayer*> lookers_[kMaxTableSeats];
+  TablePlayer* seatPlayers_[kMaxTableSeats] = {};
+  int32_t seatWordA_[kMaxTableSeats] = {};
+  int32_t seatWordB_[kMaxTableSeats] = {};
+  int32_t seatWordC_[kMaxTableSeats] = {};
+  int32_t allSeatsFlags_[3] = {};
+  int32_t spareAfterFlags_ = 0;
+  HandParams params_;
+  int32_t randomAdjust_[kMaxTableSeats] = {};
+  int32_t firstHandFlag_ = 0;
+  int32_t handCount_ = 0;
+  int32_t starter_ = 0;
+  int32_t teams_[kMaxTableSeats];
+  uint32_t readyTicks_[kMaxTableSeats] = {};
+  char handId_[32] = {};
+  int32_t flags_ = 0;
+  uint32_t flagsTick_ = 0;
+  int32_t turnSeat_ = -1;
+  uint32_t lastTouchTick_ = 0;
+  uint32_t turnStartTick_ = 0;
+  uint32_t handStartTick_ = 0;
+  int32_t seatTurnTimeMs_[kMaxTableSeats] = {};
+  uint32_t seatTurnStartTick_[kMaxTableSeats] = {};
+  int32_t seatCounter_[kMaxTableSeats] = {};
+  int32_t seatFlags_[kMaxTableSeats] = {};
+  int32_t pairMatrix_[kMaxTableSeats][kMaxTableSeats] = {};
+  int32_t pointsPerResult_ = 0;
+  int32_t silverPerPoint_ = 0;
+  int32_t winnerRelation_ = 0;
+  int32_t turnTimeoutMs_ = 0;
+  uint32_t resetTick_ = 0;
+  TablePlayer seatSnapshots_[kMaxTableSeats];
+  bool snapshotsTaken_ = false;
+  HandResultRecord result_{};
+  bool resultValid_ = false;
+
+  mutable std::mutex guardLock_;
+  int32_t guardedWord_ = 0;
+
+ private:
+  std::unique_ptr<IRuleIni> defaultIni_;
+  std::unique_ptr<IRuleClock> defaultClock_;
+  std::unique_ptr<IRuleRandom> defaultRandom_;
+  std::unique_ptr<IRuleLog> defaultLog_;
+  IRuleIni* ini_ = nullptr;
+  IRuleClock* clock_ = nullptr;
+  IRuleRandom* random_ = nullptr;
+  IRuleLog* log_ = nullptr;
+};
+
+// "游戏玩家" followed by the seat's name for seats 0..7; the bare title
+// for any other value.
+const char* GetSeatLabel(int seat);
+
+bool AllHaveFlag(const int32_t* words, int n, int32_t flag);
+bool AnyHasFlag(const int32_t* words, int n, int32_t flag);

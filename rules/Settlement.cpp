@@ -1,0 +1,119 @@
+#include "rules/Settlement.h"
+
+#include <algorithm>
+
+const int32_t kLevelThresholds[kLevelCount] = {
+    0,    10,   30,   60,   100,   200,   400,   640,   920,   1240,
+    2140, 4640, 7390, 10390, 13640, 20640, 35640, 51640, 68640, 86640};
+const int32_t kLevelStakes[kLevelCount] = {
+    1, 2, 3, 4, 5, 10, 12, 14, 16, 18, 50, 55, 60, 65, 70, 150, 160, 170, 180, 190};
+
+int32_t LevelOfScore(int64_t score, int32_t unit) {
+  if (score < 1) return 0;
+  int32_t level = 0;
+  for (int i = 0; i < kLevelCount; ++i)
+    if (static_cast<int64_t>(kLevelThresholds[i]) * unit <= score) level = i;
+  return level;
+}
+
+int32_t SaturateToInt32(int64_t value) {
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+int64_t CeilDiv(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return (a % b != 0 && a > 0) ? q + 1 : q;
+}
+
+int32_t PercentageFee(int64_t change, int32_t rate) {
+  if (change <= 100) return 0;
+  const int64_t hundreds = change / 100;
+  int64_t fee = static_cast<int64_t>(rate) * hundreds;
+  if (change > 100000)
+    fee *= 5;
+  else if (change > 10000)
+    fee *= CeilDiv(change * 5, 100000);  // ceil(c x 0.00005)
+  return SaturateToInt32(std::min(fee, 5 * hundreds));
+}
+
+void CapLossesAt(const int32_t* holdings, int32_t* changes, int n,
+                 bool ownHolding) {
+  int64_t positiveTotal = 0;
+  for (int i = 0; i < n; ++i)
+    if (changes[i] > 0) positiveTotal += changes[i];
+  const int32_t lowest = LowestPositive(holdings, n);
+  int64_t shortfall = 0;
+  for (int i = 0; i < n; ++i) {
+    if (changes[i] >= 0) continue;
+    const int64_t bound =
+        ownHolding ? std::max<int64_t>(holdings[i], 0) : lowest;
+    if (-static_cast<int64_t>(changes[i]) > bound) {
+      shortfall += -static_cast<int64_t>(changes[i]) - bound;
+      changes[i] = SaturateToInt32(-bound);
+    }
+  }
+  if (shortfall == 0 || positiveTotal == 0) return;
+  for (int i = 0; i < n; ++i) {
+    if (changes[i] <= 0) continue;
+    const int64_t take = CeilDiv(shortfall * changes[i], positiveTotal);
+    changes[i] = SaturateToInt32(std::max<int64_t>(changes[i] - take, 0));
+  }
+}
+
+int64_t FixedFees(const int32_t* holdings, int32_t* changes, int32_t* fees,
+                  const bool* present, int n, int32_t fixedFee) {
+  int64_t total = 0, unpaid = 0;
+  for (int i = 0; i < n; ++i) {
+    fees[i] = 0;
+    if (!present[i] || fixedFee <= 0) continue;
+    const int64_t available =
+        std::max<int64_t>(static_cast<int64_t>(holdings[i]) + changes[i], 0);
+    const int64_t paid = std::min<int64_t>(fixedFee, available);
+    fees[i] = SaturateToInt32(paid);
+    unpaid += fixedFee - paid;
+  }
+  for (int i = 0; i < n && unpaid > 0; ++i) {
+    const int64_t room = static_cast<int64_t>(changes[i]) - fees[i];
+    if (changes[i] <= 0 || room <= 0) continue;
+    const int64_t extra = std::min(room, unpaid);
+    fees[i] = SaturateToInt32(fees[i] + extra);
+    unpaid -= extra;
+  }
+  for (int i = 0; i < n; ++i) {
+    changes[i] = SaturateToInt32(static_cast<int64_t>(changes[i]) - fees[i]);
+    total += fees[i];
+  }
+  return total;
+}
+
+int64_t PercentageFees(int32_t* changes, int32_t* fees, int n, int32_t rate) {
+  int64_t total = 0;
+  for (int i = 0; i < n; ++i) {
+    fees[i] = changes[i] > 0 ? PercentageFee(changes[i], rate) : 0;
+    changes[i] -= fees[i];
+    total += fees[i];
+  }
+  return total;
+}
+
+bool CheckNoSilverCreated(int32_t* results, int32_t* fees, int n,
+                          int64_t feeTotal) {
+  int64_t sum = feeTotal;
+  for (int i = 0; i < n; ++i) sum += results[i];
+  if (sum < 1) return true;
+  for (int i = 0; i < n; ++i) results[i] = fees[i] = 0;
+  return false;
+}
+
+int32_t LowestPositive(const int32_t* values, int n) {
+  int32_t lowest = 0;
+  for (int i = 0; i < n; ++i)
+    if (values[i] > 0 && (lowest == 0 || values[i] < lowest)) lowest = values[i];
+  return lowest;
+}
+
+int64_t HoldingFee(int64_t holding, int32_t perTenThousand) {
+  return CeilDiv(holding * perTenThousand, 10000);
+}

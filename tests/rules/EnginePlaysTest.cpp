@@ -1,0 +1,187 @@
+// The generic climbing engine as the table view's temporaries use it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "rules/CardRuleEngine.h"
+#include "rules/CGameRule.h"
+#include "tests/rules/RulesTestUtil.h"
+
+using namespace rulestest;
+
+namespace {
+
+class EnginePlays : public ::testing::Test {
+ protected:
+  CardRuleEngine engine{-1, -1, 1, 8, 0, 0, 3, 216, 4, 64, 0, 0, 0, 0, nullptr,
+                        30, 4, 2, 400, 0, 100, CardPoint, CardSuit, CardFace,
+                        CardScore, CardOrderOfCard, CardOrder};
+
+  PlayList Find(const std::vector<CardId>& cards, int32_t mask = kEngAllMask) {
+    PlayList list = PlayList::Empty();
+    std::vector<CardId> slots(cards);
+    slots.resize(kPlayCards, kNoCard);
+    engine.FindPlaysByMask(0, slots.data(), kPlayCards, &list, mask);
+    return list;
+  }
+
+  struct Hist {
+    int32_t h[kPointHistLen] = {};
+    int32_t wild = 0;
+  };
+  Hist Count(const std::vector<CardId>& cards) {
+    Hist out;
+    engine.CountByPoint(cards.data(), static_cast<int>(cards.size()), out.h,
+                        kPointHistLen, &out.wild);
+    return out;
+  }
+};
+
+TEST_F(EnginePlays, RecognitionOfEachType) {
+  const struct {
+    const char* what;
+    std::vector<CardId> cards;
+    int32_t type;
+    uint32_t value;
+  } cases[] = {
+      {"lone joker is a single", {BigJoker()}, kEngSingle, 22},
+      {"pair", Same(6, 2), kEngPair, 6},
+      {"triple", Same(9, 3), kEngTriple, 9},
+      {"triple with a pair", Join({Same(9, 3), Same(2, 2)}), kEngTripleWithPair, 90002},
+      {"run of five", {Card(3), Card(4), Card(5), Card(6), Card(7, 1)}, kEngRun5, 103},
+      {"run of three pairs", Join({Same(3, 2), Same(4, 2), Same(5, 2)}), kEngPairRun, 3003},
+      {"run of two triples", Join({Same(3, 3), Same(4, 3)}), kEngTripleRun, 2003},
+      {"two triples with two pairs",
+       Join({Same(3, 3), Same(4, 3), Same(8, 2), Same(9, 2)}), kEngTripleRunWithPairs,
+       20308},
+      {"bomb of five", Same(5, 5), kEngBomb, 10005},
+      {"four jokers", {SmallJoker(), SmallJoker(1), BigJoker(), BigJoker(2)},
+       kEngFourJokers, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayList list = Find(c.cards);
+    ASSERT_GT(list.count, 0);
+    bool found = false;
+    for (int i = 0; i < list.count; ++i) {
+      const PlayRecord& r = list.records[i];
+      if (r.type != c.type) continue;
+      found = true;
+      EXPECT_EQ(static_cast<uint32_t>(r.value), c.value);
+      EXPECT_EQ(r.length, static_cast<int32_t>(c.cards.size()));
+      std::vector<CardId> got(r.cards, r.cards + r.length), want(c.cards);
+      std::sort(got.begin(), got.end());
+      std::sort(want.begin(), want.end());
+      EXPECT_EQ(got, want);
+    }
+    EXPECT_TRUE(found);
+  }
+}
+
+TEST_F(EnginePlays, JokerIsNoSingleUnderTheGame) {
+  CGameRule game(CGameRule::GameTableParams(), CGameRule::GameEngineParams());
+  const CardId joker[1] = {SmallJoker()};
+  PlayList list = PlayList::Empty();
+  EXPECT_FALSE(game.FindPlaysByType(0, joker, 1, &list, PlayRecord{}, kGamePlayMask));
+  PlayList plain = PlayList::Empty();
+  EXPECT_TRUE(engine.FindPlaysByMask(0, joker, 1, &plain, kEngSingle));
+  EXPECT_EQ(plain.records[0].value, 21);
+}
+
+TEST_F(EnginePlays, BombFinderGrowsBySize) {
+  const std::vector<CardId> hand = Same(5, 5);
+  Hist h = Count(hand);
+  PlayRecord rec{};
+  ASSERT_TRUE(engine.FindNextBomb(hand.data(), 5, h.h, kPointHistLen, h.wild, &rec, 0));
+  EXPECT_EQ(rec.value, 5);
+  EXPECT_EQ(rec.length, 4);
+  ASSERT_TRUE(engine.FindNextBomb(hand.data(), 5, h.h, kPointHistLen, h.wild, &rec, 0));
+  EXPECT_EQ(rec.value, 10005);
+  EXPECT_EQ(rec.length, 5);
+  EXPECT_FALSE(engine.FindNextBomb(hand.data(), 5, h.h, kPointHistLen, h.wild, &rec, 0));
+}
+
+TEST_F(EnginePlays, LongerPairRunBeatsShorter) {
+  PlayList two = Find(Join({Same(9, 2), Same(10, 2)}), kEngPairRun);
+  PlayList three = Find(Join({Same(2, 2), Same(3, 2), Same(4, 2)}), kEngPairRun);
+  ASSERT_EQ(two.count, 1);
+  ASSERT_EQ(three.count, 1);
+  EXPECT_TRUE(engine.ComparePlays(two.records[0], three.records[0]));
+  EXPECT_FALSE(engine.ComparePlays(three.records[0], two.records[0]));
+  // A bomb beats the run; the run never beats the bomb.
+  PlayList bomb = Find(Same(2, 4), kEngBomb);
+  EXPECT_TRUE(engine.ComparePlays(three.records[0], bomb.records[0]));
+  EXPECT_FALSE(engine.ComparePlays(bomb.records[0], three.records[0]));
+  // Nothing beats a suited run, and an empty play is beaten by any play.
+  PlayRecord suited{};
+  suited.type = kEngSuitRun;
+  EXPECT_FALSE(engine.ComparePlays(suited, bomb.records[0]));
+  EXPECT_TRUE(engine.ComparePlays(PlayRecord{}, suited));
+}
+
+TEST_F(EnginePlays, SuitedRunAceToFiveOnlyWhenLeading) {
+  // Ace, two, three, four, five of suit 2.
+  const std::vector<CardId> hand = {Card(13, 2), Card(1, 2), Card(2, 2), Card(3, 2),
+                                    Card(4, 2)};
+  Hist h = Count(hand);
+  PlayRecord rec{};
+  ASSERT_TRUE(engine.FindNextSuitRun(hand.data(), 5, h.h, kPointHistLen, 0, &rec, 5));
+  EXPECT_EQ(rec.value, 100);
+  EXPECT_EQ(rec.type, kEngSuitRun);
+  PlayRecord toBeat{};
+  toBeat.type = kEngSuitRun;
+  toBeat.value = 99;
+  EXPECT_FALSE(engine.FindNextSuitRun(hand.data(), 5, h.h, kPointHistLen, 0, &toBeat, 5));
+  // Two through six of one suit is the run from point 1.
+  const std::vector<CardId> low = {Card(1, 1), Card(2, 1), Card(3, 1), Card(4, 1),
+                                   Card(5, 1)};
+  Hist hl = Count(low);
+  PlayRecord r2{};
+  ASSERT_TRUE(engine.FindNextSuitRun(low.data(), 5, hl.h, kPointHistLen, 0, &r2, 5));
+  EXPECT_EQ(r2.value, 101);
+}
+
+TEST_F(EnginePlays, WholeHandAndFullLists) {
+  PlayList list = PlayList::Empty();
+  list.count = kPlayListCapacity;
+  const std::vector<CardId> cards = {Card(3), Card(9)};
+  EXPECT_FALSE(engine.AddWholeHand(cards.data(), 2, 2, &list));
+  EXPECT_EQ(list.count, kPlayListCapacity);
+  PlayList empty = PlayList::Empty();
+  EXPECT_TRUE(engine.AddWholeHand(cards.data(), 2, 2, &empty));
+  EXPECT_EQ(empty.records[0].type, kEngWholeHand);
+  EXPECT_EQ(empty.records[0].length, 2);
+  EXPECT_FALSE(engine.MatchSingle(cards.data(), 1, 1, &list));
+}
+
+TEST_F(EnginePlays, SelectionAndBidding) {
+  PlayList list = Find(Join({Same(9, 3), Same(2, 2)}));
+  ASSERT_GE(list.count, 1);
+  EXPECT_TRUE(engine.SelectStrongestPlay(&list));
+  EXPECT_EQ(list.records[0].type, kEngTripleWithPair);
+  PlayRecord pair{};
+  pair.type = pair.mask = kEngPair;
+  pair.value = 3;
+  PlayList pairs = Find(Same(7, 2));
+  EXPECT_TRUE(engine.SelectBeatingPlay(pair, &pairs));
+  EXPECT_EQ(pairs.records[0].value, 7);
+
+  // Upwards bidding: reaching the upper bound ends it at once.
+  engine.SetTurn(2, 10);
+  BidMessage bid{};
+  bid.words[5] = 150;
+  int done = -1;
+  EXPECT_FALSE(engine.PlaceBid(1, bid, &done));  // not on turn
+  EXPECT_TRUE(engine.PlaceBid(2, bid, &done));
+  EXPECT_EQ(done, 0);
+  EXPECT_EQ(engine.GetTurnSeat(), 1);
+  bid.words[5] = 400;
+  EXPECT_TRUE(engine.PlaceBid(1, bid, &done));
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(engine.CurrentBid(), 400);
+  EXPECT_EQ(engine.EndBidding(), 1);
+  EXPECT_EQ(engine.GetTurnSeat(), 1);
+  EXPECT_TRUE(engine.GetFlags() & kTablePlaying);
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+// Stakes, loss caps, fees and rebates of the settlement.
+#include <gtest/gtest.h>
+
+#include "rules/CGameRule.h"
+#include "rules/Settlement.h"
+#include "tests/rules/RulesTestUtil.h"
+
+using namespace rulestest;
+
+namespace {
+
+TEST(Settlement, PercentageFee) {
+  const struct {
+    int64_t change;
+    int32_t rate, fee;
+  } cases[] = {{100, 1, 0}, {101, 1, 1},   {10000, 1, 100},       {20001, 1, 400},
+               {200000, 1, 10000}, {-500, 1, 0}, {200000, 3, 10000}, {5000, 2, 100}};
+  for (const auto& c : cases)
+    EXPECT_EQ(PercentageFee(c.change, c.rate), c.fee) << c.change << " at " << c.rate;
+}
+
+TEST(Settlement, LevelOfScore) {
+  EXPECT_EQ(LevelOfScore(9, 1), 0);
+  EXPECT_EQ(LevelOfScore(10, 1), 1);
+  EXPECT_EQ(LevelOfScore(86640, 1), 19);
+  EXPECT_EQ(LevelOfScore(1000000000, 1), 19);
+  EXPECT_EQ(LevelOfScore(0, 1), 0);
+  EXPECT_EQ(LevelOfScore(-50, 1), 0);
+  EXPECT_EQ(LevelOfScore(19, 2), 0);
+  EXPECT_EQ(LevelOfScore(20, 2), 1);
+  EXPECT_EQ(LevelOfScore(int64_t(86640) * 100000, 100000), 19);  // no overflow
+}
+
+TEST(Settlement, LossesCappedAtOwnHolding) {
+  const int32_t holdings[4] = {1000, 30, 1000, 1000};
+  int32_t changes[4] = {60, -100, 40, 0};
+  CapLossesAt(holdings, changes, 4, true);
+  EXPECT_EQ(changes[1], -30);
+  EXPECT_EQ(changes[0], 60 - 42);  // ceil(70 x 60 / 100)
+  EXPECT_EQ(changes[2], 40 - 28);
+  EXPECT_EQ(changes[3], 0);
+}
+
+TEST(Settlement, LossesCappedAtLowestHolding) {
+  const int32_t holdings[4] = {500, 1000, 0, 200};
+  int32_t changes[4] = {300, -250, 150, -300};
+  CapLossesAt(holdings, changes, 4, false);
+  EXPECT_EQ(changes[1], -200);
+  EXPECT_EQ(changes[3], -200);
+  // Shortfall 150 taken from the gains 300 and 150 (T = 450).
+  EXPECT_EQ(changes[0], 300 - 100);
+  EXPECT_EQ(changes[2], 150 - 50);
+}
+
+TEST(Settlement, LargeAmountsDoNotOverflow) {
+  const int32_t holdings[2] = {2000000000, 2000000000};
+  int32_t changes[2] = {2000000000, -2000000000};
+  CapLossesAt(holdings, changes, 2, true);
+  EXPECT_EQ(changes[0], 2000000000);
+  int32_t fees[2];
+  int32_t big[2] = {2000000000, -2000000000};
+  EXPECT_EQ(PercentageFees(big, fees, 2, 100), 100000000);  // capped at 5 x c / 100
+  EXPECT_EQ(HoldingFee(2000000000, 10000), 2000000000);
+}
+
+TEST(Settlement, FixedFeesCoverWhatALoserCannotPay) {
+  const int32_t holdings[4] = {100, 5, 100, 100};
+  int32_t changes[4] = {20, -5, 0, -15};
+  int32_t fees[4];
+  const bool present[4] = {true, true, true, true};
+  EXPECT_EQ(FixedFees(holdings, changes, fees, present, 4, 10), 40);
+  EXPECT_EQ(fees[1], 0);   // holds nothing after its loss
+  EXPECT_EQ(fees[0], 20);  // its own fee and the loser's
+  EXPECT_EQ(fees[2], 10);
+  EXPECT_EQ(changes[0], 0);
+  EXPECT_EQ(changes[3], -25);
+}
+
+TEST(Settlement, NoSilverIsCreated) {
+  int32_t results[3] = {10, -5, -4};
+  int32_t fees[3] = {1, 1, 1};
+  EXPECT_FALSE(CheckNoSilverCreated(results, fees, 3, 0));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(results[i] | fees[i], 0);
+  int32_t fair[3] = {9, -5, -5};
+  int32_t f2[3] = {1, 0, 0};
+  EXPECT_TRUE(CheckNoSilverCreated(fair, f2, 3, 1));
+}
+
+class TableSettlement : public ::testing::Test {
+ protected:
+  ScriptedRandom random;
+  ManualClock clock;
+  RecordingLog log;
+  std::unique_ptr<CGameRule> rule;
+  void SetUp() override {
+    RuleServices s;
+    s.random = &random;
+    s.clock = &clock;
+    s.log = &log;
+    rule = std::make_unique<CGameRule>(CGameRule::GameTableParams(1, 25),
+                                       CGameRule::GameEngineParams(), s);
+  }
+};
+
+TEST_F(TableSettlement, RebatesNeverTouchGains) {
+  for (int32_t change : {0, 1, 5000}) EXPECT_EQ(rule->RandomRebate(change), change);
+  EXPECT_TRUE(random.script.empty() || true);
+  random.script = {55, 83};  // a rebate, of 10 percent
+  EXPECT_EQ(rule->RandomRebate(-1000), -900);
+  random.script = {56};  // no rebate
+  EXPECT_EQ(rule->RandomRebate(-1000), -1000);
+  random.script = {0, 99};  // all of it back
+  EXPECT_EQ(rule->RandomRebate(-1000), 0);
+  random.script = {0, 0};  // at least 1
+  EXPECT_EQ(rule->RandomRebate(-5), -4);
+  random.script = {0, 90};  // half
+  EXPECT_EQ(rule->RandomRebate(-7), -4);
+}
+
+TEST_F(TableSettlement, RandomAdjustRecordsTheRefunds) {
+  for (int s = 0; s < 4; ++s) {
+    auto p = MakePlayer(100 + s, s);
+    p->flags = s == 1 ? kPlayerRebateEligible : 0;
+    rule->AddPlayer(std::move(p));
+  }
+  int32_t changes[8] = {100, -100, 50, -50};
+  random.script = {1, 99};
+  rule->RandomAdjust(changes);
+  EXPECT_EQ(changes[1], 0);
+  EXPECT_EQ(rule->RandomAdjustment(1), 100);
+  EXPECT_EQ(changes[3], -50);
+  EXPECT_EQ(rule->RandomAdjustment(3), 0);
+}
+
+TEST_F(TableSettlement, StakesFromTheSeats) {
+  const int32_t silver[4] = {450, 1000, 5000, 900};
+  for (int s = 0; s < 4; ++s) rule->AddPlayer(MakePlayer(100 + s, s, 120 + s, silver[s]));
+  // Lowest silver 450: k = 4; second id 25: x / 10 + 1 = 3.
+  EXPECT_EQ(rule->GetSilverPerPoint(2), 4 * 3 * 2);
+  for (int s = 0; s < 4; ++s) rule->SetSeatKinds(s, 0x2, 0);
+  EXPECT_EQ(rule->GetSilverPerPoint(2), 4 * 1 * 2);
+  // Points per result: the input, else the stake of the lowest score's level.
+  EXPECT_EQ(rule->GetPointsPerResult(7), 7);
+  EXPECT_EQ(rule->GetPointsPerResult(0), kLevelStakes[LevelOfScore(120, 1)]);
+  EXPECT_EQ(rule->GetPointsPerResult(0), 5);
+}
+
+TEST_F(TableSettlement, EscapeLossIsCapped) {
+  for (int s = 0; s < 4; ++s) rule->AddPlayer(MakePlayer(100 + s, s, 0, 300));
+  for (int s = 0; s < 4; ++s) rule->SetSeatKinds(s, 0x4, 0);
+  HandParams p;
+  p.baseScoreInput = 10;
+  p.penaltyPercent = 50;
+  p.lossCap = 250;
+  int seat = -1;
+  ASSERT_EQ(rule->StartGame(&seat, p), 1);
+  EXPECT_EQ(rule->SilverPerPoint(), 2 * 3 * 10);
+  int32_t penalty = 0;
+  EXPECT_EQ(rule->EscapeLoss(1, 4, &penalty), 240);
+  EXPECT_EQ(penalty, 120);
+  EXPECT_EQ(rule->EscapeLoss(1, 100, &penalty), 250);
+}
+
+}  // namespace
