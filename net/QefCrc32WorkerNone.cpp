@@ -1,0 +1,8 @@
+// Builds without windows: there is no progress window to report to, so no
+// worker is started.
+#include "net/QefCrc32Worker.h"
+
+uint32_t QefCrc32StartWorker(const QefCrc32&, const uint8_t*, size_t,
+                             uintptr_t) {
+  return 0;
+}

@@ -1,0 +1,278 @@
+#include "net/QefPacketCodec.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "net/QefLog.h"
+#include "net/QefUtilWords.h"
+
+namespace {
+
+struct FreeBlock {
+  void operator()(uint8_t* p) const { std::free(p); }
+};
+using Block = std::unique_ptr<uint8_t, FreeBlock>;
+
+// A received layer: its sub-header and where its payload starts.
+struct Layer {
+  uint32_t flags = 0;
+  uint32_t plain = 0;
+  uint32_t payloadLength = 0;
+  size_t rest = 0;  // bytes after the sub-header
+};
+
+bool ReadLayer(const QefByteBuffer& buffer, Layer* layer) {
+  if (buffer.Size() < kQefLayerHeaderSize) return false;
+  const uint8_t* p = buffer.Data();
+  layer->flags = QefReadLe32(p);
+  layer->plain = QefReadLe32(p + 4);
+  layer->payloadLength = QefReadLe32(p + 16);
+  layer->rest = buffer.Size() - kQefLayerHeaderSize;
+  return true;
+}
+
+void Wipe(void* p, size_t n) {
+  volatile uint8_t* v = static_cast<volatile uint8_t*>(p);
+  while (n--) *v++ = 0;
+}
+
+}  // namespace
+
+QefPacketCodec::QefPacketCodec(const uint8_t* key, int keyBits,
+                               uint32_t cipherFlags, uint32_t zlibFlags) {
+  std::memset(key_, 0, sizeof(key_));
+  SetParams(key, keyBits, cipherFlags, zlibFlags);
+}
+
+QefPacketCodec::~QefPacketCodec() { Wipe(key_, sizeof(key_)); }
+
+int QefPacketCodec::SetParams(const uint8_t* key, int keyBits,
+                              uint32_t cipherFlags, uint32_t zlibFlags) {
+  Wipe(key_, sizeof(key_));
+  keyBits_ = 0;
+  // Only whole keys the cipher takes are kept; another size makes the
+  // cipher layer fail rather than read past the caller's key.
+  if (key && (keyBits == 128 || keyBits == 192 || keyBits == 256)) {
+    std::memcpy(key_, key, static_cast<size_t>(keyBits / 8));
+    keyBits_ = keyBits;
+  }
+  cipherFlags_ = cipherFlags;
+  zlibFlags_ = zlibFlags;
+  return 1;
+}
+
+bool QefPacketCodec::Process(QefByteBuffer& buffer, int direction) {
+  if (direction == kQefEncode) {
+    return ZlibLayer(buffer, direction) && CipherLayer(buffer, direction);
+  }
+  if (direction == kQefDecode) {
+    return CipherLayer(buffer, direction) && ZlibLayer(buffer, direction);
+  }
+  return false;
+}
+
+bool QefPacketCodec::Wrap(QefByteBuffer& buffer, uint32_t flags, uint32_t plain,
+                          const uint8_t* payload, size_t m) {
+  uint8_t head[kQefLayerHeaderSize] = {};
+  QefWriteLe32(head, flags);
+  QefWriteLe32(head + 4, plain);
+  QefWriteLe32(head + 16, static_cast<uint32_t>(m));
+  if (payload == nullptr) {
+    // The payload is the buffer itself.
+    return buffer.Prepend(head, sizeof(head)) == sizeof(head);
+  }
+  buffer.Clear();
+  if (buffer.Append(head, sizeof(head)) != sizeof(head)) return false;
+  return m == 0 || buffer.Append(payload, m) == m;
+}
+
+bool QefPacketCodec::ZlibLayer(QefByteBuffer& buffer, int direction) {
+  if (direction == kQefEncode) {
+    const size_t n = buffer.Size();
+    if (n > UINT32_MAX) return false;
+    const uint32_t plain = static_cast<uint32_t>(n);
+    if (zlibFlags_ != 0) {
+      uint8_t* out = nullptr;
+      size_t m = 0;
+      if (zlib_.Process(buffer.Data(), n, &out, &m,
+                        zlibFlags_ | kQefZlibCompress)) {
+        Block owned(out);
+        return Wrap(buffer, zlibFlags_, plain, out, m);
+      }
+      // A message that cannot be compressed travels unchanged.
+    }
+    return Wrap(buffer, 0, plain, nullptr, n);
+  }
+  if (direction != kQefDecode) return false;
+
+  Layer layer;
+  if (!ReadLayer(buffer, &layer)) return false;
+  if (layer.flags == 0) {
+    return buffer.Discard(kQefLayerHeaderSize) == kQefLayerHeaderSize;
+  }
+  if (layer.rest != layer.payloadLength) return false;
+  if (layer.plain > kQefLayerPlainBound) {
+    QefLogWrite("zlib body too large! len = %lu",
+                static_cast<unsigned long>(layer.plain));
+    return false;
+  }
+  uint8_t* out = nullptr;
+  size_t produced = 0;
+  if (!zlib_.Process(buffer.At(kQefLayerHeaderSize), layer.rest, &out,
+                     &produced, layer.flags | kQefZlibDecompress,
+                     layer.plain)) {
+    return false;
+  }
+  Block owned(out);
+  buffer.Clear();
+  return buffer.Append(out, produced) == produced;
+}
+
+bool QefPacketCodec::CipherLayer(QefByteBuffer& buffer, int direction) {
+  if (direction == kQefEncode) {
+    const size_t n = buffer.Size();
+    if (n > UINT32_MAX - 32) return false;
+    const uint32_t plain = static_cast<uint32_t>(n);
+    if (cipherFlags_ == 0) return Wrap(buffer, 0, plain, nullptr, n);
+    size_t c = 0;
+    if (!cipher_.QefCipherBuffer(key_, keyBits_, buffer.Data(), n, nullptr, &c,
+                                 cipherFlags_ | kQefCipherEncrypt)) {
+      return false;
+    }
+    Block block(static_cast<uint8_t*>(std::malloc(c)));
+    if (!block) return false;
+    if (!cipher_.QefCipherBuffer(key_, keyBits_, buffer.Data(), n, block.get(),
+                                 &c, cipherFlags_ | kQefCipherEncrypt)) {
+      return false;
+    }
+    return Wrap(buffer, cipherFlags_, plain, block.get(), c);
+  }
+  if (direction != kQefDecode) return false;
+
+  Layer layer;
+  if (!ReadLayer(buffer, &layer)) return false;
+  if (layer.flags == 0) {
+    return buffer.Discard(kQefLayerHeaderSize) == kQefLayerHeaderSize;
+  }
+  const size_t c = layer.payloadLength;
+  // Ciphertext is whole blocks, at least one more than the plain bytes'
+  // whole blocks.
+  if (layer.rest != c || layer.plain > c || c % kQefCipherBlockSize != 0) {
+    return false;
+  }
+  size_t outLength = 0;
+  if (!cipher_.QefCipherBuffer(key_, keyBits_, nullptr, c, nullptr, &outLength,
+                               layer.flags | kQefCipherDecrypt)) {
+    return false;
+  }
+  Block block(static_cast<uint8_t*>(std::malloc(outLength)));
+  if (!block) return false;
+  if (!cipher_.QefCipherBuffer(key_, keyBits_, buffer.At(kQefLayerHeaderSize),
+                               c, block.get(), &outLength,
+                               layer.flags | kQefCipherDecrypt)) {
+    return false;
+  }
+  buffer.Clear();
+  const bool ok = layer.plain == 0 ||
+                  buffer.Append(block.get(), layer.plain) == layer.plain;
+  Wipe(block.get(), outLength);
+  return ok;
+}
+
+bool QefPacketCodec::CipherFile(const char* inputPath, const char* outputPath,
+                                size_t chunkSize, int direction) {
+  if (inputPath == nullptr || outputPath == nullptr || chunkSize == 0 ||
+      chunkSize > kQefLayerPlainBound ||
+      (direction != kQefEncode && direction != kQefDecode)) {
+    return false;
+  }
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(
+      std::fopen(inputPath, "rb"), &std::fclose);
+  if (!in) return false;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(
+      std::fopen(outputPath, "wb"), &std::fclose);
+  if (!out) return false;
+  QefByteBuffer buffer;
+  std::unique_ptr<uint8_t[]> chunk(new uint8_t[chunkSize + 16]);
+  for (;;) {
+    size_t got = 0;
+    if (direction == kQefEncode) {
+      got = std::fread(chunk.get(), 1, chunkSize, in.get());
+      if (got == 0) break;
+    } else {
+      uint8_t head[kQefLayerHeaderSize];
+      got = std::fread(head, 1, sizeof(head), in.get());
+      if (got == 0) break;
+      if (got != sizeof(head)) return false;
+      const uint32_t m = QefReadLe32(head + 16);
+      if (m > chunkSize + 16) return false;
+      if (buffer.Assign(head, sizeof(head)) != sizeof(head)) return false;
+      if (m && std::fread(chunk.get(), 1, m, in.get()) != m) return false;
+      got = m;
+      if (m && buffer.Append(chunk.get(), m) != m) return false;
+    }
+    if (direction == kQefEncode && buffer.Assign(chunk.get(), got) != got) {
+      return false;
+    }
+    if (!CipherLayer(buffer, direction)) return false;
+    if (buffer.Size() &&
+        std::fwrite(buffer.Data(), 1, buffer.Size(), out.get()) != buffer.Size()) {
+      return false;
+    }
+  }
+  return std::fflush(out.get()) == 0;
+}
+
+int QefPackParts(QefByteBuffer& source, QefByteBuffer& target, uint32_t limit) {
+  target.Clear();
+  if (limit == 0 || limit > kQefPartLimitMax) return 0;
+  int parts = 0;
+  size_t offset = 0;
+  const size_t size = source.Size();
+  while (offset < size) {
+    const size_t remaining = size - offset;
+    const uint32_t slice = static_cast<uint32_t>(remaining > limit ? limit : remaining);
+    uint8_t word[4];
+    QefWriteLe32(word, slice);
+    if (target.Append(word, 4) != 4 ||
+        target.Append(source.At(offset), slice) != slice) {
+      target.Clear();
+      return 0;
+    }
+    offset += slice;
+    ++parts;
+  }
+  source.Clear();
+  return parts;
+}
+
+int QefUnpackParts(QefByteBuffer& source, QefByteBuffer& target,
+                   uint32_t limit) {
+  target.Clear();
+  int parts = 0;
+  size_t offset = 0;
+  const size_t size = source.Size();
+  while (size - offset > 4) {
+    const int32_t p = static_cast<int32_t>(QefReadLe32(source.At(offset)));
+    if (p < 0 || static_cast<uint32_t>(p) > limit) {
+      QefLogWrite("packet length error! len = %ld", static_cast<long>(p));
+      source.Clear();
+      target.Clear();
+      return 0;
+    }
+    offset += 4;
+    const size_t n = static_cast<size_t>(p);
+    if (n > size - offset || (n && target.Append(source.At(offset), n) != n)) {
+      QefLogWrite("packet decompose error! len = %ld", static_cast<long>(p));
+      source.Clear();
+      target.Clear();
+      return 0;
+    }
+    offset += n;
+    ++parts;
+  }
+  source.Clear();
+  return parts;
+}
