@@ -14,10 +14,6 @@ int Sign(double v) {
   return v < 0.0 ? -1 : 1;
 }
 
-bool RectsIntersect(const IntRect& a, const IntRect& b) {
-  return std::max(a.left, b.left) < std::min(a.right, b.right) &&
-         std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
-}
 
 struct DPoint {
   double x, y;
@@ -40,12 +36,8 @@ bool SegmentsTouch(DPoint c, DPoint d, DPoint a, DPoint e) {
 
 }  // namespace
 
-bool RectContains(const IntRect& r, int32_t x, int32_t y) {
-  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
-
-IntRect GetTransformBounds(const ObjectTransform& t) {
-  IntRect b;
+EngineRect GetTransformBounds(const ObjectTransform& t) {
+  EngineRect b;
   if (t.angle == 0.0) {
     const int32_t w = Trunc(t.width);
     const int32_t h = Trunc(t.height);
@@ -97,9 +89,12 @@ IntPoint RotatePoint(int32_t px, int32_t py, int32_t cx, int32_t cy, double angl
   return {cx + RoundHalfAway(x2), cy - RoundHalfAway(y2)};
 }
 
-bool TransformIntersectsRect(const IntRect& rect, const ObjectTransform& t) {
-  const IntRect b = GetTransformBounds(t);
-  if (t.angle == 0.0) return RectsIntersect(b, rect);
+bool TransformIntersectsRect(const EngineRect& rect, const ObjectTransform& t) {
+  const EngineRect b = GetTransformBounds(t);
+  if (t.angle == 0.0) {
+    EngineRect common;
+    return IntersectRects(&common, b, rect);
+  }
 
   const int32_t pcx = Trunc(t.x);
   const int32_t pcy = Trunc(t.y);
@@ -118,9 +113,9 @@ bool TransformIntersectsRect(const IntRect& rect, const ObjectTransform& t) {
     for (int j = 0; j < 4; ++j)
       if (SegmentsTouch(q[i], q[(i + 1) % 4], r[j], r[(j + 1) % 4])) return true;
 
-  if (RectContains(rect, pcx, pcy)) return true;
+  if (RectContainsPoint(rect, pcx, pcy)) return true;
   const int32_t mx = (rect.left + rect.right + 1) / 2;
   const int32_t my = (rect.top + rect.bottom + 1) / 2;
   const IntPoint m = RotatePoint(mx, my, pcx, pcy, t.angle, false);
-  return RectContains(b, m.x, m.y);
+  return RectContainsPoint(b, m.x, m.y);
 }

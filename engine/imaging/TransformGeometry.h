@@ -5,8 +5,10 @@
 
 #include <cstdint>
 
-// The leading doubles of an object's drawable state: centre, depth, angle,
-// opacity and size.
+#include "engine/core/EngineRect.h"
+
+// The leading doubles of an object's drawable state (SceneState): centre,
+// depth, angle, opacity and size.
 struct ObjectTransform {
   double x = 0.0;
   double y = 0.0;
@@ -15,14 +17,6 @@ struct ObjectTransform {
   double alpha = 1.0;
   double width = 0.0;
   double height = 0.0;
-};
-
-// Integer rectangle; left and top inclusive, right and bottom exclusive.
-struct IntRect {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t right = 0;
-  int32_t bottom = 0;
 };
 
 struct IntPoint {
@@ -35,7 +29,7 @@ constexpr double kEnginePi = 3.14159;
 
 // Axis-aligned bounds; for a turned object the bounds of the circle that
 // encloses it.
-IntRect GetTransformBounds(const ObjectTransform& t);
+EngineRect GetTransformBounds(const ObjectTransform& t);
 
 // Exact equality of x, y, width, height and angle (z and alpha ignored).
 bool TransformEquals(const ObjectTransform& a, const ObjectTransform& b);
@@ -43,7 +37,7 @@ bool TransformEquals(const ObjectTransform& a, const ObjectTransform& b);
 // True when the object touches the rectangle. Conservative for turned
 // objects: the square of side 2r around the centre, turned with the object,
 // stands for it.
-bool TransformIntersectsRect(const IntRect& rect, const ObjectTransform& t);
+bool TransformIntersectsRect(const EngineRect& rect, const ObjectTransform& t);
 
 // (b - a) x (c - a).
 double CrossProduct2D(double ax, double ay, double bx, double by, double cx, double cy);
@@ -55,6 +49,3 @@ double DotProduct2D(double ax, double ay, double bx, double by, double cx, doubl
 // Coordinates are rounded half away from zero.
 IntPoint RotatePoint(int32_t px, int32_t py, int32_t cx, int32_t cy, double angle,
                      bool forward);
-
-// True when the point lies in the rectangle (left/top in, right/bottom out).
-bool RectContains(const IntRect& r, int32_t x, int32_t y);

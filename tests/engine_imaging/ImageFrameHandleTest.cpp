@@ -5,39 +5,26 @@
 #include <vector>
 
 #include "engine/imaging/ImageFrameHandle.h"
+#include "tests/engine_imaging/ImagingTestSupport.h"
 
 namespace {
 
-// A record over test-owned buffers.
-struct TestImage {
-  std::vector<uint8_t> pixels;
-  std::vector<uint8_t> palette;
+// A picture with frame values, pixel access and a handle's view of it.
+struct TestImage : TestPicture {
   std::vector<uint32_t> values;
-  ImageRecord record;
 
-  TestImage(uint16_t w, uint16_t h, uint16_t frames, uint32_t flags) {
-    record.frameWidth = w;
-    record.frameHeight = h;
-    record.frameCount = frames;
-    record.flags = flags;
+  TestImage(uint16_t w, uint16_t h, uint16_t frames, uint32_t flags)
+      : TestPicture(w, h, frames, flags) {
     record.serial = 7;
-    pixels.assign(size_t(w) * h * frames * ImageBytesPerPixel(flags), 0);
-    record.pixels = pixels.data();
-    record.dataSize = uint32_t(pixels.size());
   }
   void SetValues(std::vector<uint32_t> v) {
     values = std::move(v);
     record.frameValues = values.data();
     record.flags |= LUMENVAR_IMAGE_FRAME_VALUES;
   }
-  void SetPalette(std::vector<uint8_t> p) {
-    palette = std::move(p);
-    record.palette = palette.data();
-    record.paletteCount = uint16_t(palette.size() / 3);
-  }
   // Pixel (x, y) of frame f in a stacked 32-bit image.
   uint8_t* Px(int x, int y, int f = 0) {
-    return &pixels[(size_t(f) * record.frameHeight * record.frameWidth +
+    return &bytes[(size_t(f) * record.frameHeight * record.frameWidth +
                     size_t(y) * record.frameWidth + x) * 4];
   }
   ImageInfo Info(int frame = 0) const {
@@ -222,11 +209,11 @@ TEST(ImageFrameHandle, GridFramesAreAddressedByColumnAndRow) {
   // Three frames of 2 x 2 in a grid of two columns: bitmap 4 wide, 4 high.
   TestImage img(2, 2, 3, 0);
   img.record.framesPerRow = 2;
-  img.pixels.assign(4 * 4 * 4, 0);
-  img.record.pixels = img.pixels.data();
-  img.record.dataSize = uint32_t(img.pixels.size());
+  img.bytes.assign(4 * 4 * 4, 0);
+  img.record.pixels = img.bytes.data();
+  img.record.dataSize = uint32_t(img.bytes.size());
   // Frame 2 sits in column 0, row 1: its pixel (1, 0) is bitmap (1, 2).
-  uint8_t* p = &img.pixels[(2 * 4 + 1) * 4];
+  uint8_t* p = &img.bytes[(2 * 4 + 1) * 4];
   p[2] = 0xAB;
   p[3] = 9;
   CImageFrameHandle h;
@@ -259,8 +246,8 @@ TEST(ImageFrameHandle, PalettePixelsWithAndWithoutAlpha) {
     img.record.colorKey = c.colorKey;
     img.SetPalette({1, 2, 3, 4, 5, 6, 7, 8, 9});
     const uint32_t bpp = ImageBytesPerPixel(c.flags);
-    img.pixels[bpp] = c.index;  // pixel (1, 0)
-    if (bpp == 2) img.pixels[bpp + 1] = c.alpha;
+    img.bytes[bpp] = c.index;  // pixel (1, 0)
+    if (bpp == 2) img.bytes[bpp + 1] = c.alpha;
     CImageFrameHandle h;
     h.SetAttributes(img.Info());
     EXPECT_EQ(h.GetPixelAlpha(1, 0), c.expectAlpha) << int(c.index) << "/" << c.colorKey;
@@ -275,7 +262,7 @@ TEST(ImageFrameHandle, PalettePixelsWithAndWithoutAlpha) {
 TEST(ImageFrameHandle, IndexBeyondThePaletteReadsBlack) {
   TestImage img(1, 1, 1, LUMENVAR_IMAGE_PALETTE_RGB);
   img.SetPalette({1, 2, 3});
-  img.pixels[0] = 200;
+  img.bytes[0] = 200;
   CImageFrameHandle h;
   h.SetAttributes(img.Info());
   EXPECT_EQ(h.GetPixelColor(0, 0), 0u);
@@ -285,7 +272,7 @@ TEST(ImageFrameHandle, IndexBeyondThePaletteReadsBlack) {
 // transparent instead of reading outside the pixel buffer.
 TEST(ImageFrameHandle, RectanglesAreCheckedAgainstTheFrame) {
   TestImage img(2, 2, 2, 0);
-  for (size_t i = 3; i < img.pixels.size(); i += 4) img.pixels[i] = 255;
+  for (size_t i = 3; i < img.bytes.size(); i += 4) img.bytes[i] = 255;
   struct Case {
     int ox, oy, w, h, frame, x, y;
   } cases[] = {

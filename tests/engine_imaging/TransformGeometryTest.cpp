@@ -17,7 +17,7 @@ ObjectTransform T(double x, double y, double w, double h, double angle) {
 TEST(TransformGeometry, Bounds) {
   struct Case {
     ObjectTransform t;
-    IntRect expect;
+    EngineRect expect;
   } cases[] = {
       {T(100, 50, 21, 10, 0), {89, 45, 110, 55}},
       {T(100, 50, 21, 10, 90), {88, 38, 111, 61}},   // r = 11.63
@@ -26,7 +26,7 @@ TEST(TransformGeometry, Bounds) {
       {T(-5, -5, 4, 4, 45), {-7, -7, -2, -2}},       // truncation toward zero
   };
   for (const Case& c : cases) {
-    const IntRect b = GetTransformBounds(c.t);
+    const EngineRect b = GetTransformBounds(c.t);
     EXPECT_EQ(b.left, c.expect.left) << c.t.x << " " << c.t.angle;
     EXPECT_EQ(b.top, c.expect.top);
     EXPECT_EQ(b.right, c.expect.right);
@@ -83,7 +83,7 @@ TEST(TransformGeometry, IntersectsRect) {
   struct Case {
     const char* what;
     ObjectTransform t;
-    IntRect rect;
+    EngineRect rect;
     bool expect;
   } cases[] = {
       {"unturned overlap", T(100, 50, 21, 10, 0), {100, 50, 200, 60}, true},

@@ -1,0 +1,507 @@
+#include "engine/imaging/SoftwareBlitter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <type_traits>
+
+#include "engine/core/GameLog.h"
+#include "engine/imaging/ImageResample.h"
+#include "engine/imaging/TransformGeometry.h"
+
+namespace {
+
+constexpr uint32_t kOpaque = 0xFF000000u;
+
+uint32_t Load32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// Per colour channel (src * ws + dst * wd) >> 8; the alpha byte is 0. The
+// weights never sum above 255, so red and blue share one multiplication
+// without carrying into each other.
+uint32_t Mix(uint32_t src, uint32_t dst, uint32_t ws, uint32_t wd) {
+  const uint32_t rb = (((src & 0xFF00FF) * ws + (dst & 0xFF00FF) * wd) >> 8) & 0xFF00FF;
+  const uint32_t g = (((src & 0xFF00) * ws + (dst & 0xFF00) * wd) >> 8) & 0xFF00;
+  return rb | g;
+}
+
+// ---- Sources: how a pixel of each format reads -------------------------
+
+// The rectangle of a pixel buffer that a loop reads.
+struct SourceView {
+  const uint8_t* base = nullptr;  // pixel (0, 0) of the buffer
+  int32_t stride = 0;             // pixels a row
+  int32_t x = 0, y = 0, w = 0, h = 0;
+};
+
+struct TrueColourSource {
+  static constexpr int kBytes = 4;
+  bool Visible(const uint8_t* p) const { return p[3] != 0; }
+  uint32_t Color(const uint8_t* p) const { return Load32(p); }
+  uint32_t Argb(const uint8_t* p) const { return Load32(p); }
+  uint32_t Alpha(const uint8_t* p) const { return p[3]; }
+  bool Passes(uint32_t a, uint32_t threshold) const { return a > threshold; }
+};
+
+// Palette entries turned into opaque 0xAARRGGBB words; indices past the
+// palette read as black.
+struct PaletteTable {
+  uint32_t argb[256];
+  explicit PaletteTable(const ImageRecord& image) {
+    const uint32_t bytes = ImagePaletteBytes(image);
+    for (uint32_t i = 0; i < 256; ++i) {
+      const uint8_t* e = image.palette + i * 3;
+      argb[i] = i * 3 + 3 <= bytes ? kOpaque | e[2] | (uint32_t(e[1]) << 8) | (uint32_t(e[0]) << 16)
+                                   : kOpaque;
+    }
+  }
+};
+
+struct IndexSource {
+  static constexpr int kBytes = 1;
+  const uint32_t* table;
+  uint32_t key;
+  bool Visible(const uint8_t* p) const { return p[0] != key; }
+  uint32_t Color(const uint8_t* p) const { return table[p[0]]; }
+  uint32_t Argb(const uint8_t* p) const { return table[p[0]]; }
+  uint32_t Alpha(const uint8_t*) const { return 255; }
+  bool Passes(uint32_t, uint32_t) const { return true; }
+};
+
+struct IndexAlphaSource {
+  static constexpr int kBytes = 2;
+  const uint32_t* table;
+  uint32_t key;
+  bool Visible(const uint8_t* p) const { return p[0] != key && p[1] != 0; }
+  uint32_t Color(const uint8_t* p) const { return table[p[0]]; }
+  uint32_t Argb(const uint8_t* p) const {
+    return (table[p[0]] & 0x00FFFFFF) | (uint32_t(p[1]) << 24);
+  }
+  uint32_t Alpha(const uint8_t* p) const { return p[1]; }
+  bool Passes(uint32_t a, uint32_t threshold) const { return a >= threshold; }
+};
+
+// ---- Pixel rules: what a visible source pixel does to the surface -------
+
+// Opacity 1 and no per-pixel alpha: the pixel is copied (a palette colour
+// with alpha 255).
+struct CopyRule {
+  template <class S>
+  void operator()(uint32_t& d, const S& s, const uint8_t* p) const { d = s.Color(p); }
+};
+
+// Faded, no per-pixel alpha, no tint.
+struct FadeRule {
+  uint32_t a, ia;
+  template <class S>
+  void operator()(uint32_t& d, const S& s, const uint8_t* p) const {
+    d = Mix(s.Color(p), d, a, ia) | kOpaque;
+  }
+};
+
+// Faded towards the tint colour, no per-pixel alpha.
+struct FadeTintRule {
+  uint32_t a, ia, tint, threshold;
+  template <class S>
+  void operator()(uint32_t& d, const S& s, const uint8_t* p) const {
+    if (s.Passes(s.Alpha(p), threshold)) d = Mix(s.Color(p), tint, a, ia) | kOpaque;
+  }
+};
+
+uint32_t Weight(uint32_t pixelAlpha, bool full, uint32_t a) {
+  return full ? pixelAlpha : (pixelAlpha * a) >> 8;
+}
+
+// Merges a colour of weight k over the surface pixel.
+void Merge(uint32_t& d, uint32_t src, uint32_t k) {
+  const uint32_t da = d >> 24;
+  if (da != 0)
+    d = Mix(src, d, k, 255 - k) | (std::max(da, k) << 24);
+  else
+    d = (src & 0x00FFFFFF) | (k << 24);
+}
+
+// Per-pixel alpha, no tint.
+struct AlphaRule {
+  bool full;
+  uint32_t a;
+  template <class S>
+  void operator()(uint32_t& d, const S& s, const uint8_t* p) const {
+    Merge(d, s.Color(p), Weight(s.Alpha(p), full, a));
+  }
+};
+
+// Per-pixel alpha towards the tint colour.
+struct AlphaTintRule {
+  bool full;
+  uint32_t a, tint, threshold;
+  template <class S>
+  void operator()(uint32_t& d, const S& s, const uint8_t* p) const {
+    const uint32_t pa = s.Alpha(p);
+    if (!s.Passes(pa, threshold)) return;
+    const uint32_t k = Weight(pa, full, a);
+    d = Mix(s.Color(p), tint, k, 255 - k) | kOpaque;
+  }
+};
+
+// Paints only where the surface is fully opaque; its alpha stays 255.
+template <class Rule>
+struct OnOpaqueRule {
+  Rule rule;
+  template <class S>
+  void operator()(uint32_t& d, const S& s, const uint8_t* p) const {
+    if ((d >> 24) != 255) return;
+    rule(d, s, p);
+    d |= kOpaque;
+  }
+};
+
+struct InvertRule {
+  template <class S>
+  void operator()(uint32_t& d, const S&, const uint8_t*) const {
+    d = (~d & 0x00FFFFFF) | kOpaque;
+  }
+};
+
+// ---- Loops -------------------------------------------------------------
+
+struct Target {
+  const PixelSurface* surface;
+  EngineRect clip;  // inside the surface
+  uint32_t& At(int32_t x, int32_t y) const {
+    return surface->pixels[int64_t(y) * surface->width + x];
+  }
+};
+
+const uint8_t* SourcePixel(const SourceView& v, int64_t col, int64_t row, int bytes) {
+  return v.base + ((v.y + row) * v.stride + v.x + col) * bytes;
+}
+
+// The placement of an unturned picture at (x, y) after clipping; false when
+// nothing is left.
+struct Span {
+  int32_t x, y, w, h, srcCol, srcRow;
+};
+bool ClipSpan(const EngineRect& clip, int32_t x, int32_t y, int32_t w, int32_t h, Span* out) {
+  int32_t col = 0, row = 0;
+  if (x < clip.left) {
+    w -= clip.left - x;
+    col += clip.left - x;
+    x = clip.left;
+  }
+  if (int64_t(x) + w >= clip.right) w = clip.right - x;
+  if (y < clip.top) {
+    h -= clip.top - y;
+    row += clip.top - y;
+    y = clip.top;
+  }
+  if (int64_t(y) + h >= clip.bottom) h = clip.bottom - y;
+  if (w <= 0 || h <= 0) return false;
+  *out = {x, y, w, h, col, row};
+  return true;
+}
+
+template <class S, class Rule>
+void UnturnedLoop(const Target& t, int32_t x, int32_t y, const SourceView& v, const S& s,
+                  const Rule& rule) {
+  Span sp;
+  if (!ClipSpan(t.clip, x, y, v.w, v.h, &sp)) return;
+  for (int32_t j = 0; j < sp.h; ++j) {
+    const uint8_t* p = SourcePixel(v, sp.srcCol, sp.srcRow + j, S::kBytes);
+    uint32_t* d = &t.At(sp.x, sp.y + j);
+    for (int32_t i = 0; i < sp.w; ++i, p += S::kBytes, ++d)
+      if (s.Visible(p)) rule(*d, s, p);
+  }
+}
+
+void PlainCopy(const Target& t, int32_t x, int32_t y, const SourceView& v) {
+  Span sp;
+  if (!ClipSpan(t.clip, x, y, v.w, v.h, &sp)) return;
+  for (int32_t j = 0; j < sp.h; ++j)
+    std::memcpy(&t.At(sp.x, sp.y + j), SourcePixel(v, sp.srcCol, sp.srcRow + j, 4),
+                size_t(sp.w) * 4);
+}
+
+// cos and sin of the angle times scale, exact at the right angles.
+void TurnFactors(double angle, int64_t scale, int64_t* c, int64_t* s) {
+  if (angle == 0.0) {
+    *c = scale, *s = 0;
+  } else if (angle == 90.0) {
+    *c = 0, *s = scale;
+  } else if (angle == 180.0) {
+    *c = -scale, *s = 0;
+  } else if (angle == 270.0) {
+    *c = 0, *s = -scale;
+  } else {
+    const double a = angle * kEnginePi / 180.0;
+    *c = int64_t(std::cos(a) * double(scale));
+    *s = int64_t(std::sin(a) * double(scale));
+  }
+}
+
+int32_t HalfDiagonal(int32_t w, int32_t h) {
+  if (w <= 0 || h <= 0) return 0;
+  const double hw = w / 2.0, hh = h / 2.0;
+  return int32_t(std::sqrt(hw * hw + hh * hh));
+}
+
+int64_t FloorShift(int64_t v, int bits) {
+  return v >= 0 ? v >> bits : -((-v + (int64_t(1) << bits) - 1) >> bits);
+}
+
+// The square a turned picture covers: 2r + 1 pixels a side, so that turns by
+// 90, 180 and 270 degrees keep the edge rows and columns, with its top-left
+// at the centre less the command's radius.
+struct TurnedSquare {
+  int32_t left, top, r;
+};
+TurnedSquare SquareOf(const DrawCommand& cmd, const SourceView& v) {
+  return {cmd.centerX - cmd.radius, cmd.centerY - cmd.radius, HalfDiagonal(v.w, v.h)};
+}
+
+// Visits every surface pixel of the turned square inside the clip rectangle
+// with its offset from the square's centre (ox to the right, oy upwards).
+template <class Visit>
+void WalkTurnedSquare(const Target& t, const DrawCommand& cmd, const SourceView& v,
+                      Visit visit) {
+  const TurnedSquare q = SquareOf(cmd, v);
+  for (int32_t j = 0; j <= 2 * q.r; ++j) {
+    const int64_t dy = int64_t(q.top) + j;
+    if (dy < t.clip.top || dy >= t.clip.bottom) continue;
+    for (int32_t i = 0; i <= 2 * q.r; ++i) {
+      const int64_t dx = int64_t(q.left) + i;
+      if (dx < t.clip.left || dx >= t.clip.right) continue;
+      visit(t.At(int32_t(dx), int32_t(dy)), int64_t(i) - q.r, int64_t(q.r) - j);
+    }
+  }
+}
+
+template <class S, class Rule>
+void TurnedLoop(const Target& t, const DrawCommand& cmd, const SourceView& v, const S& s,
+                const Rule& rule) {
+  int64_t c, sn;
+  TurnFactors(cmd.angle, 1024, &c, &sn);
+  const int64_t hw = (v.w + 1) / 2, hh = (v.h + 1) / 2;
+  WalkTurnedSquare(t, cmd, v, [&](uint32_t& d, int64_t ox, int64_t oy) {
+    const int64_t col = hw + FloorShift(ox * c + oy * sn, 10);
+    const int64_t row = hh - FloorShift(oy * c - ox * sn, 10);
+    if (col < 0 || row < 0 || col >= v.w || row >= v.h) return;
+    const uint8_t* p = SourcePixel(v, col, row, S::kBytes);
+    if (s.Visible(p)) rule(d, s, p);
+  });
+}
+
+template <class S>
+uint32_t SmoothSample(const SourceView& v, const S& s, int64_t fx, int64_t fy, int64_t col,
+                      int64_t row) {
+  if (col < 1 || row < 1 || col >= v.w - 1 || row >= v.h - 1)
+    return s.Argb(SourcePixel(v, col, row, S::kBytes));
+  const uint8_t* p = SourcePixel(v, col, row, S::kBytes);
+  const int64_t next = int64_t(v.stride) * S::kBytes;
+  return BilinearMix(s.Argb(p), s.Argb(p + S::kBytes), s.Argb(p + next),
+                     s.Argb(p + next + S::kBytes), uint32_t(fx >> 8) & 255,
+                     uint32_t(fy >> 8) & 255);
+}
+
+// Bilinear turning; colour key and tint are not used, every sample is merged
+// by its own alpha times the opacity.
+template <class S>
+void SmoothTurnedLoop(const Target& t, const DrawCommand& cmd, const SourceView& v,
+                      const S& s, uint32_t a) {
+  int64_t c, sn;
+  TurnFactors(cmd.angle, 65536, &c, &sn);
+  const int64_t cx = int64_t(v.w + 1) * 32768, cy = int64_t(v.h + 1) * 32768;
+  WalkTurnedSquare(t, cmd, v, [&](uint32_t& d, int64_t ox, int64_t oy) {
+    const int64_t fx = cx + ox * c + oy * sn;
+    const int64_t fy = cy - (oy * c - ox * sn);
+    const int64_t col = fx / 65536, row = fy / 65536;
+    if (col < 0 || row < 0 || col >= v.w || row >= v.h) return;
+    const uint32_t src = SmoothSample(v, s, fx, fy, col, row);
+    Merge(d, src, (a * (src >> 24)) >> 8);
+  });
+}
+
+// ---- Loop choice -------------------------------------------------------
+
+struct Drawing {
+  Target target;
+  DrawCommand* cmd;
+  SourceView view;
+  int32_t boxLeft, boxTop;  // unturned placement
+  double alpha;
+  uint32_t a;               // opacity byte
+  uint32_t tint;
+  bool tinted;
+  bool exactZero, truncZero;
+};
+
+// Rules for pictures without per-pixel alpha.
+template <class S>
+void RunRulesA(const Drawing& d, const S& s, bool turned) {
+  auto run = [&](const auto& rule) {
+    if (turned)
+      TurnedLoop(d.target, *d.cmd, d.view, s, rule);
+    else
+      UnturnedLoop(d.target, d.boxLeft, d.boxTop, d.view, s, rule);
+  };
+  const uint32_t tintColor = ((d.tint >> 16) & 0xFF) | (d.tint & 0xFF00) | ((d.tint & 0xFF) << 16);
+  if (d.alpha >= 1.0)
+    run(CopyRule{});
+  else if (!d.tinted)
+    run(FadeRule{d.a, 255 - d.a});
+  else
+    run(FadeTintRule{d.a, 255 - d.a, tintColor, d.tint >> 24});
+}
+
+// Rules for pictures with per-pixel alpha.
+template <class S>
+void RunRulesB(const Drawing& d, const S& s, bool turned) {
+  auto run = [&](const auto& rule) {
+    if (turned) {
+      TurnedLoop(d.target, *d.cmd, d.view, s, rule);
+    } else if (d.cmd->flags & LUMENVAR_DRAW_ON_OPAQUE) {
+      using R = std::decay_t<decltype(rule)>;
+      UnturnedLoop(d.target, d.boxLeft, d.boxTop, d.view, s, OnOpaqueRule<R>{rule});
+    } else {
+      UnturnedLoop(d.target, d.boxLeft, d.boxTop, d.view, s, rule);
+    }
+  };
+  const uint32_t tintColor = ((d.tint >> 16) & 0xFF) | (d.tint & 0xFF00) | ((d.tint & 0xFF) << 16);
+  const bool full = d.alpha >= 1.0;
+  if (!d.tinted)
+    run(AlphaRule{full, d.a});
+  else
+    run(AlphaTintRule{full, d.a, tintColor, d.tint >> 24});
+}
+
+template <class S>
+void RunInvert(const Drawing& d, const S& s) {
+  TurnedLoop(d.target, *d.cmd, d.view, s, InvertRule{});
+}
+
+// Picks the loop once the invert and plain-copy cases are settled. Pictures
+// without per-pixel alpha count angles between -1 and 1 as unturned (the
+// truncated angle); pictures with it turn at any angle other than 0.
+template <class S>
+void RunLoops(const Drawing& d, const S& s, bool perPixelAlpha) {
+  const bool turned = perPixelAlpha ? !d.exactZero : !d.truncZero;
+  if (turned && (d.cmd->flags & LUMENVAR_DRAW_SMOOTH_ROTATE))
+    SmoothTurnedLoop(d.target, *d.cmd, d.view, s, d.a);
+  else if (perPixelAlpha)
+    RunRulesB(d, s, turned);
+  else
+    RunRulesA(d, s, turned);
+}
+
+bool Inverts(const Drawing& d, const ImageRecord& image) {
+  return (d.cmd->flags & LUMENVAR_DRAW_INVERT) && (image.flags & LUMENVAR_IMAGE_COLORKEY);
+}
+
+void DrawTrueColour(const Drawing& d, const ImageRecord& image) {
+  const TrueColourSource s;
+  if (d.alpha <= 0.0) return;
+  if (Inverts(d, image)) return RunInvert(d, s);
+  const bool perPixelAlpha = (image.flags & LUMENVAR_IMAGE_ALPHA) != 0;
+  if (!perPixelAlpha && d.truncZero && !(image.flags & LUMENVAR_IMAGE_COLORKEY) && d.alpha >= 1.0)
+    return PlainCopy(d.target, d.boxLeft, d.boxTop, d.view);
+  RunLoops(d, s, perPixelAlpha);
+}
+
+// The palette invert ignores the opacity.
+template <class S>
+void DrawPaletteSource(const Drawing& d, const ImageRecord& image, const S& s, bool perPixelAlpha) {
+  if (Inverts(d, image)) return RunInvert(d, s);
+  if (d.alpha <= 0.0) return;
+  RunLoops(d, s, perPixelAlpha);
+}
+
+void DrawPalette(const Drawing& d, const ImageRecord& image) {
+  const PaletteTable table(image);
+  if (image.flags & LUMENVAR_IMAGE_ALPHA)
+    DrawPaletteSource(d, image, IndexAlphaSource{table.argb, image.colorKey}, true);
+  else
+    DrawPaletteSource(d, image, IndexSource{table.argb, image.colorKey}, false);
+}
+
+struct FreeDeleter {
+  void operator()(uint8_t* p) const { std::free(p); }
+};
+
+}  // namespace
+
+void DrawImage(const PixelSurface& surface, DrawCommand& command, const ImageRecord& image,
+               int32_t sx, int32_t sy, int32_t sw, int32_t sh, double alpha, uint32_t tint) {
+  if (!surface.pixels || surface.width <= 0 || surface.height <= 0 ||
+      surface.bytesPerPixel != 4 || !image.pixels || image.frameWidth == 0)
+    return;
+  const bool palette = ImageIsPalette(image);
+  const int32_t bytes = int32_t(ImageBytesPerPixel(image.flags));
+
+  // The frame strip, as far as the pixel buffer holds it.
+  const int32_t stripW = image.frameWidth;
+  int64_t stripH = image.frameCount > 1 ? int64_t(image.frameHeight) * image.frameCount
+                                        : image.frameHeight;
+  stripH = std::min<int64_t>(stripH, image.dataSize / (int64_t(stripW) * bytes));
+
+  // Cut the source rectangle to the strip.
+  const int32_t requestedW = sw, requestedH = sh;
+  if (sx < 0) sw += sx, sx = 0;
+  if (sy < 0) sh += sy, sy = 0;
+  sw = int32_t(std::min<int64_t>(sw, int64_t(stripW) - sx));
+  sh = int32_t(std::min<int64_t>(sh, stripH - sy));
+  if (sw <= 0 || sh <= 0) return;
+
+  if (palette && !image.palette) {
+    WriteGameLog("256color pic without rgbquad!");
+    return;
+  }
+  if (command.width <= 0 || command.height <= 0) return;
+
+  Drawing d;
+  d.cmd = &command;
+  d.exactZero = command.angle == 0.0;
+  d.truncZero = int64_t(command.angle) == 0;
+  d.boxLeft = command.centerX - (command.width + 1) / 2;
+  d.boxTop = command.centerY - (command.height + 1) / 2;
+  if (command.radius < 1) command.radius = HalfDiagonal(command.width, command.height);
+
+  // Scale to the target size first when it differs from the requested one.
+  std::unique_ptr<uint8_t, FreeDeleter> scaled;
+  d.view = {image.pixels, stripW, sx, sy, sw, sh};
+  if (command.width != requestedW || command.height != requestedH) {
+    const int32_t w = command.width, h = command.height;
+    if (palette)
+      scaled.reset(ResamplePaletteImage(image.pixels, stripW, sx, sy, sw, sh, w, h, image.flags));
+    else if (command.flags & LUMENVAR_DRAW_SMOOTH_SCALE)
+      scaled.reset(ResampleImageBilinear(image.pixels, stripW, int32_t(stripH), sx, sy, sw, sh, w, h));
+    else
+      scaled.reset(ResampleImage(image.pixels, stripW, int32_t(stripH), sx, sy, sw, sh, w, h));
+    if (!scaled) return;
+    d.view = {scaled.get(), w, 0, 0, w, h};
+  }
+
+  // The clip rectangle, inside the surface.
+  const EngineRect whole = MakeRect(0, 0, surface.width, surface.height);
+  d.target = {&surface, whole};
+  if (command.flags & LUMENVAR_DRAW_CLIP) {
+    const int32_t mx = command.referenceX - command.centerX;
+    const int32_t my = command.referenceY - command.centerY;
+    const EngineRect moved = MakeRect(command.clip.left + mx, command.clip.top + my,
+                                      command.clip.right + mx, command.clip.bottom + my);
+    if (!IntersectRects(&d.target.clip, moved, whole)) return;
+  }
+
+  d.alpha = alpha;
+  d.a = alpha >= 1.0 ? 255u : alpha <= 0.0 ? 0u : uint32_t(alpha * 255);
+  d.tint = tint;
+  d.tinted = tint != kImageNoTint;
+  if (palette)
+    DrawPalette(d, image);
+  else
+    DrawTrueColour(d, image);
+}

@@ -1,0 +1,18 @@
+// The engine's software blitter: draws a rectangle of an ImageRecord into a
+// 32-bit surface, placed by its centre, scaled to the target size, turned,
+// faded, tinted and clipped.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/imaging/DrawCommand.h"
+#include "engine/imaging/ImageRecord.h"
+
+// Draws the source rectangle (sx, sy, sw, sh) of the record's frame strip
+// (frame f of a frame-sized rectangle starts at y = f * frameHeight) into the
+// surface. alpha is the opacity 0..1; tint is 0x00BBGGRR with an alpha
+// threshold in the top byte, 0xFF00FF for none. The source rectangle is cut
+// to the strip (negative corners included); the command's radius is filled
+// in when a turned loop needs it and it was 0.
+void DrawImage(const PixelSurface& surface, DrawCommand& command, const ImageRecord& image,
+               int32_t sx, int32_t sy, int32_t sw, int32_t sh, double alpha, uint32_t tint);
