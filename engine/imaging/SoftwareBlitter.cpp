@@ -11,11 +11,19 @@
 #include "engine/imaging/ImageResample.h"
 #include "engine/imaging/TransformGeometry.h"
 
+// The per-pixel helpers are small but called from every loop; keep them
+// inside the loops.
+#if defined(__GNUC__) || defined(__clang__)
+#define BLIT_INLINE inline __attribute__((always_inline))
+#else
+#define BLIT_INLINE inline
+#endif
+
 namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000u;
 
-uint32_t Load32(const uint8_t* p) {
+BLIT_INLINE uint32_t Load32(const uint8_t* p) {
   uint32_t v;
   std::memcpy(&v, p, 4);
   return v;
@@ -24,7 +32,7 @@ uint32_t Load32(const uint8_t* p) {
 // Per colour channel (src * ws + dst * wd) >> 8; the alpha byte is 0. The
 // weights never sum above 255, so red and blue share one multiplication
 // without carrying into each other.
-uint32_t Mix(uint32_t src, uint32_t dst, uint32_t ws, uint32_t wd) {
+BLIT_INLINE uint32_t Mix(uint32_t src, uint32_t dst, uint32_t ws, uint32_t wd) {
   const uint32_t rb = (((src & 0xFF00FF) * ws + (dst & 0xFF00FF) * wd) >> 8) & 0xFF00FF;
   const uint32_t g = (((src & 0xFF00) * ws + (dst & 0xFF00) * wd) >> 8) & 0xFF00;
   return rb | g;
@@ -113,12 +121,12 @@ struct FadeTintRule {
   }
 };
 
-uint32_t Weight(uint32_t pixelAlpha, bool full, uint32_t a) {
+BLIT_INLINE uint32_t Weight(uint32_t pixelAlpha, bool full, uint32_t a) {
   return full ? pixelAlpha : (pixelAlpha * a) >> 8;
 }
 
 // Merges a colour of weight k over the surface pixel.
-void Merge(uint32_t& d, uint32_t src, uint32_t k) {
+BLIT_INLINE void Merge(uint32_t& d, uint32_t src, uint32_t k) {
   const uint32_t da = d >> 24;
   if (da != 0)
     d = Mix(src, d, k, 255 - k) | (std::max(da, k) << 24);
@@ -261,7 +269,9 @@ struct TurnedSquare {
   int32_t left, top, r;
 };
 TurnedSquare SquareOf(const DrawCommand& cmd, const SourceView& v) {
-  return {cmd.centerX - cmd.radius, cmd.centerY - cmd.radius, HalfDiagonal(v.w, v.h)};
+  // An unturned command (the invert loop) may come without its radius.
+  const int32_t radius = cmd.radius >= 1 ? cmd.radius : HalfDiagonal(cmd.width, cmd.height);
+  return {cmd.centerX - radius, cmd.centerY - radius, HalfDiagonal(v.w, v.h)};
 }
 
 // Visits every surface pixel of the turned square inside the clip rectangle
@@ -468,7 +478,8 @@ void DrawImage(const PixelSurface& surface, DrawCommand& command, const ImageRec
   d.truncZero = int64_t(command.angle) == 0;
   d.boxLeft = command.centerX - (command.width + 1) / 2;
   d.boxTop = command.centerY - (command.height + 1) / 2;
-  if (command.radius < 1) command.radius = HalfDiagonal(command.width, command.height);
+  if (command.radius < 1 && !d.exactZero)
+    command.radius = HalfDiagonal(command.width, command.height);
 
   // Scale to the target size first when it differs from the requested one.
   std::unique_ptr<uint8_t, FreeDeleter> scaled;
