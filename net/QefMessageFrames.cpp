@@ -1,0 +1,23 @@
+#include "net/QefMessageFrames.h"
+
+#include "net/QefByteBuffer.h"
+
+bool QefAppendMessageFrames(QefFrameBuilder& builder, uint32_t type,
+                            int32_t messageSerial, uint32_t replyWanted,
+                            bool crc, const QefRecordBody& body,
+                            const QefCodecSettings& codec, uint32_t partLimit,
+                            std::vector<uint8_t>* out) {
+  QefByteBuffer packed;
+  if (QefEncodeRecord(body, codec.key, codec.keyBits, codec.cipherFlags,
+                      codec.zlibFlags, partLimit, &packed) <= 0)
+    return false;
+  const size_t start = out->size();
+  const bool ok = builder.BuildFrames(
+      packed.Data(), packed.Size(), type, messageSerial, replyWanted, crc,
+      partLimit, [out](const uint8_t* frame, size_t n) {
+        out->insert(out->end(), frame, frame + n);
+        return true;
+      });
+  if (!ok) out->resize(start);
+  return ok;
+}

@@ -1,0 +1,235 @@
+#include "net/QefReceiver.h"
+
+#include <cstring>
+
+const char* QefFrameFaultText(QefFrameFault fault) {
+  switch (fault) {
+    case QefFrameFault::kNone: return "no fault";
+    case QefFrameFault::kLength: return "frame length out of range";
+    case QefFrameFault::kPartLength: return "part length disagrees with frame";
+    case QefFrameFault::kCrc: return "frame CRC mismatch";
+    case QefFrameFault::kType: return "unknown packet type";
+    case QefFrameFault::kSerial: return "message serial or part number not positive";
+    case QefFrameFault::kReplyNotAwaited: return "reply while none is awaited";
+    case QefFrameFault::kReplyNewer: return "reply newer than the awaited request";
+    case QefFrameFault::kReplyGap: return "reply part skipped";
+    case QefFrameFault::kMessageTooLarge: return "assembled message too large";
+    case QefFrameFault::kGreetingLength: return "greeting length out of range";
+  }
+  return "unknown fault";
+}
+
+bool QefFrameFaultIsFatal(QefFrameFault fault) {
+  return fault == QefFrameFault::kLength ||
+         fault == QefFrameFault::kPartLength ||
+         fault == QefFrameFault::kMessageTooLarge ||
+         fault == QefFrameFault::kGreetingLength;
+}
+
+QefFrameFault QefCheckFrameLength(int32_t length, uint32_t partLimit) {
+  if (length == int32_t(kQefShortFrameLength)) return QefFrameFault::kNone;
+  if (length <= int32_t(kQefFrameLengthExtra)) return QefFrameFault::kLength;
+  if (uint32_t(length) > partLimit + kQefFrameLengthExtra)
+    return QefFrameFault::kLength;
+  return QefFrameFault::kNone;
+}
+
+QefFrameFault QefCheckFrame(const uint8_t* frame, uint32_t partLimit) {
+  const uint32_t length = QefLoad32(frame);
+  const QefFrameFault lengthFault = QefCheckFrameLength(int32_t(length), partLimit);
+  if (lengthFault != QefFrameFault::kNone) return lengthFault;
+  if (length == kQefShortFrameLength) return QefFrameFault::kNone;
+  if (QefLoad32(frame + 4 + kQefHeaderSize) != length - kQefFrameLengthExtra)
+    return QefFrameFault::kPartLength;
+  if (QefLoad32(frame + 4 + 8) == 0) return QefFrameFault::kNone;
+  const uint32_t sent = QefLoad32(frame + 4 + 12);
+  if (QefFrameCrc(frame, size_t(length) + 4) != sent) return QefFrameFault::kCrc;
+  return QefFrameFault::kNone;
+}
+
+QefReceiver::QefReceiver(QefReceiverHandler& handler, uint32_t partLimit,
+                         bool expectGreeting)
+    : handler_(handler),
+      partLimit_(partLimit > kQefMaxPartLimit ? kQefMaxPartLimit : partLimit),
+      expectGreeting_(expectGreeting),
+      greetingDone_(!expectGreeting) {}
+
+void QefReceiver::SetRecordHeadWords(uint32_t socketWord, int32_t connectionId) {
+  socketWord_ = socketWord;
+  connectionId_ = connectionId;
+}
+
+void QefReceiver::Reset() {
+  buffer_.clear();
+  DropIncoming();
+  broken_ = false;
+  greetingDone_ = !expectGreeting_;
+  std::lock_guard<std::mutex> lock(replyLock_);
+  SetPendingReplyLocked(0);
+}
+
+void QefReceiver::SetPendingReply(int32_t serial) {
+  std::lock_guard<std::mutex> lock(replyLock_);
+  SetPendingReplyLocked(serial);
+}
+
+void QefReceiver::SetPendingReplyLocked(int32_t serial) {
+  replyParts_.clear();
+  awaitedSerial_ = serial;
+  replyPartCount_ = 0;
+}
+
+void QefReceiver::GetPendingReply(int32_t* serial, int32_t* parts) {
+  std::lock_guard<std::mutex> lock(replyLock_);
+  if (serial) *serial = awaitedSerial_;
+  if (parts) *parts = replyPartCount_;
+}
+
+bool QefReceiver::Fail(QefFrameFault fault, const QefPacketHeader* header) {
+  const bool fatal = QefFrameFaultIsFatal(fault);
+  if (fatal) {
+    broken_ = true;
+    buffer_.clear();
+    DropIncoming();
+  }
+  handler_.OnFault(fault, fatal, header);
+  return !fatal;
+}
+
+bool QefReceiver::Feed(const uint8_t* data, size_t size) {
+  if (broken_) return false;
+  if (size) buffer_.insert(buffer_.end(), data, data + size);
+
+  size_t pos = 0;
+  bool ok = true;
+  while (ok) {
+    const size_t have = buffer_.size() - pos;
+    const uint8_t* at = buffer_.data() + pos;
+    if (!greetingDone_) {
+      if (have < 4) break;
+      const uint32_t n = QefLoad32(at);
+      if (n > kQefMaxGreeting) {
+        ok = Fail(QefFrameFault::kGreetingLength, nullptr);
+        break;
+      }
+      if (have < size_t(n) + 4) break;
+      greetingDone_ = true;
+      handler_.OnGreeting(at + 4, n);
+      pos += size_t(n) + 4;
+      continue;
+    }
+    if (have <= 4) break;
+    const int32_t length = int32_t(QefLoad32(at));
+    if (QefCheckFrameLength(length, partLimit_) != QefFrameFault::kNone) {
+      ok = Fail(QefFrameFault::kLength, nullptr);
+      break;
+    }
+    if (have < size_t(length) + 4) break;
+    ok = HandleFrame(at, uint32_t(length));
+    pos += size_t(length) + 4;
+  }
+  if (broken_) return false;
+  buffer_.erase(buffer_.begin(), buffer_.begin() + pos);
+  return ok;
+}
+
+bool QefReceiver::HandleFrame(const uint8_t* frame, uint32_t length) {
+  // Six header words and no part: nothing to parse.
+  if (length == kQefShortFrameLength) return true;
+  const QefFrameFault fault = QefCheckFrame(frame, partLimit_);
+  const QefPacketHeader h = QefPacketHeader::Load(frame + 4);
+  if (fault != QefFrameFault::kNone) return Fail(fault, &h);
+  return ParsePacket(h, frame + kQefFrameOverhead,
+                     length - kQefFrameLengthExtra);
+}
+
+void QefReceiver::DropIncoming() {
+  incoming_.clear();
+  incomingSerial_ = 0;
+  incomingLastPart_ = 0;
+}
+
+bool QefReceiver::AppendPart(std::vector<uint8_t>& buffer,
+                             const QefPacketHeader& h, const uint8_t* part,
+                             uint32_t p) {
+  if (h.partNumber == 1) {
+    buffer.clear();
+    uint8_t head[kRecordHeadSize] = {};
+    QefStore32(head + 0, socketWord_);
+    QefStore32(head + 4, h.messageSerial);
+    QefStore32(head + 8, h.replyWanted);
+    QefStore32(head + 12, uint32_t(connectionId_));
+    buffer.insert(buffer.end(), head, head + kRecordHeadSize);
+  }
+  // The bound counts the part bytes that the codec will read.
+  const size_t taken =
+      h.partNumber == 1
+          ? 0
+          : buffer.size() - kRecordHeadSize - 4 * size_t(h.partNumber - 1);
+  if (taken + p > kQefMessageBound) return false;
+  QefAppend32(buffer, p);
+  buffer.insert(buffer.end(), part, part + p);
+  return true;
+}
+
+bool QefReceiver::ParsePacket(const QefPacketHeader& h, const uint8_t* part,
+                              uint32_t p) {
+  if (h.type != kQefPacketMessage && h.type != kQefPacketReply)
+    return Fail(QefFrameFault::kType, &h);
+  if (int32_t(h.messageSerial) <= 0 || int32_t(h.partNumber) <= 0)
+    return Fail(QefFrameFault::kSerial, &h);
+  const int32_t serial = int32_t(h.messageSerial);
+  const int32_t number = int32_t(h.partNumber);
+
+  if (h.type == kQefPacketMessage) {
+    if (incomingSerial_ == 0) {
+      // A message must start with its part 1; anything else is ignored.
+      if (number != 1) return true;
+      incomingSerial_ = serial;
+    } else if (serial != incomingSerial_ || number != incomingLastPart_ + 1) {
+      // A foreign serial or a gap drops the message in hand and this packet.
+      DropIncoming();
+      return true;
+    }
+    incomingLastPart_ = number;
+    if (!AppendPart(incoming_, h, part, p))
+      return Fail(QefFrameFault::kMessageTooLarge, &h);
+    if (h.lastPart) {
+      // Hand over a buffer the handler may keep using while we go on.
+      std::vector<uint8_t> message;
+      message.swap(incoming_);
+      DropIncoming();
+      handler_.OnMessage(message.data(), message.size());
+    }
+    return true;
+  }
+
+  std::unique_lock<std::mutex> lock(replyLock_);
+  if (awaitedSerial_ == 0) {
+    lock.unlock();
+    return Fail(QefFrameFault::kReplyNotAwaited, &h);
+  }
+  if (serial < awaitedSerial_) return true;  // an older reply: ignored
+  if (serial > awaitedSerial_) {
+    SetPendingReplyLocked(0);
+    lock.unlock();
+    return Fail(QefFrameFault::kReplyNewer, &h);
+  }
+  if (number < replyPartCount_ + 1) return true;  // a part already taken
+  if (number > replyPartCount_ + 1) {
+    SetPendingReplyLocked(0);
+    lock.unlock();
+    return Fail(QefFrameFault::kReplyGap, &h);
+  }
+  replyPartCount_ += 1;
+  if (!AppendPart(replyParts_, h, part, p)) {
+    SetPendingReplyLocked(0);
+    lock.unlock();
+    return Fail(QefFrameFault::kMessageTooLarge, &h);
+  }
+  if (h.lastPart) {
+    if (handler_.OnReply(replyParts_.data(), replyParts_.size()))
+      SetPendingReplyLocked(0);
+  }
+  return true;
+}
