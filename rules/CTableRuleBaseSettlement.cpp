@@ -126,12 +126,14 @@ int32_t CTableRuleBase::EscapeLoss(int seat, int32_t points,
 }
 
 int32_t CTableRuleBase::TeamShare(int seat, int other, int32_t amount) const {
-  if (seat == other || !IsValidSeatIndex(other)) return 0;
+  if (seat == other || !IsValidSeatIndex(other) || !IsValidSeatIndex(seat)) return 0;
   const int members = std::max(SeatsInTeam(teams_[other]), 1);
   int32_t share = amount / members;
-  // The remainder goes to the team's first seat walking from `other`.
+  // The remainder goes to the team's first seat walking on from `seat`, the
+  // same seat for every member, so that the members' shares add up to the
+  // amount.
   int first = other;
-  for (int s = other, i = 0; i < seatCount_; ++i, s = GetPrevSeat(s))
+  for (int s = GetNextSeat(seat), i = 0; i < seatCount_; ++i, s = GetNextSeat(s))
     if (teams_[s] == teams_[other]) {
       first = s;
       break;

@@ -469,3 +469,68 @@ TEST(HandFlow, RandomHandsAlwaysEndAndKeepTheSums) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HandScoring, OutcomeTable) {
+  const struct {
+    const char* what;
+    int32_t place[4];
+    int32_t trick[4];
+    int32_t kind, winner, team0, team1;
+    int32_t change0, change1;
+  } cases[] = {
+      {"all 300 points without a double finish", {1, 2, 0, 0}, {200, 0, 100, 0},
+       kOutcomeAll300, 0, 300, 0, 2, -2},
+      {"double finish", {0, 1, 0, 2}, {0, 50, 0, 20}, kOutcomeDoubleFinish, 1, 0, 70, -2, 2},
+      {"points, losers not out give up theirs", {1, 0, 0, 2}, {50, 100, 0, 60},
+       kOutcomePoints, 0, 150, 60, 1, -1},
+      {"equal points: the first finisher's side", {2, 1, 0, 0}, {0, 0, 0, 0},
+       kOutcomePoints, 1, 0, 0, -1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CGameRule rule(CGameRule::GameTableParams(), CGameRule::GameEngineParams());
+    HandResultRecord r{};
+    for (int s = 0; s < 4; ++s) {
+      rule.GetCardBlock()->place[s] = c.place[s];
+      r.place[s] = c.place[s];
+      r.trickPoints[s] = c.trick[s];
+    }
+    int32_t changes[4] = {};
+    EXPECT_EQ(rule.ScoreHand(r, changes), 1);
+    EXPECT_EQ(r.outcomeKind, c.kind);
+    EXPECT_EQ(r.winner, c.winner);
+    EXPECT_EQ(r.partnershipPoints[0], c.team0);
+    EXPECT_EQ(r.partnershipPoints[1], c.team1);
+    EXPECT_EQ(changes[0], c.change0);
+    EXPECT_EQ(changes[2], c.change0);
+    EXPECT_EQ(changes[1], c.change1);
+    EXPECT_EQ(changes[3], c.change1);
+  }
+}
+
+TEST(HandScoring, AbandonedHandScoresBombsLeftInHand) {
+  GameTable t;
+  std::vector<CardId> hands[4];
+  DesignedHands(hands);
+  RigDeal(t.random, hands, 1, 0);
+  ASSERT_EQ(t.Start(), 1);
+  const int32_t jokers[4] = {5, 0, 0, 0};  // seat 0 is not scored for bombs
+  t.rule->SetAbandoned(1, jokers);
+  HandResultRecord r{};
+  ASSERT_TRUE(t.rule->FillHandResult(r, 0));
+  EXPECT_EQ(r.outcomeKind, kOutcomeAbandoned);
+  EXPECT_EQ(r.abandoned, 1);
+  EXPECT_EQ(r.jokerCount[0], 5);
+  // Seat 2 holds six twos: a bomb of six (2 to it, 1 from each opponent);
+  // seat 0's five jokers cost it 45, 15 to each other seat.
+  EXPECT_EQ(r.abandonedBombScore[2], 2);
+  EXPECT_EQ(r.abandonedBombScore[1], -1);
+  EXPECT_EQ(r.abandonedBombScore[3], -1);
+  const int32_t expect[4] = {-45, 14, 17, 14};
+  for (int s = 0; s < 4; ++s) EXPECT_EQ(r.scoreChange[s], expect[s]) << s;
+  EXPECT_TRUE(t.log.lines.empty());
+}
+
+}  // namespace

@@ -162,3 +162,123 @@ TEST_F(TableSettlement, EscapeLossIsCapped) {
 }
 
 }  // namespace
+
+namespace {
+
+// A table whose hands score fixed changes, to follow the settlement alone.
+class FixedScoreRule : public CGameRule {
+ public:
+  using CGameRule::CGameRule;
+  int32_t changes[4] = {};
+  int32_t ScoreHand(HandResultRecord&, int32_t* out) override {
+    for (int s = 0; s < 4; ++s) out[s] = changes[s];
+    return 1;
+  }
+};
+
+class FeeModes : public ::testing::Test {
+ protected:
+  ScriptedRandom random;
+  ManualClock clock;
+  RecordingLog log;
+  std::unique_ptr<FixedScoreRule> rule;
+
+  void Seat(const int32_t silver[4]) {
+    RuleServices s;
+    s.random = &random;
+    s.clock = &clock;
+    s.log = &log;
+    rule = std::make_unique<FixedScoreRule>(CGameRule::GameTableParams(3, 0),
+                                            CGameRule::GameEngineParams(), s);
+    for (int i = 0; i < 4; ++i) {
+      rule->AddPlayer(MakePlayer(10 + i, i, 0, silver[i]));
+      rule->SetSeatKinds(i, 0x4, 0);
+    }
+  }
+};
+
+TEST_F(FeeModes, PercentageFeesOnWinnings) {
+  const int32_t silver[4] = {100000, 100000, 100000, 100000};
+  Seat(silver);
+  HandParams p;
+  p.settlementMode = 6;
+  p.feeRate = 1;
+  p.baseScoreInput = 1;  // lowest silver 100000: 512 a point
+  p.pointsPerResultInput = 1;
+  int seat = -1;
+  ASSERT_EQ(rule->StartGame(&seat, p), 1);
+  ASSERT_EQ(rule->SilverPerPoint(), 512);
+  const int32_t changes[4] = {40, -40, 1, -1};
+  std::copy(changes, changes + 4, rule->changes);
+  HandResultRecord r{};
+  ASSERT_TRUE(rule->FillHandResult(r, 0));
+  // 20480 pays 204 x ceil(1.024) = 408; 512 pays 5; losses pay nothing.
+  const int32_t fees[4] = {408, 0, 5, 0};
+  for (int s = 0; s < 4; ++s) {
+    EXPECT_EQ(r.fee[s], fees[s]) << s;
+    EXPECT_EQ(r.silverResult[s], changes[s] * 512 - fees[s]) << s;
+    EXPECT_EQ(rule->GetSeatPlayer(s)->silver, 100000 + changes[s] * 512 - fees[s]);
+    EXPECT_EQ(r.pointResult[s], changes[s]);
+  }
+  EXPECT_EQ(r.silverPerPoint, 512);
+  EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(FeeModes, HoldingFeesThenCappedLosses) {
+  const int32_t silver[4] = {5000, 2000, 3000, 4000};
+  Seat(silver);
+  HandParams p;
+  p.settlementMode = 8;
+  p.feePerTenThousand = 100;
+  p.feeThreshold = 1000;
+  p.baseScoreInput = 1;  // lowest silver 2000: 16 a point
+  int seat = -1;
+  ASSERT_EQ(rule->StartGame(&seat, p), 1);
+  ASSERT_EQ(rule->SilverPerPoint(), 16);
+  rule->changes[0] = 200;
+  rule->changes[1] = -200;
+  HandResultRecord r{};
+  ASSERT_TRUE(rule->FillHandResult(r, 2));
+  // Each pays 1 percent of the lowest holding; seat 1 then loses at most
+  // the lowest holding left (1980) and the winner's gain shrinks with it.
+  const int32_t expect[4] = {1960, -2000, -20, -20};
+  int64_t sum = 0;
+  for (int s = 0; s < 4; ++s) {
+    EXPECT_EQ(r.fee[s], 20) << s;
+    EXPECT_EQ(r.silverResult[s], expect[s]) << s;
+    sum += r.silverResult[s] + r.fee[s];
+  }
+  EXPECT_EQ(sum, 0);
+  EXPECT_EQ(rule->GetSeatPlayer(1)->silver, 0);
+}
+
+TEST_F(FeeModes, SilverThatWouldBeCreatedIsCleared) {
+  const int32_t silver[4] = {1000, 1000, 1000, 1000};
+  Seat(silver);
+  HandParams p;
+  p.baseScoreInput = 1;
+  int seat = -1;
+  ASSERT_EQ(rule->StartGame(&seat, p), 1);
+  rule->changes[0] = 5;  // not zero-sum
+  HandResultRecord r{};
+  ASSERT_TRUE(rule->FillHandResult(r, 0));
+  for (int s = 0; s < 4; ++s) EXPECT_EQ(r.silverResult[s], 0);
+  EXPECT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(rule->GetSeatPlayer(0)->silver, 1000);
+}
+
+TEST_F(FeeModes, TeamSharesAddUp) {
+  const int32_t silver[4] = {1000, 1000, 1000, 1000};
+  Seat(silver);
+  for (int s = 0; s < 4; ++s) rule->SetTeam(s, s % 2);
+  EXPECT_EQ(rule->TeamShare(0, 0, 101), 0);
+  EXPECT_EQ(rule->TeamShare(0, 1, 101), 51);
+  EXPECT_EQ(rule->TeamShare(0, 3, 101), 50);
+  EXPECT_EQ(rule->TeamShare(1, 2, 100), 50);
+  EXPECT_EQ(rule->CountTeams(), 2);
+  EXPECT_EQ(rule->NextSeatOfTeam(0), 2);
+  EXPECT_EQ(rule->NextSeatOfOtherTeam(0), 3);
+  EXPECT_TRUE(rule->Opponents(0, 1));
+}
+
+}  // namespace
