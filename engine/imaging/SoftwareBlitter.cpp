@@ -280,14 +280,15 @@ template <class Visit>
 void WalkTurnedSquare(const Target& t, const DrawCommand& cmd, const SourceView& v,
                       Visit visit) {
   const TurnedSquare q = SquareOf(cmd, v);
-  for (int32_t j = 0; j <= 2 * q.r; ++j) {
-    const int64_t dy = int64_t(q.top) + j;
-    if (dy < t.clip.top || dy >= t.clip.bottom) continue;
-    for (int32_t i = 0; i <= 2 * q.r; ++i) {
-      const int64_t dx = int64_t(q.left) + i;
-      if (dx < t.clip.left || dx >= t.clip.right) continue;
-      visit(t.At(int32_t(dx), int32_t(dy)), int64_t(i) - q.r, int64_t(q.r) - j);
-    }
+  // Only the part of the square inside the clip rectangle is walked.
+  const int64_t side = 2 * int64_t(q.r);
+  const int64_t i0 = std::max<int64_t>(0, int64_t(t.clip.left) - q.left);
+  const int64_t i1 = std::min<int64_t>(side, int64_t(t.clip.right) - 1 - q.left);
+  const int64_t j0 = std::max<int64_t>(0, int64_t(t.clip.top) - q.top);
+  const int64_t j1 = std::min<int64_t>(side, int64_t(t.clip.bottom) - 1 - q.top);
+  for (int64_t j = j0; j <= j1; ++j) {
+    uint32_t* row = &t.At(0, int32_t(q.top + j));
+    for (int64_t i = i0; i <= i1; ++i) visit(row[q.left + i], i - q.r, q.r - j);
   }
 }
 

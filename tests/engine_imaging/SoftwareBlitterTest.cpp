@@ -308,6 +308,27 @@ TEST(SoftwareBlitter, ClipRectangleMovesWithTheReference) {
   ExpectRow(edge, 0, {L(3), L(4), kBack});
 }
 
+// The quarter turn of the 3 x 3 labels, cut by the surface's top-left
+// corner and by a clip rectangle one column wide.
+TEST(SoftwareBlitter, TurnedPicturesClip) {
+  TestPicture p(3, 3, 1, 0);
+  p.SetWords({L(1), L(2), L(3), L(4), L(5), L(6), L(7), L(8), L(9)});
+  TestSurface s(4, 4, kBack);
+  Draw(s, CommandAt(-1, -1, 3, 3, 90.0), p, 0, 0, 3, 3);
+  ExpectRow(s, 0, {kBack, kBack, kBack, kBack});
+  ExpectRow(s, 1, {L(6), L(9), kBack, kBack});
+  ExpectRow(s, 2, {L(5), L(8), kBack, kBack});
+  ExpectRow(s, 3, {L(4), L(7), kBack, kBack});
+
+  TestSurface c(10, 10, kBack);
+  DrawCommand cmd = CommandAt(3, 3, 3, 3, 90.0, LUMENVAR_DRAW_CLIP);
+  cmd.clip = MakeRect(4, 0, 5, 10);
+  Draw(c, cmd, p, 0, 0, 3, 3);
+  ExpectRow(c, 5, {kBack, L(6), kBack}, 3);
+  ExpectRow(c, 6, {kBack, L(5), kBack}, 3);
+  ExpectRow(c, 7, {kBack, L(4), kBack}, 3);
+}
+
 TEST(SoftwareBlitter, PalettePictures) {
   TestPicture p(3, 1, 1, LUMENVAR_IMAGE_PALETTE_RGB);
   p.SetPalette({0x11, 0x22, 0x33, 0x44, 0x55, 0x66});
