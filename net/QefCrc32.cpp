@@ -31,7 +31,9 @@ uint32_t QefCrc32::Update(const uint8_t* bytes, size_t n, uint32_t crc) const {
 uint32_t QefCrc32::Compute(const uint8_t* bytes, size_t n,
                            uintptr_t window) const {
   if (bytes == nullptr || n == 0) return 0;
-  if (window != 0) return QefCrc32StartWorker(*this, bytes, n, window);
+  if (QefCrc32IsWindow(window)) {
+    return QefCrc32StartWorker(*this, bytes, n, window);
+  }
   return ~Update(bytes, n, 0xFFFFFFFFu);
 }
 

@@ -19,11 +19,12 @@ class QefCrc32 {
 
   // The CRC-32 of n bytes; 0 for null bytes or n = 0.
   //
-  // With a progress window (a window handle, non-zero): the CRC is taken on a
-  // worker thread that reports its progress to the window and posts the
-  // result to the window's parent (see QefCrc32Worker.h); the answer is the
-  // worker's thread handle (its 32 significant bits; the caller closes it),
-  // or 0 when the thread cannot start or there are no windows.
+  // With a progress window (the handle of an existing window): the CRC is
+  // taken on a worker thread that reports its progress to the window and
+  // posts the result to the window's parent (see QefCrc32Worker.h); the
+  // answer is the worker's thread handle (its 32 significant bits; the
+  // caller closes it), or 0 when the thread cannot start. A handle that is
+  // not a window's is ignored: the CRC is answered at once.
   uint32_t Compute(const uint8_t* bytes, size_t n, uintptr_t window = 0) const;
 
   // The reflected CRC step of byte i.

@@ -33,6 +33,9 @@ class QefCrc32Progress {
 uint32_t QefCrc32RunWorker(const QefCrc32& crc, const uint8_t* bytes, size_t n,
                            uint32_t threadId, QefCrc32Progress& progress);
 
+// Whether the handle names an existing window (never, without windows).
+bool QefCrc32IsWindow(uintptr_t window);
+
 // Starts a worker over a copy of the bytes and answers its thread handle
 // (32 significant bits), or 0.
 uint32_t QefCrc32StartWorker(const QefCrc32& crc, const uint8_t* bytes,

@@ -46,6 +46,10 @@ DWORD WINAPI WorkerMain(LPVOID parameter) {
 
 }  // namespace
 
+bool QefCrc32IsWindow(uintptr_t window) {
+  return window != 0 && IsWindow(reinterpret_cast<HWND>(window));
+}
+
 uint32_t QefCrc32StartWorker(const QefCrc32& crc, const uint8_t* bytes,
                              size_t n, uintptr_t window) {
   std::unique_ptr<WorkerContext> context(new (std::nothrow) WorkerContext(crc));

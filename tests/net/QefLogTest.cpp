@@ -132,6 +132,16 @@ TEST_F(QefLogTest, ThreadsWriteWholeLines) {
   EXPECT_EQ(count, 200);
 }
 
+TEST_F(QefLogTest, WritesAfterShutdownAreDroppedUntilTheNextInit) {
+  QefLogInit("Down", 0x80008);
+  QefLogShutdown();
+  QefLogWrite("late");
+  EXPECT_TRUE(Files().empty());
+  QefLogInit(nullptr, 0);
+  QefLogWrite("again");
+  EXPECT_EQ(Read("Down20240131.log"), "2024/01/31  09:05:03  again\r\n");
+}
+
 TEST(QefLogFormat, FilePathAddsOneSeparator) {
   EXPECT_EQ(QefLogFilePath("C:\\game\\", "Game", 2024, 1, 31, '\\'),
             "C:\\game\\Game20240131.log");

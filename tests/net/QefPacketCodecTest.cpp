@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -211,6 +214,37 @@ TEST(QefPacketCodec, UnsupportedKeyBitsFailTheCipherLayer) {
     Fill(b, RandomBytes(20, 5));
     EXPECT_FALSE(codec.CipherLayer(b, kQefEncode)) << bits;
   }
+}
+
+TEST(QefPacketCodec, CipherFileRoundTrips) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "qef-cipher-file-test";
+  fs::create_directories(dir);
+  const std::string plain = (dir / "plain.bin").string();
+  const std::string sealed = (dir / "sealed.bin").string();
+  const std::string back = (dir / "back.bin").string();
+  const std::vector<uint8_t> input = RandomBytes(10000, 10);
+  {
+    std::ofstream out(plain, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(input.data()), input.size());
+  }
+  QefPacketCodec codec(kKey, 128, kQefCipherAes, 0);
+  ASSERT_TRUE(codec.CipherFile(plain.c_str(), sealed.c_str(), 4096, kQefEncode));
+  // Three layers of 4096, 4096 and 1808 plain bytes.
+  EXPECT_EQ(fs::file_size(sealed), 3 * 20u + 4112u + 4112u + 1808u + 16u - 1808u % 16u);
+  ASSERT_TRUE(codec.CipherFile(sealed.c_str(), back.c_str(), 4096, kQefDecode));
+  std::ifstream in(back, std::ios::binary);
+  const std::vector<uint8_t> result((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+  EXPECT_EQ(result, input);
+  // A cut file does not decipher; a missing one neither.
+  fs::resize_file(sealed, fs::file_size(sealed) - 5);
+  EXPECT_FALSE(codec.CipherFile(sealed.c_str(), back.c_str(), 4096, kQefDecode));
+  EXPECT_FALSE(codec.CipherFile((dir / "none").string().c_str(), back.c_str(),
+                                4096, kQefEncode));
+  EXPECT_FALSE(codec.CipherFile(plain.c_str(), back.c_str(), 0, kQefEncode));
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
 }
 
 // zlib layer.
