@@ -67,11 +67,8 @@ BOOL ProxySocket::ConnectToProxy() {
   return FALSE;
 }
 
-BOOL ProxySocket::ConnectAddr(const SOCKADDR* address, int length) {
-  handshake_.SetError(kProxyErrNone);
-  tunnelReady_ = false;
-  if (settings_.type == kProxyNone)
-    return CAsyncSocket::Connect(address, length);
+BOOL ProxySocket::StartViaProxy(int operation, const SOCKADDR* address,
+                                int length) {
   if (!address || length < int(sizeof(sockaddr_in)) ||
       address->sa_family != AF_INET) {
     WSASetLastError(WSAEINVAL);
@@ -81,10 +78,18 @@ BOOL ProxySocket::ConnectAddr(const SOCKADDR* address, int length) {
   const BOOL ok = ConnectToProxy();
   if (!ok && handshake_.Error() == kProxyErrConnect) return FALSE;
   const int lastError = WSAGetLastError();
-  handshake_.Start(settings_, kProxyOpConnect, "", target->sin_addr.s_addr,
-                   ntohs(target->sin_port));
+  handshake_.Start(settings_, operation, "", target->sin_addr.s_addr,
+                   operation == kProxyOpBind ? 0 : ntohs(target->sin_port));
   WSASetLastError(lastError);
   return ok;
+}
+
+BOOL ProxySocket::ConnectAddr(const SOCKADDR* address, int length) {
+  handshake_.SetError(kProxyErrNone);
+  tunnelReady_ = false;
+  if (settings_.type == kProxyNone)
+    return CAsyncSocket::Connect(address, length);
+  return StartViaProxy(kProxyOpConnect, address, length);
 }
 
 BOOL ProxySocket::Connect(const char* host, UINT port) {
@@ -121,16 +126,9 @@ BOOL ProxySocket::Connect(const char* host, UINT port) {
 
 BOOL ProxySocket::BindViaProxy(const SOCKADDR* address, int length) {
   handshake_.SetError(kProxyErrNone);
-  if (!address || length < int(sizeof(sockaddr_in)) ||
-      address->sa_family != AF_INET) {
-    WSASetLastError(WSAEINVAL);
-    return FALSE;
-  }
-  const sockaddr_in* target = reinterpret_cast<const sockaddr_in*>(address);
-  const BOOL ok = ConnectToProxy();
-  if (!ok && handshake_.Error() == kProxyErrConnect) return FALSE;
-  handshake_.Start(settings_, kProxyOpBind, "", target->sin_addr.s_addr, 0);
-  return TRUE;
+  tunnelReady_ = false;
+  return StartViaProxy(kProxyOpBind, address, length) ||
+         WSAGetLastError() == WSAEWOULDBLOCK;
 }
 
 BOOL ProxySocket::Listen() {

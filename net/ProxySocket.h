@@ -60,6 +60,8 @@ class ProxySocket : public CAsyncSocket {
  private:
   // Connects the platform socket to the proxy.
   BOOL ConnectToProxy();
+  // Connects to the proxy and starts a handshake for an IPv4 target.
+  BOOL StartViaProxy(int operation, const SOCKADDR* address, int length);
   void Fail(int error);
 
   ProxySettings settings_;

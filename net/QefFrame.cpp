@@ -10,7 +10,7 @@ static_assert(sizeof(kQefGameGreeting) == kQefGameGreetingLength,
 
 QefPacketHeader QefPacketHeader::Load(const uint8_t* p) {
   uint32_t w[kQefHeaderWords];
-  for (size_t i = 0; i < kQefHeaderWords; ++i) w[i] = QefLoad32(p + 4 * i);
+  for (size_t i = 0; i < kQefHeaderWords; ++i) w[i] = QefReadLe32(p + 4 * i);
   QefPacketHeader h;
   std::memcpy(&h, w, sizeof(h));
   return h;
@@ -19,7 +19,7 @@ QefPacketHeader QefPacketHeader::Load(const uint8_t* p) {
 void QefPacketHeader::Store(uint8_t* p) const {
   uint32_t w[kQefHeaderWords];
   std::memcpy(w, this, sizeof(w));
-  for (size_t i = 0; i < kQefHeaderWords; ++i) QefStore32(p + 4 * i, w[i]);
+  for (size_t i = 0; i < kQefHeaderWords; ++i) QefWriteLe32(p + 4 * i, w[i]);
 }
 
 uint32_t QefFrameCrc(const uint8_t* frame, size_t size) {
@@ -42,17 +42,17 @@ void QefAppendFrame(const QefPacketHeader& header, const uint8_t* part,
   const size_t start = out.size();
   out.resize(start + kQefFrameOverhead + p);
   uint8_t* f = out.data() + start;
-  QefStore32(f, p + kQefFrameLengthExtra);
+  QefWriteLe32(f, p + kQefFrameLengthExtra);
   QefPacketHeader h = header;
   h.crcFlag = 0;
   h.crc = 0;
   h.Store(f + 4);
-  QefStore32(f + 4 + kQefHeaderSize, p);
+  QefWriteLe32(f + 4 + kQefHeaderSize, p);
   if (p) std::memcpy(f + kQefFrameOverhead, part, p);
   if (crc) {
     const uint32_t value = QefFrameCrc(f, kQefFrameOverhead + p);
-    QefStore32(f + 4 + 12, value);
-    QefStore32(f + 4 + 8, 1);
+    QefWriteLe32(f + 4 + 12, value);
+    QefWriteLe32(f + 4 + 8, 1);
   }
 }
 
@@ -72,7 +72,7 @@ bool QefFrameBuilder::BuildFrames(const uint8_t* packed, size_t size,
   size_t pos = 0;
   size_t parts = 0;
   while (size - pos > 4) {
-    const uint32_t p = QefLoad32(packed + pos);
+    const uint32_t p = QefReadLe32(packed + pos);
     if (p == 0 || p > partLimit || p > size - pos - 4) return false;
     pos += 4 + p;
     ++parts;
@@ -87,7 +87,7 @@ bool QefFrameBuilder::BuildFrames(const uint8_t* packed, size_t size,
   frame.reserve(kQefFrameOverhead + partLimit);
   pos = 0;
   while (size - pos > 4) {
-    const uint32_t p = QefLoad32(packed + pos);
+    const uint32_t p = QefReadLe32(packed + pos);
     pos += 4;
     h.packetSerial = uint32_t(NextPacketSerial());
     h.partNumber += 1;

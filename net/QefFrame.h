@@ -15,6 +15,8 @@
 #include <functional>
 #include <vector>
 
+#include "net/QefUtilWords.h"
+
 // Packet types (header word 0).
 constexpr uint32_t kQefPacketMessage = 1;  // a message or a request
 constexpr uint32_t kQefPacketReply = 2;    // the reply to a request
@@ -39,21 +41,13 @@ constexpr uint32_t kQefMaxGreeting = 4096;
 extern const char kQefGameGreeting[];
 constexpr uint32_t kQefGameGreetingLength = 21;
 
-inline uint32_t QefLoad32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
-         (uint32_t(p[3]) << 24);
-}
-
-inline void QefStore32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  p[2] = uint8_t(v >> 16);
-  p[3] = uint8_t(v >> 24);
-}
+// Short names of the wire word helpers, used throughout the transport.
+inline uint32_t QefLoad32(const uint8_t* p) { return QefReadLe32(p); }
+inline void QefStore32(uint8_t* p, uint32_t v) { QefWriteLe32(p, v); }
 
 inline void QefAppend32(std::vector<uint8_t>& out, uint32_t v) {
   uint8_t b[4];
-  QefStore32(b, v);
+  QefWriteLe32(b, v);
   out.insert(out.end(), b, b + 4);
 }
 

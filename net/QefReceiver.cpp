@@ -35,14 +35,14 @@ QefFrameFault QefCheckFrameLength(int32_t length, uint32_t partLimit) {
 }
 
 QefFrameFault QefCheckFrame(const uint8_t* frame, uint32_t partLimit) {
-  const uint32_t length = QefLoad32(frame);
+  const uint32_t length = QefReadLe32(frame);
   const QefFrameFault lengthFault = QefCheckFrameLength(int32_t(length), partLimit);
   if (lengthFault != QefFrameFault::kNone) return lengthFault;
   if (length == kQefShortFrameLength) return QefFrameFault::kNone;
-  if (QefLoad32(frame + 4 + kQefHeaderSize) != length - kQefFrameLengthExtra)
+  if (QefReadLe32(frame + 4 + kQefHeaderSize) != length - kQefFrameLengthExtra)
     return QefFrameFault::kPartLength;
-  if (QefLoad32(frame + 4 + 8) == 0) return QefFrameFault::kNone;
-  const uint32_t sent = QefLoad32(frame + 4 + 12);
+  if (QefReadLe32(frame + 4 + 8) == 0) return QefFrameFault::kNone;
+  const uint32_t sent = QefReadLe32(frame + 4 + 12);
   if (QefFrameCrc(frame, size_t(length) + 4) != sent) return QefFrameFault::kCrc;
   return QefFrameFault::kNone;
 }
@@ -107,7 +107,7 @@ bool QefReceiver::Feed(const uint8_t* data, size_t size) {
     const uint8_t* at = buffer_.data() + pos;
     if (!greetingDone_) {
       if (have < 4) break;
-      const uint32_t n = QefLoad32(at);
+      const uint32_t n = QefReadLe32(at);
       if (n > kQefMaxGreeting) {
         ok = Fail(QefFrameFault::kGreetingLength, nullptr);
         break;
@@ -119,7 +119,7 @@ bool QefReceiver::Feed(const uint8_t* data, size_t size) {
       continue;
     }
     if (have <= 4) break;
-    const int32_t length = int32_t(QefLoad32(at));
+    const int32_t length = int32_t(QefReadLe32(at));
     if (QefCheckFrameLength(length, partLimit_) != QefFrameFault::kNone) {
       ok = Fail(QefFrameFault::kLength, nullptr);
       break;
@@ -155,10 +155,10 @@ bool QefReceiver::AppendPart(std::vector<uint8_t>& buffer,
   if (h.partNumber == 1) {
     buffer.clear();
     uint8_t head[kRecordHeadSize] = {};
-    QefStore32(head + 0, socketWord_);
-    QefStore32(head + 4, h.messageSerial);
-    QefStore32(head + 8, h.replyWanted);
-    QefStore32(head + 12, uint32_t(connectionId_));
+    QefWriteLe32(head + 0, socketWord_);
+    QefWriteLe32(head + 4, h.messageSerial);
+    QefWriteLe32(head + 8, h.replyWanted);
+    QefWriteLe32(head + 12, uint32_t(connectionId_));
     buffer.insert(buffer.end(), head, head + kRecordHeadSize);
   }
   // The bound counts the part bytes that the codec will read.

@@ -27,7 +27,7 @@ TEST(FrameTest, GameGreetingIsTwentyFiveBytes) {
   QefAppendGreeting(reinterpret_cast<const uint8_t*>(kQefGameGreeting),
                     kQefGameGreetingLength, g);
   ASSERT_EQ(25u, g.size());
-  EXPECT_EQ(21u, QefLoad32(g.data()));
+  EXPECT_EQ(21u, QefReadLe32(g.data()));
   EXPECT_EQ(0, std::memcmp(g.data() + 4, "Dpmfz! Ywgr Lkhkwqa.", 20));
   EXPECT_EQ(0, g[24]);
 }
@@ -47,8 +47,8 @@ TEST(FrameTest, PartLimitDecidesThePackets) {
     for (size_t i = 0; i < frames.size(); ++i) {
       const Bytes& f = frames[i];
       const QefPacketHeader h = QefPacketHeader::Load(f.data() + 4);
-      EXPECT_EQ(c.parts[i] + 56, QefLoad32(f.data()));
-      EXPECT_EQ(c.parts[i], QefLoad32(f.data() + 56));
+      EXPECT_EQ(c.parts[i] + 56, QefReadLe32(f.data()));
+      EXPECT_EQ(c.parts[i], QefReadLe32(f.data() + 56));
       EXPECT_EQ(f.size(), c.parts[i] + 60u);
       EXPECT_EQ(i + 1, h.partNumber);
       EXPECT_EQ(i + 1 == frames.size() ? 1u : 0u, h.lastPart);
@@ -77,14 +77,14 @@ TEST(FrameTest, CrcCoversTheWholeFrameWithWordsTwoAndThreeZero) {
   QefFrameBuilder b;
   auto frames = CollectFrames(b, Pack(Pattern(100), 4000), 2, 9, true);
   Bytes f = frames[0];
-  const uint32_t sent = QefLoad32(f.data() + 16);
-  EXPECT_EQ(1u, QefLoad32(f.data() + 12));
+  const uint32_t sent = QefReadLe32(f.data() + 16);
+  EXPECT_EQ(1u, QefReadLe32(f.data() + 12));
   std::memset(f.data() + 12, 0, 8);
   EXPECT_EQ(sent, QefCrc32Table().Compute(f.data(), f.size()));
 
   auto plain = CollectFrames(b, Pack(Pattern(100), 4000), 2, 9, false);
-  EXPECT_EQ(0u, QefLoad32(plain[0].data() + 12));
-  EXPECT_EQ(0u, QefLoad32(plain[0].data() + 16));
+  EXPECT_EQ(0u, QefReadLe32(plain[0].data() + 12));
+  EXPECT_EQ(0u, QefReadLe32(plain[0].data() + 16));
 }
 
 TEST(FrameTest, MalformedPackedPartsSendNothing) {

@@ -80,7 +80,7 @@ TEST_F(ReceiverTest, LengthTable) {
     if (c.length >= 57) {
       QefPacketHeader h = Header(kQefPacketMessage, 1, 1, 1);
       h.Store(f.data() + 4);
-      QefStore32(f.data() + 56,
+      QefWriteLe32(f.data() + 56,
                  uint32_t(c.partLen >= 0 ? c.partLen : c.length - 56));
     }
     // A good frame after it shows whether the stream goes on.
@@ -147,10 +147,10 @@ TEST_F(ReceiverTest, FlippedByteWithAndWithoutCrc) {
 
 TEST_F(ReceiverTest, CrcFlagWithAnyCrcWordIsChecked) {
   Bytes f = Frames(builder, Pattern(10), kQefPacketMessage, 1, 0, true);
-  EXPECT_EQ(1u, QefLoad32(f.data() + 12));
-  EXPECT_EQ(QefFrameCrc(f.data(), f.size()), QefLoad32(f.data() + 16));
+  EXPECT_EQ(1u, QefReadLe32(f.data() + 12));
+  EXPECT_EQ(QefFrameCrc(f.data(), f.size()), QefReadLe32(f.data() + 16));
   EXPECT_EQ(QefFrameFault::kNone, QefCheckFrame(f.data(), 4000));
-  QefStore32(f.data() + 16, QefLoad32(f.data() + 16) + 1);
+  QefWriteLe32(f.data() + 16, QefReadLe32(f.data() + 16) + 1);
   EXPECT_EQ(QefFrameFault::kCrc, QefCheckFrame(f.data(), 4000));
 }
 
@@ -325,12 +325,12 @@ TEST_F(ReceiverTest, RecordHeadBlockCarriesSocketSerialFlagAndId) {
   const Bytes s = Frames(builder, Pattern(3), kQefPacketMessage, 42, 1);
   ASSERT_TRUE(rx2.Feed(s.data(), s.size()));
   ASSERT_EQ(24u, h.head.size());
-  EXPECT_EQ(0x1234u, QefLoad32(&h.head[0]));
-  EXPECT_EQ(42u, QefLoad32(&h.head[4]));
-  EXPECT_EQ(1u, QefLoad32(&h.head[8]));
-  EXPECT_EQ(77u, QefLoad32(&h.head[12]));
-  EXPECT_EQ(0u, QefLoad32(&h.head[16]));
-  EXPECT_EQ(0u, QefLoad32(&h.head[20]));
+  EXPECT_EQ(0x1234u, QefReadLe32(&h.head[0]));
+  EXPECT_EQ(42u, QefReadLe32(&h.head[4]));
+  EXPECT_EQ(1u, QefReadLe32(&h.head[8]));
+  EXPECT_EQ(77u, QefReadLe32(&h.head[12]));
+  EXPECT_EQ(0u, QefReadLe32(&h.head[16]));
+  EXPECT_EQ(0u, QefReadLe32(&h.head[20]));
 }
 
 TEST_F(ReceiverTest, GreetingThenFramesInOneRead) {

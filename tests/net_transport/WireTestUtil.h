@@ -79,7 +79,7 @@ inline Bytes JoinParts(const uint8_t* parts, size_t size) {
   Bytes out;
   size_t pos = QefReceiver::kRecordHeadSize;
   while (pos + 4 <= size) {
-    const uint32_t p = QefLoad32(parts + pos);
+    const uint32_t p = QefReadLe32(parts + pos);
     pos += 4;
     out.insert(out.end(), parts + pos, parts + pos + p);
     pos += p;
@@ -96,11 +96,11 @@ class Recorder : public QefReceiverHandler {
     events.push_back({"greeting", 0, Bytes(bytes, bytes + size)});
   }
   void OnMessage(const uint8_t* parts, size_t size) override {
-    events.push_back({"message", int32_t(QefLoad32(parts + 4)),
+    events.push_back({"message", int32_t(QefReadLe32(parts + 4)),
                       JoinParts(parts, size)});
   }
   bool OnReply(const uint8_t* parts, size_t size) override {
-    events.push_back({"reply", int32_t(QefLoad32(parts + 4)),
+    events.push_back({"reply", int32_t(QefReadLe32(parts + 4)),
                       JoinParts(parts, size)});
     return replyAccepted;
   }
