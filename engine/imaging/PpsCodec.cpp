@@ -247,23 +247,30 @@ uint32_t DecodePps(const uint8_t* data, uint32_t size, ImageRecord* record) {
     values = Allocate<uint32_t>(uint64_t(h.frameCount) * 4);
     if (!values) return 0;
   }
-  MallocPtr<uint8_t> pixels = Allocate<uint8_t>(h.decodedSize);
-  if (!pixels) return 0;
-
-  PpsBytes lead(size_t(shape.pixels) * shape.LeadBytes()), alpha(shape.alpha ? shape.pixels : 0);
+  // Every frame header and part must lie inside the file before the pixel
+  // buffer is taken.
+  std::vector<uint64_t> frameAt(h.frameCount);
   for (uint32_t f = 0; f < h.frameCount; ++f) {
     if (pos + kPpsFrameHeaderSize > end) return 0;
     const PpsFrameHeader fh = ReadPpsFrameHeader(data + pos);
     if (fh.decodedSize != shape.decodedSize) return 0;
-    const uint64_t part1 = pos + kPpsFrameHeaderSize;
-    const uint64_t part2 = part1 + fh.part1Size;
-    if (part2 + fh.part2Size > end) return 0;
+    const uint64_t next = pos + kPpsFrameHeaderSize + fh.part1Size + fh.part2Size;
+    if (next > end) return 0;
+    frameAt[f] = pos;
+    pos = next;
+  }
+
+  MallocPtr<uint8_t> pixels = Allocate<uint8_t>(h.decodedSize);
+  if (!pixels) return 0;
+  PpsBytes lead(size_t(shape.pixels) * shape.LeadBytes()), alpha(shape.alpha ? shape.pixels : 0);
+  for (uint32_t f = 0; f < h.frameCount; ++f) {
+    const PpsFrameHeader fh = ReadPpsFrameHeader(data + frameAt[f]);
+    const uint8_t* part1 = data + frameAt[f] + kPpsFrameHeaderSize;
     uint8_t* out = pixels.get() + f * shape.decodedSize;
     const uint8_t* previous = f > 0 ? out - shape.decodedSize : nullptr;
-    if (!DecodePpsFrame(h.mode, fh, data + part1, data + part2, previous, shape, out, lead, alpha))
+    if (!DecodePpsFrame(h.mode, fh, part1, part1 + fh.part1Size, previous, shape, out, lead, alpha))
       return 0;
     if (values) values.get()[f] = fh.value;
-    pos = part2 + fh.part2Size;
   }
 
   // The trailer follows the last frame (inside the file: pos <= end).
