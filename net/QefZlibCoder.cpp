@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace {
@@ -32,6 +33,14 @@ size_t QefMemorySource::Read(uint8_t* target, size_t n) {
   return count;
 }
 
+void QefMemorySink::Reserve(size_t n) {
+  try {
+    bytes_.reserve(n);
+  } catch (const std::bad_alloc&) {
+    // Growing as the bytes come works as well.
+  }
+}
+
 size_t QefMemorySink::Write(const uint8_t* bytes, size_t n) {
   if (n == 0) return 0;
   if (n > bound_ || bytes_.size() > bound_ - n) {
@@ -56,26 +65,24 @@ namespace {
 // output, fails the whole run: a stream with a hole is no use to anyone.
 bool Pump(z_stream& stream, int (*step)(z_streamp, int), QefMemorySource& source,
           QefMemorySink& sink, size_t inStep, size_t outStep) {
-  std::vector<uint8_t> in, out;
-  try {
-    in.resize(inStep);
-    out.resize(outStep);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  // Work areas that need no zero fill: each byte is written before it is
+  // read.
+  std::unique_ptr<uint8_t[]> in(new (std::nothrow) uint8_t[inStep]);
+  std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[outStep]);
+  if (!in || !out) return false;
   for (;;) {
-    const size_t got = source.Read(in.data(), inStep);
+    const size_t got = source.Read(in.get(), inStep);
     if (got == 0) return true;
-    stream.next_in = in.data();
+    stream.next_in = in.get();
     stream.avail_in = static_cast<uInt>(got);
     do {
-      stream.next_out = out.data();
+      stream.next_out = out.get();
       stream.avail_out = static_cast<uInt>(outStep);
       const int result = step(&stream, Z_SYNC_FLUSH);
       if (result == Z_BUF_ERROR) break;  // no progress left: next chunk
       if (result != Z_OK && result != Z_STREAM_END) return false;
       const size_t produced = outStep - stream.avail_out;
-      if (produced && sink.Write(out.data(), produced) != produced) return false;
+      if (produced && sink.Write(out.get(), produced) != produced) return false;
       if (result == Z_STREAM_END) return true;
     } while (stream.avail_out == 0);
   }
@@ -108,6 +115,9 @@ bool QefDecompressBuffer(const uint8_t* input, size_t length, uint8_t** output,
   QefMemorySource source(input, length);
   QefMemorySink sink;
   sink.SetBound(bound);
+  // The bound is the declared plain length when the codec calls: the
+  // output usually takes exactly that much.
+  if (bound <= kQefZlibOutputBound) sink.Reserve(bound);
   z_stream stream;
   std::memset(&stream, 0, sizeof(stream));
   if (inflateInit(&stream) != Z_OK) return false;

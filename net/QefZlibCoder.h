@@ -47,6 +47,8 @@ class QefMemorySink {
   size_t Count() const { return bytes_.size(); }
   const std::vector<uint8_t>& Bytes() const { return bytes_; }
   void SetBound(size_t bound) { bound_ = bound; }
+  // Makes room for n bytes ahead of the writes.
+  void Reserve(size_t n);
   bool Overflowed() const { return overflowed_; }
 
  private:

@@ -111,6 +111,32 @@ void BaselineDecode(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
 }
 
+// The baseline's two parts on their own.
+void AesPass(benchmark::State& state) {
+  const std::vector<uint8_t> data = RecordData(static_cast<size_t>(state.range(0)));
+  std::vector<uint8_t> c(data.size() + 16);
+  for (auto _ : state) {
+    size_t cn = c.size();
+    QefCipherBuffer(kKey, 128, data.data(), data.size(), c.data(), &cn,
+                    kQefCipherEncryptFlags);
+    benchmark::DoNotOptimize(c.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+}
+
+void RawDeflate(benchmark::State& state) {
+  const std::vector<uint8_t> data = RecordData(static_cast<size_t>(state.range(0)));
+  std::vector<uint8_t> z(compressBound(static_cast<uLong>(data.size())));
+  for (auto _ : state) {
+    uLongf zn = static_cast<uLongf>(z.size());
+    compress(z.data(), &zn, data.data(), static_cast<uLong>(data.size()));
+    benchmark::DoNotOptimize(z.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+}
+
+BENCHMARK(AesPass)->Arg(1024)->Arg(65536);
+BENCHMARK(RawDeflate)->Arg(1024)->Arg(65536);
 BENCHMARK(CodecEncode)->Arg(1024)->Arg(65536);
 BENCHMARK(BaselineEncode)->Arg(1024)->Arg(65536);
 BENCHMARK(CodecDecode)->Arg(1024)->Arg(65536);
@@ -120,14 +146,21 @@ BENCHMARK(BaselineDecode)->Arg(1024)->Arg(65536);
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
+    // With repetitions the median stands for the benchmark; without, the
+    // single run.
     for (const Run& run : runs) {
-      if (run.iterations > 0 && run.run_type == Run::RT_Iteration) {
-        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.error_occurred || run.iterations <= 0) continue;
+      const std::string name = run.run_name.str();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        medians_[name] = run.GetAdjustedRealTime();
+      } else if (run.run_type == Run::RT_Iteration) {
+        times_[name] = run.GetAdjustedRealTime();
       }
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  void PrintRatios() const {
+  void PrintRatios() {
+    for (const auto& m : medians_) times_[m.first] = m.second;
     std::printf("\ncodec time / baseline time (raw zlib + one AES pass)\n");
     for (const char* op : {"Encode", "Decode"}) {
       for (const char* size : {"1024", "65536"}) {
@@ -143,6 +176,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> times_;
+  std::map<std::string, double> medians_;
 };
 
 }  // namespace
