@@ -247,6 +247,37 @@ TEST_F(QefSocketTest, OpenFailures) {
   EXPECT_EQ(0, timedOut);
 }
 
+TEST_F(QefSocketTest, UnansweredConnectEndsAtItsTimeOut) {
+  // A listener whose queue is full answers no further connection attempt.
+  SOCKET listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a = {};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+  listen(listener, 1);
+  int size = sizeof(a);
+  getsockname(listener, reinterpret_cast<sockaddr*>(&a), &size);
+  std::vector<SOCKET> fillers;
+  for (int i = 0; i < 8; ++i) {
+    SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    u_long nonBlocking = 1;
+    ioctlsocket(s, FIONBIO, &nonBlocking);
+    connect(s, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+    fillers.push_back(s);
+  }
+  Sleep(200);
+  const DWORD start = GetTickCount();
+  const bool opened =
+      conn.Connect("127.0.0.1", ntohs(a.sin_port), 1, nullptr, owner.Id(), 0,
+                   kQefGameGreeting, kQefGameGreetingLength, 10000, 0);
+  const DWORD took = GetTickCount() - start;
+  for (SOCKET s : fillers) closesocket(s);
+  closesocket(listener);
+  if (opened) GTEST_SKIP() << "this system answered a full listen queue";
+  EXPECT_GE(took, 900u);
+  EXPECT_LT(took, 3000u);
+}
+
 TEST(QefNetTest, Helpers) {
   EXPECT_EQ("host:80", QefMakePeerKey("host", 80));
   EXPECT_EQ(":0", QefMakePeerKey(nullptr, 0));
