@@ -247,6 +247,73 @@ TEST_F(QefSocketTest, OpenFailures) {
   EXPECT_EQ(0, timedOut);
 }
 
+TEST_F(QefSocketTest, RecordsReachAnOwnerWindow) {
+  HWND window = CreateWindowExA(0, kQefSocketWindowClass, "", WS_POPUP, 0, 0,
+                                0, 0, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(conn.Connect("127.0.0.1", server.Port(), 10, window, 0, 0,
+                           kQefGameGreeting, kQefGameGreetingLength, 10000, 0));
+  QefRecordBody reply;
+  int timedOut = 0;
+  ASSERT_TRUE(Request(3, {2, 0x11, 1}, &reply, &timedOut));
+  std::vector<uint32_t> ids;
+  for (int i = 0; i < 500 && ids.size() < 2; ++i) {
+    MSG msg;
+    while (PeekMessageA(&msg, window, WM_PACKET_RECEIVED, WM_PACKET_RECEIVED,
+                        PM_REMOVE)) {
+      auto* head = reinterpret_cast<QefRecordHead*>(msg.wParam);
+      auto* body = reinterpret_cast<QefRecordBody*>(msg.lParam);
+      EXPECT_EQ(uint32_t(conn.GetConnectionId()), head->connectionId);
+      ids.push_back(body->words[1]);
+      QefFreeRecord(head, body);
+    }
+    Sleep(10);
+  }
+  EXPECT_EQ((std::vector<uint32_t>{900, 901}), ids);
+  EXPECT_TRUE(owner.Records().empty());
+  conn.Close();
+  DestroyWindow(window);
+}
+
+TEST_F(QefSocketTest, WaitingForThePeerGreetingKeepsWhatFollowsIt) {
+  // A peer that greets first and sends a notification in the same write.
+  SOCKET listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a = {};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+  listen(listener, 1);
+  int size = sizeof(a);
+  getsockname(listener, reinterpret_cast<sockaddr*>(&a), &size);
+  std::thread peer([&] {
+    SOCKET c = accept(listener, nullptr, nullptr);
+    std::vector<uint8_t> out;
+    QefAppendGreeting(reinterpret_cast<const uint8_t*>("hello"), 5, out);
+    QefFrameBuilder builder;
+    QefRecordBody note;
+    note.words[1] = 777;
+    QefCodecSettings codec;
+    codec.key = key;
+    codec.keyBits = 128;
+    codec.cipherFlags = 0x100;
+    QefAppendMessageFrames(builder, kQefPacketMessage, 1, 0, true, note, codec,
+                           4000, &out);
+    send(c, reinterpret_cast<const char*>(out.data()), int(out.size()), 0);
+    char buf[64];
+    while (recv(c, buf, sizeof(buf), 0) > 0) {
+    }
+    closesocket(c);
+  });
+  EXPECT_TRUE(conn.Connect("127.0.0.1", ntohs(a.sin_port), 10, nullptr,
+                           owner.Id(), 1, nullptr, 0, 5000, 0));
+  EXPECT_TRUE(owner.WaitRecords(1, 5000));
+  ASSERT_FALSE(owner.Records().empty());
+  EXPECT_EQ(777u, owner.Records()[0].id);
+  conn.Close();
+  peer.join();
+  closesocket(listener);
+}
+
 TEST_F(QefSocketTest, UnansweredConnectEndsAtItsTimeOut) {
   // A listener whose queue is full answers no further connection attempt.
   SOCKET listener = socket(AF_INET, SOCK_STREAM, 0);
