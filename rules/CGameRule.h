@@ -109,14 +109,15 @@ class CGameRule : public CardRuleEngine {
   // True when the seat may throw the message's cards; the play that the
   // cards form goes to `recognised`.
   bool ValidateThrow(int seat, const ThrowMessage& message,
-                     PlayRecord* recognised = nullptr) const;
+                     PlayRecord* recognised = nullptr,
+                     const char** reason = nullptr) const;
   // Places a validated play of the seat on the table.
   void ApplyThrow(int seat, const PlayRecord& play);
   // 1 when the hand is over, else 0 (answers in the message words).
   int AfterThrow(int seat, ThrowMessage& message);
   int AfterPass(int seat, PassMessage& message);
   // Validate, apply and follow up in one step; the message's play becomes
-  // the recognised play. kPlayRefused changes nothing.
+  // the recognised play. kPlayRefused changes nothing and logs the reason.
   int Throw(int seat, ThrowMessage& message);
   int Pass(int seat, PassMessage& message);
   bool HandOver() const { return handOver_; }
@@ -163,7 +164,7 @@ class CGameRule : public CardRuleEngine {
  private:
   int ChooseFirstSeatOfHand();
   void ScoreAbandoned(HandResultRecord& r, int32_t* changes);
-  bool HandFlowReady(int seat) const;
+  const char* FlowRefusal(int seat) const;
   int GameSeat(int seat) const { return IsValidSeat(seat) && seat < seatCount_ ? seat : -1; }
 
   std::unique_ptr<CardBlock> block_;

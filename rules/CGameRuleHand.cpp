@@ -1,6 +1,7 @@
 // The hand of this game: card block, shuffle and deal, throws and passes,
 // tricks, counting points, finishing places and the records of a hand.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "rules/CGameRule.h"
@@ -136,10 +137,14 @@ int CGameRule::ChooseFirstSeatOfHand() {
 void CGameRule::StartHand() {
   CardBlock* b = GetCardBlock();
   // 1. Turn time and score multiplier from the server ini.
+  // A setting out of range (not a positive number of seconds up to a day)
+  // falls back to the default.
   firstThrowTime_ = Ini().GetInt("throwwait", "firstthrowtime", 20);
+  if (firstThrowTime_ < 1 || firstThrowTime_ > 86400) firstThrowTime_ = 20;
   turnTimeLimit_ = firstThrowTime_;
   for (SeatRecord& s : b->seats) s.nextTurnTime = firstThrowTime_;
   scoreMultiplier_ = Ini().GetInt("ScoreMult", "MultNum", 1);
+  if (scoreMultiplier_ < 0 || scoreMultiplier_ > 1000000) scoreMultiplier_ = 1;
   // 2.
   b->dealtCount = 0;
   std::memset(pointCounts_, 0, sizeof(pointCounts_));
@@ -284,24 +289,32 @@ void CGameRule::MarkHandStarted() {
   OrFlags(kTableGameStarted | kTableHandRunning | kTablePlaying);
 }
 
-bool CGameRule::HandFlowReady(int seat) const {
+// Why the seat may not throw or pass now; null when it may.
+const char* CGameRule::FlowRefusal(int seat) const {
   const int32_t need = kTableHandRunning | kTablePlaying;
-  return block_ && !handOver_ && (flags_ & need) == need && IsValidSeat(seat) &&
-         seat < seatCount_ && seat == GetTurnSeat();
+  if (!block_ || handOver_ || (flags_ & need) != need) return "no hand in play";
+  if (!IsValidSeat(seat) || seat >= seatCount_) return "not a seat";
+  if (seat != GetTurnSeat()) return "not on turn";
+  return nullptr;
 }
 
 bool CGameRule::ValidatePass(int seat) const {
   // The seat that leads a trick has to play.
-  return HandFlowReady(seat) && block_->tableSeat != -1;
+  return !FlowRefusal(seat) && block_->tableSeat != -1;
 }
 
 bool CGameRule::ValidateThrow(int seat, const ThrowMessage& message,
-                              PlayRecord* recognised) const {
-  if (!HandFlowReady(seat)) return false;
+                              PlayRecord* recognised, const char** reason) const {
+  const char* scratch = nullptr;
+  const char*& why = reason ? *reason : scratch;
+  why = FlowRefusal(seat);
+  if (why) return false;
   const PlayRecord& play = message.play;
   const int length = play.length;
+  why = "bad length";
   if (length < 1 || length > kHandCards) return false;
   // The cards stand in slots 0..length-1, are distinct and in the hand.
+  why = "bad card slots";
   for (int i = 0; i < kPlayCards; ++i) {
     const CardId c = play.cards[i];
     if (i >= length) {
@@ -312,6 +325,7 @@ bool CGameRule::ValidateThrow(int seat, const ThrowMessage& message,
     for (int j = 0; j < i; ++j)
       if (play.cards[j] == c) return false;
   }
+  why = "cards not in the hand";
   if (!CardsBelongToSeat(seat, play.cards, length)) return false;
   if (CountValidCards(play.cards, kPlayCards) != length) return false;
   // The play is what the cards form, whatever type the message claims.
@@ -319,17 +333,21 @@ bool CGameRule::ValidateThrow(int seat, const ThrowMessage& message,
   PlayRecord onTable = block_->tablePlay;
   const bool following = block_->tableSeat != -1;
   if (!following) onTable = PlayRecord{};
+  why = "no play";
   if (!FindPlaysByType(seat, play.cards, kHandCards, &list, onTable,
                        kGamePlayMask))
     return false;
   if (following) {
+    why = "does not beat the table";
     if (!SelectBeatingPlay(onTable, &list)) return false;
     if (!ComparePlays(onTable, list.records[0])) return false;
   } else {
     SelectStrongestPlay(&list);
   }
+  why = "no play";
   if (list.records[0].length != length) return false;
   if (recognised) *recognised = list.records[0];
+  why = nullptr;
   return true;
 }
 
@@ -436,7 +454,14 @@ int CGameRule::AfterPass(int seat, PassMessage& m) {
 
 int CGameRule::Throw(int seat, ThrowMessage& message) {
   PlayRecord play;
-  if (!ValidateThrow(seat, message, &play)) return kPlayRefused;
+  const char* why = nullptr;
+  if (!ValidateThrow(seat, message, &play, &why)) {
+    char line[96];
+    std::snprintf(line, sizeof(line), "throw of seat %d refused: %s", seat,
+                  why ? why : "refused");
+    Log().Write(line);
+    return kPlayRefused;
+  }
   message.play = play;
   message.words[ThrowMessage::kSeat] = seat;
   message.words[ThrowMessage::kFlags] = 0;
@@ -445,7 +470,14 @@ int CGameRule::Throw(int seat, ThrowMessage& message) {
 }
 
 int CGameRule::Pass(int seat, PassMessage& message) {
-  if (!ValidatePass(seat)) return kPlayRefused;
+  if (!ValidatePass(seat)) {
+    const char* why = FlowRefusal(seat);
+    char line[96];
+    std::snprintf(line, sizeof(line), "pass of seat %d refused: %s", seat,
+                  why ? why : "the seat leads");
+    Log().Write(line);
+    return kPlayRefused;
+  }
   message.words[PassMessage::kSeat] = seat;
   return AfterPass(seat, message);
 }

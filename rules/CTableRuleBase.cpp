@@ -304,8 +304,14 @@ int CTableRuleBase::StartGame(int* outSeat, const HandParams& params) {
         return kStartSeatEmpty;
       }
   }
-  // 2. and 3.
-  ++handCount_;
+  // 2. and 3. A start that is refused below does not count as a hand.
+  struct CountGuard {
+    int32_t& count;
+    bool keep = false;
+    ~CountGuard() {
+      if (!keep) --count;
+    }
+  } counted{++handCount_};
   handStartTick_ = Now();
   pointsPerResult_ = GetPointsPerResult(params.pointsPerResultInput);
   int32_t words[kMaxTableSeats];
@@ -348,6 +354,7 @@ int CTableRuleBase::StartGame(int* outSeat, const HandParams& params) {
   }
   if (handCount_ > params.maxHands) return kStartTooManyHands;
   // 9.
+  counted.keep = true;
   TakeSeatSnapshots(true);
   result_ = HandResultRecord{};
   resultValid_ = false;
@@ -427,7 +434,7 @@ void CTableRuleBase::SetTurn(int seat, int seconds) {
   turnSeat_ = seat;
   lastTouchTick_ = turnStartTick_ = now;
   if (IsValidSeatIndex(seat)) seatTurnStartTick_[seat] = now;
-  turnTimeoutMs_ = (seconds + 1) * 1000;
+  turnTimeoutMs_ = SaturateToInt32((static_cast<int64_t>(seconds) + 1) * 1000);
 }
 
 void CTableRuleBase::TouchTick() { lastTouchTick_ = Now(); }

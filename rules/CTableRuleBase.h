@@ -14,6 +14,7 @@
 
 #include "rules/HandRecords.h"
 #include "rules/RuleServices.h"
+#include "rules/Settlement.h"
 #include "rules/TablePlayer.h"
 
 // Table flags word.
@@ -97,6 +98,33 @@ struct SeatsRecordEntry {
 };
 static_assert(sizeof(SeatsRecordEntry) == 52, "seats record entry is 13 words");
 
+// One seat's result of a hand, as sent to the seats (29 words).
+struct SeatResultRecord {
+  int32_t userId;          // 0
+  int32_t word1;
+  int32_t secondId;        // 2
+  int32_t seat;            // 3
+  int32_t word4;
+  int32_t pointsPerResult; // 5
+  int32_t silverPerPoint;  // 6
+  int32_t scoreBefore;     // 7
+  int32_t silverBefore;    // 8
+  int32_t minutes;         // 9: length of the hand
+  int32_t seconds;         // 10
+  int32_t const1;          // 11
+  int32_t zero12;          // 12
+  int32_t win;             // 13: point result above 0
+  int32_t loss;            // 14: below 0
+  int32_t draw;            // 15: equal to 0
+  int32_t pointResult;     // 16
+  int32_t silverResult;    // 17
+  int32_t level;           // 18
+  char title[16];          // 19..22
+  int32_t fee;             // 23
+  int32_t spare[5];        // 24..28
+};
+static_assert(sizeof(SeatResultRecord) == 29 * 4, "seat result is 29 words");
+
 constexpr int kTableInfoWords = 61;
 
 class CTableRuleBase {
@@ -112,7 +140,7 @@ class CTableRuleBase {
   IRuleIni& Ini() { return *ini_; }
   IRuleClock& Clock() { return *clock_; }
   IRuleRandom& Random() { return *random_; }
-  IRuleLog& Log() { return *log_; }
+  IRuleLog& Log() const { return *log_; }
 
   // Table information from the room's table record.
   virtual void Configure(const int32_t info[kTableInfoWords]);
@@ -222,6 +250,11 @@ class CTableRuleBase {
   // winner test of the seat. False when the record cannot be made.
   virtual bool FillHandResult(HandResultRecord& out, int seat);
   bool HandSettled() const { return resultValid_; }
+  // The per-seat result records of the settled hand, packed (every seated
+  // player, or only those taking part); answers the number filled.
+  int FillSeatResultRecords(SeatResultRecord* out, int cap, bool takingPartOnly);
+  // The title shown for a level (at most 15 bytes are kept).
+  void SetLevelTitle(int level, const char* title);
 
   // Guarded word and activity queries (under the second lock).
   int32_t GuardedWord() const;
@@ -301,6 +334,8 @@ class CTableRuleBase {
   bool snapshotsTaken_ = false;
   HandResultRecord result_{};
   bool resultValid_ = false;
+  uint32_t settledTick_ = 0;
+  LevelTitle levelTitles_[kLevelCount] = {};
 
   mutable std::mutex guardLock_;
   int32_t guardedWord_ = 0;

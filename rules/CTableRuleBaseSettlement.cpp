@@ -243,9 +243,11 @@ bool CTableRuleBase::FillHandResult(HandResultRecord& out, int seat) {
       if (!CheckNoSilverCreated(r.silverResult, r.fee, seatCount_, feeTotal))
         Log().Write("settlement would create silver; results cleared");
     }
-    for (int s = 0; s < seatCount_; ++s)
+    for (int s = 0; s < seatCount_; ++s) {
       r.levelAfter[s] =
           LevelOf(static_cast<int64_t>(r.scoreBefore[s]) + r.pointResult[s]);
+      if (!AnySeatHasKindC(0x1)) r.title[s] = levelTitles_[r.levelAfter[s]];
+    }
     int32_t absent = 0;
     for (int s = 0; s < seatCount_; ++s)
       if (!TakingPart(s)) absent |= 1 << s;
@@ -253,8 +255,49 @@ bool CTableRuleBase::FillHandResult(HandResultRecord& out, int seat) {
     RecordHandResult(r);
     r.nextSilverPerPoint = GetSilverPerPoint(params_.baseScoreInput);
     resultValid_ = true;
+    settledTick_ = Now();
   }
   out = result_;
   out.winnerTest = WinnerTest(seat);
   return true;
+}
+
+int CTableRuleBase::FillSeatResultRecords(SeatResultRecord* out, int cap,
+                                          bool takingPartOnly) {
+  if (!resultValid_ || !out) return 0;
+  const HandResultRecord& r = result_;
+  const uint32_t playedMs = settledTick_ - handStartTick_;
+  int n = 0;
+  for (int s = 0; s < seatCount_ && n < cap; ++s) {
+    const TablePlayer* p = seatPlayers_[s];
+    if (!p || (takingPartOnly && p->notTakingPart)) continue;
+    SeatResultRecord& e = out[n++];
+    e = SeatResultRecord{};
+    e.userId = p->userId;
+    e.secondId = secondId_;
+    e.seat = s;
+    e.pointsPerResult = r.pointsPerResult;
+    e.silverPerPoint = r.silverPerPoint;
+    e.scoreBefore = r.scoreBefore[s];
+    e.silverBefore = r.silverBefore[s];
+    e.minutes = static_cast<int32_t>(playedMs / 60000u);
+    e.seconds = static_cast<int32_t>(playedMs / 1000u % 60u);
+    e.const1 = 1;
+    e.win = r.pointResult[s] > 0;
+    e.loss = r.pointResult[s] < 0;
+    e.draw = r.pointResult[s] == 0;
+    e.pointResult = r.pointResult[s];
+    e.silverResult = r.silverResult[s];
+    e.level = r.levelAfter[s];
+    std::memcpy(e.title, r.title[s].text, sizeof(e.title));
+    e.fee = r.fee[s];
+  }
+  return n;
+}
+
+void CTableRuleBase::SetLevelTitle(int level, const char* title) {
+  if (level < 0 || level >= kLevelCount || !title) return;
+  LevelTitle& t = levelTitles_[level];
+  std::memset(t.text, 0, sizeof(t.text));
+  std::strncpy(t.text, title, sizeof(t.text) - 1);
 }

@@ -216,7 +216,8 @@ TEST(HandFlow, ScriptedHandOfFourSeats) {
   }
   EXPECT_EQ(r.const5, 5);
   EXPECT_EQ(rule.BigBombs().seat[2].scoreChange, 2);
-  EXPECT_TRUE(t.log.lines.empty());
+  ASSERT_EQ(t.log.lines.size(), 2u);  // the two refusals after the end
+  EXPECT_EQ(t.log.lines[0], "pass of seat 1 refused: no hand in play");
   // The players' records carry the results; the next hand starts at seat 0.
   EXPECT_EQ(rule.GetSeatPlayer(0)->score, 100 - 340);
   EXPECT_EQ(rule.GetSeatPlayer(2)->silver, 1000 + 28 * 8);
@@ -277,7 +278,9 @@ TEST(HandFlow, ForgedThrowsAreRefused) {
   };
   for (const auto& f : forged) {
     ThrowMessage m = f.message;
+    const size_t logged = t.log.lines.size();
     EXPECT_EQ(rule.Throw(0, m), kPlayRefused) << f.what;
+    EXPECT_EQ(t.log.lines.size(), logged + 1) << f.what;
   }
   // A seat that is not on turn, whatever the message says.
   ThrowMessage wrong = MakeThrow({hands[3][0]});
@@ -531,6 +534,28 @@ TEST(HandScoring, AbandonedHandScoresBombsLeftInHand) {
   const int32_t expect[4] = {-45, 14, 17, 14};
   for (int s = 0; s < 4; ++s) EXPECT_EQ(r.scoreChange[s], expect[s]) << s;
   EXPECT_TRUE(t.log.lines.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HandFlow, ServerIniSetsTurnTimeAndStake) {
+  const struct {
+    int32_t firstThrow, mult;
+    int32_t wantTime, wantMult;
+  } cases[] = {{25, 3, 25, 3}, {0, -2, 20, 1}, {2147483647, 0, 20, 0}};
+  for (const auto& c : cases) {
+    GameTable t;
+    t.ini.entries = {{"throwwait", "firstthrowtime", c.firstThrow},
+                     {"ScoreMult", "MultNum", c.mult}};
+    ASSERT_EQ(t.Start(), 1);
+    EXPECT_EQ(t.rule->FirstThrowTime(), c.wantTime);
+    EXPECT_EQ(t.rule->TurnTimeLimit(), c.wantTime);
+    EXPECT_EQ(t.rule->ScoreMultiplier(), c.wantMult);
+    EXPECT_EQ(t.rule->TurnTimeoutMs(), (c.wantTime + 5 + 1) * 1000);
+    EXPECT_EQ(t.rule->GetSeatRecord(2)->nextTurnTime, c.wantTime);
+  }
 }
 
 }  // namespace

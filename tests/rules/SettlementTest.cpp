@@ -222,6 +222,41 @@ TEST_F(FeeModes, PercentageFeesOnWinnings) {
   }
   EXPECT_EQ(r.silverPerPoint, 512);
   EXPECT_TRUE(log.lines.empty());
+  // Seat 0 reaches level 2 (40 points); the seat records follow the result.
+  EXPECT_EQ(r.levelAfter[0], 2);
+  SeatResultRecord seats[8];
+  clock.now += 125000;
+  ASSERT_EQ(rule->FillSeatResultRecords(seats, 8, true), 4);
+  EXPECT_EQ(seats[0].userId, 10);
+  EXPECT_EQ(seats[0].win, 1);
+  EXPECT_EQ(seats[1].loss, 1);
+  EXPECT_EQ(seats[0].silverResult, 40 * 512 - 408);
+  EXPECT_EQ(seats[0].fee, 408);
+  EXPECT_EQ(seats[3].pointResult, -1);
+  EXPECT_EQ(seats[2].const1, 1);
+}
+
+TEST_F(FeeModes, LevelTitlesOfTheNewLevels) {
+  const int32_t silver[4] = {1000, 1000, 1000, 1000};
+  Seat(silver);
+  rule->SetLevelTitle(1, "novice");
+  rule->SetLevelTitle(3, "a very long title indeed");
+  HandParams p;
+  p.pointsPerResultInput = 10;
+  int seat = -1;
+  ASSERT_EQ(rule->StartGame(&seat, p), 1);
+  rule->changes[0] = 6;
+  rule->changes[1] = -6;
+  rule->changes[2] = 1;
+  rule->changes[3] = -1;
+  HandResultRecord r{};
+  ASSERT_TRUE(rule->FillHandResult(r, 0));
+  EXPECT_EQ(r.levelAfter[0], 3);
+  EXPECT_EQ(r.levelAfter[2], 1);
+  EXPECT_STREQ(r.title[0].text, "a very long tit");
+  EXPECT_STREQ(r.title[2].text, "novice");
+  EXPECT_EQ(rule->GetSeatPlayer(0)->score, 60);
+  EXPECT_EQ(rule->GetSeatPlayer(0)->level, 3);
 }
 
 TEST_F(FeeModes, HoldingFeesThenCappedLosses) {

@@ -112,10 +112,14 @@ TEST_F(TableBase, StartRefusals) {
     EXPECT_EQ(seat, c.seat);
     EXPECT_FALSE(rule.IsHandRunning());
   }
+  // Refused starts are not counted as hands.
   HandParams few;
-  few.maxHands = 2;
+  few.maxHands = 0;
   EXPECT_EQ(rule.StartGame(&seat, few), kStartTooManyHands);
+  EXPECT_EQ(rule.HandCount(), 0);
   EXPECT_EQ(rule.StartGame(&seat, HandParams()), 1);
+  EXPECT_EQ(rule.HandCount(), 1);
+  EXPECT_NE(rule.FlipSeat(), -1);  // still the table's first hand
   EXPECT_TRUE(rule.IsHandRunning());
   EXPECT_EQ(rule.GetFlags(), kTableGameStarted | kTableHandRunning | kTablePlaying);
   EXPECT_EQ(rule.GetTeam(2), 2);
