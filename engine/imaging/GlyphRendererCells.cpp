@@ -14,12 +14,15 @@ void GlyphRendererCells::Close() {
   bits_.clear();
   bits_.shrink_to_fit();
   dirtyRows_ = 0;
+  dirtyCols_ = 0;
 }
 
 const uint32_t* GlyphRendererCells::Render(const GlyphFont& font, const char* bytes, int count) {
   if (bits_.empty()) return nullptr;
-  calls_.push_back({std::string(bytes, size_t(count)), font});
-  std::fill(bits_.begin(), bits_.begin() + size_t(dirtyRows_) * kGlyphBitmapSize, 0u);
+  if (keepCalls_) calls_.push_back({std::string(bytes, size_t(count)), font});
+  for (int32_t r = 0; r < dirtyRows_; ++r) {
+    std::fill_n(&bits_[size_t(r) * kGlyphBitmapSize], dirtyCols_, 0u);
+  }
   const int32_t size = std::clamp(font.size, 0, kGlyphBitmapSize);
   const int32_t width = std::min(count == 2 ? size : (size + 1) / 2, kGlyphBitmapSize);
   const uint32_t value = coverage_ == kCoverageFromChar
@@ -30,6 +33,7 @@ const uint32_t* GlyphRendererCells::Render(const GlyphFont& font, const char* by
     std::fill_n(&bits_[size_t(r) * kGlyphBitmapSize], width, pixel);
   }
   dirtyRows_ = size;
+  dirtyCols_ = width;
   return bits_.data();
 }
 

@@ -29,13 +29,17 @@ class GlyphRendererCells : public GlyphRasterizer {
 
   // Makes the next Open fail (a bitmap that cannot be created).
   void FailOpen(bool fail) { failOpen_ = fail; }
+  // Calls are kept for tests unless switched off.
+  void KeepCalls(bool keep) { keepCalls_ = keep; }
   const std::vector<Call>& Calls() const { return calls_; }
   void ClearCalls() { calls_.clear(); }
 
  private:
   int coverage_;
   bool failOpen_ = false;
+  bool keepCalls_ = true;
   std::vector<uint32_t> bits_;
   int32_t dirtyRows_ = 0;
+  int32_t dirtyCols_ = 0;
   std::vector<Call> calls_;
 };
