@@ -543,8 +543,10 @@ bool QefSocket::SendMessage(const QefByteBuffer& packed, uint32_t replyWanted,
       });
   if (!ok && sent > 0) {
     // Part of the message is on the wire (perhaps half a frame): the peer
-    // would read the next message as the rest of this one.
+    // would read the next message as the rest of this one. The owner hears
+    // of it as of any broken link.
     GiveUpStream("a message not sent whole");
+    OnError();
   }
   return ok;
 }

@@ -345,6 +345,50 @@ TEST_F(QefSocketTest, UnansweredConnectEndsAtItsTimeOut) {
   EXPECT_LT(took, 3000u);
 }
 
+// A connection whose socket takes part of a frame and then fails.
+class CutShortConnection : public GameChannelConnection {
+ public:
+  CutShortConnection() : GameChannelConnection(nullptr, 0, 0, 0) {}
+  std::atomic<bool> cut{false};
+
+ protected:
+  int Send(SOCKET socket, const uint8_t* bytes, int n) override {
+    if (!cut) return GameChannelConnection::Send(socket, bytes, n);
+    if (taken_++ == 0) return GameChannelConnection::Send(socket, bytes, n / 2);
+    WSASetLastError(WSAECONNABORTED);
+    return SOCKET_ERROR;
+  }
+
+ private:
+  int taken_ = 0;
+};
+
+TEST_F(QefSocketTest, PartialSendGivesTheLinkUp) {
+  CutShortConnection cut;
+  cut.SetKeySlot(kQefGameChannelKeyEntry, 0x100, 0);
+  ASSERT_TRUE(cut.Connect("127.0.0.1", server.Port(), 10, nullptr, owner.Id(),
+                          0, kQefGameGreeting, kQefGameGreetingLength, 10000,
+                          0));
+  cut.cut = true;
+  QefRecordHead head;
+  head.replyWanted = 1;
+  QefRecordBody body;
+  body.words[1] = 1;
+  QefRecordBody reply;
+  int timedOut = 5;
+  EXPECT_FALSE(cut.SendRequest(&head, &body, &reply, &timedOut, 5000, 0, 0, 1,
+                               nullptr, 0));
+  EXPECT_EQ(0, timedOut);
+  EXPECT_FALSE(cut.IsConnected());
+  ASSERT_TRUE(owner.WaitRecords(1, 5000));
+  EXPECT_EQ(kQefEventError, owner.Records()[0].id);
+  // Nothing more goes out on the broken stream.
+  cut.cut = false;
+  EXPECT_FALSE(cut.SendRequest(&head, &body, &reply, &timedOut, 5000, 0, 0, 1,
+                               nullptr, 0));
+  cut.Close();
+}
+
 TEST(QefNetTest, Helpers) {
   EXPECT_EQ("host:80", QefMakePeerKey("host", 80));
   EXPECT_EQ(":0", QefMakePeerKey(nullptr, 0));
