@@ -185,3 +185,74 @@ TEST_F(EnginePlays, SelectionAndBidding) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EnginePlays, TwoGroupFinderChain) {
+  // Triples of fives and nines, pairs of threes: 5-5-5 with 3-3 first, then
+  // 5-5-5 with 9-9, then 9-9-9 with 3-3, then 9-9-9 with 5-5.
+  const std::vector<CardId> hand = Join({Same(5, 3), Same(9, 3), Same(3, 2)});
+  Hist h = Count(hand);
+  PlayRecord rec{};
+  std::vector<uint32_t> values;
+  while (engine.FindNextTripleWithPair(hand.data(), static_cast<int>(hand.size()), h.h,
+                                       kPointHistLen, h.wild, &rec))
+    values.push_back(static_cast<uint32_t>(rec.value));
+  EXPECT_EQ(values, (std::vector<uint32_t>{50003, 50009, 90003, 90005}));
+  EXPECT_EQ(engine.FindLowestAbove(h.h, kPointHistLen, 3), 5);
+  EXPECT_EQ(engine.FindStrongestGroup(h.h, kPointHistLen, 3, 0), 9);
+  int wild = 0;
+  EXPECT_EQ(engine.TakeStrongestGroup(h.h, kPointHistLen, 3, &wild), 9);
+  EXPECT_EQ(h.h[9], 0);
+}
+
+TEST_F(EnginePlays, TripleRunsWithPairsFromLowest) {
+  const std::vector<CardId> hand =
+      Join({Same(3, 3), Same(4, 3), Same(5, 3), Same(10, 2), Same(11, 2), Same(12, 2)});
+  Hist h = Count(hand);
+  // Triples 3-4 or 4-5 (value 100 x start), pairs 10-J or J-Q.
+  PlayRecord rec{};
+  std::vector<uint32_t> values;
+  while (engine.FindNextTripleRunWithPairs(hand.data(), static_cast<int>(hand.size()),
+                                           h.h, kPointHistLen, 0, &rec, 2)) {
+    EXPECT_EQ(rec.length, 10);
+    values.push_back(static_cast<uint32_t>(rec.value));
+  }
+  EXPECT_EQ(values, (std::vector<uint32_t>{20310, 20311, 20410, 20411}));
+  PlayRecord three{}, four{};
+  ASSERT_TRUE(engine.FindNextTripleRunWithPairs(
+      hand.data(), static_cast<int>(hand.size()), h.h, kPointHistLen, 0, &three, 3));
+  EXPECT_EQ(three.value, 30310);
+  EXPECT_FALSE(engine.FindNextTripleRunWithPairs(
+      hand.data(), static_cast<int>(hand.size()), h.h, kPointHistLen, 0, &four, 4));
+}
+
+TEST_F(EnginePlays, JokersAreWildOnlyWithTheRuleFlag) {
+  CGameRule game(CGameRule::GameTableParams(), CGameRule::GameEngineParams());
+  const std::vector<CardId> hand = {Card(7), SmallJoker()};
+  int32_t hist[kPointHistLen] = {};
+  int32_t wild = 0;
+  game.CountByPoint(hand.data(), 2, hist, kPointHistLen, &wild);
+  EXPECT_EQ(wild, 0);
+  PlayRecord rec{};
+  EXPECT_FALSE(game.CardRuleEngine::FindNextPair(hand.data(), 2, hist, kPointHistLen,
+                                                 wild, &rec));
+  game.SetRuleFlags(kRuleWildJokers);
+  int32_t wildHist[kPointHistLen] = {};
+  game.CountByPoint(hand.data(), 2, wildHist, kPointHistLen, &wild);
+  EXPECT_EQ(wild, 1);
+  EXPECT_EQ(wildHist[kSmallJokerPoint], 0);
+  ASSERT_TRUE(game.CardRuleEngine::FindNextPair(hand.data(), 2, wildHist, kPointHistLen,
+                                                wild, &rec));
+  EXPECT_EQ(rec.length, 2);
+  EXPECT_EQ(rec.cards[0], Card(7));
+  EXPECT_EQ(rec.cards[1], SmallJoker());
+  // Jokers alone count as themselves.
+  const std::vector<CardId> jokers = {SmallJoker(), SmallJoker(1)};
+  int32_t jh[kPointHistLen] = {};
+  game.CountByPoint(jokers.data(), 2, jh, kPointHistLen, &wild);
+  EXPECT_EQ(wild, 0);
+  EXPECT_EQ(jh[kSmallJokerPoint], 2);
+}
+
+}  // namespace
