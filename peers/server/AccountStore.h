@@ -1,0 +1,90 @@
+// The server's accounts: user id, nickname, silver, safe-box balance and the
+// hand counters, kept in SQLite in the data folder so that balances survive
+// a restart. Settlement and safe-box operations are transactions: either
+// every change of one operation is stored or none.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+struct Account {
+  int32_t userId = 0;
+  std::string nickname;    // GBK bytes
+  int64_t silver = 0;
+  int64_t safeBox = 0;
+  int32_t score = 0;
+  int32_t handsWon = 0;
+  int32_t handsLost = 0;
+  int32_t handsDrawn = 0;
+  int32_t handsPlayed = 0;
+  int32_t reliefDay = 0;    // day number of the last relief claim
+  int32_t reliefCount = 0;  // claims on that day
+};
+
+// One seat's share of a settled hand.
+struct SettlementLine {
+  int32_t userId = 0;
+  int64_t silverChange = 0;
+  int32_t scoreChange = 0;
+  int32_t outcome = 0;      // > 0 won, < 0 lost, 0 drawn
+};
+
+enum class TransferResult {
+  kOk,
+  kNotEnough,      // the source holds less than the amount
+  kBadAmount,      // zero, negative or beyond the 32-bit range
+  kNoAccount,
+  kStoreFailed,
+};
+
+class AccountStore {
+ public:
+  AccountStore() = default;
+  ~AccountStore();
+  AccountStore(const AccountStore&) = delete;
+  AccountStore& operator=(const AccountStore&) = delete;
+
+  // Opens (creating when missing) "accounts.db" in the folder; an empty
+  // folder keeps the accounts in memory only. False with a log line when
+  // the database cannot be opened.
+  bool Open(const std::string& folder);
+  void Close();
+  bool IsOpen() const { return db_ != nullptr; }
+
+  // The account of a user, created with the given nickname and silver when
+  // it does not exist yet. False when the store fails.
+  bool GetOrCreate(int32_t userId, const std::string& nickname,
+                   int64_t startSilver, Account* out);
+  bool Find(int32_t userId, Account* out);
+
+  // Applies a hand's result in one transaction. Refused (nothing changes)
+  // when the silver changes do not sum to zero, when an account is missing
+  // or when any account would go below zero.
+  bool Settle(const std::vector<SettlementLine>& lines);
+
+  // Silver into the safe box (kTransferIn) or out of it (kTransferOut).
+  TransferResult Transfer(int32_t userId, int64_t amount, bool intoSafeBox,
+                          Account* after);
+
+  // Relief: adds amount to the silver when it is below the threshold and the
+  // user has claims left on that day. Answers the amount given (0: none).
+  int64_t ClaimRelief(int32_t userId, int64_t threshold, int64_t amount,
+                      int32_t perDay, int32_t day, Account* after);
+
+  // Sum of silver and safe-box balances over all accounts (tests).
+  int64_t TotalWealth();
+
+ private:
+  bool Exec(const char* sql);
+  bool Load(int32_t userId, Account* out);
+  bool StoreMoney(const Account& a);
+
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* select_ = nullptr;
+  sqlite3_stmt* insert_ = nullptr;
+  sqlite3_stmt* update_ = nullptr;
+};

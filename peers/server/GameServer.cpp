@@ -1,0 +1,736 @@
+#include "peers/server/GameServer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+
+#include "client/PlayerRecord.h"
+#include "peers/server/ServerLog.h"
+
+struct GameServer::Connection : PeerLinkSink {
+  Connection(GameServer& server, ConnId id, const std::string& peer,
+             const uint8_t key[16])
+      : server(server), id(id), peer(peer), link(*this, key) {}
+  void OnRequest(const ClientRequest& request) override {
+    server.Handle(*this, request);
+  }
+
+  GameServer& server;
+  ConnId id;
+  std::string peer;
+  PeerLink link;
+  int32_t userId = 0;
+  GameTable* table = nullptr;
+  int seat = -1;
+  bool lookerOn = false;
+  bool replied = false;  // the request in hand got its reply
+  uint64_t lastChangeTable = 0;
+};
+
+namespace {
+
+// A body of at least the fixed size T, copied so that short bodies read
+// zeros instead of what lies beyond them.
+template <typename T>
+bool ReadBody(const ClientRequest& r, T* out) {
+  memset(out, 0, sizeof *out);
+  if (r.data.size() < sizeof(T)) return false;
+  memcpy(out, r.data.data(), sizeof(T));
+  return true;
+}
+
+// Body read for requests whose trailing bytes may be cut (the throw body).
+template <typename T>
+void ReadPrefix(const ClientRequest& r, T* out) {
+  memset(out, 0, sizeof *out);
+  memcpy(out, r.data.data(), std::min(r.data.size(), sizeof(T)));
+}
+
+int32_t Today(uint64_t) { return int32_t(time(nullptr) / 86400); }
+
+}  // namespace
+
+GameServer::GameServer(const ServerConfig& config, AccountStore& accounts,
+                       const uint8_t channelKey[16])
+    : config_(config), accounts_(accounts) {
+  memcpy(key_, channelKey, sizeof key_);
+  uint32_t seed = config.seed ? config.seed : uint32_t(time(nullptr));
+  for (int t = 1; t <= config.tables; ++t) {
+    tables_.push_back(std::make_unique<GameTable>(
+        t, config_, *this, MakeRuleHandEngine(t, seed + uint32_t(t) * 7919u)));
+    if (config.botOnlyTables) tables_.back()->FillBots();
+  }
+}
+
+GameServer::~GameServer() = default;
+
+GameTable* GameServer::Table(int32_t tableId) {
+  if (tableId < 1 || tableId > int32_t(tables_.size())) return nullptr;
+  return tables_[size_t(tableId - 1)].get();
+}
+
+ConnId GameServer::Open(const std::string& peer) {
+  ConnId id = nextConn_++;
+  conns_[id] = std::make_unique<Connection>(*this, id, peer, key_);
+  SERVER_LOG("conn %llu: connected from %s", (unsigned long long)id,
+             peer.c_str());
+  return id;
+}
+
+bool GameServer::Feed(ConnId id, const uint8_t* data, size_t size) {
+  auto it = conns_.find(id);
+  if (it == conns_.end()) return false;
+  Connection& c = *it->second;
+  if (!c.link.Feed(data, size)) {
+    SERVER_LOG("conn %llu: disconnected: %s", (unsigned long long)id,
+               c.link.Fault().c_str());
+    return false;
+  }
+  return true;
+}
+
+void GameServer::Closed(ConnId id) {
+  auto it = conns_.find(id);
+  if (it == conns_.end()) return;
+  Connection& c = *it->second;
+  SERVER_LOG("conn %llu: closed (user %d, %llu requests)",
+             (unsigned long long)id, c.userId,
+             (unsigned long long)c.link.RequestsIn());
+  LeaveTable(c, true);
+  conns_.erase(it);
+}
+
+std::vector<uint8_t>* GameServer::Outgoing(ConnId id) {
+  auto it = conns_.find(id);
+  return it == conns_.end() ? nullptr : &it->second->link.Outgoing();
+}
+
+std::vector<ConnId> GameServer::TakeClosing() {
+  std::vector<ConnId> out;
+  out.swap(closing_);
+  return out;
+}
+
+std::vector<ConnId> GameServer::TakeDirty() {
+  std::vector<ConnId> out;
+  out.swap(dirty_);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+void GameServer::Notify(ConnId id, int32_t notifyId, const void* data,
+                        size_t size) {
+  auto it = conns_.find(id);
+  if (it == conns_.end()) return;
+  if (it->second->link.QueueNotify(notifyId, data, size)) dirty_.push_back(id);
+}
+
+void GameServer::Reply(Connection& c, const ClientRequest& request,
+                       int32_t result, const void* data, size_t size) {
+  // Only a request that waits is answered, and only once.
+  if (!request.wantsReply || c.replied) return;
+  c.replied = true;
+  if (c.link.QueueReply(request.serial, result, data, size))
+    dirty_.push_back(c.id);
+}
+
+bool GameServer::SettleHand(const std::vector<SettlementLine>& lines) {
+  return accounts_.Settle(lines);
+}
+
+bool GameServer::LoadAccount(int32_t userId, Account* out) {
+  return accounts_.Find(userId, out);
+}
+
+bool GameServer::BotAccount(int32_t tableId, int seat, Account* out) {
+  int32_t id = kBotUserIdBase + tableId * 4 + seat;
+  char name[32];
+  snprintf(name, sizeof name, "机器人%d-%d", tableId, seat + 1);
+  return accounts_.GetOrCreate(id, name, config_.botSilver, out);
+}
+
+void GameServer::HandFinished(int32_t) { ++handsFinished_; }
+
+uint64_t GameServer::Tick(uint64_t nowMs) {
+  now_ = nowMs;
+  uint64_t next = 0;
+  for (auto& t : tables_) {
+    uint64_t d = t->Tick(nowMs);
+    if (d && (!next || d < next)) next = d;
+  }
+  return next;
+}
+
+void GameServer::LeaveTable(Connection& c, bool linkLost) {
+  if (!c.table) return;
+  if (c.lookerOn) c.table->RemoveLooker(c.id);
+  else if (c.seat >= 0) c.table->RemoveClient(c.seat, linkLost);
+  c.table = nullptr;
+  c.seat = -1;
+  c.lookerOn = false;
+}
+
+void GameServer::Handle(Connection& c, const ClientRequest& r) {
+  ++requestsHandled_;
+  c.replied = false;
+  SERVER_LOG("conn %llu: request %d (%zu bytes%s) user %d",
+             (unsigned long long)c.id, r.id, r.data.size(),
+             r.wantsReply ? ", waits" : "", c.userId);
+  bool seated = c.table && !c.lookerOn && c.seat >= 0;
+  switch (r.id) {
+    case kReqCheckVersion: {
+      VersionReply v{};
+      v.major = config_.versionMajor;
+      v.minor = config_.versionMinor;
+      Reply(c, r, kResultOk, &v, sizeof v);
+      break;
+    }
+    case kReqEnterTable:
+      OnEnterTable(c, r);
+      break;
+    case kReqEnterMatch:
+      Reply(c, r, kResultMatchNoSignUp);
+      break;
+    case kReqNetSpeed: {
+      NetSpeedBody b;
+      if (ReadBody(r, &b))
+        SERVER_LOG("conn %llu: latency mean %d ms, max %d ms",
+                   (unsigned long long)c.id, b.meanMs, b.maxMs);
+      Reply(c, r, kResultOk);
+      break;
+    }
+    case kReqQueryGameRunning: {
+      int32_t running = c.table && c.table->HandRunning() ? 1 : 0;
+      Reply(c, r, running ? kResultGameRunning : kResultOk, &running,
+            sizeof running);
+      break;
+    }
+    case kReqCardBlock:
+      if (c.table && c.table->HandRunning()) {
+        CardBlock block;
+        c.table->Engine().FillSnapshot(c.lookerOn ? 0 : c.seat, &block,
+                                       c.lookerOn);
+        Reply(c, r, kResultOk, &block, sizeof block);
+      } else {
+        Reply(c, r, kResultFailed);
+      }
+      break;
+    case kReqReady:
+    case kReqStart:
+    case kReqStartRandom:
+      if (!seated) {
+        Reply(c, r, kResultFailed);
+        break;
+      }
+      {
+        int32_t result = c.table->Ready(c.seat);
+        if (result == kResultSilverTooLow) {
+          int32_t words[4] = {c.userId, 0,
+                              int32_t(c.table->Seat(c.seat).silver),
+                              config_.minSilver};
+          Reply(c, r, result, words, sizeof words);
+        } else {
+          Reply(c, r, result);
+        }
+      }
+      break;
+    case kReqPlay:
+      OnThrow(c, r);
+      break;
+    case kReqPass:
+      OnPass(c, r);
+      break;
+    case kReqTableAction:
+      OnTableAction(c, r);
+      break;
+    case kReqTableText:
+    case kReqChatText:
+      OnChat(c, r);
+      break;
+    case kReqLeave:
+    case kReqLeaveNotice:
+      OnLeave(c, r);
+      break;
+    case kReqExit:
+      OnExitRequest(c, r);
+      break;
+    case kReqAnswerExit:
+      OnExitAnswer(c, r);
+      break;
+    case kReqCallPlayer:
+      if (c.table) {
+        SeatPairBody b;
+        if (ReadBody(r, &b)) {
+          b.prefix.userId = c.userId;
+          b.prefix.tableId = c.table->Id();
+          b.prefix.seat = c.seat;
+          c.table->Broadcast(kNtfPlayerCalled, &b, sizeof b);
+        }
+      }
+      Reply(c, r, kResultOk);
+      break;
+    case kReqQuerySafeBox: {
+      Account a;
+      if (!c.userId || !accounts_.Find(c.userId, &a)) {
+        Reply(c, r, kResultNoObject);
+        break;
+      }
+      SafeBoxReply reply{};
+      reply.userId = a.userId;
+      reply.balance = int32_t(std::min<int64_t>(a.safeBox, INT32_MAX));
+      reply.silver = int32_t(std::min<int64_t>(a.silver, INT32_MAX));
+      Reply(c, r, kResultOk, &reply, sizeof reply);
+      break;
+    }
+    case kReqQueryProtection:
+      // No protection password is kept: no keypad is needed.
+      Reply(c, r, kResultProtectionNone);
+      break;
+    case kReqDepositSilver:
+      OnTransfer(c, r, true);
+      break;
+    case kReqWithdrawSilver:
+      OnTransfer(c, r, false);
+      break;
+    case kReqReliefConfig: {
+      Account a;
+      ReliefConfigReply reply{};
+      reply.threshold = config_.reliefThreshold;
+      reply.amount = config_.reliefAmount;
+      reply.claimsPerDay = config_.reliefPerDay;
+      reply.claimsLeft = config_.reliefPerDay;
+      if (c.userId && accounts_.Find(c.userId, &a) &&
+          a.reliefDay == Today(now_))
+        reply.claimsLeft = std::max(0, config_.reliefPerDay - a.reliefCount);
+      Reply(c, r, kResultOk, &reply, sizeof reply);
+      break;
+    }
+    case kReqClaimRelief:
+    case kReqClaimReliefEx:
+      OnRelief(c, r);
+      break;
+    case kReqClaimSilverReward:
+      // The stand-in has no reward pool: nothing is given.
+      Reply(c, r, kResultFailed);
+      break;
+    case kReqChangeTable:
+      OnChangeTable(c, r);
+      break;
+    case kReqAskCardView:
+      OnCardView(c, r, false);
+      break;
+    case kReqAnswerCardView:
+      OnCardView(c, r, true);
+      break;
+    case kReqSeatPair:
+      Reply(c, r, seated ? kResultOk : kResultFailed);
+      break;
+    case kReqInGameNotice:
+    case kReqNotifyFailure:
+    case kReqTableValue:
+    case kReqRoomNotice:
+    case kReqRoomValue:
+    case kReqSignUpMatch:
+    case kReqWithdrawMatch:
+    case kReqIdentity214102:
+    case kReqIdentity214104:
+    case kReqIdentity214110:
+      Reply(c, r, kResultOk);
+      break;
+    default:
+      SERVER_LOG("conn %llu: unknown request %d", (unsigned long long)c.id,
+                 r.id);
+      Reply(c, r, kResultUnsupported);
+      break;
+  }
+  // A request that waits is always answered.
+  if (r.wantsReply && !c.replied) Reply(c, r, kResultFailed);
+}
+
+void GameServer::OnEnterTable(Connection& c, const ClientRequest& r) {
+  LoginRecord login;
+  if (!ReadBody(r, &login) || login.userId <= 0 ||
+      login.userId >= kBotUserIdBase) {
+    SERVER_LOG("conn %llu: table entry refused: bad login record",
+               (unsigned long long)c.id);
+    Reply(c, r, kResultAuthFailed);
+    return;
+  }
+  if (c.userId && c.userId != login.userId) {
+    SERVER_LOG("conn %llu: table entry refused: user %d is already %d",
+               (unsigned long long)c.id, login.userId, c.userId);
+    Reply(c, r, kResultAuthFailed);
+    return;
+  }
+  // One link per user: a newer entry takes over from an older link (a
+  // client that reconnects before its old link is seen to be gone).
+  for (auto& kv : conns_) {
+    Connection& old = *kv.second;
+    if (kv.first == c.id || old.userId != login.userId) continue;
+    SERVER_LOG("conn %llu: user %d enters again; conn %llu closed",
+               (unsigned long long)c.id, login.userId,
+               (unsigned long long)old.id);
+    LeaveTable(old, true);
+    old.userId = 0;
+    closing_.push_back(old.id);
+  }
+  std::string nickname;
+  if (r.data.size() >= sizeof(LoginRecord) + sizeof(ServerUserRecord)) {
+    ServerUserRecord user;
+    memcpy(&user, r.data.data() + sizeof(LoginRecord), sizeof user);
+    nickname.assign(user.nickname, strnlen(user.nickname,
+                                           sizeof user.nickname - 1));
+  }
+  if (nickname.empty()) {
+    char name[32];
+    snprintf(name, sizeof name, "玩家%d", login.userId);
+    nickname = name;
+  }
+  Account account;
+  if (!accounts_.GetOrCreate(login.userId, nickname, config_.startSilver,
+                             &account)) {
+    Reply(c, r, kResultFailed);
+    return;
+  }
+  LeaveTable(c, false);
+  c.userId = login.userId;
+
+  std::vector<uint8_t> reply;
+  // A seat that the user holds off line comes back.
+  for (auto& t : tables_) {
+    int seat = t->SeatOfUser(login.userId);
+    if (seat < 0 || t->Seat(seat).kind != SeatKind::kClient) continue;
+    int32_t result = t->ResumeClient(c.id, seat, &reply);
+    c.table = t.get();
+    c.seat = seat;
+    Reply(c, r, result, reply.data(), reply.size());
+    t->SendRoster(c.id);
+    SERVER_LOG("conn %llu: user %d back at table %d seat %d",
+               (unsigned long long)c.id, c.userId, t->Id(), seat);
+    return;
+  }
+
+  GameTable* table = Table(login.tableId);
+  if (login.ownTable != 0) {
+    if (!table) table = Table(login.ownTable);
+    if (!table) {
+      Reply(c, r, kResultEnterFailed);
+      return;
+    }
+    int32_t result = table->AddLooker(c.id, c.userId, login.seat, &reply);
+    if (result == kResultEnterWaiting || result == kResultEnterRunning) {
+      c.table = table;
+      c.lookerOn = true;
+      c.seat = login.seat >= 0 && login.seat < 4 ? login.seat : 0;
+    }
+    Reply(c, r, result, reply.data(), reply.size());
+    if (c.table) table->SendRoster(c.id);
+    return;
+  }
+  // The wanted table, else the first with a seat for a client.
+  int seat = table ? table->FreeSeatFor(login.seat) : -1;
+  if (seat < 0) {
+    for (auto& t : tables_) {
+      seat = t->FreeSeatFor(-1);
+      if (seat >= 0) {
+        table = t.get();
+        break;
+      }
+    }
+  }
+  if (seat < 0 || !table) {
+    SERVER_LOG("conn %llu: no free seat for user %d", (unsigned long long)c.id,
+               c.userId);
+    Reply(c, r, kResultEnterFailed);
+    return;
+  }
+  int32_t result = table->SeatClient(c.id, account, seat, &reply);
+  if (result != kResultEnterWaiting) {
+    Reply(c, r, result);
+    return;
+  }
+  c.table = table;
+  c.seat = seat;
+  Reply(c, r, result, reply.data(), reply.size());
+  table->SendRoster(c.id);
+  SERVER_LOG("conn %llu: user %d seated at table %d seat %d",
+             (unsigned long long)c.id, c.userId, table->Id(), seat);
+}
+
+void GameServer::OnThrow(Connection& c, const ClientRequest& r) {
+  if (!c.table || c.lookerOn || c.seat < 0 ||
+      r.data.size() < kThrowBodyFixed) {
+    Reply(c, r, kResultFailed);
+    return;
+  }
+  ThrowBody body;
+  ReadPrefix(r, &body);
+  // Only the cards the body carries count; slots beyond them are empty.
+  int count = body.play.length;
+  if (count < 1 || count > 64 ||
+      r.data.size() < kThrowBodyFixed + size_t(count) * 4) {
+    SERVER_LOG("conn %llu: throw refused: length %d in %zu bytes",
+               (unsigned long long)c.id, count, r.data.size());
+    Reply(c, r, kResultBadArgument);
+    return;
+  }
+  for (int i = count; i < 64; ++i) body.play.cards[i] = -1;
+  if (body.words[ThrowMessage::kSeat] != c.seat)
+    SERVER_LOG("conn %llu: throw names seat %d; taken for seat %d",
+               (unsigned long long)c.id, body.words[ThrowMessage::kSeat],
+               c.seat);
+  int32_t result = c.table->Throw(c.seat, body);
+  if (result != kResultOk)
+    SERVER_LOG("conn %llu: throw of seat %d refused", (unsigned long long)c.id,
+               c.seat);
+  Reply(c, r, result);
+}
+
+void GameServer::OnPass(Connection& c, const ClientRequest& r) {
+  if (!c.table || c.lookerOn || c.seat < 0) {
+    Reply(c, r, kResultFailed);
+    return;
+  }
+  int32_t result = c.table->Pass(c.seat);
+  if (result != kResultOk)
+    SERVER_LOG("conn %llu: pass of seat %d refused", (unsigned long long)c.id,
+               c.seat);
+  Reply(c, r, result);
+}
+
+void GameServer::OnTableAction(Connection& c, const ClientRequest& r) {
+  TableActionHeader header;
+  if (!ReadBody(r, &header) || header.length < 0 ||
+      size_t(header.length) > r.data.size() - sizeof header) {
+    SERVER_LOG("conn %llu: game message dropped: bad header",
+               (unsigned long long)c.id);
+    Reply(c, r, kResultBadArgument);
+    return;
+  }
+  if (c.table) {
+    int seat = c.lookerOn ? -1 : c.seat;
+    c.table->GameMessage(seat, header.messageId,
+                         r.data.data() + sizeof header, size_t(header.length));
+    if (header.messageId == kMsgPhrase && header.length >= 8) {
+      int32_t phrase[2];
+      memcpy(phrase, r.data.data() + sizeof header, sizeof phrase);
+      phrase[0] = seat;
+      c.table->Broadcast(kMsgPhrase, phrase, sizeof phrase);
+    }
+  }
+  Reply(c, r, kResultOk);
+}
+
+void GameServer::OnChat(Connection& c, const ClientRequest& r) {
+  TableTextBody body;
+  if (!ReadBody(r, &body) || !c.table) {
+    Reply(c, r, kResultFailed);
+    return;
+  }
+  c.table->Chat(c.userId, c.lookerOn ? -1 : c.seat, body.text,
+                sizeof body.text);
+  Reply(c, r, kResultOk);
+}
+
+void GameServer::OnLeave(Connection& c, const ClientRequest& r) {
+  if (!c.table) {
+    Reply(c, r, kResultOk);
+    return;
+  }
+  if (!c.lookerOn && c.seat >= 0 && !c.table->CanLeave(c.seat)) {
+    Reply(c, r, kResultLeaveRefused);
+    return;
+  }
+  Reply(c, r, kResultOk);
+  LeaveTable(c, false);
+}
+
+void GameServer::OnTransfer(Connection& c, const ClientRequest& r,
+                            bool into) {
+  TransferRecord t;
+  if (!ReadBody(r, &t) || !c.userId) {
+    Reply(c, r, kResultBadArgument);
+    return;
+  }
+  if (c.table && !c.lookerOn && c.seat >= 0) {
+    if (c.table->HandRunning()) {
+      Reply(c, r, kResultTransferWhilePlaying);
+      return;
+    }
+    if (c.table->Seat(c.seat).ready) {
+      Reply(c, r, kResultTransferWhileReady);
+      return;
+    }
+  }
+  Account after;
+  TransferResult result = accounts_.Transfer(c.userId, t.amount, into, &after);
+  SERVER_LOG("conn %llu: %s %d: %s", (unsigned long long)c.id,
+             into ? "deposit" : "withdrawal", t.amount,
+             result == TransferResult::kOk ? "done" : "refused");
+  switch (result) {
+    case TransferResult::kOk: {
+      int32_t words[2] = {int32_t(std::min<int64_t>(after.silver, INT32_MAX)),
+                          int32_t(std::min<int64_t>(after.safeBox, INT32_MAX))};
+      if (c.table && c.seat >= 0 && !c.lookerOn) {
+        SeatSilverNotice n{};
+        n.userId = c.userId;
+        n.seat = c.seat;
+        n.valid = 1;
+        n.silver = words[0];
+        c.table->Broadcast(kNtfSeatSilver, &n, sizeof n);
+      }
+      Reply(c, r, kResultOk, words, sizeof words);
+      break;
+    }
+    case TransferResult::kNotEnough:
+      Reply(c, r, kResultNotEnough);
+      break;
+    case TransferResult::kBadAmount:
+      Reply(c, r, kResultBadArgument);
+      break;
+    case TransferResult::kNoAccount:
+      Reply(c, r, kResultNoObject);
+      break;
+    case TransferResult::kStoreFailed:
+      Reply(c, r, kResultFailed);
+      break;
+  }
+}
+
+void GameServer::OnRelief(Connection& c, const ClientRequest& r) {
+  ReliefClaimBody b;
+  if (!ReadBody(r, &b) || !c.userId || (b.kind != 0 && b.kind != 1)) {
+    Reply(c, r, kResultBadArgument);
+    return;
+  }
+  if (c.table && c.table->HandRunning() && !c.lookerOn) {
+    Reply(c, r, kResultTransferWhilePlaying);
+    return;
+  }
+  Account after;
+  int64_t given = accounts_.ClaimRelief(
+      c.userId, config_.reliefThreshold, config_.reliefAmount,
+      config_.reliefPerDay, Today(now_), &after);
+  if (given <= 0) {
+    Reply(c, r, kResultFailed);
+    return;
+  }
+  int32_t amount = int32_t(given);
+  Reply(c, r, kResultOk, &amount, sizeof amount);
+}
+
+void GameServer::OnChangeTable(Connection& c, const ClientRequest& r) {
+  if (!c.table || c.lookerOn || c.seat < 0) {
+    Reply(c, r, kResultFailed);
+    return;
+  }
+  if (c.lastChangeTable &&
+      now_ < c.lastChangeTable + uint64_t(config_.changeTableIntervalMs)) {
+    Reply(c, r, kResultChangeTooOften);
+    return;
+  }
+  if (!c.table->CanLeave(c.seat)) {
+    Reply(c, r, kResultWaitHandResult);
+    return;
+  }
+  GameTable* target = nullptr;
+  int seat = -1;
+  for (auto& t : tables_) {
+    if (t.get() == c.table) continue;
+    seat = t->FreeSeatFor(-1);
+    if (seat >= 0) {
+      target = t.get();
+      break;
+    }
+  }
+  Account account;
+  if (!target || !accounts_.Find(c.userId, &account)) {
+    Reply(c, r, kResultFailed);
+    return;
+  }
+  c.lastChangeTable = now_ ? now_ : 1;
+  LeaveTable(c, false);
+  std::vector<uint8_t> record;
+  if (target->SeatClient(c.id, account, seat, &record) != kResultEnterWaiting) {
+    Reply(c, r, kResultFailed);
+    return;
+  }
+  c.table = target;
+  c.seat = seat;
+  Reply(c, r, kResultOk);
+  target->SendRoster(c.id);
+}
+
+void GameServer::OnExitRequest(Connection& c, const ClientRequest& r) {
+  ExitRequestBody b;
+  if (ReadBody(r, &b) && c.table) {
+    b.prefix.userId = c.userId;
+    b.prefix.tableId = c.table->Id();
+    b.prefix.seat = c.seat;
+    b.reason[sizeof b.reason - 1] = 0;
+    c.table->Broadcast(kNtfExitRequested, &b, sizeof b, c.id);
+  }
+  Reply(c, r, kResultOk);
+}
+
+void GameServer::OnExitAnswer(Connection& c, const ClientRequest& r) {
+  SeatPairBody b;
+  if (ReadBody(r, &b) && c.table) {
+    ExitAnswerNotice n{};
+    n.askerId = b.a;
+    n.tableId = c.table->Id();
+    n.seat = c.seat;
+    n.answererId = c.userId;
+    n.yes = b.b != 0;
+    c.table->Broadcast(kNtfExitAnswered, &n, sizeof n);
+  }
+  Reply(c, r, kResultOk);
+}
+
+void GameServer::OnCardView(Connection& c, const ClientRequest& r,
+                            bool answer) {
+  if (!c.table) {
+    Reply(c, r, kResultFailed);
+    return;
+  }
+  if (!answer) {
+    // A looker-on asks the watched seat to show its cards.
+    SeatBody b{};
+    b.prefix.userId = c.userId;
+    b.prefix.tableId = c.table->Id();
+    b.prefix.seat = c.seat;
+    const TableSeat& watched = c.table->Seat(c.seat < 0 ? 0 : c.seat);
+    if (c.lookerOn && watched.kind == SeatKind::kClient && watched.conn)
+      Notify(watched.conn, kNtfCardViewAsked, &b, sizeof b);
+    Reply(c, r, kResultOk);
+    return;
+  }
+  // The seated player answers: word 4 the asker, word 5 yes.
+  SeatPairBody b;
+  if (!ReadBody(r, &b) || c.lookerOn || c.seat < 0) {
+    Reply(c, r, kResultFailed);
+    return;
+  }
+  for (auto& kv : conns_) {
+    Connection& asker = *kv.second;
+    if (asker.userId != b.a || asker.table != c.table || !asker.lookerOn ||
+        asker.seat != c.seat)
+      continue;
+    SeatPairBody n = b;
+    n.prefix.userId = c.userId;
+    n.prefix.tableId = c.table->Id();
+    n.prefix.seat = c.seat;
+    Notify(asker.id, kNtfCardViewAnswered, &n, sizeof n);
+    if (b.b && c.table->HandRunning()) {
+      SeatCardsNotice cards{};
+      cards.userId = c.userId;
+      cards.seat = c.seat;
+      int32_t held[41];
+      cards.count = c.table->Engine().SeatCards(c.seat, held);
+      for (int i = 0; i < 64; ++i) cards.cards[i] = i < cards.count ? held[i] : -1;
+      Notify(asker.id, kNtfSeatCardsShown, &cards, sizeof cards);
+    }
+  }
+  Reply(c, r, kResultOk);
+}

@@ -1,0 +1,97 @@
+// The stand-in game server's logic without sockets: connections fed with
+// bytes, requests dispatched, tables and bots run, accounts kept. The event
+// loop (ServerLoop) owns the sockets and writes what Outgoing() holds; the
+// tests and the fuzzer drive the same object directly.
+//
+// Every request that waits gets exactly one reply, carrying its serial; a
+// request sent without wait never gets one. The seat of a request is always
+// the seat of the connection, whatever seat number the body names.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "peers/server/AccountStore.h"
+#include "peers/server/GameTable.h"
+#include "peers/server/PeerLink.h"
+#include "peers/server/ServerConfig.h"
+
+class GameServer : public TableHost {
+ public:
+  GameServer(const ServerConfig& config, AccountStore& accounts,
+             const uint8_t channelKey[16]);
+  ~GameServer() override;
+
+  // A new client link; peer is its address for the log.
+  ConnId Open(const std::string& peer);
+  // Bytes from the client. False: the link must be closed (a log line has
+  // been written).
+  bool Feed(ConnId conn, const uint8_t* data, size_t size);
+  // The link is gone (closed by the peer, an error, or after Feed failed).
+  void Closed(ConnId conn);
+  // Frames waiting to be written to the client, or null for a closed link.
+  std::vector<uint8_t>* Outgoing(ConnId conn);
+  // Connections with frames waiting since the last call.
+  std::vector<ConnId> TakeDirty();
+  // Connections the server itself ends (a user who entered again on a new
+  // link); the owner closes them and then calls Closed.
+  std::vector<ConnId> TakeClosing();
+
+  // Runs the tables' timers; answers the next deadline (0: none).
+  uint64_t Tick(uint64_t nowMs);
+  void SetNow(uint64_t nowMs) { now_ = nowMs; }
+
+  // Counters.
+  uint64_t HandsFinished() const { return handsFinished_; }
+  uint64_t RequestsHandled() const { return requestsHandled_; }
+  size_t ConnectionCount() const { return conns_.size(); }
+  GameTable* Table(int32_t tableId);
+
+  // TableHost.
+  void Notify(ConnId conn, int32_t id, const void* data, size_t size) override;
+  bool SettleHand(const std::vector<SettlementLine>& lines) override;
+  bool LoadAccount(int32_t userId, Account* out) override;
+  bool BotAccount(int32_t tableId, int seat, Account* out) override;
+  uint64_t NowMs() override { return now_; }
+  void HandFinished(int32_t tableId) override;
+
+ private:
+  struct Connection;
+  class Dispatch;
+
+  void Handle(Connection& c, const ClientRequest& request);
+  void Reply(Connection& c, const ClientRequest& request, int32_t result,
+             const void* data = nullptr, size_t size = 0);
+  void LeaveTable(Connection& c, bool linkLost);
+
+  void OnEnterTable(Connection& c, const ClientRequest& r);
+  void OnThrow(Connection& c, const ClientRequest& r);
+  void OnPass(Connection& c, const ClientRequest& r);
+  void OnTableAction(Connection& c, const ClientRequest& r);
+  void OnChat(Connection& c, const ClientRequest& r);
+  void OnLeave(Connection& c, const ClientRequest& r);
+  void OnTransfer(Connection& c, const ClientRequest& r, bool into);
+  void OnRelief(Connection& c, const ClientRequest& r);
+  void OnChangeTable(Connection& c, const ClientRequest& r);
+  void OnExitRequest(Connection& c, const ClientRequest& r);
+  void OnExitAnswer(Connection& c, const ClientRequest& r);
+  void OnCardView(Connection& c, const ClientRequest& r, bool answer);
+
+  const ServerConfig& config_;
+  AccountStore& accounts_;
+  uint8_t key_[16];
+  std::map<ConnId, std::unique_ptr<Connection>> conns_;
+  std::vector<std::unique_ptr<GameTable>> tables_;
+  std::vector<ConnId> dirty_;
+  std::vector<ConnId> closing_;
+  ConnId nextConn_ = 1;
+  uint64_t now_ = 0;
+  uint64_t handsFinished_ = 0;
+  uint64_t requestsHandled_ = 0;
+};
+
+// Bot accounts use user ids from here on (one a seat of a table).
+constexpr int32_t kBotUserIdBase = 1900000000;

@@ -1,0 +1,87 @@
+#include "peers/server/ServerConfig.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool ToInt(const char* text, long long lo, long long hi, long long* out) {
+  if (!text || !*text) return false;
+  char* end = nullptr;
+  long long v = strtoll(text, &end, 10);
+  if (*end != '\0' || v < lo || v > hi) return false;
+  *out = v;
+  return true;
+}
+
+}  // namespace
+
+const char* ServerUsage() {
+  return "usage: hwmb-server [--listen ADDR] [--port N] [--data DIR]\n"
+         "  [--keys INI] [--log FILE] [--tables N] [--bots N (0..3)]\n"
+         "  [--bot-tables] [--bot-think-ms N] [--play-start-ms N]\n"
+         "  [--deal-wait-ms N] [--turn-grace-ms N] [--next-hand-ms N]\n"
+         "  [--start-silver N] [--min-silver N] [--base-score N]\n"
+         "  [--silver-per-point N] [--seed N]\n";
+}
+
+bool ParseServerArgs(int argc, char** argv, ServerConfig* c,
+                     std::string* error) {
+  for (int i = 1; i < argc; ++i) {
+    const char* name = argv[i];
+    if (strcmp(name, "--bot-tables") == 0) {
+      c->botOnlyTables = true;
+      continue;
+    }
+    if (i + 1 >= argc) {
+      *error = std::string("missing value of ") + name;
+      return false;
+    }
+    const char* value = argv[++i];
+    long long v = 0;
+    bool ok = true;
+    if (strcmp(name, "--listen") == 0) c->address = value;
+    else if (strcmp(name, "--data") == 0) c->dataFolder = value;
+    else if (strcmp(name, "--keys") == 0) c->keyIni = value;
+    else if (strcmp(name, "--log") == 0) c->logFile = value;
+    else if (strcmp(name, "--port") == 0)
+      ok = ToInt(value, 0, 65535, &v) && ((c->port = uint16_t(v)), true);
+    else if (strcmp(name, "--tables") == 0)
+      ok = ToInt(value, 1, 100000, &v) && ((c->tables = int(v)), true);
+    else if (strcmp(name, "--bots") == 0)
+      ok = ToInt(value, 0, 3, &v) && ((c->botsPerTable = int(v)), true);
+    else if (strcmp(name, "--bot-think-ms") == 0)
+      ok = ToInt(value, 0, 600000, &v) && ((c->botThinkMs = int(v)), true);
+    else if (strcmp(name, "--play-start-ms") == 0)
+      ok = ToInt(value, 0, 600000, &v) &&
+           ((c->playStartDelayMs = int(v)), true);
+    else if (strcmp(name, "--deal-wait-ms") == 0)
+      ok = ToInt(value, 0, 600000, &v) && ((c->dealWaitMs = int(v)), true);
+    else if (strcmp(name, "--turn-grace-ms") == 0)
+      ok = ToInt(value, 0, 3600000, &v) && ((c->turnGraceMs = int(v)), true);
+    else if (strcmp(name, "--next-hand-ms") == 0)
+      ok = ToInt(value, 0, 600000, &v) &&
+           ((c->nextHandDelayMs = int(v)), true);
+    else if (strcmp(name, "--start-silver") == 0)
+      ok = ToInt(value, 0, 2000000000, &v) && ((c->startSilver = v), true);
+    else if (strcmp(name, "--min-silver") == 0)
+      ok = ToInt(value, 0, 2000000000, &v) &&
+           ((c->minSilver = int32_t(v)), true);
+    else if (strcmp(name, "--base-score") == 0)
+      ok = ToInt(value, 1, 1000000, &v) && ((c->baseScore = int32_t(v)), true);
+    else if (strcmp(name, "--silver-per-point") == 0)
+      ok = ToInt(value, 0, 1000000, &v) &&
+           ((c->silverPerPoint = int32_t(v)), true);
+    else if (strcmp(name, "--seed") == 0)
+      ok = ToInt(value, 0, 0xffffffffLL, &v) && ((c->seed = uint32_t(v)), true);
+    else {
+      *error = std::string("unknown option ") + name;
+      return false;
+    }
+    if (!ok) {
+      *error = std::string("bad value of ") + name;
+      return false;
+    }
+  }
+  return true;
+}

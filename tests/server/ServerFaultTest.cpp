@@ -1,0 +1,280 @@
+// Clients that misbehave, links that break mid-hand, and a restart of the
+// server with the accounts kept; plus the reply discipline (one reply to a
+// request that waits, none to one that does not).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+#include "client/GameProtocol.h"
+#include "net/QefKeySettings.h"
+#include "net/QefMessageFrames.h"
+#include "rules/HandRecords.h"
+#include "tests/server/FourSeatTable.h"
+#include "tests/server/ServerHarness.h"
+#include "tests/server/TestClient.h"
+
+namespace {
+
+std::vector<uint8_t> Greeting() {
+  std::vector<uint8_t> g;
+  QefAppendGreeting(reinterpret_cast<const uint8_t*>(kQefGameGreeting),
+                    kQefGameGreetingLength, g);
+  return g;
+}
+
+// The frames of a real version-check request.
+std::vector<uint8_t> VersionFrames() {
+  QefFrameBuilder builder;
+  QefRecordBody body;
+  body.words[1] = kReqCheckVersion;
+  QefCodecSettings codec;
+  codec.key = QefGameChannelKeys().entry[kQefGameChannelKeyEntry];
+  codec.keyBits = 128;
+  codec.cipherFlags = 0x100;
+  std::vector<uint8_t> out;
+  QefAppendMessageFrames(builder, kQefPacketMessage, 1, 1, true, body, codec,
+                         kQefMaxPartLimit, &out);
+  return out;
+}
+
+// Frames of one message whose packed bytes are `packed` (parts already cut).
+std::vector<uint8_t> RawFrames(const std::vector<uint8_t>& packed, bool last) {
+  std::vector<uint8_t> out;
+  QefFrameBuilder builder;
+  builder.BuildFrames(packed.data(), packed.size(), kQefPacketMessage, 1, 1,
+                      true, kQefMaxPartLimit,
+                      [&out](const uint8_t* f, size_t n) {
+                        out.insert(out.end(), f, f + n);
+                        return true;
+                      });
+  if (!last && out.size() >= 36) QefStore32(&out[36], 0);
+  return out;
+}
+
+class ServerFaultTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    config_ = ServerHarness::FastConfig();
+    char tmpl[] = "/tmp/hwmb-server-fault-XXXXXX";
+    config_.dataFolder = mkdtemp(tmpl);
+    server_ = std::make_unique<ServerHarness>(config_);
+    ASSERT_TRUE(server_->Start());
+  }
+  void TearDown() override { server_->Stop(); }
+
+  ServerConfig config_;
+  std::unique_ptr<ServerHarness> server_;
+};
+
+TEST_F(ServerFaultTest, BadStreamsAreDisconnectedAndNobodyElseNotices) {
+  TestClient good;
+  ASSERT_TRUE(good.Connect(server_->Port()));
+  auto login = TestClient::LoginBody(4001, 1, 0);
+  TestMessage reply;
+  ASSERT_TRUE(good.Request(kReqEnterTable, login.data(), login.size(), true,
+                           &reply));
+  ASSERT_EQ(reply.id, kResultEnterWaiting);
+
+  struct Case {
+    const char* what;
+    bool greeting;
+    std::function<std::vector<uint8_t>()> bytes;
+  } cases[] = {
+      {"garbage", true,
+       [] { return std::vector<uint8_t>(300, 0xA5); }},
+      {"wrong greeting", false,
+       [] {
+         std::vector<uint8_t> g;
+         const char hello[] = "hello there";
+         QefAppendGreeting(reinterpret_cast<const uint8_t*>(hello),
+                           sizeof hello, g);
+         return g;
+       }},
+      {"bad CRC", true,
+       [] {
+         auto f = VersionFrames();
+         f.back() ^= 0x01;
+         return f;
+       }},
+      {"oversized frame", true,
+       [] {
+         std::vector<uint8_t> f(64, 0);
+         QefStore32(f.data(), 4057);
+         return f;
+       }},
+      {"short frame length", true,
+       [] {
+         std::vector<uint8_t> f(64, 0);
+         QefStore32(f.data(), 30);
+         return f;
+       }},
+      {"message that cannot be decoded", true,
+       [] {
+         std::vector<uint8_t> packed;
+         QefAppend32(packed, 40);
+         packed.resize(44, 0x5A);
+         return RawFrames(packed, true);
+       }},
+      {"message above 1 MiB", true,
+       [] {
+         std::vector<uint8_t> packed;
+         for (int i = 0; i < 270; ++i) {
+           QefAppend32(packed, 4000);
+           packed.resize(packed.size() + 4000, 0x11);
+         }
+         return RawFrames(packed, false);
+       }},
+  };
+  for (const Case& c : cases) {
+    TestClient bad;
+    ASSERT_TRUE(bad.Connect(server_->Port(), false)) << c.what;
+    if (c.greeting) {
+      auto g = Greeting();
+      bad.SendRaw(g.data(), g.size());
+    }
+    auto bytes = c.bytes();
+    bad.SendRaw(bytes.data(), bytes.size());
+    EXPECT_TRUE(bad.WaitClosed()) << c.what;
+    // The good client goes on as before.
+    TestMessage version;
+    ASSERT_TRUE(good.Request(kReqCheckVersion, nullptr, 0, true, &version))
+        << c.what;
+    EXPECT_EQ(version.id, kResultOk);
+  }
+  for (const TestMessage& m : good.Pending()) {
+    EXPECT_NE(m.id, kNtfPlayerOffline);
+    EXPECT_NE(m.id, kNtfPlayerLeft);
+  }
+}
+
+TEST_F(ServerFaultTest, EveryWaitingRequestGetsOneReplyAndNoOtherDoes) {
+  TestClient c;
+  ASSERT_TRUE(c.Connect(server_->Port()));
+  NetSpeedBody speed{};
+  speed.meanMs = 12;
+  // Requests without wait: none of them may be answered.
+  for (int32_t id : {int32_t(kReqNetSpeed), int32_t(kReqCheckVersion),
+                     int32_t(kReqQueryGameRunning), 777777})
+    ASSERT_TRUE(c.Request(id, &speed, sizeof speed, false));
+  struct Case {
+    int32_t id;
+    int32_t result;
+  } cases[] = {
+      {kReqCheckVersion, kResultOk},
+      {kReqNetSpeed, kResultOk},
+      {777777, kResultUnsupported},
+      {kReqPlay, kResultFailed},  // not at a table
+      {kReqEnterMatch, kResultMatchNoSignUp},
+  };
+  for (const Case& k : cases) {
+    TestMessage reply;
+    ASSERT_TRUE(c.Request(k.id, &speed, sizeof speed, true, &reply)) << k.id;
+    EXPECT_EQ(reply.id, k.result) << k.id;
+  }
+  TestMessage extra;
+  c.NextNotify(&extra, 200);
+  EXPECT_EQ(c.StrayReplies(), 0);
+}
+
+TEST_F(ServerFaultTest, SeatThatDropsMidHandIsPlayedForAndComesBack) {
+  FourSeatTable t;
+  ASSERT_TRUE(t.Start(server_->Port(), 4101, 2));
+  int gone = t.turn;  // the seat on turn drops: the server plays for it
+  int32_t user = 4101 + gone;
+  t.c[gone].Disconnect();
+  int other = (gone + 2) % 4;
+  TestMessage off;
+  ASSERT_TRUE(t.c[other].WaitNotify(kNtfPlayerOffline, &off));
+  EXPECT_EQ(off.Word(0), user);
+  TestMessage play;
+  ASSERT_TRUE(t.c[other].WaitNotify(kNtfPlay, &play));
+  EXPECT_EQ(play.As<ThrowMessage>().words[ThrowMessage::kSeat], gone);
+
+  // The user comes back to the running hand with its own cards.
+  TestClient back;
+  ASSERT_TRUE(back.Connect(server_->Port()));
+  auto login = TestClient::LoginBody(user, 2, gone);
+  TestMessage reply;
+  ASSERT_TRUE(back.Request(kReqEnterTable, login.data(), login.size(), true,
+                           &reply));
+  ASSERT_EQ(reply.id, kResultEnterResumed);
+  ASSERT_EQ(reply.data.size(), sizeof(CardBlock));
+  CardBlock block = reply.As<CardBlock>();
+  int own = 0;
+  for (const DealRecord& d : block.deal) {
+    if (d.state != kCardInHand) continue;
+    if (d.owner == gone) {
+      EXPECT_NE(d.card, -1);
+      ++own;
+    } else {
+      EXPECT_EQ(d.card, -1);
+    }
+  }
+  EXPECT_EQ(own, 41 - play.As<ThrowMessage>().play.length);
+  TestMessage seatBack;
+  ASSERT_TRUE(t.c[other].WaitNotify(kNtfTableAction, &seatBack));
+  EXPECT_EQ(seatBack.Word(2), kMsgSeatBack);
+  EXPECT_EQ(seatBack.Word(5), gone);
+}
+
+// Enters table 1 as the user and answers its safe-box reply.
+SafeBoxReply EnterAndQuery(TestClient& c, uint16_t port, int32_t user) {
+  SafeBoxReply out{};
+  TestMessage reply;
+  auto login = TestClient::LoginBody(user, 1, 0);
+  if (!c.Connect(port) ||
+      !c.Request(kReqEnterTable, login.data(), login.size(), true, &reply))
+    return out;
+  SafeBoxQueryBody q{};
+  if (c.Request(kReqQuerySafeBox, &q, sizeof q, true, &reply))
+    out = reply.As<SafeBoxReply>();
+  return out;
+}
+
+TEST_F(ServerFaultTest, AccountsSurviveARestart) {
+  SafeBoxReply before{};
+  {
+    TestClient c;
+    EnterAndQuery(c, server_->Port(), 4201);
+    TransferRecord t{};
+    t.amount = 1234;
+    t.direction = kTransferIn;
+    TestMessage reply;
+    ASSERT_TRUE(c.Request(kReqDepositSilver, &t, sizeof t, true, &reply));
+    ASSERT_EQ(reply.id, kResultOk);
+    c.Disconnect();
+    TestClient again;
+    before = EnterAndQuery(again, server_->Port(), 4201);
+    EXPECT_EQ(before.balance, 1234);
+  }
+  server_->Stop();
+  server_ = std::make_unique<ServerHarness>(config_);
+  ASSERT_TRUE(server_->Start());
+  TestClient c;
+  SafeBoxReply after = EnterAndQuery(c, server_->Port(), 4201);
+  EXPECT_EQ(after.balance, 1234);
+  EXPECT_EQ(after.silver, before.silver);
+  EXPECT_EQ(after.userId, 4201);
+}
+
+TEST_F(ServerFaultTest, ChatReachesTheTableAsChatNotifications) {
+  FourSeatTable t;
+  ASSERT_TRUE(t.Start(server_->Port(), 4301, 3));
+  TableTextBody body{};
+  body.prefix.userId = 999;  // another user's id: the sender's is used
+  memset(body.text, 'x', sizeof body.text);  // not terminated
+  ASSERT_TRUE(t.c[1].Request(kReqChatText, &body, sizeof body, false));
+  for (int s = 0; s < 4; ++s) {
+    TestMessage chat;
+    ASSERT_TRUE(t.c[s].WaitNotify(kNtfChatMessage, &chat)) << s;
+    ChatNotice n = chat.As<ChatNotice>();
+    EXPECT_EQ(n.userId, 4302);
+    EXPECT_EQ(strnlen(n.text, sizeof n.text), kChatTextMax);
+  }
+}
+
+}  // namespace
