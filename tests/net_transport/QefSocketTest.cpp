@@ -38,15 +38,15 @@ class QefSocketTest : public ::testing::Test {
   // Sends request id with data; answers SendRequest's result.
   bool Request(uint32_t id, const std::vector<uint8_t>& data,
                QefRecordBody* reply, int* timedOut, DWORD timeoutMs = 5000,
-               uint32_t wait = 1) {
+               uint32_t wait = 1, uint32_t zlibFlags = 0) {
     QefRecordHead head;
     head.replyWanted = wait;
     QefRecordBody body;
     body.words[1] = id;
     body.length = int32_t(data.size());
     body.data = const_cast<uint8_t*>(data.data());
-    return conn.SendRequest(&head, &body, reply, timedOut, timeoutMs, 0, 0, 1,
-                            nullptr, 0);
+    return conn.SendRequest(&head, &body, reply, timedOut, timeoutMs, 0,
+                            zlibFlags, 1, nullptr, 0);
   }
 
   const uint8_t* key = QefGameChannelKeys().entry[kQefGameChannelKeyEntry];
@@ -95,6 +95,15 @@ TEST_F(QefSocketTest, RequestRoundTrip) {
                           : std::memcmp(reply.data, data.data(), size) == 0);
     QefFreeRecordData(&reply);
   }
+  // The zlib layer asked for by the request; the server follows the
+  // layer flags it receives.
+  std::vector<uint8_t> text(20000, 'z');
+  QefRecordBody reply;
+  int timedOut = 0;
+  ASSERT_TRUE(Request(1, text, &reply, &timedOut, 5000, 1, 0x400));
+  ASSERT_EQ(20000, reply.length);
+  EXPECT_EQ('z', reply.data[19999]);
+  QefFreeRecordData(&reply);
 }
 
 TEST_F(QefSocketTest, RequestWithoutWaitLeavesTheReplyAlone) {
