@@ -6,6 +6,9 @@
 #include <zlib.h>
 
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <map>
 #include <random>
 #include <string>
@@ -182,6 +185,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // zlib allocates a few hundred KiB of state per stream. Left to itself,
+  // glibc serves such blocks by mmap or trims them off the heap again, so
+  // every call pays fresh page faults or not depending on what ran before;
+  // keeping them on the heap makes codec and baseline runs comparable.
+  mallopt(M_MMAP_THRESHOLD, 8 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
