@@ -51,8 +51,9 @@ class CGameRule : public CardRuleEngine {
 
   // ---- Plays (hands hold at most 41 entries; more are not read).
   int CountByOrder(const CardId* cards, int n, int32_t* hist, int histLen) const;
-  void TakeCardsOfOrder(CardId* dest, int destCap, CardId* hand, int handLen,
-                        int order, int k) const;
+  // Answers the number of cards taken.
+  int TakeCardsOfOrder(CardId* dest, int destCap, CardId* hand, int handLen,
+                       int order, int k) const;
   int FindNextSingle(const CardId* cards, int n, const int32_t* hist,
                      int histLen, PlayRecord* rec) const;
   int FindNextPair(const CardId* cards, int n, const int32_t* hist, int histLen,

@@ -43,10 +43,10 @@ int CGameRule::CountByOrder(const CardId* cards, int n, int32_t* hist,
   return valid;
 }
 
-void CGameRule::TakeCardsOfOrder(CardId* dest, int destCap, CardId* hand,
-                                 int handLen, int order, int k) const {
+int CGameRule::TakeCardsOfOrder(CardId* dest, int destCap, CardId* hand,
+                                int handLen, int order, int k) const {
   const int32_t rank = GetLevelRank();
-  TakeMatchingCards(
+  return TakeMatchingCards(
       dest, destCap, hand, handLen, k,
       [&](CardId c) { return IsValidCardId(c) && GetCardOrder(c, rank) == order; },
       [&](CardId c) { return IsValidCardId(c) && IsJoker(c); });
@@ -71,9 +71,11 @@ int FirstGroupOrder(const int32_t* hist, int histLen, int start, int lo, int hi)
   const int k = FirstGroupOrder(hist, histLen, start, LO, HI);               \
   if (k < 0 || IsJokerOrder(k)) return 0;                                    \
   HandCopy hand(cards, n);                                                   \
-  StartRecord(rec, TYPE, TYPE, U(k), LEN);                                   \
-  TakeCardsOfOrder(rec->cards, kPlayCards, hand.ids, kHandCards, k, LEN);    \
-  return 1;
+  PlayRecord out;                                                            \
+  StartRecord(&out, TYPE, TYPE, U(k), LEN);                                  \
+  const int taken =                                                          \
+      TakeCardsOfOrder(out.cards, kPlayCards, hand.ids, kHandCards, k, LEN); \
+  return CommitPlay(out, taken, rec);
 
 int CGameRule::FindNextSingle(const CardId* cards, int n, const int32_t* hist,
                               int histLen, PlayRecord* rec) const {
@@ -118,10 +120,12 @@ int FindStretch(const int32_t* hist, int histLen, int start, int w, int L) {
   const int first = FindStretch(hist, histLen, same ? rec->value : 1, W, L); \
   if (first < 0) return 0;                                                   \
   HandCopy hand(cards, n);                                                   \
-  StartRecord(rec, TYPE, TYPE, U(first), (W) * (L));                         \
+  PlayRecord out;                                                            \
+  StartRecord(&out, TYPE, TYPE, U(first), (W) * (L));                        \
+  int taken = 0;                                                             \
   for (int k = first; k < first + (L); ++k)                                  \
-    TakeCardsOfOrder(rec->cards, kPlayCards, hand.ids, kHandCards, k, W);    \
-  return 1;
+    taken += TakeCardsOfOrder(out.cards, kPlayCards, hand.ids, kHandCards, k, W); \
+  return CommitPlay(out, taken, rec);
 
 int CGameRule::FindNextRun(const CardId* cards, int n, const int32_t* hist,
                            int histLen, PlayRecord* rec, int len) const {
@@ -166,9 +170,11 @@ int CGameRule::FindBomb(const CardId* cards, int n, const int32_t* hist,
   const int k = PickBombOrder(hist, histLen, size, jokers, minValue);
   if (k < 0) return 0;
   HandCopy hand(cards, n);
-  StartRecord(rec, kPlayBomb, kBombBeatsMask, 100u * U(size) + U(k), size);
-  TakeCardsOfOrder(rec->cards, kPlayCards, hand.ids, kHandCards, k, size);
-  return 1;
+  int taken = 0;
+  PlayRecord out;
+  StartRecord(&out, kPlayBomb, kBombBeatsMask, 100u * U(size) + U(k), size);
+  taken += TakeCardsOfOrder(out.cards, kPlayCards, hand.ids, kHandCards, k, size);
+  return CommitPlay(out, taken, rec);
 }
 
 namespace {

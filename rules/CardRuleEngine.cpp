@@ -237,9 +237,9 @@ int CardRuleEngine::FindLowestAbove(const int32_t* hist, int histLen,
   return best;
 }
 
-void CardRuleEngine::TakeCards(CardId* dest, int destCap, CardId* hand,
-                               int handLen, int point, int k, int suit) const {
-  TakeMatchingCards(
+int CardRuleEngine::TakeCards(CardId* dest, int destCap, CardId* hand,
+                              int handLen, int point, int k, int suit) const {
+  return TakeMatchingCards(
       dest, destCap, hand, handLen, k,
       [&](CardId c) {
         return c >= 0 && c < cardIdSpace_ && !IsWild(c) &&
@@ -262,4 +262,10 @@ void CardRuleEngine::StartRecord(PlayRecord* rec, int32_t type, int32_t mask,
   rec->value = static_cast<int32_t>(value);
   rec->length = length;
   FillMinusOne(rec->cards, kPlayCards);
+}
+
+int CardRuleEngine::CommitPlay(const PlayRecord& play, int taken, PlayRecord* rec) {
+  if (taken != play.length) return 0;
+  *rec = play;
+  return 1;
 }

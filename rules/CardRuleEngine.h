@@ -97,8 +97,9 @@ class CardRuleEngine : public CTableRuleBase {
                      int* point2) const;
   int TakeStrongestGroup(int32_t* hist, int histLen, int size, int* wild) const;
   int FindLowestAbove(const int32_t* hist, int histLen, int minOrder) const;
-  void TakeCards(CardId* dest, int destCap, CardId* hand, int handLen,
-                 int point, int k, int suit) const;
+  // Answers the number of cards taken.
+  int TakeCards(CardId* dest, int destCap, CardId* hand, int handLen,
+                int point, int k, int suit) const;
 
   // Finders: each writes the next play of its type above the record into
   // the record and answers 1; 0 and the record unchanged when none.
@@ -172,6 +173,10 @@ class CardRuleEngine : public CTableRuleBase {
   static int CopyHand(const CardId* cards, int n, CardId* copy, int cap);
   void StartRecord(PlayRecord* rec, int32_t type, int32_t mask, uint32_t value,
                    int length) const;
+  // A finder's result goes to the record only when all its cards were
+  // taken from the hand (a histogram that does not match the cards finds
+  // no play); answers 1 when it did.
+  static int CommitPlay(const PlayRecord& play, int taken, PlayRecord* rec);
   bool PrepareMatch(const CardId* cards, int n, PlayList* list, int32_t* hist,
                     int32_t* wild, PlayRecord** rec) const;
   int OrderOf(int point) const;

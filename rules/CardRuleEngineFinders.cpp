@@ -39,9 +39,11 @@ int CardRuleEngine::FindNextPair(const CardId* cards, int n, const int32_t* hist
   if (p < 0) return 0;
   CardId hand[kPlayCards];
   CopyHand(cards, n, hand, kPlayCards);
-  StartRecord(rec, kEngPair, kEngPair, U(OrderOf(p)), 2);
-  TakeCards(rec->cards, kPlayCards, hand, kPlayCards, p, 2, -1);
-  return 1;
+  int taken = 0;
+  PlayRecord out;
+  StartRecord(&out, kEngPair, kEngPair, U(OrderOf(p)), 2);
+  taken += TakeCards(out.cards, kPlayCards, hand, kPlayCards, p, 2, -1);
+  return CommitPlay(out, taken, rec);
 }
 
 int CardRuleEngine::FindNextTriple(const CardId* cards, int n,
@@ -51,9 +53,11 @@ int CardRuleEngine::FindNextTriple(const CardId* cards, int n,
   if (p < 0) return 0;
   CardId hand[kPlayCards];
   CopyHand(cards, n, hand, kPlayCards);
-  StartRecord(rec, kEngTriple, kEngTriple, U(OrderOf(p)), 3);
-  TakeCards(rec->cards, kPlayCards, hand, kPlayCards, p, 3, -1);
-  return 1;
+  int taken = 0;
+  PlayRecord out;
+  StartRecord(&out, kEngTriple, kEngTriple, U(OrderOf(p)), 3);
+  taken += TakeCards(out.cards, kPlayCards, hand, kPlayCards, p, 3, -1);
+  return CommitPlay(out, taken, rec);
 }
 
 namespace {
@@ -93,10 +97,12 @@ int CardRuleEngine::FindNextBomb(const CardId* cards, int n, const int32_t* hist
   if (g.point < 0 || g.size > kPlayCards) return 0;
   CardId hand[kPlayCards];
   CopyHand(cards, n, hand, kPlayCards);
-  StartRecord(rec, kEngBomb, kEngBombMask,
+  int taken = 0;
+  PlayRecord out;
+  StartRecord(&out, kEngBomb, kEngBombMask,
               U(OrderOf(g.point)) + 10000u * U(g.size - 4), g.size);
-  TakeCards(rec->cards, kPlayCards, hand, kPlayCards, g.point, g.size, -1);
-  return 1;
+  taken += TakeCards(out.cards, kPlayCards, hand, kPlayCards, g.point, g.size, -1);
+  return CommitPlay(out, taken, rec);
 }
 
 int CardRuleEngine::FindNextLongSet(const CardId* cards, int n,
@@ -108,10 +114,12 @@ int CardRuleEngine::FindNextLongSet(const CardId* cards, int n,
   if (g.point < 0 || g.size > kPlayCards) return 0;
   CardId hand[kPlayCards];
   CopyHand(cards, n, hand, kPlayCards);
-  StartRecord(rec, kEngLongSet, 0, U(OrderOf(g.point)) + 10000u * U(g.size - 4),
+  int taken = 0;
+  PlayRecord out;
+  StartRecord(&out, kEngLongSet, 0, U(OrderOf(g.point)) + 10000u * U(g.size - 4),
               g.size);
-  TakeCards(rec->cards, kPlayCards, hand, kPlayCards, g.point, g.size, -1);
-  return 1;
+  taken += TakeCards(out.cards, kPlayCards, hand, kPlayCards, g.point, g.size, -1);
+  return CommitPlay(out, taken, rec);
 }
 
 int CardRuleEngine::FindNextTripleWithPair(const CardId* cards, int n,
@@ -122,11 +130,13 @@ int CardRuleEngine::FindNextTripleWithPair(const CardId* cards, int n,
     return 0;
   CardId hand[kPlayCards];
   CopyHand(cards, n, hand, kPlayCards);
-  StartRecord(rec, kEngTripleWithPair, kEngTripleWithPair,
+  int taken = 0;
+  PlayRecord out;
+  StartRecord(&out, kEngTripleWithPair, kEngTripleWithPair,
               10000u * U(OrderOf(p1)) + U(OrderOf(p2)), 5);
-  TakeCards(rec->cards, kPlayCards, hand, kPlayCards, p1, 3, -1);
-  TakeCards(rec->cards, kPlayCards, hand, kPlayCards, p2, 2, -1);
-  return 1;
+  taken += TakeCards(out.cards, kPlayCards, hand, kPlayCards, p1, 3, -1);
+  taken += TakeCards(out.cards, kPlayCards, hand, kPlayCards, p2, 2, -1);
+  return CommitPlay(out, taken, rec);
 }
 
 int CardRuleEngine::FindNextRun5(const CardId* cards, int n, const int32_t* hist,
@@ -151,10 +161,12 @@ int CardRuleEngine::FindNextRun5(const CardId* cards, int n, const int32_t* hist
   if (best < 0) return 0;
   CardId hand[kPlayCards];
   CopyHand(cards, n, hand, kPlayCards);
-  StartRecord(rec, kEngRun5, kEngRun5, bestValue, 5);
+  int taken = 0;
+  PlayRecord out;
+  StartRecord(&out, kEngRun5, kEngRun5, bestValue, 5);
   for (int p = best; p < best + 5; ++p)
-    TakeCards(rec->cards, kPlayCards, hand, kPlayCards, p, 1, -1);
-  return 1;
+    taken += TakeCards(out.cards, kPlayCards, hand, kPlayCards, p, 1, -1);
+  return CommitPlay(out, taken, rec);
 }
 
 namespace {
@@ -196,10 +208,12 @@ int CardRuleEngine::FindGroupRun(const CardId* cards, int n, const int32_t* hist
   if (start < 0) return 0;
   CardId hand[kPlayCards];
   CopyHand(cards, n, hand, kPlayCards);
-  StartRecord(rec, type, type, value, width * L);
+  int taken = 0;
+  PlayRecord out;
+  StartRecord(&out, type, type, value, width * L);
   for (int p = start; p < start + L; ++p)
-    TakeCards(rec->cards, kPlayCards, hand, kPlayCards, p, width, -1);
-  return 1;
+    taken += TakeCards(out.cards, kPlayCards, hand, kPlayCards, p, width, -1);
+  return CommitPlay(out, taken, rec);
 }
 
 int CardRuleEngine::FindNextPairRun(const CardId* cards, int n,
@@ -251,13 +265,15 @@ int CardRuleEngine::FindNextTripleRunWithPairs(const CardId* cards, int n,
   if (bestT < 0) return 0;
   CardId hand[kPlayCards];
   CopyHand(cards, n, hand, kPlayCards);
-  StartRecord(rec, kEngTripleRunWithPairs, kEngTripleRunWithPairs, bestValue,
+  int taken = 0;
+  PlayRecord out;
+  StartRecord(&out, kEngTripleRunWithPairs, kEngTripleRunWithPairs, bestValue,
               5 * L);
   for (int i = 0; i < L; ++i) {
-    TakeCards(rec->cards, kPlayCards, hand, kPlayCards, bestT + i, 3, -1);
-    TakeCards(rec->cards, kPlayCards, hand, kPlayCards, bestP + i, 2, -1);
+    taken += TakeCards(out.cards, kPlayCards, hand, kPlayCards, bestT + i, 3, -1);
+    taken += TakeCards(out.cards, kPlayCards, hand, kPlayCards, bestP + i, 2, -1);
   }
-  return 1;
+  return CommitPlay(out, taken, rec);
 }
 
 int CardRuleEngine::FindNextSuitRun(const CardId* cards, int n, const int32_t*,
@@ -306,16 +322,18 @@ int CardRuleEngine::FindNextSuitRun(const CardId* cards, int n, const int32_t*,
     }
   }
   if (bestSuit < 0) return 0;
-  StartRecord(rec, kEngSuitRun, 0, bestValue, length);
+  int taken = 0;
+  PlayRecord out;
+  StartRecord(&out, kEngSuitRun, 0, bestValue, length);
   if (bestStart == 0) {
-    TakeCards(rec->cards, kPlayCards, hand, kPlayCards, 13, 1, bestSuit);
+    taken += TakeCards(out.cards, kPlayCards, hand, kPlayCards, 13, 1, bestSuit);
     for (int p = 1; p <= 4; ++p)
-      TakeCards(rec->cards, kPlayCards, hand, kPlayCards, p, 1, bestSuit);
+      taken += TakeCards(out.cards, kPlayCards, hand, kPlayCards, p, 1, bestSuit);
   } else {
     for (int p = bestStart; p < bestStart + length; ++p)
-      TakeCards(rec->cards, kPlayCards, hand, kPlayCards, p, 1, bestSuit);
+      taken += TakeCards(out.cards, kPlayCards, hand, kPlayCards, p, 1, bestSuit);
   }
-  return 1;
+  return CommitPlay(out, taken, rec);
 }
 
 int CardRuleEngine::FindFourJokers(const CardId* cards, int n,
@@ -327,10 +345,12 @@ int CardRuleEngine::FindFourJokers(const CardId* cards, int n,
   if (rec->type == kEngFourJokers && rec->value != 0) return 0;
   CardId hand[kPlayCards];
   CopyHand(cards, n, hand, kPlayCards);
-  StartRecord(rec, kEngFourJokers, kEngAllMask, 1, 4);
-  TakeCards(rec->cards, kPlayCards, hand, kPlayCards, kSmallJokerPoint, 2, -1);
-  TakeCards(rec->cards, kPlayCards, hand, kPlayCards, kBigJokerPoint, 2, -1);
-  return 1;
+  int taken = 0;
+  PlayRecord out;
+  StartRecord(&out, kEngFourJokers, kEngAllMask, 1, 4);
+  taken += TakeCards(out.cards, kPlayCards, hand, kPlayCards, kSmallJokerPoint, 2, -1);
+  taken += TakeCards(out.cards, kPlayCards, hand, kPlayCards, kBigJokerPoint, 2, -1);
+  return CommitPlay(out, taken, rec);
 }
 
 bool CardRuleEngine::PrepareMatch(const CardId* cards, int n, PlayList* list,

@@ -112,6 +112,20 @@ TEST_F(GamePlays, RecognitionReadsNoMoreThanFortyOneSlots) {
   EXPECT_EQ(list.records[0].cards[0], Card(6));
 }
 
+TEST_F(GamePlays, FindersNeverReadPastTheHandCopy) {
+  // The only seven stands in slot 50, beyond the 41 slots of a hand; the
+  // histogram of all 64 slots names it, but the finder cannot take it.
+  std::vector<CardId> cards(64, kNoCard);
+  cards[50] = Card(6);
+  Hist h = Histogram(cards);
+  ASSERT_EQ(h.h[6], 1);
+  PlayRecord rec = Play(kPlaySingle, 3, 1);
+  EXPECT_FALSE(rule.FindNextSingle(cards.data(), 64, h.h, kOrderHistLen, &rec));
+  EXPECT_EQ(rec.value, 3);  // unchanged
+  PlayRecord bomb{};
+  EXPECT_FALSE(rule.FindBomb(cards.data(), 64, h.h, kOrderHistLen, 0, &bomb, 64));
+}
+
 TEST_F(GamePlays, ComparisonMatrix) {
   const PlayRecord empty{};
   const PlayRecord s5 = Play(kPlaySingle, 4, 1), s6 = Play(kPlaySingle, 5, 1);

@@ -559,3 +559,22 @@ TEST(HandFlow, ServerIniSetsTurnTimeAndStake) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each table draws from its own generator: equal seeds deal equal hands,
+// and one table's draws do not move another's.
+TEST(HandFlow, EachTableHasItsOwnRandomSource) {
+  GameTable a, b, c;
+  a.random.counter = b.random.counter = 99;
+  c.random.counter = 100;
+  ASSERT_EQ(a.Start(), 1);
+  for (int i = 0; i < 1000; ++i) c.random.Next();
+  ASSERT_EQ(c.Start(), 1);
+  ASSERT_EQ(b.Start(), 1);
+  for (int s = 0; s < 4; ++s) EXPECT_EQ(a.Hand(s), b.Hand(s)) << s;
+  EXPECT_NE(a.Hand(0), c.Hand(0));
+  EXPECT_STREQ(a.rule->HandId(), b.rule->HandId());
+}
+
+}  // namespace
