@@ -248,31 +248,34 @@ int QefPackParts(QefByteBuffer& source, QefByteBuffer& target, uint32_t limit) {
   return parts;
 }
 
-int QefUnpackParts(QefByteBuffer& source, QefByteBuffer& target,
+int QefUnpackParts(const uint8_t* bytes, size_t size, QefByteBuffer& target,
                    uint32_t limit) {
   target.Clear();
   int parts = 0;
   size_t offset = 0;
-  const size_t size = source.Size();
   while (size - offset > 4) {
-    const int32_t p = static_cast<int32_t>(QefReadLe32(source.At(offset)));
+    const int32_t p = static_cast<int32_t>(QefReadLe32(bytes + offset));
     if (p < 0 || static_cast<uint32_t>(p) > limit) {
       QefLogWrite("packet length error! len = %ld", static_cast<long>(p));
-      source.Clear();
       target.Clear();
       return 0;
     }
     offset += 4;
     const size_t n = static_cast<size_t>(p);
-    if (n > size - offset || (n && target.Append(source.At(offset), n) != n)) {
+    if (n > size - offset || (n && target.Append(bytes + offset, n) != n)) {
       QefLogWrite("packet decompose error! len = %ld", static_cast<long>(p));
-      source.Clear();
       target.Clear();
       return 0;
     }
     offset += n;
     ++parts;
   }
+  return parts;
+}
+
+int QefUnpackParts(QefByteBuffer& source, QefByteBuffer& target,
+                   uint32_t limit) {
+  const int parts = QefUnpackParts(source.Data(), source.Size(), target, limit);
   source.Clear();
   return parts;
 }

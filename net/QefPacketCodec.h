@@ -83,3 +83,6 @@ int QefPackParts(QefByteBuffer& source, QefByteBuffer& target, uint32_t limit);
 // parts.
 int QefUnpackParts(QefByteBuffer& source, QefByteBuffer& target,
                    uint32_t limit);
+// The same over bytes that stay the caller's.
+int QefUnpackParts(const uint8_t* bytes, size_t size, QefByteBuffer& target,
+                   uint32_t limit);

@@ -57,14 +57,11 @@ bool QefDecodeRecord(const uint8_t* bytes, size_t size, QefRecordHead** head,
   *body = nullptr;
   if (bytes == nullptr || size < sizeof(QefRecordHead)) return false;
 
-  QefByteBuffer source;
   QefByteBuffer record;
-  const size_t partsSize = size - sizeof(QefRecordHead);
-  if (partsSize == 0 ||
-      source.Append(bytes + sizeof(QefRecordHead), partsSize) != partsSize) {
+  if (QefUnpackParts(bytes + sizeof(QefRecordHead), size - sizeof(QefRecordHead),
+                     record, partLimit) == 0) {
     return false;
   }
-  if (QefUnpackParts(source, record, partLimit) == 0) return false;
   QefPacketCodec codec(key, keyBits, cipherFlags, zlibFlags);
   if (!codec.Process(record, kQefDecode)) return false;
 
