@@ -468,6 +468,52 @@ bool CTableRuleBase::IsTableStuck() const {
   return now - flagsTick_ > 120000u;
 }
 
+bool CTableRuleBase::IsIdle() const {
+  return tableInfo_[34] != 0 && clock_->TickMs() - flagsTick_ > 60000u;
+}
+
+bool CTableRuleBase::HandStartedWithin(int seconds) const {
+  return IsHandRunning() &&
+         clock_->TickMs() - handStartTick_ <
+             static_cast<uint32_t>(std::max(seconds, 0)) * 1000u;
+}
+
+bool CTableRuleBase::SeatMayClaimReady(int seat, int seconds) const {
+  if (!IsValidSeatIndex(seat) || IsHandRunning() || handCount_ != 0 ||
+      spareAfterFlags_ == 0 || readyTicks_[seat] == 0)
+    return false;
+  return clock_->TickMs() - readyTicks_[seat] <
+         static_cast<uint32_t>(std::max(seconds, 0)) * 1000u;
+}
+
+int CTableRuleBase::SeatOrStaleTurnSeat(int seat, int seconds) const {
+  if (seat != turnSeat_ &&
+      clock_->TickMs() - lastTouchTick_ >
+          static_cast<uint32_t>(std::max(seconds, 0)) * 1000u)
+    return turnSeat_;
+  return seat;
+}
+
+void CTableRuleBase::AddSeatCounter(int seat) {
+  if (IsValidSeatIndex(seat)) ++seatCounter_[seat];
+}
+
+int32_t CTableRuleBase::SeatCounter(int seat) const {
+  return IsValidSeatIndex(seat) ? seatCounter_[seat] : 0;
+}
+
+int CTableRuleBase::RejoinList(int32_t userIds[8], int32_t adjustments[8]) const {
+  int n = 0;
+  for (int s = 0; s < seatCount_; ++s) {
+    const TablePlayer* p = seatPlayers_[s];
+    if (!p || !(p->flags & kPlayerRebateEligible) || randomAdjust_[s] <= 0) continue;
+    userIds[n] = p->userId;
+    adjustments[n] = randomAdjust_[s];
+    ++n;
+  }
+  return n;
+}
+
 int32_t CTableRuleBase::SeatTurnTimeMs(int seat) const {
   return IsValidSeatIndex(seat) ? seatTurnTimeMs_[seat] : 0;
 }

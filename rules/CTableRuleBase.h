@@ -215,6 +215,21 @@ class CTableRuleBase {
   int RandomSeat();
   bool TurnTimedOut() const;
   bool IsTableStuck() const;
+  // The table information enables the idle test and the flags have not
+  // changed for 60 seconds.
+  bool IsIdle() const;
+  bool HandStartedWithin(int seconds) const;
+  // No hand running or started yet, and the seat's ready tick is set and
+  // younger than the given seconds.
+  bool SeatMayClaimReady(int seat, int seconds) const;
+  // The seat on turn in place of `seat` when `seat` is not on turn and the
+  // last touch is older than the given seconds; else `seat`.
+  int SeatOrStaleTurnSeat(int seat, int seconds) const;
+  void AddSeatCounter(int seat);
+  int32_t SeatCounter(int seat) const;
+  // The user ids and rebates of the eligible seats that got one; answers
+  // the number of entries.
+  int RejoinList(int32_t userIds[8], int32_t adjustments[8]) const;
   int32_t TurnTimeoutMs() const { return turnTimeoutMs_; }
   int32_t SeatTurnTimeMs(int seat) const;
 

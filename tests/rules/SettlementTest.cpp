@@ -130,6 +130,10 @@ TEST_F(TableSettlement, RandomAdjustRecordsTheRefunds) {
   EXPECT_EQ(rule->RandomAdjustment(1), 100);
   EXPECT_EQ(changes[3], -50);
   EXPECT_EQ(rule->RandomAdjustment(3), 0);
+  int32_t ids[8], amounts[8];
+  ASSERT_EQ(rule->RejoinList(ids, amounts), 1);
+  EXPECT_EQ(ids[0], 101);
+  EXPECT_EQ(amounts[0], 100);
 }
 
 TEST_F(TableSettlement, StakesFromTheSeats) {

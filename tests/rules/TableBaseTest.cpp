@@ -80,6 +80,40 @@ TEST_F(TableBase, TurnTimeAndTimeouts) {
   EXPECT_EQ(rule.GetFlags() & kTableConfigured, 0);  // a running hand clears it
 }
 
+TEST_F(TableBase, IdleStaleAndStartedQueries) {
+  CGameRule rule(CGameRule::GameTableParams(), CGameRule::GameEngineParams(), Services());
+  int32_t info[kTableInfoWords] = {};
+  info[1] = 1;
+  info[30] = 0;
+  info[34] = 1;
+  rule.Configure(info);
+  EXPECT_TRUE(rule.HasTableInfo());
+  EXPECT_EQ(rule.GetFlags(), kTableConfigured);
+  EXPECT_FALSE(rule.IsIdle());
+  clock.now += 60001;
+  EXPECT_TRUE(rule.IsIdle());
+  EXPECT_FALSE(rule.IsTableStuck());  // no hand: stuck after 120 s unchanged
+  clock.now += 60000;
+  EXPECT_TRUE(rule.IsTableStuck());
+  rule.SetTurn(2, 20);
+  EXPECT_EQ(rule.SeatOrStaleTurnSeat(1, 5), 1);
+  clock.now += 5001;
+  EXPECT_EQ(rule.SeatOrStaleTurnSeat(1, 5), 2);
+  EXPECT_EQ(rule.SeatOrStaleTurnSeat(2, 5), 2);
+  for (int s = 0; s < 4; ++s) rule.AddPlayer(MakePlayer(100 + s, s));
+  int seat = -1;
+  ASSERT_EQ(rule.StartGame(&seat, HandParams()), 1);
+  EXPECT_TRUE(rule.HandStartedWithin(1));
+  clock.now += 2000;
+  EXPECT_FALSE(rule.HandStartedWithin(1));
+  // A running hand is stuck after twice the turn timeout and 10 s more.
+  EXPECT_FALSE(rule.IsTableStuck());
+  clock.now += 2 * rule.TurnTimeoutMs() + 10000;
+  EXPECT_TRUE(rule.IsTableStuck());
+  rule.AddSeatCounter(3);
+  EXPECT_EQ(rule.SeatCounter(3), 1);
+}
+
 TEST_F(TableBase, StartRefusals) {
   CGameRule rule(CGameRule::GameTableParams(), CGameRule::GameEngineParams(), Services());
   for (int s : {0, 1, 3}) rule.AddPlayer(MakePlayer(100 + s, s, 50, 500));
