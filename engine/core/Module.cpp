@@ -31,6 +31,8 @@ int32_t Module::Release() {
 void Module::FetchPosted(std::list<ModuleMessageEntry>& posted) {
   if (queue_.GetCount() > GetMaxQueue()) {
     if (core_) core_->SendMessage(kNotificationAddress, kMsgQueueOverflow, GetID(), 0);
+    ModuleMessageEntry dropped;
+    while (queue_.Pop(&dropped)) OnMessageDropped(dropped);
     queue_.Clear();
   }
   const int32_t id = GetID();

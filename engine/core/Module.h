@@ -39,6 +39,9 @@ class Module {
   // Tick gate: 0 when disabled; 1 otherwise, running OnTick when more than
   // the interval has passed since the last tick.
   virtual int32_t Update(uint32_t now);
+  // Called for each message that an overflowing ring drops, so that the
+  // module can release what the message carries.
+  virtual void OnMessageDropped(const ModuleMessageEntry&) {}
 
   void Enable() { flags_ |= kModuleEnabled; }
   void Disable() { flags_ &= ~uint32_t(kModuleEnabled); }
