@@ -95,7 +95,7 @@ void BM_TickWithFiftyMoving(benchmark::State& state) {
   double dx = 1.0;
   for (auto _ : state) {
     for (SceneObject* o : scene.moving) {
-      o->MoveBy(dx, 0.5);
+      o->MoveBy(dx, dx / 2);  // back and forth: the scene stays the same on average
       o->Refresh();
     }
     dx = -dx;

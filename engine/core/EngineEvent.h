@@ -39,7 +39,7 @@ enum EngineEvent : uint32_t {
   kEventMoveByDelta = 19840372,  // move the object by the pointer's movement
   kEventActivate = 19840375,
   kEventDeactivate = 19840376,
-  kEventFreeParamA = 19840388,   // the receiver frees the block of the parameter word
+  kEventFreeParamA = 19840388,   // the receiver std::free()s the block of the parameter word
   kEventFreeParamB = 19840389,
 };
 

@@ -214,7 +214,20 @@ void ObjectModule::ObjectChanged(SceneObject* object) {
   if (IsShown(now) && IntersectRects(&inView, bounds, view_)) InsertDrawOrder(record);
 }
 
+EngineRect TransformReach(const ObjectTransform& s) {
+  const EngineRect b = GetTransformBounds(s);
+  if (s.angle == 0.0) return b;
+  const int32_t cx = static_cast<int32_t>(s.x), cy = static_cast<int32_t>(s.y);
+  const int32_t half = (b.right - b.left) / 2 + 1;
+  const int32_t reach = static_cast<int32_t>(half * 1.4143) + 2;
+  return MakeRect(cx - reach, cy - reach, cx + reach + 1, cy + reach + 1);
+}
+
 namespace {
+bool Overlap(const EngineRect& a, const EngineRect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
 // Back-to-front order: layer (unsigned), then z, then id.
 bool DrawsBefore(const SceneObject* a, const SceneObject* b) {
   if (a->GetLayer() != b->GetLayer()) return a->GetLayer() < b->GetLayer();
@@ -332,8 +345,9 @@ void ObjectModule::PaintPass() {
       CImageFrameHandle* image = object->GetImage();
       if (!image) continue;
       bool meets = fullRepaint_ != 0;
+      const EngineRect reach = TransformReach(object->State());
       for (size_t i = 0; !meets && i < dirty_.size(); ++i) {
-        meets = TransformIntersectsRect(dirty_[i], object->State());
+        meets = Overlap(reach, dirty_[i]) && TransformIntersectsRect(dirty_[i], object->State());
       }
       if (!meets) continue;
       void* block = drawPool_.Alloc(sizeof(DrawRecord));

@@ -26,6 +26,12 @@ constexpr double kDefaultHitFloorZ = -9999999.99999;
 constexpr uint32_t kObjectModuleMaxQueue = 0x100000;
 constexpr uint32_t kPoolBlocksPerChunk = 64;
 
+// A rectangle outside which TransformIntersectsRect never finds the object:
+// its bounds when unturned; for a turned object the square of its enclosing
+// circle turned with it (corners within r * sqrt 2 of the centre, plus the
+// rounding). The paint pass tests this first and the exact test only within.
+EngineRect TransformReach(const ObjectTransform& t);
+
 class ObjectModule : public Module {
  public:
   struct ObjectRecord {

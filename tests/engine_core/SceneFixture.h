@@ -15,6 +15,7 @@
 #include "engine/core/ObjectModule.h"
 #include "engine/core/SceneObject.h"
 #include "engine/imaging/ImageFrameHandle.h"
+#include "tests/engine_core/TempDir.h"
 
 // A scene object drawn with an image: a w x h 32-bit record whose alpha is
 // 255 except where the mask says otherwise.
@@ -97,6 +98,7 @@ class FakeDesktop : public EngineDesktop {
 class SceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    SetAppDir(MakeTestDir("scene").c_str());
     SetEngineDesktop(&desktop);
     auto c = std::make_unique<ManualEngineClock>();
     clock = c.get();

@@ -278,4 +278,31 @@ TEST_F(SceneTest, ShutdownDeletesEveryObject) {
   EXPECT_EQ(5, deaths);
 }
 
+TEST(TransformReachTest, HoldsEveryRectangleTheExactTestFinds) {
+  // Turned objects of many sizes and angles against small rectangles placed
+  // all around them: the cheap reach never rejects what the exact test finds.
+  int found = 0;
+  for (double angle : {0.0, 1.0, 17.5, 45.0, 90.0, 133.0, 200.0, -30.0}) {
+    for (double w : {1.0, 7.0, 32.0, 101.0}) {
+      ObjectTransform t;
+      t.x = 500.25;
+      t.y = 300.75;
+      t.width = w;
+      t.height = w * 0.6 + 1;
+      t.angle = angle;
+      for (int dx = -120; dx <= 120; dx += 3) {
+        for (int dy = -120; dy <= 120; dy += 3) {
+          const EngineRect r = MakeRect(500 + dx, 300 + dy, 500 + dx + 2, 300 + dy + 2);
+          if (!TransformIntersectsRect(r, t)) continue;
+          ++found;
+          EngineRect both;
+          ASSERT_TRUE(IntersectRects(&both, r, TransformReach(t)))
+              << "angle " << angle << " width " << w << " at " << dx << "," << dy;
+        }
+      }
+    }
+  }
+  EXPECT_GT(found, 1000);
+}
+
 }  // namespace
