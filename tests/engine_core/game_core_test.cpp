@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -341,6 +344,48 @@ TEST_F(GameCoreTest, PropertiesAndWindow) {
   EXPECT_NE(std::string::npos, run.find("     GameCore Start\r\n"));
   EXPECT_NE(std::string::npos, run.find("     LumenvarVesion:1.000000\r\n"));
   EXPECT_NE(std::string::npos, run.find("     LumenvarLastBulid:<"));
+}
+
+// A module whose tick only raises a flag.
+class FlagModule : public Module {
+ public:
+  int32_t Init() override { return 1; }
+  int32_t Shutdown() override { return 1; }
+  int32_t OnTick() override {
+    ticked = true;
+    return 1;
+  }
+  int32_t GetID() const override { return 3100; }
+  const char* GetName() const override { return "FlagModule"; }
+  int32_t OnMessage(uint32_t, MessageWord, MessageWord) override { return kMessageHandled; }
+  std::atomic<bool> ticked{false};
+};
+
+TEST(GameCoreLockTest, TickWaitsWhileAnotherThreadHoldsTheRunLock) {
+  auto c = std::make_unique<ManualEngineClock>();
+  ManualEngineClock* clock = c.get();
+  GameCore core(std::move(c));
+  auto* m = new FlagModule();
+  ASSERT_EQ(LUMENVAR_RETURN_OK, core.LoadModule(m, 1, 0));
+  clock->Set(100);
+  std::atomic<bool> locked{false}, release{false};
+  std::thread holder([&] {
+    core.Lock();  // what code off the engine thread does before touching the scene
+    core.Lock();  // the same thread may enter again
+    locked = true;
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    core.Unlock();
+    core.Unlock();
+  });
+  while (!locked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::thread engine([&] { core.Run(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(m->ticked);
+  release = true;
+  holder.join();
+  engine.join();
+  EXPECT_TRUE(m->ticked);
+  EXPECT_EQ(0u, core.GetRunLock().HeldCount());
 }
 
 TEST(EngineClockTest, SteadyClockCountsFromReset) {
