@@ -239,17 +239,34 @@ void InputModule::OnLButtonDown(int32_t x, int32_t y, uint32_t) {
   SetFocusObject(state_.hovered);
 }
 
-void InputModule::OnLButtonUp(int32_t x, int32_t y, uint32_t) {
-  if (!inputOn_) return;
-  UpdatePosition(&x, &y);
-  state_.flags &= ~uint32_t(kInputHoverSent | kInputLeftHeld);
-  RaiseEvent(kEventLeftUp, listener_);
+void InputModule::ReleaseButton(int32_t* x, int32_t* y, uint32_t heldFlag, uint32_t upCode,
+                                uint32_t clickCode) {
+  UpdatePosition(x, y);
+  state_.flags &= ~(uint32_t(kInputHoverSent) | heldFlag);
+  RaiseEvent(upCode, listener_);
   RaiseEvent(kEventButtonReleased, listener_);
-  RaiseEvent(kEventLeftUp, state_.hovered);
-  if (ObjectContains(x, y, state_.hovered)) {
-    RaiseEvent(kEventLeftClick, state_.hovered);
+  RaiseEvent(upCode, state_.hovered);
+  if (ObjectContains(*x, *y, state_.hovered)) {
+    RaiseEvent(clickCode, state_.hovered);
     RaiseEvent(kEventButtonReleased, state_.hovered);
   }
+}
+
+void InputModule::ChangeButton(int32_t* x, int32_t* y, uint32_t heldFlag, bool down,
+                               uint32_t code) {
+  UpdatePosition(x, y);
+  state_.flags &= ~uint32_t(kInputHoverSent);
+  if (down) {
+    state_.flags |= heldFlag;
+  } else {
+    state_.flags &= ~heldFlag;
+  }
+  RaiseOnBoth(code, listener_, state_.hovered);
+}
+
+void InputModule::OnLButtonUp(int32_t x, int32_t y, uint32_t) {
+  if (!inputOn_) return;
+  ReleaseButton(&x, &y, kInputLeftHeld, kEventLeftUp, kEventLeftClick);
   UpdateHover(x, y);
 }
 
@@ -268,38 +285,22 @@ void InputModule::OnLButtonDblClk(int32_t x, int32_t y, uint32_t) {
 
 void InputModule::OnRButtonDown(int32_t x, int32_t y, uint32_t) {
   if (!inputOn_) return;
-  UpdatePosition(&x, &y);
-  state_.flags &= ~uint32_t(kInputHoverSent);
-  state_.flags |= kInputRightHeld;
-  RaiseOnBoth(kEventRightDown, listener_, state_.hovered);
+  ChangeButton(&x, &y, kInputRightHeld, true, kEventRightDown);
 }
 
 void InputModule::OnRButtonUp(int32_t x, int32_t y, uint32_t) {
   if (!inputOn_) return;
-  UpdatePosition(&x, &y);
-  state_.flags &= ~uint32_t(kInputHoverSent | kInputRightHeld);
-  RaiseEvent(kEventRightUp, listener_);
-  RaiseEvent(kEventButtonReleased, listener_);
-  RaiseEvent(kEventRightUp, state_.hovered);
-  if (ObjectContains(x, y, state_.hovered)) {
-    RaiseEvent(kEventRightClick, state_.hovered);
-    RaiseEvent(kEventButtonReleased, state_.hovered);
-  }
+  ReleaseButton(&x, &y, kInputRightHeld, kEventRightUp, kEventRightClick);
 }
 
 void InputModule::OnMButtonDown(int32_t x, int32_t y, uint32_t) {
   if (!inputOn_) return;
-  UpdatePosition(&x, &y);
-  state_.flags &= ~uint32_t(kInputHoverSent);
-  state_.flags |= kInputMiddleHeld;
-  RaiseOnBoth(kEventMiddleButton, listener_, state_.hovered);
+  ChangeButton(&x, &y, kInputMiddleHeld, true, kEventMiddleButton);
 }
 
 void InputModule::OnMButtonUp(int32_t x, int32_t y, uint32_t) {
   if (!inputOn_) return;
-  UpdatePosition(&x, &y);
-  state_.flags &= ~uint32_t(kInputHoverSent | kInputMiddleHeld);
-  RaiseOnBoth(kEventMiddleButton, listener_, state_.hovered);
+  ChangeButton(&x, &y, kInputMiddleHeld, false, kEventMiddleButton);
 }
 
 void InputModule::OnMouseWheel(int32_t x, int32_t y, int32_t delta, uint32_t) {

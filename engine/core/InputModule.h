@@ -131,6 +131,12 @@ class InputModule : public Module {
   SceneObject* FindObject(uint32_t id) const;
   EngineRect ViewRect() const;
   EventRecord* NewRecord(const EventRecord& words);
+  // The common part of a button release: position, flags, the up and
+  // release codes, and the click when the point is still on the object.
+  void ReleaseButton(int32_t* x, int32_t* y, uint32_t heldFlag, uint32_t upCode,
+                     uint32_t clickCode);
+  // Position, the held flag set or cleared, the code on listener and hovered.
+  void ChangeButton(int32_t* x, int32_t* y, uint32_t heldFlag, bool down, uint32_t code);
   // Raises the code on the first object, then on the second.
   void RaiseOnBoth(uint32_t code, uint32_t first, uint32_t second);
   // Calls the system ShowCursor until the cursor is shown / hidden.
