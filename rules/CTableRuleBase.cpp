@@ -62,9 +62,14 @@ Service* ServiceOrDefault(Service* given, std::unique_ptr<Service>& fallback) {
 void CTableRuleBase::SetServices(const RuleServices& services) {
   ini_ = ServiceOrDefault<IRuleIni, DefaultRuleIni>(services.ini, defaultIni_);
   clock_ = ServiceOrDefault<IRuleClock, SteadyRuleClock>(services.clock, defaultClock_);
-  random_ = ServiceOrDefault<IRuleRandom, MersenneRuleRandom>(services.random,
-                                                             defaultRandom_);
+  random_ = services.random;
   log_ = ServiceOrDefault<IRuleLog, StderrRuleLog>(services.log, defaultLog_);
+}
+
+IRuleRandom& CTableRuleBase::Random() {
+  if (!random_)
+    random_ = ServiceOrDefault<IRuleRandom, MersenneRuleRandom>(nullptr, defaultRandom_);
+  return *random_;
 }
 
 void CTableRuleBase::Configure(const int32_t info[kTableInfoWords]) {
@@ -375,7 +380,7 @@ void CTableRuleBase::FinishHand() {
 
 void CTableRuleBase::MakeHandId() {
   static const char kHex[] = "0123456789abcdef";
-  for (int i = 0; i < 30; ++i) handId_[i] = kHex[random_->Below(16)];
+  for (int i = 0; i < 30; ++i) handId_[i] = kHex[Random().Below(16)];
   handId_[30] = handId_[31] = 0;
 }
 
@@ -450,11 +455,11 @@ int CTableRuleBase::GetNextSeat(int seat) const {
 void CTableRuleBase::GiveTurnToStarter() { SetTurn(starter_, 0); }
 
 int CTableRuleBase::ChooseFirstSeat() {
-  starter_ = random_->Below(seatCount_);
+  starter_ = Random().Below(seatCount_);
   return starter_;
 }
 
-int CTableRuleBase::RandomSeat() { return random_->Below(seatCount_); }
+int CTableRuleBase::RandomSeat() { return Random().Below(seatCount_); }
 
 bool CTableRuleBase::TurnTimedOut() const {
   return clock_->TickMs() - turnStartTick_ > static_cast<uint32_t>(turnTimeoutMs_);

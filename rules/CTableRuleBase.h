@@ -139,7 +139,9 @@ class CTableRuleBase {
   void SetServices(const RuleServices& services);
   IRuleIni& Ini() { return *ini_; }
   IRuleClock& Clock() { return *clock_; }
-  IRuleRandom& Random() { return *random_; }
+  // The table's generator; the default one is seeded on first use, so that
+  // a table built for a single search never touches the entropy source.
+  IRuleRandom& Random();
   IRuleLog& Log() const { return *log_; }
 
   // Table information from the room's table record.

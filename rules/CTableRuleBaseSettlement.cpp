@@ -144,8 +144,8 @@ int32_t CTableRuleBase::TeamShare(int seat, int other, int32_t amount) const {
 
 int32_t CTableRuleBase::RandomRebate(int32_t change) {
   if (change >= 0) return change;
-  if (random_->Below(100) > 55) return change;
-  const int tier = random_->Below(100);
+  if (Random().Below(100) > 55) return change;
+  const int tier = Random().Below(100);
   const int64_t percent = tier < 84 ? 10 : (tier < 96 ? 50 : 100);
   const int64_t refund =
       std::max<int64_t>(-static_cast<int64_t>(change) * percent / 100, 1);

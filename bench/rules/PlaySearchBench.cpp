@@ -144,6 +144,40 @@ void BM_RecogniseSelection(benchmark::State& state) {
 }
 BENCHMARK(BM_RecogniseSelection);
 
+// The table view's throw check: a temporary engine built for the call, the
+// selection (a pair taken from the hand) recognised by every engine type and
+// reduced against a pair on the table.
+void BM_TemporaryEngineSelectionCheck(benchmark::State& state) {
+  const auto& hands = TestHands().hands;
+  PlayRecord onTable = PlayRecord::Empty();
+  onTable.type = onTable.mask = kEngPair;
+  onTable.value = 3;
+  onTable.length = 2;
+  size_t i = 0;
+  for (auto _ : state) {
+    const auto& hand = hands[i++ % hands.size()];
+    CardRuleEngine engine(-1, -1, 1, 8, 0, 0, 3, 216, 4, 64, 0, 0, 0, 0, nullptr,
+                          30, 4, 2, 400, 0, 100, CardPoint, CardSuit, CardFace,
+                          CardScore, CardOrderOfCard, CardOrder);
+    CardId selection[kPlayCards];
+    FillMinusOne(selection, kPlayCards);
+    // The first two cards of one point in the hand.
+    for (size_t a = 0; a < hand.size() && selection[1] == kNoCard; ++a)
+      for (size_t b = a + 1; b < hand.size(); ++b)
+        if (GetCardPoint(hand[a]) == GetCardPoint(hand[b])) {
+          selection[0] = hand[a];
+          selection[1] = hand[b];
+          break;
+        }
+    PlayList list = PlayList::Empty();
+    if (engine.FindPlaysByMask(0, selection, kPlayCards, &list, kEngAllMask))
+      engine.SelectBeatingPlay(onTable, &list);
+    benchmark::DoNotOptimize(list);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TemporaryEngineSelectionCheck);
+
 }  // namespace
 
 BENCHMARK_MAIN();
