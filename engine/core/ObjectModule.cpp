@@ -183,6 +183,21 @@ void ObjectModule::RemoveObject(uint32_t id) {
   DestroyRecord(record);
 }
 
+void ObjectModule::ForgetObject(SceneObject* object) {
+  auto it = records_.find(object->GetId());
+  if (it == records_.end() || it->second->object != object) return;
+  ObjectRecord* record = it->second;
+  records_.erase(it);
+  StopTargetActions(object->GetId());
+  {
+    EngineLockGuard guard(lock_);
+    if (IsShown(record->snapshot)) MergeDirtyRect(ObjectBounds(record->snapshot));
+    RemoveFromDrawList(record);
+  }
+  WriteGameLog("ObjectModule: object %u was deleted without being removed", object->GetId());
+  delete record;
+}
+
 void ObjectModule::DestroyRecord(ObjectRecord* record) {
   {
     EngineLockGuard guard(lock_);

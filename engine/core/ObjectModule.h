@@ -85,6 +85,10 @@ class ObjectModule : public Module {
   // shares its left and right (or top and bottom) edges.
   void MergeDirtyRect(const EngineRect& rect);
   EngineRect* GetViewRect(EngineRect* out) const;
+  // Called by a registered object that is being destroyed: when the module
+  // still holds it (it was deleted directly rather than removed), its record
+  // leaves the registry and the draw list so that nothing points at it.
+  void ForgetObject(SceneObject* object);
   uint32_t GetObjectCount() const { return static_cast<uint32_t>(records_.size()); }
   uint32_t GetActionCount() const;
   // Installs the maker of pictures and canvases (not owned; null: none).

@@ -12,6 +12,7 @@
 SceneObject::SceneObject() = default;
 
 SceneObject::~SceneObject() {
+  if (IsRegistered()) objectModule_->ForgetObject(this);
   subscriptions_.clear();
   name_.clear();
   SetParent(nullptr);
@@ -248,6 +249,7 @@ void SceneObject::DetachChild(SceneObject* child) {
     if (children_[i].child == child) {
       children_.erase(children_.begin() + long(i));
       child->ClearParent();
+      OnChildDetached(child);
       return;
     }
   }

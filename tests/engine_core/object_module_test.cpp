@@ -248,6 +248,19 @@ TEST_F(SceneTest, RemoveMessageAndLookUps) {
   EXPECT_EQ(2u, objects->GetObjectCount());
 }
 
+TEST_F(SceneTest, ObjectDeletedDirectlyLeavesTheRegistry) {
+  SceneObject* below = Shown(100, 100, 10, 10);
+  SceneObject* above = Shown(100, 100, 10, 10);
+  const uint32_t id = above->GetId();
+  TickAt(20);
+  delete above;  // not through RemoveObject
+  EXPECT_EQ(nullptr, objects->FindById(id));
+  EXPECT_EQ(1u, objects->GetDrawListSize());
+  EXPECT_EQ(below, objects->HitTest(100, 100));
+  EXPECT_EQ(std::vector<EngineRect>{MakeRect(95, 95, 105, 105)}, objects->GetDirtyRects());
+  TickAt(40);
+}
+
 TEST_F(SceneTest, RegisteringTwiceIsRefused) {
   SceneObject* a = objects->CreateSceneObject(nullptr);
   objects->AddObject(a, nullptr);
