@@ -274,6 +274,37 @@ TEST_F(SceneTest, Subscriptions) {
   EXPECT_NE(nullptr, o->FindSubscription(kEventLeftUp));
 }
 
+TEST_F(SceneTest, RaisedCodesReachEveryRouteInOrder) {
+  // What the input module does when it raises a code on an object: one
+  // event per route of that code, each to its own target.
+  auto* source = new Probe();
+  auto* button = new Probe();
+  auto* view = new Probe();
+  auto* inner = new Probe();
+  Shown(10, 10, 4, 4, source);
+  Shown(10, 10, 4, 4, button);
+  Shown(10, 10, 4, 4, view);
+  Shown(10, 10, 4, 4, inner);
+  source->AddChild(inner, kChildSubscribe);
+  source->SubscribeRoute(kEventLeftClick, view->GetId(), 80000100, 7, 0);
+  source->SubscribeRoute(kEventLeftClick, button->GetId(), 80000101, 0, 0);
+  source->SubscribeRoute(kEventRightClick, view->GetId(), 80000102, 0, 0);
+  auto raise = [](SceneObject* on, uint32_t code) {
+    int32_t pos = 0;
+    while (const EventRecord* route = on->FindNextSubscription(code, &pos)) {
+      EventRecord e = *route;
+      on->PostEvent(&e);
+    }
+  };
+  raise(source, kEventLeftClick);
+  raise(inner, kEventLeftClick);  // the child took the same routes
+  TickAt(20);
+  EXPECT_EQ((std::vector<uint32_t>{80000100, 80000100}), view->codes);
+  EXPECT_EQ((std::vector<uint32_t>{80000101, 80000101}), button->codes);
+  EXPECT_TRUE(source->codes.empty());
+  EXPECT_NE(nullptr, inner->FindSubscription(kEventRightClick));
+}
+
 TEST_F(SceneTest, DefaultEventHandling) {
   auto* p = new Probe();
   Shown(100, 100, 20, 20, p);
