@@ -166,6 +166,10 @@ class SceneObject {
   // The image drawn for the object; none here.
   virtual CImageFrameHandle* GetImage() const { return nullptr; }
   virtual void OnObjectLinked(SceneObject*) {}
+  // Told after a child has left this object's child list because the
+  // child went away (it was destroyed or given another parent). The child
+  // may be in its destructor: compare the pointer, never call it.
+  virtual void OnChildDetached(SceneObject*) {}
 
   // Delivers at once through the object module; 0 when unregistered, when
   // the record has no target or code, or when no object has the id.
