@@ -158,21 +158,27 @@ class RuleHandEngine : public HandEngine {
         groups.push_back({});
       groups.back().push_back(held[i]);
     }
-    std::vector<int> sizes;
     if (trickSeat < 0) {
       // Leading: the whole hand when it is one play, else the lowest group.
-      if (TryCards(seat, held, n, cards, count, type)) return true;
-      sizes = {3, 2, 1};
+      if (TryCards(seat, held, n, kAllTypes, cards, count, type)) return true;
+      static const int32_t kGroupType[] = {0, kPlaySingle, kPlayPair,
+                                           kPlayTriple};
       for (const auto& g : groups)
-        for (int k : sizes)
-          if (int(g.size()) >= k && TryCards(seat, g.data(), k, cards, count, type))
+        for (int k = 3; k >= 1; --k) {
+          const int32_t only[] = {kGroupType[k], 0};
+          if (int(g.size()) >= k &&
+              TryCards(seat, g.data(), k, only, cards, count, type))
             return true;
+        }
       return false;
     }
+    // Following: cards of one order, as many as the play on the table, of
+    // its type or as a bomb.
     int want = onTable.length;
+    const int32_t types[] = {onTable.type, kPlayBomb, 0};
     for (const auto& g : groups)
       if (int(g.size()) >= want && want > 0 &&
-          TryCards(seat, g.data(), want, cards, count, type))
+          TryCards(seat, g.data(), want, types, cards, count, type))
         return true;
     return false;
   }
@@ -184,13 +190,16 @@ class RuleHandEngine : public HandEngine {
 
  private:
   // Whether the cards make a throw that the rules accept now.
-  bool TryCards(int seat, const CardId* candidate, int k, int32_t* cards,
-                int* count, int32_t* type) {
+  // Types end with 0.
+  static constexpr int32_t kAllTypes[] = {
+      kPlaySingle, kPlayPair, kPlayTriple, kPlayBomb, kPlayRun,
+      kPlayPairRun, kPlayTripleRun, 0};
+
+  bool TryCards(int seat, const CardId* candidate, int k, const int32_t* types,
+                int32_t* cards, int* count, int32_t* type) {
     if (k < 1 || k > kHandCards) return false;
-    static const int32_t kTypes[] = {kPlaySingle, kPlayPair,    kPlayTriple,
-                                     kPlayBomb,   kPlayRun,     kPlayPairRun,
-                                     kPlayTripleRun};
-    for (int32_t t : kTypes) {
+    for (; *types != 0; ++types) {
+      int32_t t = *types;
       ThrowMessage message{};
       message.play = PlayRecord::Empty();
       message.play.type = t;

@@ -86,7 +86,7 @@ bool ServerLoop::Listen(const std::string& address, uint16_t port) {
 }
 
 void ServerLoop::Stop() {
-  running_ = false;
+  stop_ = true;
   uint64_t one = 1;
   if (write(wake_, &one, sizeof one) < 0) {
   }
@@ -200,9 +200,8 @@ void ServerLoop::CloseLink(ConnId conn) {
 }
 
 void ServerLoop::Run() {
-  running_ = true;
   epoll_event events[256];
-  while (running_) {
+  while (!stop_) {
     uint64_t now = ServerNowMs();
     uint64_t next = server_.Tick(now);
     FlushDirty();

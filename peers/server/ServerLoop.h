@@ -3,6 +3,7 @@
 // Linux only.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -19,7 +20,8 @@ class ServerLoop {
   bool Listen(const std::string& address, uint16_t port);
   uint16_t Port() const { return port_; }
 
-  // Runs until Stop (from a signal handler or another thread).
+  // Runs until Stop (from a signal handler or another thread); a Stop that
+  // comes first makes Run return at once.
   void Run();
   void Stop();
 
@@ -40,7 +42,7 @@ class ServerLoop {
   int listen_ = -1;
   int wake_ = -1;  // eventfd that Stop writes
   uint16_t port_ = 0;
-  volatile bool running_ = false;
+  std::atomic<bool> stop_{false};  // Stop may come before Run starts
   std::map<ConnId, Link> links_;
   std::vector<ConnId> closing_;
 };

@@ -277,4 +277,36 @@ TEST_F(ServerFaultTest, ChatReachesTheTableAsChatNotifications) {
   }
 }
 
+TEST_F(ServerFaultTest, ANewLinkOfTheSameUserTakesOver) {
+  TestClient first;
+  SafeBoxReply a = EnterAndQuery(first, server_->Port(), 4401);
+  EXPECT_EQ(a.userId, 4401);
+  TestClient second;
+  SafeBoxReply b = EnterAndQuery(second, server_->Port(), 4401);
+  EXPECT_EQ(b.userId, 4401);
+  EXPECT_TRUE(first.WaitClosed());
+  TestMessage version;
+  EXPECT_TRUE(second.Request(kReqCheckVersion, nullptr, 0, true, &version));
+}
+
+TEST_F(ServerFaultTest, ChangeTableMovesTheClientAndIsRateLimited) {
+  server_->Stop();
+  config_.changeTableIntervalMs = 60000;
+  server_ = std::make_unique<ServerHarness>(config_);
+  ASSERT_TRUE(server_->Start());
+  TestClient c;
+  EnterAndQuery(c, server_->Port(), 4501);
+  TestMessage roster;
+  ASSERT_TRUE(c.WaitNotify(kNtfTablePlayers, &roster));
+  EXPECT_EQ(roster.Word(1), 1);
+  SeatBody b{};
+  TestMessage reply;
+  ASSERT_TRUE(c.Request(kReqChangeTable, &b, sizeof b, true, &reply));
+  EXPECT_EQ(reply.id, kResultOk);
+  ASSERT_TRUE(c.WaitNotify(kNtfTablePlayers, &roster));
+  EXPECT_EQ(roster.Word(1), 2);
+  ASSERT_TRUE(c.Request(kReqChangeTable, &b, sizeof b, true, &reply));
+  EXPECT_EQ(reply.id, kResultChangeTooOften);
+}
+
 }  // namespace

@@ -166,4 +166,15 @@ TEST_F(ServerRulesTest, LeavingIsRefusedWhileTheHandRuns) {
   EXPECT_EQ(reply.id, kResultLeaveRefused);
 }
 
+TEST_F(ServerRulesTest, SafeBoxRefusesTransfersWhileTheHandRuns) {
+  for (int32_t id : {int32_t(kReqDepositSilver), int32_t(kReqWithdrawSilver)}) {
+    TransferRecord t{};
+    t.amount = 10;
+    t.direction = id == kReqDepositSilver ? kTransferIn : kTransferOut;
+    TestMessage reply;
+    ASSERT_TRUE(c_[0].Request(id, &t, sizeof t, true, &reply));
+    EXPECT_EQ(reply.id, kResultTransferWhilePlaying) << id;
+  }
+}
+
 }  // namespace
