@@ -11,6 +11,7 @@
 #include "engine/core/ObjectModule.h"
 #include "engine/core/SceneObject.h"
 #include "engine/imaging/ImageFrameHandle.h"
+#include "tests/engine_core/StubModule.h"
 
 namespace {
 
@@ -30,13 +31,9 @@ class BenchImageObject : public SceneObject {
 };
 
 // Counts the draw records of each frame and gives the frame back.
-class CountingPaint : public Module {
+class CountingPaint : public StubModule {
  public:
-  int32_t Init() override { return 1; }
-  int32_t Shutdown() override { return 1; }
-  int32_t OnTick() override { return 1; }
-  int32_t GetID() const override { return kPaintModuleId; }
-  const char* GetName() const override { return "PaintModule"; }
+  CountingPaint() : StubModule(kPaintModuleId, "PaintModule") {}
   int32_t OnMessage(uint32_t msg, MessageWord wparam, MessageWord) override {
     if (msg != kMsgPaintFrame) return 0;
     FrameRecord* f = reinterpret_cast<FrameRecord*>(wparam);

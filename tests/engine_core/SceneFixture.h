@@ -15,6 +15,7 @@
 #include "engine/core/ObjectModule.h"
 #include "engine/core/SceneObject.h"
 #include "engine/imaging/ImageFrameHandle.h"
+#include "tests/engine_core/StubModule.h"
 #include "tests/engine_core/TempDir.h"
 
 // A scene object drawn with an image: a w x h 32-bit record whose alpha is
@@ -47,17 +48,13 @@ class ImageObject : public SceneObject {
 };
 
 // Keeps a copy of what each frame asked to draw, then frees the frame.
-class FramePaintModule : public Module {
+class FramePaintModule : public StubModule {
  public:
   struct Frame {
     std::vector<EngineRect> dirty;
     std::vector<SceneState> draws;
   };
-  int32_t Init() override { return 1; }
-  int32_t Shutdown() override { return 1; }
-  int32_t OnTick() override { return 1; }
-  int32_t GetID() const override { return kPaintModuleId; }
-  const char* GetName() const override { return "PaintModule"; }
+  FramePaintModule() : StubModule(kPaintModuleId, "PaintModule") {}
   int32_t OnMessage(uint32_t msg, MessageWord wparam, MessageWord) override {
     if (msg != kMsgPaintFrame) return 0;
     FrameRecord* f = reinterpret_cast<FrameRecord*>(wparam);

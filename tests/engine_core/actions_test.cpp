@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/engine_core/SceneFixture.h"
+#include "tests/engine_core/StubModule.h"
 
 namespace {
 
@@ -211,16 +212,9 @@ TEST_F(ActionTest, RemovingAnObjectStopsItsActions) {
   EXPECT_EQ(0u, objects->GetActionCount());
 }
 
-class Sink : public Module {
+class Sink : public StubModule {
  public:
-  int32_t Init() override { return 1; }
-  int32_t Shutdown() override { return 1; }
-  int32_t OnTick() override {
-    ProcessQueue();
-    return 1;
-  }
-  int32_t GetID() const override { return kNotificationAddress; }
-  const char* GetName() const override { return "Sink"; }
+  Sink() : StubModule(kNotificationAddress, "Sink") {}
   int32_t OnMessage(uint32_t msg, MessageWord wparam, MessageWord) override {
     if (msg == kMsgModuleFault && wparam) texts.push_back(reinterpret_cast<const char*>(wparam));
     return kMessageHandled;

@@ -15,6 +15,7 @@
 #include "engine/core/EngineDesktop.h"
 #include "engine/core/GameCore.h"
 #include "engine/core/GameLog.h"
+#include "tests/engine_core/StubModule.h"
 #include "tests/engine_core/TempDir.h"
 
 namespace {
@@ -347,17 +348,13 @@ TEST_F(GameCoreTest, PropertiesAndWindow) {
 }
 
 // A module whose tick only raises a flag.
-class FlagModule : public Module {
+class FlagModule : public StubModule {
  public:
-  int32_t Init() override { return 1; }
-  int32_t Shutdown() override { return 1; }
+  FlagModule() : StubModule(3100, "FlagModule") {}
   int32_t OnTick() override {
     ticked = true;
     return 1;
   }
-  int32_t GetID() const override { return 3100; }
-  const char* GetName() const override { return "FlagModule"; }
-  int32_t OnMessage(uint32_t, MessageWord, MessageWord) override { return kMessageHandled; }
   std::atomic<bool> ticked{false};
 };
 
