@@ -2,6 +2,8 @@
 
 #include "net/QefCrc32Worker.h"
 
+#include <zlib.h>
+
 QefCrc32::QefCrc32() { BuildTable(); }
 
 uint32_t QefCrc32::Reflect(uint32_t value, int bits) {
@@ -24,8 +26,11 @@ void QefCrc32::BuildTable() {
 }
 
 uint32_t QefCrc32::Update(const uint8_t* bytes, size_t n, uint32_t crc) const {
-  for (size_t i = 0; i < n; ++i) crc = table_[(crc ^ bytes[i]) & 0xFFu] ^ (crc >> 8);
-  return crc;
+  // zlib's CRC is the same function with the complement applied on entry
+  // and exit; it works on several bytes per step, which matters on the
+  // frame path where every byte sent and received is checked.
+  if (n == 0) return crc;
+  return ~static_cast<uint32_t>(crc32_z(~crc & 0xFFFFFFFFul, bytes, n));
 }
 
 uint32_t QefCrc32::Compute(const uint8_t* bytes, size_t n,

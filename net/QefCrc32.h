@@ -1,7 +1,7 @@
 // CRC-32 of IEEE 802.3 as used by zlib and PNG: reflected, polynomial
 // 0x04C11DB7 (0xEDB88320 reflected), initial value 0xFFFFFFFF, final
-// complement. Table driven, one byte per step; the table is read-only once
-// built, so one object may be shared by threads.
+// complement. The table is read-only once built, so one object may be shared
+// by threads; the bulk update runs on zlib's multi-byte implementation.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +13,9 @@ class QefCrc32 {
   // Builds the table.
   QefCrc32();
 
-  // One table step per byte: crc := table[(crc ^ byte) & 0xFF] ^ (crc >> 8).
-  // No initial value and no final complement are applied.
+  // The raw CRC register after n more bytes, as if stepped byte by byte:
+  // crc := table[(crc ^ byte) & 0xFF] ^ (crc >> 8). No initial value and no
+  // final complement are applied.
   uint32_t Update(const uint8_t* bytes, size_t n, uint32_t crc) const;
 
   // The CRC-32 of n bytes; 0 for null bytes or n = 0.
