@@ -1,6 +1,7 @@
 #include "engine/imaging/GlyphRenderer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/core/EngineDesktop.h"
@@ -226,6 +227,7 @@ bool GlyphRenderer::RunLayout(int32_t boxWidth, int32_t boxHeight, int32_t x, in
   lineStartPos_ = 0;
   lineStartPenX_ = penX_;
   lineHasChar_ = false;
+  stalledPos_ = SIZE_MAX;
   inLayout_ = true;
   const bool finished = LayoutText(text);
   inLayout_ = false;
@@ -287,9 +289,17 @@ bool GlyphRenderer::LayoutText(const char* text) {
       continue;
     }
     if (!font_.wrap) return false;
-    // Nothing stands on this line and a new one starts no further left: the
-    // character can never fit.
-    if (!lineHasChar_ && font_.leftMargin >= penX_) return false;
+    if (!lineHasChar_) {
+      // Nothing stands on this line and a new one starts no further left:
+      // the character can never fit.
+      if (font_.leftMargin >= penX_) return false;
+      // The same character failed on an empty line before: the lines from
+      // here on would repeat without end.
+      if (renderPass_ || measuring_) {
+        if (stalledPos_ == textPos_) return false;
+        stalledPos_ = textPos_;
+      }
+    }
     if (renderPass_ &&
         int64_t(lineTop_) + font_.size + lineHeight_ + font_.rowSpace > boxHeight_) {
       return false;

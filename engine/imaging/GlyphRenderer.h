@@ -151,6 +151,7 @@ class GlyphRenderer {
   size_t lineStartPos_ = 0;
   int32_t lineStartPenX_ = 0;
   bool lineHasChar_ = false;
+  size_t stalledPos_ = SIZE_MAX;  // text position that failed on an empty line
   bool renderPass_ = false;
   bool measuring_ = false;
   bool inLayout_ = false;

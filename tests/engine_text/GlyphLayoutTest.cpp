@@ -215,6 +215,18 @@ TEST(GlyphWrapTest, CharacterThatFitsNoLineEndsTheLayout) {
   EXPECT_EQ(f.PaintedCount(), 0);
 }
 
+TEST(GlyphWrapTest, LineThatCanNeverBeDrawnEndsTheDrawing) {
+  // The tag moves the line's start past the box after the measuring pass
+  // placed the line; with lines that do not move down, each new line would
+  // repeat the last.
+  GlyphFixture f;
+  FontDesc font = GlyphFixture::Font(20);
+  font.rowSpace = -20;
+  f.renderer().SetFont(font);
+  f.Draw("AB<leftmargin=150>CD", 100, 100);
+  EXPECT_EQ(f.PaintedCount(), 0);
+}
+
 TEST(GlyphWrapTest, DrawingOutsideTheBoxIsClipped) {
   GlyphFixture f;
   f.Draw("AB", 15, 10, -5, -5);
