@@ -17,7 +17,7 @@ bool ToInt(const char* text, long long lo, long long hi, long long* out) {
 }  // namespace
 
 const char* ServerUsage() {
-  return "usage: hwmb-server [--listen ADDR] [--port N] [--data DIR]\n"
+  return "usage: hwmb-server [--listen ADDR[:PORT]] [--port N] [--data DIR]\n"
          "  [--keys INI] [--log FILE] [--tables N] [--bots N (0..3)]\n"
          "  [--bot-tables] [--bot-think-ms N] [--play-start-ms N]\n"
          "  [--deal-wait-ms N] [--turn-grace-ms N] [--next-hand-ms N]\n"
@@ -40,7 +40,15 @@ bool ParseServerArgs(int argc, char** argv, ServerConfig* c,
     const char* value = argv[++i];
     long long v = 0;
     bool ok = true;
-    if (strcmp(name, "--listen") == 0) c->address = value;
+    if (strcmp(name, "--listen") == 0) {
+      // ADDR or ADDR:PORT.
+      std::string text = value;
+      size_t colon = text.rfind(':');
+      c->address = text.substr(0, colon);
+      if (colon != std::string::npos)
+        ok = ToInt(text.c_str() + colon + 1, 0, 65535, &v) &&
+             ((c->port = uint16_t(v)), true);
+    }
     else if (strcmp(name, "--data") == 0) c->dataFolder = value;
     else if (strcmp(name, "--keys") == 0) c->keyIni = value;
     else if (strcmp(name, "--log") == 0) c->logFile = value;

@@ -2,6 +2,7 @@
 // default, keeps its accounts in the data folder, seats bots where no client
 // sits and plays real hands with the card rules.
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -36,6 +37,10 @@ int main(int argc, char** argv) {
   if (!config.keyIni.empty()) {
     int n = QefLoadKeySettingsFile(config.keyIni.c_str());
     SERVER_LOG("%d keys read from %s", n, config.keyIni.c_str());
+  }
+  if (!config.dataFolder.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(config.dataFolder, ec);
   }
   AccountStore accounts;
   if (!accounts.Open(config.dataFolder)) return 1;

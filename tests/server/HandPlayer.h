@@ -10,12 +10,16 @@
 #include <vector>
 
 #include "client/GameProtocol.h"
+#include "rules/CGameRule.h"
 #include "rules/HandRecords.h"
 #include "tests/server/TestClient.h"
 
 class HandPlayer {
  public:
-  HandPlayer(TestClient& client, int seat) : client_(client), seat_(seat) {}
+  HandPlayer(TestClient& client, int seat)
+      : client_(client),
+        seat_(seat),
+        rule_(CGameRule::GameTableParams(), CGameRule::GameEngineParams()) {}
 
   int Seat() const { return seat_; }
   const std::set<int32_t>& Hand() const { return hand_; }
@@ -36,6 +40,9 @@ class HandPlayer {
         if (m.data.size() != sizeof h) Problem("hand header size");
         hand_.clear();
         seen_.clear();
+        trick_ = PlayRecord::Empty();
+        places_ = 0;
+        for (int& place : placeOf_) place = 0;
         thrown_ = 0;
         over_ = false;
         playing_ = false;
@@ -61,6 +68,20 @@ class HandPlayer {
             if (!hand_.erase(c)) Problem("own play of a card not held");
           }
         }
+        // The cards form the play announced, and it beats the one it
+        // follows.
+        PlayList list = PlayList::Empty();
+        if (!rule_.FindPlaysByType(s, t.play.cards, t.play.length, &list,
+                                   PlayRecord::Empty(), t.play.type))
+          Problem("a play that is not of its type");
+        if (trick_.type != 0 && !rule_.ComparePlays(trick_, t.play))
+          Problem("a play that does not beat the play on the table");
+        trick_ = t.play;
+        if (t.words[ThrowMessage::kPlace] != 0) {
+          if (t.words[ThrowMessage::kPlace] != ++places_)
+            Problem("finishing places out of order");
+          placeOf_[s] = t.words[ThrowMessage::kPlace];
+        }
         thrown_ += t.play.length;
         turn_ = t.words[ThrowMessage::kNextSeat];
         ++plays_;
@@ -69,6 +90,8 @@ class HandPlayer {
       case kNtfPass: {
         PassMessage p = m.As<PassMessage>();
         if (p.words[PassMessage::kSeat] != turn_) Problem("pass out of turn");
+        if (trick_.type == 0) Problem("a pass on a new trick");
+        if (p.words[PassMessage::kTrickEnded]) trick_ = PlayRecord::Empty();
         turn_ = p.words[PassMessage::kNextSeat];
         ++plays_;
         return true;
@@ -84,6 +107,9 @@ class HandPlayer {
         }
         if (sum != 0) Problem("silver of the hand does not sum to 0");
         if (thrown_ + left != 164) Problem("cards thrown and left are not 164");
+        for (int s = 0; s < 4; ++s)
+          if (placeOf_[s] != 0 && result_.place[s] != placeOf_[s])
+            Problem("result places differ from the places announced");
         if (!lookerOn_) {
           if (result_.cardsLeftCount[seat_] != int(hand_.size()))
             Problem("cards left differ from the own hand");
@@ -157,5 +183,9 @@ class HandPlayer {
   bool playing_ = false;
   bool over_ = false;
   HandResultRecord result_{};
+  CGameRule rule_;
+  PlayRecord trick_ = PlayRecord::Empty();
+  int places_ = 0;
+  int placeOf_[4] = {};
   std::vector<std::string> problems_;
 };
