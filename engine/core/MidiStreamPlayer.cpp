@@ -108,7 +108,9 @@ int32_t MidiStreamPlayer::Open(std::unique_ptr<uint8_t[]> data, uint32_t size, v
     owner_ = owner;
     channelVolume_.fill(100);
   }
-  return OpenStream();
+  const int32_t opened = OpenStream();
+  LogParseError();
+  return opened;
 }
 
 int32_t MidiStreamPlayer::OpenStream() {
@@ -602,15 +604,22 @@ int32_t MidiStreamPlayer::Stop(int32_t reopen) {
   return 1;
 }
 
-void MidiStreamPlayer::Service() {
-  bool end;
+void MidiStreamPlayer::LogParseError() {
   std::string error;
   {
     std::lock_guard<std::mutex> g(lock_);
-    end = endPending_;
     error.swap(parseError_);
   }
-  if (!error.empty()) WriteGameLog("MIDI playback: %s", error.c_str());
+  if (!error.empty()) WriteGameLog("MIDI file: %s", error.c_str());
+}
+
+void MidiStreamPlayer::Service() {
+  bool end;
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    end = endPending_;
+  }
+  LogParseError();
   if (end) Stop(1);
 }
 

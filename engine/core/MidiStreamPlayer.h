@@ -133,6 +133,9 @@ class MidiStreamPlayer {
   void WriteStreamEvent(MidiBuffer& buffer, uint32_t delta, uint32_t word);
   uint32_t ScaledTempo(uint32_t tempo) const;
   void Signal();
+  // Writes a parse error met during conversion to the day log (caller's
+  // thread, not the device's).
+  void LogParseError();
   bool WaitReturned(uint32_t ms);
 
   std::unique_ptr<MidiStreamDriver> driver_;

@@ -5,7 +5,9 @@
 #include <atomic>
 #include <thread>
 
+#include "engine/core/GameLog.h"
 #include "engine/core/MidiStreamPlayer.h"
+#include "tests/engine_core/TempDir.h"
 #include "tests/engine_music/FakeMidiDriver.h"
 
 namespace {
@@ -182,6 +184,8 @@ TEST_F(MidiTest, DamagedFilesAreRefused) {
       {"SysEx length past the end", sysexHuge.Build()},
       {"unknown system status", badStatus.Build()},
   };
+  const std::string dir = MakeTestDir("midi");
+  SetAppDir(dir.c_str());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FakeMidiLog l;
@@ -191,6 +195,12 @@ TEST_F(MidiTest, DamagedFilesAreRefused) {
     EXPECT_FALSE(p.IsPlaying());
     EXPECT_EQ(0u, p.GetBlocksAllocated());
   }
+  // Each refusal left its reason in the day log.
+  const std::string log = ReadText(dir + GameLogFileName());
+  EXPECT_NE(std::string::npos, log.find("MIDI file refused: no MThd header"));
+  EXPECT_NE(std::string::npos, log.find("runs past the end of the file"));
+  EXPECT_NE(std::string::npos, log.find("Reference to missing running status."));
+  EXPECT_NE(std::string::npos, log.find("Tempo of zero."));
 }
 
 TEST_F(MidiTest, NoDeviceMeansNoPlay) {
