@@ -63,6 +63,11 @@ void EncodePackEntry(const ResourcePackEntry& e, uint8_t* slot) {
   PutLe32(slot + 28, e.reserved[1]);
 }
 
+void EncodePackCounts(uint8_t* header, uint32_t count, uint32_t slots) {
+  PutLe32(header + kPackCountOffset, count);
+  PutLe32(header + kPackSlotCountOffset, slots);
+}
+
 PackError CheckPackHeader(const uint8_t* header, uint64_t packSize, uint32_t* count,
                           uint32_t* slots) {
   if (packSize < kPackHeaderSize) return PackError::kShortHeader;

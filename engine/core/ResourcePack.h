@@ -49,6 +49,8 @@ const char* PackErrorText(PackError error);
 ResourcePackEntry DecodePackEntry(const uint8_t* slot);
 void EncodePackEntry(const ResourcePackEntry& entry, uint8_t* slot);
 
+// Writes the two counts into a 176-byte header.
+void EncodePackCounts(uint8_t* header, uint32_t count, uint32_t slots);
 // Checks the header of a pack of packSize bytes; N and S through the outs.
 PackError CheckPackHeader(const uint8_t* header, uint64_t packSize, uint32_t* count,
                           uint32_t* slots);

@@ -8,12 +8,6 @@
 #include "engine/core/ResourceKind.h"
 #include "engine/core/ResourcePack.h"
 
-namespace {
-void PutLe32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-}  // namespace
-
 void ResourcePackWriter::Add(const std::string& resourceName, uint32_t extHash,
                              std::vector<uint8_t> bytes) {
   for (Item& it : items_) {
@@ -52,8 +46,7 @@ std::vector<uint8_t> ResourcePackWriter::Build() const {
   for (const Item& it : items_) total += it.bytes.size();
   if (slots > UINT32_MAX || total > UINT32_MAX) return {};
   std::vector<uint8_t> image(static_cast<size_t>(total), 0);
-  PutLe32(&image[kPackCountOffset], static_cast<uint32_t>(count));
-  PutLe32(&image[kPackSlotCountOffset], static_cast<uint32_t>(slots));
+  EncodePackCounts(image.data(), static_cast<uint32_t>(count), static_cast<uint32_t>(slots));
   uint64_t offset = kPackHeaderSize + slots * kPackSlotSize;
   for (size_t i = 0; i < items_.size(); ++i) {
     const Item& it = items_[i];

@@ -13,14 +13,7 @@
 struct PackImage {
   std::vector<uint8_t> bytes = std::vector<uint8_t>(kPackHeaderSize, 0);
 
-  void Put32(size_t at, uint32_t v) {
-    if (bytes.size() < at + 4) bytes.resize(at + 4, 0);
-    for (int i = 0; i < 4; ++i) bytes[at + i] = uint8_t(v >> (8 * i));
-  }
-  void SetCounts(uint32_t n, uint32_t s) {
-    Put32(kPackCountOffset, n);
-    Put32(kPackSlotCountOffset, s);
-  }
+  void SetCounts(uint32_t n, uint32_t s) { EncodePackCounts(bytes.data(), n, s); }
   // Writes slot i of the directory.
   void SetSlot(uint32_t i, const NameKey& key, uint32_t offset, uint32_t size, uint32_t extHash) {
     ResourcePackEntry e;
