@@ -135,6 +135,7 @@ SceneObject* ObjectModule::Register(SceneObject* object, SceneObject* context) {
   record->object = object;
   record->inDrawList = 0;
   records_[id] = record;
+  liveObjects_[object] = id;
   const EngineRect bounds = ObjectBounds(record->snapshot);
   EngineRect inView;
   if (IsShown(record->snapshot) && IntersectRects(&inView, bounds, view_)) {
@@ -180,6 +181,7 @@ void ObjectModule::RemoveObject(uint32_t id) {
   if (it == records_.end()) return;
   ObjectRecord* record = it->second;
   records_.erase(it);
+  liveObjects_.erase(record->object);
   DestroyRecord(record);
 }
 
@@ -188,6 +190,7 @@ void ObjectModule::ForgetObject(SceneObject* object) {
   if (it == records_.end() || it->second->object != object) return;
   ObjectRecord* record = it->second;
   records_.erase(it);
+  liveObjects_.erase(object);
   StopTargetActions(object->GetId());
   {
     EngineLockGuard guard(lock_);

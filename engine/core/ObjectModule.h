@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/ActionRecord.h"
@@ -124,12 +124,14 @@ class ObjectModule : public Module {
   void FinishGroup(ActionGroup* g);
   void ActivateGroup(ActionGroup* g);
   void ReleaseGroup(ActionGroup* g);
+  bool ClaimGroup(ActionGroup* g);
   void UnlinkFromParent(ActionGroup* g, ActionGroup* replacement);
   void UnlinkAction(ActionRecord* prev, ActionRecord* a);
   void ReportMisuse(const char* text);
 
   uint32_t lastId_ = 0;
   std::map<uint32_t, ObjectRecord*> records_;  // id order = registration order
+  std::unordered_map<const SceneObject*, uint32_t> liveObjects_;  // registered objects by address
   std::vector<ObjectRecord*> drawList_;         // back to front
   EngineLock lock_;
   MemoryPool eventPool_;
@@ -146,7 +148,9 @@ class ObjectModule : public Module {
   ActionGroup* openGroup_ = nullptr;
   ActionRecord* firstAction_ = nullptr;
   ActionRecord* lastAction_ = nullptr;
-  std::unordered_set<ActionGroup*> liveGroups_;
+  // Groups handed out by NewGroup and not yet back in the pool, and whether
+  // each has been begun (a group takes its place in the tree only once).
+  std::unordered_map<ActionGroup*, bool> liveGroups_;
   double hitFloorZ_ = kDefaultHitFloorZ;
   ObjectFactory* factory_ = nullptr;
 };

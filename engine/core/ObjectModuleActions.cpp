@@ -28,7 +28,7 @@ ActionGroup* ObjectModule::NewGroup() {
   std::memset(block, 0, sizeof(ActionGroup));
   ActionGroup* g = static_cast<ActionGroup*>(block);
   g->serial = ++serial_;
-  liveGroups_.insert(g);
+  liveGroups_[g] = false;
   return g;
 }
 
@@ -60,14 +60,29 @@ void ObjectModule::AddAction(ActionRecord* action) {
   }
   lastAction_ = action;
   action->group = openGroup_;
+  // The target may have been removed while the action waited in the queue:
+  // such an action never steps and ends unfinished on the next pass.
+  if (action->target && !liveObjects_.count(action->target)) {
+    action->target = nullptr;
+    action->stopped = 1;
+  }
   if (openGroup_) {
     ++openGroup_->count;
     if (!IsGroupActive(openGroup_)) action->waiting = 1;
   }
 }
 
+// Claims a fresh group for Begin or Next: false for a pointer that is not a
+// live group or a group already in the tree.
+bool ObjectModule::ClaimGroup(ActionGroup* g) {
+  auto it = g ? liveGroups_.find(g) : liveGroups_.end();
+  if (it == liveGroups_.end() || it->second) return false;
+  it->second = true;
+  return true;
+}
+
 void ObjectModule::BeginGroup(ActionGroup* g) {
-  if (!g || !liveGroups_.count(g)) return;
+  if (!ClaimGroup(g)) return;
   g->parent = nullptr;
   g->nextSibling = nullptr;
   if (openGroup_) {
@@ -105,12 +120,12 @@ void ObjectModule::ReleaseGroup(ActionGroup* g) {
 }
 
 void ObjectModule::NextGroup(ActionGroup* g) {
-  if (!g || !liveGroups_.count(g)) return;
   ActionGroup* o = openGroup_;
-  if (!o) {
+  if (g && !o) {
     ReportMisuse(kNextWithoutBegin);
     return;
   }
+  if (!ClaimGroup(g)) return;
   if (o->count != 0) {
     o->next = g;
     g->previous = o;

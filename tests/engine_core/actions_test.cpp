@@ -212,6 +212,18 @@ TEST_F(ActionTest, RemovingAnObjectStopsItsActions) {
   EXPECT_EQ(0u, objects->GetActionCount());
 }
 
+TEST_F(ActionTest, ActionForATargetRemovedWhileQueuedNeverSteps) {
+  SceneObject* target = Shown(10, 10, 4, 4);
+  TickAt(20);
+  Post("gone", 3, 0, target, 80000050);  // waits in the queue as message 1023
+  objects->RemoveObject(target->GetId());
+  TickAt(40);
+  TickAt(60);
+  EXPECT_TRUE(TakeSteps().empty());
+  EXPECT_EQ(0u, objects->GetActionCount());
+  EXPECT_TRUE(watcher->handled.empty());
+}
+
 class Sink : public StubModule {
  public:
   Sink() : StubModule(kNotificationAddress, "Sink") {}
@@ -233,6 +245,20 @@ TEST_F(ActionTest, GroupMessagesWithoutBeginAreReported) {
                                       "can't NextGroup without BeginGroup!"}),
             sink->texts);
   EXPECT_EQ(nullptr, objects->GetOpenGroup());
+}
+
+TEST_F(ActionTest, AGroupTakesItsPlaceOnlyOnce) {
+  ActionGroup* g = Begin();
+  core->PostMessage(kObjectModuleId, kMsgBeginGroup, reinterpret_cast<MessageWord>(g), 0);  // again
+  core->PostMessage(kObjectModuleId, kMsgNextGroup, reinterpret_cast<MessageWord>(g), 0);   // and as its own successor
+  int foreign = 0;
+  core->PostMessage(kObjectModuleId, kMsgBeginGroup, reinterpret_cast<MessageWord>(&foreign), 0);
+  Post("a", 1);
+  End();
+  TickAt(20);
+  EXPECT_EQ(std::vector<std::string>{"a@0"}, TakeSteps());
+  EXPECT_EQ(nullptr, objects->GetOpenGroup());
+  EXPECT_EQ(0, foreign);
 }
 
 TEST_F(ActionTest, GroupFinishingWhileOpenStaysUsable) {
