@@ -24,6 +24,8 @@ struct GameServer::Connection : PeerLinkSink {
   int seat = -1;
   bool lookerOn = false;
   bool replied = false;  // the request in hand got its reply
+  uint64_t openedAt = 0;
+  bool greetingLate = false;
   uint64_t lastChangeTable = 0;
 };
 
@@ -72,6 +74,7 @@ GameTable* GameServer::Table(int32_t tableId) {
 ConnId GameServer::Open(const std::string& peer) {
   ConnId id = nextConn_++;
   conns_[id] = std::make_unique<Connection>(*this, id, peer, key_);
+  conns_[id]->openedAt = now_;
   SERVER_LOG("conn %llu: connected from %s", (unsigned long long)id,
              peer.c_str());
   return id;
@@ -155,6 +158,20 @@ void GameServer::HandFinished(int32_t) { ++handsFinished_; }
 uint64_t GameServer::Tick(uint64_t nowMs) {
   now_ = nowMs;
   uint64_t next = 0;
+  // Links that never greet are closed.
+  const uint64_t limit = uint64_t(config_.greetingTimeoutMs);
+  for (auto& kv : conns_) {
+    Connection& c = *kv.second;
+    if (c.link.GreetingSeen() || c.greetingLate) continue;
+    if (nowMs >= c.openedAt + limit) {
+      SERVER_LOG("conn %llu: no greeting within %llu ms; disconnected",
+                 (unsigned long long)c.id, (unsigned long long)limit);
+      c.greetingLate = true;
+      closing_.push_back(c.id);
+    } else if (!next || c.openedAt + limit < next) {
+      next = c.openedAt + limit;
+    }
+  }
   for (auto& t : tables_) {
     uint64_t d = t->Tick(nowMs);
     if (d && (!next || d < next)) next = d;
@@ -200,12 +217,11 @@ void GameServer::Handle(Connection& c, const ClientRequest& r) {
       Reply(c, r, kResultOk);
       break;
     }
-    case kReqQueryGameRunning: {
-      int32_t running = c.table && c.table->HandRunning() ? 1 : 0;
-      Reply(c, r, running ? kResultGameRunning : kResultOk, &running,
-            sizeof running);
+    case kReqQueryGameRunning:
+      // No data: the client would take word 0 as its room option word.
+      Reply(c, r, c.table && c.table->HandRunning() ? kResultGameRunning
+                                                    : kResultOk);
       break;
-    }
     case kReqCardBlock:
       if (c.table && c.table->HandRunning()) {
         CardBlock block;

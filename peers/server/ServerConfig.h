@@ -32,6 +32,8 @@ struct ServerConfig {
   int32_t reliefAmount = 2000;
   int32_t reliefPerDay = 3;
   int changeTableIntervalMs = 3000;
+  int greetingTimeoutMs = 10000;  // a link without its greeting by then is
+                                  // closed
   uint32_t seed = 0;             // 0: from the clock
 };
 

@@ -108,6 +108,7 @@ void ServerLoop::Accept() {
     char text[64];
     inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text);
     std::string peer = std::string(text) + ":" + std::to_string(ntohs(addr.sin_port));
+    server_.SetNow(ServerNowMs());
     ConnId conn = server_.Open(peer);
     Link link;
     link.fd = fd;
@@ -205,6 +206,7 @@ void ServerLoop::Run() {
     uint64_t now = ServerNowMs();
     uint64_t next = server_.Tick(now);
     FlushDirty();
+    for (ConnId conn : server_.TakeClosing()) CloseLink(conn);
     int timeout = -1;
     if (next) timeout = next <= now ? 0 : int(std::min<uint64_t>(next - now, 1000));
     int n = epoll_wait(epoll_, events, 256, timeout);

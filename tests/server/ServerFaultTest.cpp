@@ -151,6 +151,21 @@ TEST_F(ServerFaultTest, BadStreamsAreDisconnectedAndNobodyElseNotices) {
   }
 }
 
+TEST_F(ServerFaultTest, LinkWithoutGreetingIsClosed) {
+  server_->Stop();
+  config_.greetingTimeoutMs = 200;
+  server_ = std::make_unique<ServerHarness>(config_);
+  ASSERT_TRUE(server_->Start());
+  TestClient silent;
+  ASSERT_TRUE(silent.Connect(server_->Port(), false));
+  EXPECT_TRUE(silent.WaitClosed(3000));
+  TestClient greeted;
+  ASSERT_TRUE(greeted.Connect(server_->Port()));
+  usleep(400 * 1000);
+  TestMessage version;
+  EXPECT_TRUE(greeted.Request(kReqCheckVersion, nullptr, 0, true, &version));
+}
+
 TEST_F(ServerFaultTest, EveryWaitingRequestGetsOneReplyAndNoOtherDoes) {
   TestClient c;
   ASSERT_TRUE(c.Connect(server_->Port()));
@@ -169,6 +184,7 @@ TEST_F(ServerFaultTest, EveryWaitingRequestGetsOneReplyAndNoOtherDoes) {
       {777777, kResultUnsupported},
       {kReqPlay, kResultFailed},  // not at a table
       {kReqEnterMatch, kResultMatchNoSignUp},
+      {kReqQueryGameRunning, kResultOk},  // not at a table
   };
   for (const Case& k : cases) {
     TestMessage reply;

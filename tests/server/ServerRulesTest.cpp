@@ -166,6 +166,14 @@ TEST_F(ServerRulesTest, LeavingIsRefusedWhileTheHandRuns) {
   EXPECT_EQ(reply.id, kResultLeaveRefused);
 }
 
+TEST_F(ServerRulesTest, QueryGameRunningAnswersWithoutData) {
+  SeatBody b{};
+  TestMessage reply;
+  ASSERT_TRUE(c_[1].Request(kReqQueryGameRunning, &b, sizeof b, true, &reply));
+  EXPECT_EQ(reply.id, kResultGameRunning);
+  EXPECT_TRUE(reply.data.empty());
+}
+
 TEST_F(ServerRulesTest, SafeBoxRefusesTransfersWhileTheHandRuns) {
   for (int32_t id : {int32_t(kReqDepositSilver), int32_t(kReqWithdrawSilver)}) {
     TransferRecord t{};
