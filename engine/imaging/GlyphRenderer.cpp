@@ -148,30 +148,35 @@ void GlyphRenderer::BlendGlyph(const char* bytes, int count, int32_t advance) {
   if (!rasterizer_ || boxWidth_ <= 0 || boxHeight_ <= 0) return;
   const uint32_t* bits = rasterizer_->Render(glyphFont_, bytes, count);
   if (!bits) return;
-  const int32_t rows = std::min(font_.size, kGlyphBitmapSize);
-  const int32_t cols = std::min(advance, kGlyphBitmapSize);
-  const int32_t top = lineBottom_ - font_.size;
+  // Locals: the stores into the pixels must not make the compiler re-read
+  // the layout state.
+  const int64_t width = boxWidth_, height = boxHeight_, pen = penX_;
+  const int64_t top = int64_t(lineBottom_) - font_.size;
+  const int64_t rows = std::min(font_.size, kGlyphBitmapSize);
+  const int64_t cols = std::min(advance, kGlyphBitmapSize);
+  const int64_t firstCol = std::max<int64_t>(0, -pen);
+  const int64_t endCol = std::min<int64_t>(cols, width - pen);
+  const int64_t firstRow = std::max<int64_t>(0, -top);
+  const int64_t endRow = std::min<int64_t>(rows, height - top);
   const uint32_t alpha = uint32_t(std::clamp(font_.alpha, 0, 255));
-  for (int32_t r = 0; r < rows; ++r) {
-    const int64_t ty = int64_t(top) + r;
-    if (ty < 0 || ty >= boxHeight_) continue;
-    const uint32_t* src = bits + size_t(r) * kGlyphBitmapSize;
-    uint32_t* row = pixels_ + size_t(ty) * size_t(boxWidth_);
-    for (int32_t c = 0; c < cols; ++c) {
+  const uint32_t blue = colorBlue_, green = colorGreen_, red = colorRed_;
+  const uint32_t solid = uint32_t(red) << 16 | uint32_t(green) << 8 | blue;
+  for (int64_t r = firstRow; r < endRow; ++r) {
+    const uint32_t* src = bits + r * kGlyphBitmapSize;
+    uint32_t* row = pixels_ + (top + r) * width + pen;
+    for (int64_t c = firstCol; c < endCol; ++c) {
       if (src[c] == 0) continue;
-      const int64_t tx = int64_t(penX_) + c;
-      if (tx < 0 || tx >= boxWidth_) continue;
       uint32_t a = (src[c] >> 16) & 255;
       if (alpha != 255) a = (a * alpha) >> 8;
-      uint32_t& d = row[tx];
+      uint32_t& d = row[c];
       const uint32_t da = d >> 24;
       if (da != 0) {
-        const uint8_t b = Mix(colorBlue_, d & 255, a);
-        const uint8_t g = Mix(colorGreen_, (d >> 8) & 255, a);
-        const uint8_t red = Mix(colorRed_, (d >> 16) & 255, a);
-        d = std::max(da, a) << 24 | uint32_t(red) << 16 | uint32_t(g) << 8 | b;
+        const uint32_t b = Mix(blue, d & 255, a);
+        const uint32_t g = Mix(green, (d >> 8) & 255, a);
+        const uint32_t rr = Mix(red, (d >> 16) & 255, a);
+        d = std::max(da, a) << 24 | rr << 16 | g << 8 | b;
       } else {
-        d = a << 24 | uint32_t(colorRed_) << 16 | uint32_t(colorGreen_) << 8 | colorBlue_;
+        d = a << 24 | solid;
       }
     }
   }
