@@ -59,9 +59,13 @@ int32_t ObjectModule::OnTick() {
 int32_t ObjectModule::OnMessage(uint32_t msg, MessageWord wparam, MessageWord lparam) {
   EventRecord* record = reinterpret_cast<EventRecord*>(wparam);
   switch (msg) {
-    case kMsgRemoveObject:
-      if (SceneObject* o = reinterpret_cast<SceneObject*>(wparam)) RemoveObject(o->GetId());
+    case kMsgRemoveObject: {
+      // Looked up by address: a second remove of the same object finds
+      // nothing instead of reading a deleted object.
+      auto it = liveObjects_.find(reinterpret_cast<SceneObject*>(wparam));
+      if (it != liveObjects_.end()) RemoveObject(it->second);
       return 0;
+    }
     case kMsgDeliverPooledEvent:
       if (record) {
         DeliverEvent(record);
@@ -216,8 +220,9 @@ void ObjectModule::DestroyRecord(ObjectRecord* record) {
 }
 
 void ObjectModule::ObjectChanged(SceneObject* object) {
-  if (!object) return;
-  auto it = records_.find(object->GetId());
+  auto live = liveObjects_.find(object);
+  if (live == liveObjects_.end()) return;  // null, unregistered or gone
+  auto it = records_.find(live->second);
   if (it == records_.end() || it->second->object != object) return;
   ObjectRecord* record = it->second;
   EngineLockGuard guard(lock_);

@@ -245,6 +245,8 @@ TEST_F(SceneTest, RemoveMessageAndLookUps) {
   EXPECT_EQ(nullptr, objects->FindById(1));
   EXPECT_EQ(c, objects->FindByName("名字"));
   objects->RemoveObject(4242);  // nothing
+  objects->OnMessage(kMsgRemoveObject, reinterpret_cast<MessageWord>(a), 0);  // gone already: nothing
+  objects->OnMessage(kMsgObjectChanged, reinterpret_cast<MessageWord>(a), 0);
   EXPECT_EQ(2u, objects->GetObjectCount());
 }
 
