@@ -14,9 +14,6 @@ constexpr uint32_t kMidiStreamEventBytes = 12;  // delta ticks, stream id, event
 constexpr uint32_t kMidiEventTempo = 0x01000000u;     // MEVT_TEMPO
 constexpr uint32_t kMidiEventCallback = 0x40000000u;  // MEVT_F_CALLBACK
 constexpr uint32_t kMidiMapperDevice = 0xFFFFFFFFu;
-// Window message of the player to its owner: wparam the player, lparam
-// channel | volume percent << 16.
-constexpr uint32_t kMidiVolumeMessage = 0x0400 + 23;
 
 // One of the player's two stream buffers. The driver keeps its own device
 // header per buffer and points it at data.
@@ -50,7 +47,8 @@ class MidiStreamDriver {
   virtual uint32_t Reset() = 0;
   virtual uint32_t Unprepare(MidiBuffer& buffer) = 0;
   virtual uint32_t Close() = 0;
-  // Posts kMidiVolumeMessage to the owner window when it is one.
+  // Posts kMidiOwnerWindowMessage (ModuleMessage.h) to the owner window when
+  // it is one: wparam the player, lparam channel | volume percent << 16.
   virtual void PostToOwner(void* owner, MidiStreamPlayer* player, uint32_t lparam) = 0;
 };
 

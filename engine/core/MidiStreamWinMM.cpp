@@ -9,6 +9,7 @@
 
 #include "engine/core/MidiStreamDriver.h"
 #include "engine/core/MidiStreamPlayer.h"
+#include "engine/core/ModuleMessage.h"
 
 namespace {
 class WinMmMidiDriver : public MidiStreamDriver {
@@ -67,7 +68,7 @@ class WinMmMidiDriver : public MidiStreamDriver {
   }
   void PostToOwner(void* owner, MidiStreamPlayer* player, uint32_t lparam) override {
     HWND w = static_cast<HWND>(owner);
-    if (IsWindow(w)) PostMessageA(w, kMidiVolumeMessage, reinterpret_cast<WPARAM>(player), lparam);
+    if (IsWindow(w)) PostMessageA(w, kMidiOwnerWindowMessage, reinterpret_cast<WPARAM>(player), lparam);
   }
 
  private:
