@@ -148,6 +148,14 @@ TEST_F(InputTest, ClickGivesPressReleaseClickInOrder) {
   Click(200, 200);
   EXPECT_EQ(Codes(a), (CodeList{kEventFirstPress, kEventLeftDown, kEventLeftUp, kEventLeftClick,
                              kEventButtonReleased, kEventPointerMove}));
+  const Delivered* press = Last(a, kEventLeftDown);
+  ASSERT_NE(press, nullptr);
+  ASSERT_TRUE(press->hasSnapshot);
+  EXPECT_EQ(press->snapshot.x, 200);
+  EXPECT_EQ(press->snapshot.y, 200);
+  EXPECT_EQ(press->snapshot.hovered, a->GetId());
+  EXPECT_NE(press->snapshot.flags & kInputLeftHeld, 0u);
+  EXPECT_EQ(Last(a, kEventLeftUp)->snapshot.flags & kInputLeftHeld, 0u);
   log.clear();
   Click(201, 200);  // not the first press any more
   EXPECT_EQ(Codes(a), (CodeList{kEventLeftDown, kEventLeftUp, kEventLeftClick, kEventButtonReleased,
@@ -273,6 +281,18 @@ TEST_F(InputTest, GbkCharacterIsOneEventWithBothBytes) {
   EXPECT_EQ(log[1].snapshot.lastKeyUp, 8u);
   EXPECT_EQ(log[1].snapshot.lastKeyDown, 0u);
   EXPECT_EQ(log[2].snapshot.lastChar[0], 'y');
+}
+
+TEST_F(InputTest, MiddleButtonRaisesOneCodeForDownAndUp) {
+  Recorder* a = Object(200, 200);
+  input->OnMouseMove(200, 200, 0);
+  input->OnMButtonDown(200, 200, 0);
+  EXPECT_NE(input->State().flags & kInputMiddleHeld, 0u);
+  input->OnMButtonUp(200, 200, 0);
+  EXPECT_EQ(input->State().flags & kInputMiddleHeld, 0u);
+  Deliver();
+  EXPECT_EQ(Codes(a), (CodeList{kEventPointerEnter, kEventPointerMove, kEventMiddleButton,
+                                kEventMiddleButton}));
 }
 
 TEST_F(InputTest, KeyReleaseClearsOnlyTheKeyFlag) {
