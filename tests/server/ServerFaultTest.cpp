@@ -12,6 +12,7 @@
 #include "client/GameProtocol.h"
 #include "net/QefKeySettings.h"
 #include "net/QefMessageFrames.h"
+#include "net/QefPacketCodec.h"
 #include "rules/HandRecords.h"
 #include "tests/server/FourSeatTable.h"
 #include "tests/server/ServerHarness.h"
@@ -149,6 +150,29 @@ TEST_F(ServerFaultTest, BadStreamsAreDisconnectedAndNobodyElseNotices) {
     EXPECT_NE(m.id, kNtfPlayerOffline);
     EXPECT_NE(m.id, kNtfPlayerLeft);
   }
+}
+
+TEST_F(ServerFaultTest, ReadsBothLayersAndSendsWithoutTheZlibLayer) {
+  TestClient c;
+  ASSERT_TRUE(c.Connect(server_->Port()));
+  c.SetCompress(true);
+  // A body that compresses well, so the zlib layer is really used.
+  std::vector<uint8_t> login = TestClient::LoginBody(4601, 1, 0);
+  TestMessage reply;
+  ASSERT_TRUE(c.Request(kReqEnterTable, login.data(), login.size(), true,
+                        &reply));
+  EXPECT_EQ(reply.id, kResultEnterWaiting);
+  // The reply: cipher layer on, and inside it a zlib layer with flags 0.
+  const std::vector<uint8_t>& parts = c.LastReplyParts();
+  ASSERT_GT(parts.size(), 24u);
+  QefByteBuffer source, unpacked;
+  source.Assign(parts.data() + 24, parts.size() - 24);
+  ASSERT_GT(QefUnpackParts(source, unpacked, kQefMaxPartLimit), 0);
+  EXPECT_EQ(QefLoad32(unpacked.Data()), 0x100u);
+  QefPacketCodec codec(QefGameChannelKeys().entry[kQefGameChannelKeyEntry],
+                       128, 0x100, 0);
+  ASSERT_TRUE(codec.CipherLayer(unpacked, kQefDecode));
+  EXPECT_EQ(QefLoad32(unpacked.Data()), 0u);
 }
 
 TEST_F(ServerFaultTest, LinkWithoutGreetingIsClosed) {

@@ -108,9 +108,10 @@ int32_t TestClient::Send(int32_t id, const void* data, size_t size,
   int32_t serial = builder_.NextMessageSerial();
   if (wait) receiver_.SetPendingReply(serial);
   std::vector<uint8_t> frames;
+  QefCodecSettings codec = ClientCodec();
+  if (compress_) codec.zlibFlags = 0x400;
   if (!QefAppendMessageFrames(builder_, kQefPacketMessage, serial, wait ? 1 : 0,
-                              true, body, ClientCodec(), kQefMaxPartLimit,
-                              &frames))
+                              true, body, codec, kQefMaxPartLimit, &frames))
     return 0;
   return SendRaw(frames.data(), frames.size()) ? serial : 0;
 }
@@ -197,6 +198,7 @@ void TestClient::OnMessage(const uint8_t* parts, size_t size) {
 }
 
 bool TestClient::OnReply(const uint8_t* parts, size_t size) {
+  lastReplyParts_.assign(parts, parts + size);
   TestMessage m;
   if (!Decode(parts, size, &m)) return false;
   replies_.push_back(std::move(m));

@@ -62,6 +62,10 @@ class TestClient : private QefReceiverHandler {
   bool WaitClosed(int timeoutMs = 3000);
   // Notifications received so far and not taken.
   std::deque<TestMessage>& Pending() { return notes_; }
+  // Compress what this client sends with the zlib layer.
+  void SetCompress(bool on) { compress_ = on; }
+  // The parts buffer (record head block and parts) of the last reply.
+  const std::vector<uint8_t>& LastReplyParts() const { return lastReplyParts_; }
   // Replies that arrived for no request this client waits for.
   int StrayReplies() const { return strayReplies_; }
 
@@ -80,5 +84,7 @@ class TestClient : private QefReceiverHandler {
   std::deque<TestMessage> notes_;
   std::vector<TestMessage> replies_;
   int strayReplies_ = 0;
+  bool compress_ = false;
+  std::vector<uint8_t> lastReplyParts_;
   bool faulted_ = false;
 };
