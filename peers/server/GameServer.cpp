@@ -56,19 +56,41 @@ GameServer::GameServer(const ServerConfig& config, AccountStore& accounts,
                        const uint8_t channelKey[16])
     : config_(config), accounts_(accounts) {
   memcpy(key_, channelKey, sizeof key_);
-  uint32_t seed = config.seed ? config.seed : uint32_t(time(nullptr));
+  seed_ = config.seed ? config.seed : uint32_t(time(nullptr));
   for (int t = 1; t <= config.tables; ++t) {
-    tables_.push_back(std::make_unique<GameTable>(
-        t, config_, *this, MakeRuleHandEngine(t, seed + uint32_t(t) * 7919u)));
-    if (config.botOnlyTables) tables_.back()->FillBots();
+    GameTable* table = TableOrCreate(t);
+    if (config.botOnlyTables) table->FillBots();
   }
 }
 
 GameServer::~GameServer() = default;
 
 GameTable* GameServer::Table(int32_t tableId) {
-  if (tableId < 1 || tableId > int32_t(tables_.size())) return nullptr;
-  return tables_[size_t(tableId - 1)].get();
+  auto it = tables_.find(tableId);
+  return it == tables_.end() ? nullptr : it->second.get();
+}
+
+GameTable* GameServer::TableOrCreate(int32_t tableId) {
+  if (GameTable* t = Table(tableId)) return t;
+  if (tableId < 1 || tableId > config_.maxTableId) return nullptr;
+  auto table = std::make_unique<GameTable>(
+      tableId, config_, *this,
+      MakeRuleHandEngine(tableId, seed_ + uint32_t(tableId) * 7919u));
+  GameTable* raw = table.get();
+  tables_[tableId] = std::move(table);
+  return raw;
+}
+
+GameTable* GameServer::TableWithFreeSeat(const GameTable* except, int* seat) {
+  for (auto& kv : tables_) {
+    if (kv.second.get() == except) continue;
+    *seat = kv.second->FreeSeatFor(-1);
+    if (*seat >= 0) return kv.second.get();
+  }
+  int32_t next = tables_.empty() ? 1 : tables_.rbegin()->first + 1;
+  GameTable* t = TableOrCreate(next);
+  *seat = t ? t->FreeSeatFor(-1) : -1;
+  return *seat >= 0 ? t : nullptr;
 }
 
 ConnId GameServer::Open(const std::string& peer) {
@@ -172,8 +194,8 @@ uint64_t GameServer::Tick(uint64_t nowMs) {
       next = c.openedAt + limit;
     }
   }
-  for (auto& t : tables_) {
-    uint64_t d = t->Tick(nowMs);
+  for (auto& kv : tables_) {
+    uint64_t d = kv.second->Tick(nowMs);
     if (d && (!next || d < next)) next = d;
   }
   return next;
@@ -414,11 +436,12 @@ void GameServer::OnEnterTable(Connection& c, const ClientRequest& r) {
 
   std::vector<uint8_t> reply;
   // A seat that the user holds off line comes back.
-  for (auto& t : tables_) {
+  for (auto& kv : tables_) {
+    GameTable* t = kv.second.get();
     int seat = t->SeatOfUser(login.userId);
     if (seat < 0 || t->Seat(seat).kind != SeatKind::kClient) continue;
     int32_t result = t->ResumeClient(c.id, seat, &reply);
-    c.table = t.get();
+    c.table = t;
     c.seat = seat;
     Reply(c, r, result, reply.data(), reply.size());
     t->SendRoster(c.id);
@@ -427,9 +450,9 @@ void GameServer::OnEnterTable(Connection& c, const ClientRequest& r) {
     return;
   }
 
-  GameTable* table = Table(login.tableId);
+  GameTable* table = TableOrCreate(login.tableId);
   if (login.ownTable != 0) {
-    if (!table) table = Table(login.ownTable);
+    if (!table) table = TableOrCreate(login.ownTable);
     if (!table) {
       Reply(c, r, kResultEnterFailed);
       return;
@@ -446,15 +469,7 @@ void GameServer::OnEnterTable(Connection& c, const ClientRequest& r) {
   }
   // The wanted table, else the first with a seat for a client.
   int seat = table ? table->FreeSeatFor(login.seat) : -1;
-  if (seat < 0) {
-    for (auto& t : tables_) {
-      seat = t->FreeSeatFor(-1);
-      if (seat >= 0) {
-        table = t.get();
-        break;
-      }
-    }
-  }
+  if (seat < 0) table = TableWithFreeSeat(nullptr, &seat);
   if (seat < 0 || !table) {
     SERVER_LOG("conn %llu: no free seat for user %d", (unsigned long long)c.id,
                c.userId);
@@ -650,16 +665,8 @@ void GameServer::OnChangeTable(Connection& c, const ClientRequest& r) {
     Reply(c, r, kResultWaitHandResult);
     return;
   }
-  GameTable* target = nullptr;
   int seat = -1;
-  for (auto& t : tables_) {
-    if (t.get() == c.table) continue;
-    seat = t->FreeSeatFor(-1);
-    if (seat >= 0) {
-      target = t.get();
-      break;
-    }
-  }
+  GameTable* target = TableWithFreeSeat(c.table, &seat);
   Account account;
   if (!target || !accounts_.Find(c.userId, &account)) {
     Reply(c, r, kResultFailed);

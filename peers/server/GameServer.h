@@ -49,6 +49,11 @@ class GameServer : public TableHost {
   uint64_t RequestsHandled() const { return requestsHandled_; }
   size_t ConnectionCount() const { return conns_.size(); }
   GameTable* Table(int32_t tableId);
+  // The table of that id, made on first use (ids 1 to the setting's most).
+  GameTable* TableOrCreate(int32_t tableId);
+  // A table other than `except` where a client may sit down now (a new
+  // table when every one is taken); null when none can be made.
+  GameTable* TableWithFreeSeat(const GameTable* except, int* seat);
 
   // TableHost.
   void Notify(ConnId conn, int32_t id, const void* data, size_t size) override;
@@ -84,7 +89,8 @@ class GameServer : public TableHost {
   AccountStore& accounts_;
   uint8_t key_[16];
   std::map<ConnId, std::unique_ptr<Connection>> conns_;
-  std::vector<std::unique_ptr<GameTable>> tables_;
+  std::map<int32_t, std::unique_ptr<GameTable>> tables_;
+  uint32_t seed_ = 0;
   std::vector<ConnId> dirty_;
   std::vector<ConnId> closing_;
   ConnId nextConn_ = 1;

@@ -11,7 +11,8 @@ struct ServerConfig {
   std::string keyIni;            // ini with the [QefKeys] section; empty:
                                  // the development defaults
   std::string logFile;
-  int tables = 8;                // tables 1..tables
+  int tables = 8;                // tables 1..tables made at the start
+  int32_t maxTableId = 10000;    // further tables are made when entered
   int botsPerTable = 3;          // seats bots take at a table with a client
   bool botOnlyTables = false;    // bot tables play even without a client
   int botThinkMs = 800;          // how long a bot thinks before it plays

@@ -329,6 +329,25 @@ TEST_F(ServerFaultTest, ANewLinkOfTheSameUserTakesOver) {
   EXPECT_TRUE(second.Request(kReqCheckVersion, nullptr, 0, true, &version));
 }
 
+TEST_F(ServerFaultTest, TheTableOfTheEntryIsMadeWhenFirstEntered) {
+  struct Case {
+    int32_t wanted;
+    int32_t got;
+  } cases[] = {{57, 57}, {0, 1}, {config_.maxTableId + 1, 1}};
+  int32_t user = 4701;
+  for (const Case& k : cases) {
+    TestClient c;
+    ASSERT_TRUE(c.Connect(server_->Port()));
+    auto login = TestClient::LoginBody(user++, k.wanted, 0);
+    TestMessage reply, roster;
+    ASSERT_TRUE(c.Request(kReqEnterTable, login.data(), login.size(), true,
+                          &reply));
+    EXPECT_EQ(reply.id, kResultEnterWaiting) << k.wanted;
+    ASSERT_TRUE(c.WaitNotify(kNtfTablePlayers, &roster)) << k.wanted;
+    EXPECT_EQ(roster.Word(1), k.got) << k.wanted;
+  }
+}
+
 TEST_F(ServerFaultTest, ChangeTableMovesTheClientAndIsRateLimited) {
   server_->Stop();
   config_.changeTableIntervalMs = 60000;
