@@ -1,6 +1,15 @@
 // A fresh directory under the system's temporary folder for one test, made
-// the program's directory so the logs land in it.
+// the program's directory so the logs land in it. The name holds the process
+// id, so test programs that run at the same time never share a folder.
 #pragma once
+
+#ifdef _WIN32
+#include <process.h>
+#define ENGINE_TEST_PID _getpid
+#else
+#include <unistd.h>
+#define ENGINE_TEST_PID getpid
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +26,9 @@ inline std::string MakeTestDir(const char* tag) {
 #endif
   if (!base) base = "/tmp";
   char name[512];
-  std::snprintf(name, sizeof name, "%s%cengine_core_%s_%ld_%d%c", base, kEnginePathSeparator, tag,
-                static_cast<long>(std::time(nullptr)) ^ (static_cast<long>(std::rand()) << 8), counter++, kEnginePathSeparator);
+  std::snprintf(name, sizeof name, "%s%cengine_core_%s_%ld_%ld_%d%c", base, kEnginePathSeparator, tag,
+                static_cast<long>(ENGINE_TEST_PID()), static_cast<long>(std::time(nullptr)), counter++,
+                kEnginePathSeparator);
   // The last component is a file name, so the directory itself is made.
   CreateDirectoryTree((std::string(name) + "x").c_str(), 1);
   return name;
