@@ -160,7 +160,9 @@ class RuleHandEngine : public HandEngine {
     }
     if (trickSeat < 0) {
       // Leading: the whole hand when it is one play, else the lowest group.
-      if (TryCards(seat, held, n, kAllTypes, cards, count, type)) return true;
+      // (No play is longer than a run of twelve triples.)
+      if (n <= 36 && TryCards(seat, held, n, kAllTypes, cards, count, type))
+        return true;
       static const int32_t kGroupType[] = {0, kPlaySingle, kPlayPair,
                                            kPlayTriple};
       for (const auto& g : groups)
