@@ -166,6 +166,32 @@ TEST_F(ServerRulesTest, LeavingIsRefusedWhileTheHandRuns) {
   EXPECT_EQ(reply.id, kResultLeaveRefused);
 }
 
+// A game message of the seat on turn (229510).
+void SendGameMessage(TestClient& c, int32_t id) {
+  TableActionHeader h{};
+  h.messageId = id;
+  c.Request(kReqTableAction, &h, sizeof h, false);
+}
+
+TEST_F(ServerRulesTest, OvertimeOfTheSeatOnTurnIsPlayedForIt) {
+  SendGameMessage(c_[turn_], kMsgOvertime);
+  TestMessage play;
+  ASSERT_TRUE(SeesPlay((turn_ + 1) % 4, &play, 2000));
+  EXPECT_EQ(play.As<ThrowMessage>().words[ThrowMessage::kSeat], turn_);
+}
+
+TEST_F(ServerRulesTest, AutoPlayIsRelayedAndTheServerPlaysForTheSeat) {
+  SendGameMessage(c_[turn_], kMsgAutoPlayOn);
+  int other = (turn_ + 2) % 4;
+  TestMessage relay;
+  ASSERT_TRUE(c_[other].WaitNotify(kNtfTableAction, &relay));
+  EXPECT_EQ(relay.Word(2), kMsgAutoPlayOn);
+  EXPECT_EQ(relay.Word(5), turn_);
+  TestMessage play;
+  ASSERT_TRUE(SeesPlay(other, &play, 2000));
+  EXPECT_EQ(play.As<ThrowMessage>().words[ThrowMessage::kSeat], turn_);
+}
+
 TEST_F(ServerRulesTest, QueryGameRunningAnswersWithoutData) {
   SeatBody b{};
   TestMessage reply;
