@@ -60,6 +60,7 @@ void CanvasObject::Create(int32_t width, int32_t height, uint32_t backColor, Gly
   backColor_ = backColor;
   renderer_ = renderer;
   font_.size = height / 2;
+  font_.lineSize = font_.size;  // the renderer advances by it
   font_.weight = 400;
   font_.color = 0;
   font_.wrap = 1;

@@ -53,6 +53,9 @@ void CanvasObject::SetColor(uint32_t color, double alpha) {
 
 void CanvasObject::SetFont(int32_t size, int32_t weight, const char* face) {
   font_.size = size;
+  // The renderer takes a font as it is given and advances a double-byte
+  // character by lineSize (a single-byte one by half of it).
+  font_.lineSize = size;
   font_.weight = weight;
   SetFontFace(font_.face, face ? face : "");
 }

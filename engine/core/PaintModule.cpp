@@ -58,7 +58,8 @@ int32_t PaintModule::OnMessage(uint32_t msg, MessageWord wparam, MessageWord) {
         FreeImage(record);
         delete record;
       }
-      break;
+      // Handled: the sender must not free the record a second time.
+      return kMessageHandled;
     default:
       break;
   }

@@ -10,7 +10,7 @@
 #define STBI_ONLY_BMP
 #define STBI_ONLY_GIF
 #define STBI_ONLY_TGA
-#define STBI_MAX_DIMENSIONS 65535
+#define STBI_MAX_DIMENSIONS 16384
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
@@ -48,7 +48,52 @@ bool HasClearPixel(const std::vector<uint8_t>& rgba) {
   return false;
 }
 
+// Skips a chain of gif sub-blocks starting at at; the position after its
+// terminator, or 0 when the chain runs past the end.
+size_t SkipSubBlocks(const uint8_t* d, size_t n, size_t at) {
+  while (at < n) {
+    const size_t length = d[at];
+    at += 1 + length;
+    if (length == 0) return at <= n ? at : 0;
+  }
+  return 0;
+}
+
+// Counts the images of a gif by walking its blocks, so that the frames'
+// decoded size is known before any is decoded; -1 for a damaged file.
+int64_t CountGifFrames(const uint8_t* d, size_t n) {
+  if (n < 13) return -1;
+  size_t at = 13;
+  if (d[10] & 0x80) at += 3u * (size_t(2) << (d[10] & 7));
+  int64_t frames = 0;
+  while (at < n) {
+    const uint8_t kind = d[at];
+    if (kind == 0x3B) return frames;
+    if (kind == 0x21) {
+      if (at + 2 > n) return -1;
+      at = SkipSubBlocks(d, n, at + 2);
+    } else if (kind == 0x2C) {
+      if (at + 10 > n) return -1;
+      const uint8_t packed = d[at + 9];
+      at += 10;
+      if (packed & 0x80) at += 3u * (size_t(2) << (packed & 7));
+      at = SkipSubBlocks(d, n, at + 1);  // after the code size byte
+      ++frames;
+    } else {
+      return frames > 0 ? frames : -1;  // trailing bytes end the file
+    }
+    if (at == 0) return frames > 0 ? frames : -1;
+  }
+  return frames > 0 ? frames : -1;
+}
+
 bool DecodeGif(const uint8_t* data, int len, DecodedImage* out) {
+  {
+    int w = 0, h = 0, comp = 0;
+    const int64_t frames = CountGifFrames(data, size_t(len));
+    if (frames <= 0 || !stbi_info_from_memory(data, len, &w, &h, &comp) || !WithinLimits(w, h, frames))
+      return false;
+  }
   int* delays = nullptr;
   int w = 0, h = 0, frames = 0, comp = 0;
   stbi_uc* px = stbi_load_gif_from_memory(data, len, &delays, &w, &h, &frames, &comp, 4);

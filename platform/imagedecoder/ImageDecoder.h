@@ -22,9 +22,10 @@ enum ImageDecoderFormat : int32_t {
   kImageFormatMng = 17,
 };
 
-// Largest width or height accepted, and the largest decoded size in bytes.
-constexpr int32_t kImageDecoderMaxSide = 65535;
-constexpr uint64_t kImageDecoderMaxBytes = 256u * 1024u * 1024u;
+// Largest width or height accepted, and the largest decoded size in bytes
+// (all frames together): a small file cannot make the decoder take more.
+constexpr int32_t kImageDecoderMaxSide = 16384;
+constexpr uint64_t kImageDecoderMaxBytes = 64u * 1024u * 1024u;
 constexpr int32_t kImageDecoderMaxFrames = 65535;
 
 struct DecodedImage {

@@ -189,6 +189,37 @@ TEST_F(CanvasTest, ImagesAreDrawnAtTheirPlaceAndStretchedInBands) {
   EXPECT_EQ(0x0000FFu, tall->GetPixel(0, 0));  // first row: red
   EXPECT_EQ(0xFF0000u, tall->GetPixel(1, 9));  // last row: blue
   EXPECT_EQ(255u, tall->GetPixelAlpha(0, 5));  // the middle band fills the rest
+
+  // The same along x: columns red, red, green, green, blue, blue.
+  OwnedRecord columns(6, 1, 0);
+  for (int32_t x = 0; x < 6; ++x) columns.pixels[size_t(x)] = x < 2 ? 0xFFFF0000u : x < 4 ? 0xFF00FF00u : 0xFF0000FFu;
+  columns.record.trailerHigh = -2;
+  auto wide = Make(10, 1);
+  wide->StretchHorizontal(columns.info);
+  EXPECT_EQ(0x0000FFu, wide->GetPixel(0, 0));
+  EXPECT_EQ(0x00FF00u, wide->GetPixel(5, 0));
+  EXPECT_EQ(0xFF0000u, wide->GetPixel(9, 0));
+
+  // Three parts one under the other: the middle one stretched.
+  OwnedRecord top(2, 2, 0xFFFF0000u), middle(2, 1, 0xFF00FF00u), bottom(2, 2, 0xFF0000FFu);
+  auto parts = Make(2, 10);
+  parts->DrawVerticalParts(&top.info, &middle.info, &bottom.info);
+  for (int32_t y = 0; y < 10; ++y)
+    EXPECT_EQ(y < 2 ? 0x0000FFu : y < 8 ? 0x00FF00u : 0xFF0000u, parts->GetPixel(1, y)) << y;
+}
+
+TEST_F(CanvasTest, AFrameOfAGridRecordIsCutOutBeforeDrawing) {
+  // Two 1 x 1 frames side by side: red, then green.
+  OwnedRecord grid(1, 1, 0);
+  grid.pixels = {0xFFFF0000u, 0xFF00FF00u};
+  grid.record.pixels = reinterpret_cast<uint8_t*>(grid.pixels.data());
+  grid.record.dataSize = 8;
+  grid.record.frameCount = 2;
+  grid.record.framesPerRow = 2;
+  grid.info.frame = 1;
+  auto c = Make(1, 1);
+  c->DrawImage(&grid.info, 0, 0, 0, 0, 0.0, 1.0);
+  EXPECT_EQ(0x00FF00u, c->GetPixel(0, 0));
 }
 
 TEST_F(CanvasTest, ResampleScalesThePixelsAndTheRecord) {
@@ -232,6 +263,36 @@ TEST_F(CanvasTest, FontNamesAndFittedTextsAreCutToTheirBuffers) {
   const std::string longText(1000, 'x');
   c->DrawFittedText(longText.c_str(), 0, 0, 0);
   EXPECT_LE(Drawn().size(), kFittedTextBytes - 1);
+}
+
+TEST_F(CanvasTest, CentredTextCountsBytesBelow0x81AsNarrow) {
+  auto c = Make(100, 20);  // transparent: drawn text shows in the alpha
+  c->SetFont(10, 400, "");
+  c->SetSpacing(0, 0);
+  // Size 11: narrow characters 6 wide, double-byte ones 11.
+  struct Case {
+    const char* text;
+    int32_t firstX;
+  } cases[] = {
+      {"ab", 44},
+      {"\x80" "a", 44},            // 0x80 is narrow: 12, not one character of 11
+      {"\x81" "a", 45},            // 0x81 starts a double-byte character
+      {"\xb0\xa1\xb0\xa2", 39},
+  };
+  c->SetFont(11, 400, "");
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.text);
+    c->Clear();
+    c->DrawTextCentered(50, 10, k.text);
+    int32_t firstX = -1;
+    for (int32_t x = 0; x < 100 && firstX < 0; ++x)
+      for (int32_t y = 0; y < 20; ++y)
+        if (c->GetPixelAlpha(x, y) != 0) {
+          firstX = x;
+          break;
+        }
+    EXPECT_EQ(k.firstX, firstX);
+  }
 }
 
 TEST_F(CanvasTest, WrappedTextEndsAClippedLastLineWithDotsAndKeepsCharactersWhole) {

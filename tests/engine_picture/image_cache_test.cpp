@@ -164,6 +164,13 @@ TEST_F(ImageCacheTest, UndecodableFilesAreFailuresNotEmptyImages) {
       {"jpgbytes.png", EncodeJpg(picture, 80)},  // a jpg named png
       {"icon.ico", Bytes(64, 0)},                // a format the decoder does not know
       {"empty.gif", Bytes()},
+      // Frames of 12000 x 12000 pixels from a few bytes: more than the
+      // decoder takes.
+      {"bomb.gif", [] {
+         GifFrame f;
+         f.indices = {0, 1};
+         return EncodeGif(12000, 12000, {f, f});
+       }()},
       {"huge.bmp", [] {  // a header that claims 60000 x 60000 pixels
          Bytes b = {'B', 'M'};
          b.resize(54, 0);

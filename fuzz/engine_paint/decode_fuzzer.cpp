@@ -1,0 +1,43 @@
+// Image file bytes of any kind through the paint module's decoding: the
+// first byte picks the extension the bytes are decoded as; every record that
+// decodes is checked against its own sizes, a frame is cut out of it and it
+// is copied and freed.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/core/ImageCacheRecord.h"
+#include "engine/core/MemoryPaintModule.h"
+#include "engine/core/NameKey.h"
+
+namespace {
+
+const char* const kExtensions[] = {".png", ".gif", ".jpg", ".bmp", ".tga", ".pps", ".ico", ".jpeg"};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  static MemoryPaintModule paint;
+  const char* ext = kExtensions[data[0] % (sizeof kExtensions / sizeof kExtensions[0])];
+  ImageRecord record;
+  std::memset(static_cast<void*>(&record), 0, sizeof record);
+  if (!paint.DecodeImage(data + 1, uint32_t(size - 1), NameHash(ext), &record)) {
+    if (record.pixels || record.palette || record.frameValues) std::abort();
+    return 0;
+  }
+  const uint64_t frameBytes = uint64_t(record.frameWidth) * record.frameHeight * ImageBytesPerPixel(record.flags);
+  if (record.dataSize < frameBytes || !record.pixels) std::abort();
+  // The first and last bytes the record claims are there.
+  volatile uint8_t edge = uint8_t(record.pixels[0] + record.pixels[record.dataSize - 1]);
+  (void)edge;
+  ImageRecord frame;
+  if (ExtractImageFrame(&frame, record, record.frameCount ? record.frameCount - 1u : 0u)) FreeImageRecordData(&frame);
+  ImageRecord copy;
+  std::memset(static_cast<void*>(&copy), 0, sizeof copy);
+  CopyImageRecord(&record, &copy, true);
+  FreeImageRecordData(&copy);
+  FreeImageRecordData(&record);
+  return 0;
+}
