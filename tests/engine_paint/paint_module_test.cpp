@@ -132,6 +132,44 @@ TEST_F(PaintSceneTest, ARecordHandedBackIsFreedWithItsBuffers) {
   rig.objects->RemoveObject(rig.objects->CreateCanvas(8, 8, 0, nullptr)->GetId());
 }
 
+TEST_F(PaintSceneTest, AReplacedImageIsDrawnAgainOnceItsHandleIsRebound) {
+  TestPicture blue;
+  blue.width = blue.height = 2;
+  blue.pixels.assign(4, 0xFF0000FFu);
+  rig.AddImageFile("tile.png", EncodePng(blue, 3));
+  ImageInfo info;
+  rig.paint->GetImageInfo(&info, "tile", 0);
+  SceneObject* picture = Show(rig.objects->CreatePicture(&info, nullptr), 5, 5);
+  // The cache's image of that name is replaced by a red one.
+  TestPicture red = blue;
+  red.pixels.assign(4, 0xFFFF0000u);
+  rig.AddImageFile("red.png", EncodePng(red, 3));
+  ImageInfo redInfo;
+  rig.paint->GetImageInfo(&redInfo, "red", 0);
+  rig.paint->RemoveImage("tile");
+  ASSERT_EQ(1u, rig.paint->RegisterImageCopy(&redInfo, "tile"));
+  picture->Refresh();
+  Frame();  // rebound at once: the handle was never refreshed before
+  EXPECT_EQ(0xFFFF0000u, At(5, 5));
+
+  // Replaced again within the second: not drawn until the next try.
+  rig.paint->RemoveImage("tile");
+  ASSERT_EQ(1u, rig.paint->RegisterImageCopy(&redInfo, "tile"));
+  picture->Refresh();
+  Frame();
+  EXPECT_EQ(0u, At(5, 5));
+  now += 1000;
+  picture->Refresh();
+  Frame();
+  EXPECT_EQ(0xFFFF0000u, At(5, 5));
+}
+
+TEST(PaintModuleInitTest, InitFailsWithoutTheResourceModule) {
+  GameCore core;
+  EXPECT_EQ(LUMENVAR_RETURN_MODULE_INITIAL_FAILD, core.LoadModule(new MemoryPaintModule(), 1, 0));
+  EXPECT_EQ(nullptr, core.GetModule(kPaintModuleId));
+}
+
 TEST(PaintDepthTest, ShallowScreensGetPaddedRowsAndOthersAReport) {
   struct Case {
     uint32_t depth;
