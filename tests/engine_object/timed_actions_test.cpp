@@ -345,3 +345,58 @@ TEST_F(TimedActionTest, FrameAnimationByTimeEndsOnTheFrameBeforeTheStart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TimedActionTest, FlipNarrowsShowsTheOtherFaceAndWidensBack) {
+  ImageObject* card = static_cast<ImageObject*>(Shown(300, 300, 40, 60, new ImageObject(40, 60)));
+  ImageRecord* front = card->GetImage()->GetRecord();
+  ImageRecord back;  // the other face: its pointer rides in the action's parameters
+  ImageInfo backInfo;
+  backInfo.record = &back;
+  backInfo.width = 40;
+  backInfo.height = 60;
+  const EventRecord end = End(80000007);
+  ASSERT_NE(0u, actor->StartFlip(card, 10, 180, backInfo, 30, &end));
+  std::vector<double> widths;
+  std::vector<ImageRecord*> faces;
+  for (int i = 0; i < 40 && actor->ended.empty(); ++i) {
+    TickAt(now += 30);
+    widths.push_back(card->GetWidth());
+    faces.push_back(card->GetImage()->GetRecord());
+  }
+  ASSERT_EQ(std::vector<uint32_t>{80000007}, actor->ended);
+  ASSERT_EQ(19u, widths.size());  // the full-width step, then 10 .. 180 degrees
+  EXPECT_EQ(40.0, widths.front());
+  EXPECT_LT(widths[9], 0.01);       // edge on at 90 degrees
+  EXPECT_EQ(front, faces[8]);       // 80 degrees: still the front
+  EXPECT_EQ(&back, faces[9]);       // from 90 degrees on: the other face
+  EXPECT_NEAR(40.0, widths.back(), 1e-4);
+  EXPECT_EQ(&back, card->GetImage()->GetRecord());
+  EXPECT_EQ(60.0, card->GetHeight());
+}
+
+TEST_F(TimedActionTest, StepwiseFrameAnimationAdvancesOneFramePerStep) {
+  ImageObject* pic = static_cast<ImageObject*>(Shown(200, 200, 4, 4, new ImageObject(4, 4)));
+  ImageRecord* record = pic->GetImage()->GetRecord();
+  static std::vector<uint32_t> pixels(4 * 4 * 4, 0xFF000000u);
+  record->frameCount = 4;
+  record->pixels = reinterpret_cast<uint8_t*>(pixels.data());
+  record->dataSize = static_cast<uint32_t>(pixels.size() * 4);
+  record->serial = 9;
+  ImageInfo info;
+  pic->GetImage()->GetAttributes(&info);
+  info.serial = 9;
+  pic->GetImage()->SetAttributes(info);
+  // Any mode but 0, 1 and 2 steps frame by frame at its own interval.
+  actor->StartFrameAnimation(pic, 7, 3, 0, 50, nullptr);
+  std::vector<int32_t> frames;
+  for (int i = 0; i < 10; ++i) {
+    TickAt(now += 50);
+    frames.push_back(pic->GetImage()->GetFrame());
+  }
+  EXPECT_EQ((std::vector<int32_t>{1, 2, 3, 3, 3, 3, 3, 3, 3, 3}), frames);
+  EXPECT_EQ(0u, objects->GetActionCount());
+}
+
+}  // namespace
