@@ -10,6 +10,7 @@
 
 #include "engine/core/CanvasObject.h"
 #include "engine/core/EngineEvent.h"
+#include "engine/core/GameLog.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/InputModule.h"
 #include "engine/core/MemoryPaintModule.h"
@@ -33,6 +34,9 @@ class FacadeTest : public SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
+    dir = MakeTestDir("facade");
+    SetAppDir(dir.c_str());
+    StartRunLog();
     core->SetDefaultProperties();
     ASSERT_EQ(LUMENVAR_RETURN_OK, core->LoadModule(new ResourceModule(), 1, 1));
     paint = new MemoryPaintModule();
@@ -66,6 +70,7 @@ class FacadeTest : public SceneTest {
     input->OnLButtonUp(x, y, 0);
   }
 
+  std::string dir;
   PictureObjectFactory factory;
   MemoryPaintModule* paint = nullptr;
   InputModule* input = nullptr;
@@ -245,6 +250,51 @@ TEST_F(FacadeTest, ShadowIsABlurredMaskJustBehindTheObject) {
   EXPECT_EQ(0u, shadow->GetPixel(2, 2));  // black
   SceneObject plain;
   EXPECT_EQ(nullptr, watcher->CreateShadow(&plain));
+}
+
+TEST_F(FacadeTest, DetailsBoxShowsTheCounts) {
+  MsgBox* box = dynamic_cast<MsgBox*>(watcher->ShowSystemDetails());
+  ASSERT_NE(nullptr, box);
+  CanvasObject* canvas = box->GetBackground();
+  ASSERT_NE(nullptr, canvas);
+  EXPECT_EQ(300, canvas->GetPixelWidth());
+  EXPECT_EQ(200, canvas->GetPixelHeight());
+  EXPECT_EQ(nullptr, box->GetOkButton());
+  EXPECT_EQ(nullptr, box->GetCountdown());
+  uint32_t text = 0;
+  for (int y = 22; y < 38; ++y) {
+    for (int x = 10; x < 100; ++x) text += canvas->GetPixel(x, y) != canvas->GetPixel(5, 190) ? 1 : 0;
+  }
+  EXPECT_GT(text, 0u);
+}
+
+TEST_F(FacadeTest, ImagesByNameSavedAsPpsAndReleased) {
+  ImageInfo missing;
+  EXPECT_EQ(nullptr, watcher->GetResource(&missing, "nope", 0)->record);
+  EXPECT_NE(std::string::npos, ReadText(dir + "GameRun.log").find("res \"nope\" does not exists!"));
+  EXPECT_FALSE(watcher->SaveImageAsPps("nope", (dir + "nope.pps").c_str()));
+
+  std::vector<uint32_t> px(6, 0xFF102030u);
+  ImageRecord record;
+  record.frameWidth = 3;
+  record.frameHeight = 2;
+  record.pixels = reinterpret_cast<uint8_t*>(px.data());
+  record.dataSize = 24;
+  ImageInfo info;
+  info.record = &record;
+  info.width = 3;
+  info.height = 2;
+  ASSERT_EQ(1u, paint->RegisterImageCopy(&info, "tile"));
+  ImageInfo got;
+  ASSERT_NE(nullptr, watcher->GetResource(&got, "tile", 0)->record);
+  EXPECT_EQ(3, got.width);
+  const std::string path = dir + "tile.pps";
+  EXPECT_TRUE(watcher->SaveImageAsPps("tile", path.c_str()));
+  EXPECT_EQ("pps", ReadText(path).substr(0, 3));
+  // A path longer than the writer's buffer is refused, not cut.
+  EXPECT_FALSE(watcher->SaveImageAsPps("tile", (dir + std::string(300, 'a') + ".pps").c_str()));
+  watcher->ReleaseImage("tile", false);
+  EXPECT_EQ(nullptr, watcher->GetResource(&got, "tile", 0)->record);
 }
 
 TEST(ShadowBlurTest, MeansOverClippedBoxesPerByte) {
