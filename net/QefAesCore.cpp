@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "net/QefAesNi.h"
+
 namespace {
 
 uint8_t XTime(uint8_t a) {
@@ -95,21 +97,23 @@ uint32_t SubWord(const AesTables& t, uint32_t w) {
          (uint32_t(t.sbox[(w >> 8) & 0xFF]) << 8) | uint32_t(t.sbox[w & 0xFF]);
 }
 
-void Wipe(void* p, size_t n) {
-  volatile uint8_t* v = static_cast<volatile uint8_t*>(p);
-  while (n--) *v++ = 0;
-}
-
 }  // namespace
 
-QefAesCore::QefAesCore() {
+void QefAesWipe(void* p, size_t n) {
+  // Called through a volatile pointer, the fill cannot be proved dead and
+  // dropped; it still runs at the speed of memset.
+  static void* (*const volatile fill)(void*, int, size_t) = std::memset;
+  if (p != nullptr && n != 0) fill(p, 0, n);
+}
+
+QefAesCore::QefAesCore() : engine_(DefaultEngine()) {
   std::memset(enc_, 0, sizeof(enc_));
   std::memset(dec_, 0, sizeof(dec_));
 }
 
 QefAesCore::~QefAesCore() {
-  Wipe(enc_, sizeof(enc_));
-  Wipe(dec_, sizeof(dec_));
+  QefAesWipe(enc_, sizeof(enc_));
+  QefAesWipe(dec_, sizeof(dec_));
 }
 
 bool QefAesCore::SetKey(const uint8_t* key, int bits) {
@@ -147,12 +151,14 @@ bool QefAesCore::SetKey(const uint8_t* key, int bits) {
   return true;
 }
 
-void QefAesCore::EncryptBlock(const uint8_t in[16], uint8_t out[16]) const {
-  const AesTables& t = Tables();
-  const uint32_t* rk = enc_;
+namespace {
+
+// One block on the round tables: rk holds 4 * (rounds + 1) words.
+inline void TableEncrypt(const AesTables& t, const uint32_t* rk, int rounds,
+                         const uint8_t* in, uint8_t* out) {
   uint32_t s0 = Load(in) ^ rk[0], s1 = Load(in + 4) ^ rk[1];
   uint32_t s2 = Load(in + 8) ^ rk[2], s3 = Load(in + 12) ^ rk[3];
-  for (int r = 1; r < rounds_; ++r) {
+  for (int r = 1; r < rounds; ++r) {
     rk += 4;
     const uint32_t t0 = t.te[0][s0 >> 24] ^ t.te[1][(s1 >> 16) & 0xFF] ^
                         t.te[2][(s2 >> 8) & 0xFF] ^ t.te[3][s3 & 0xFF] ^ rk[0];
@@ -183,12 +189,12 @@ void QefAesCore::EncryptBlock(const uint8_t in[16], uint8_t out[16]) const {
   Store(out + 12, o3);
 }
 
-void QefAesCore::DecryptBlock(const uint8_t in[16], uint8_t out[16]) const {
-  const AesTables& t = Tables();
-  const uint32_t* rk = dec_;
+// The equivalent inverse cipher on the round tables.
+inline void TableDecrypt(const AesTables& t, const uint32_t* rk, int rounds,
+                         const uint8_t* in, uint8_t* out) {
   uint32_t s0 = Load(in) ^ rk[0], s1 = Load(in + 4) ^ rk[1];
   uint32_t s2 = Load(in + 8) ^ rk[2], s3 = Load(in + 12) ^ rk[3];
-  for (int r = 1; r < rounds_; ++r) {
+  for (int r = 1; r < rounds; ++r) {
     rk += 4;
     const uint32_t t0 = t.td[0][s0 >> 24] ^ t.td[1][(s3 >> 16) & 0xFF] ^
                         t.td[2][(s2 >> 8) & 0xFF] ^ t.td[3][s1 & 0xFF] ^ rk[0];
@@ -219,45 +225,96 @@ void QefAesCore::DecryptBlock(const uint8_t in[16], uint8_t out[16]) const {
   Store(out + 12, o3);
 }
 
+}  // namespace
+
+bool QefAesCore::EngineAvailable(Engine engine) {
+  return engine == Engine::kTables ||
+         (engine == Engine::kAesNi && QefAesNiAvailable());
+}
+
+QefAesCore::Engine QefAesCore::DefaultEngine() {
+  return QefAesNiAvailable() ? Engine::kAesNi : Engine::kTables;
+}
+
+bool QefAesCore::SelectEngine(Engine engine) {
+  if (!EngineAvailable(engine)) return false;
+  engine_ = engine;
+  return true;
+}
+
+void QefAesCore::EncryptBlocks(const uint8_t* in, uint8_t* out,
+                               size_t blocks) const {
+  if (engine_ == Engine::kAesNi) {
+    QefAesNiEncryptBlocks(enc_, rounds_, in, out, blocks);
+    return;
+  }
+  const AesTables& t = Tables();
+  for (size_t i = 0; i < blocks; ++i) {
+    TableEncrypt(t, enc_, rounds_, in + 16 * i, out + 16 * i);
+  }
+}
+
+void QefAesCore::DecryptBlocks(const uint8_t* in, uint8_t* out,
+                               size_t blocks) const {
+  if (engine_ == Engine::kAesNi) {
+    QefAesNiDecryptBlocks(dec_, rounds_, in, out, blocks);
+    return;
+  }
+  const AesTables& t = Tables();
+  for (size_t i = 0; i < blocks; ++i) {
+    TableDecrypt(t, dec_, rounds_, in + 16 * i, out + 16 * i);
+  }
+}
+
+void QefAesCore::EncryptBlock(const uint8_t in[16], uint8_t out[16]) const {
+  EncryptBlocks(in, out, 1);
+}
+
+void QefAesCore::DecryptBlock(const uint8_t in[16], uint8_t out[16]) const {
+  DecryptBlocks(in, out, 1);
+}
+
 size_t QefAesCore::EcbLength(size_t n) {
   const size_t whole = n - n % kBlockSize;
   if (whole > SIZE_MAX - kBlockSize) return 0;
   return whole + kBlockSize;
 }
 
-namespace {
-
-template <typename Block>
-bool RunEcb(const QefAesCore& aes, int rounds, Block block,
-            const uint8_t* input, size_t length, uint8_t* output,
-            size_t* outputLength) {
-  const size_t total = QefAesCore::EcbLength(length);
-  if (rounds == 0 || total == 0 || output == nullptr ||
+bool QefAesCore::RunEcb(bool encrypt, const uint8_t* input, size_t length,
+                        uint8_t* output, size_t* outputLength) const {
+  const size_t total = EcbLength(length);
+  if (rounds_ == 0 || total == 0 || output == nullptr ||
       (input == nullptr && length != 0)) {
     return false;
   }
-  const size_t whole = length - length % QefAesCore::kBlockSize;
-  for (size_t i = 0; i < whole; i += QefAesCore::kBlockSize) {
-    (aes.*block)(input + i, output + i);
-  }
-  uint8_t tail[QefAesCore::kBlockSize] = {};
+  const size_t whole = length - length % kBlockSize;
+  // The tail is taken before the whole blocks are written, so that output
+  // may be the input itself.
+  uint8_t tail[kBlockSize] = {};
   if (length > whole) std::memcpy(tail, input + whole, length - whole);
-  (aes.*block)(tail, output + whole);
-  Wipe(tail, sizeof(tail));
+  if (whole) {
+    if (encrypt) {
+      EncryptBlocks(input, output, whole / kBlockSize);
+    } else {
+      DecryptBlocks(input, output, whole / kBlockSize);
+    }
+  }
+  if (encrypt) {
+    EncryptBlocks(tail, output + whole, 1);
+  } else {
+    DecryptBlocks(tail, output + whole, 1);
+  }
+  QefAesWipe(tail, sizeof(tail));
   if (outputLength) *outputLength = total;
   return true;
 }
 
-}  // namespace
-
 bool QefAesCore::EncryptEcb(const uint8_t* input, size_t length,
                             uint8_t* output, size_t* outputLength) const {
-  return RunEcb(*this, rounds_, &QefAesCore::EncryptBlock, input, length,
-                output, outputLength);
+  return RunEcb(true, input, length, output, outputLength);
 }
 
 bool QefAesCore::DecryptEcb(const uint8_t* input, size_t length,
                             uint8_t* output, size_t* outputLength) const {
-  return RunEcb(*this, rounds_, &QefAesCore::DecryptBlock, input, length,
-                output, outputLength);
+  return RunEcb(false, input, length, output, outputLength);
 }

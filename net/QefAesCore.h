@@ -1,6 +1,9 @@
 // AES (FIPS-197: Rijndael with 128-bit blocks) with 128, 192 and 256-bit
 // keys, in the standard byte order, and its ECB form over whole buffers.
-// The S-boxes and round tables are built once, on first use, thread-safely.
+// Two engines run the rounds: 32-bit round tables (portable; the S-boxes
+// and tables are built once, on first use, thread-safely) and the
+// processor's AES instructions where it has them, which new objects then
+// use. Both give the same bytes.
 // One object holds the expanded keys of one key; it is meant to live on
 // the stack of one cipher call and wipes its round keys when it goes.
 #pragma once
@@ -8,13 +11,31 @@
 #include <cstddef>
 #include <cstdint>
 
+// Clears memory that held a key or plain text with stores the compiler
+// keeps, though the memory is not read again.
+void QefAesWipe(void* p, size_t n);
+
 class QefAesCore {
  public:
   static constexpr size_t kBlockSize = 16;
   static constexpr int kMaxRounds = 14;
 
+  enum class Engine {
+    kTables,  // 32-bit round tables, every processor
+    kAesNi,   // the x86 AES instructions
+  };
+
   QefAesCore();
   virtual ~QefAesCore();
+
+  // True when this processor runs the engine.
+  static bool EngineAvailable(Engine engine);
+  // The engine new objects use: the AES instructions where available.
+  static Engine DefaultEngine();
+  // Runs this object on the engine; false, keeping the one it has, when
+  // the processor lacks it.
+  bool SelectEngine(Engine engine);
+  Engine SelectedEngine() const { return engine_; }
 
   QefAesCore(const QefAesCore&) = delete;
   QefAesCore& operator=(const QefAesCore&) = delete;
@@ -34,7 +55,8 @@ class QefAesCore {
   // ECB over the buffer: each whole block on its own, then a final block of
   // the remaining n % 16 bytes followed by zero bytes (16 zero bytes when n
   // is a multiple of 16). *outputLength := EcbLength(length); output holds
-  // that many bytes. False without a key.
+  // that many bytes. Output may be the input itself, not otherwise overlap
+  // it. False without a key.
   bool EncryptEcb(const uint8_t* input, size_t length, uint8_t* output,
                   size_t* outputLength) const;
   // The same deciphering; a trailing partial block is zero-filled to 16
@@ -46,6 +68,13 @@ class QefAesCore {
   int Rounds() const { return rounds_; }
 
  private:
+  // Whole blocks through the selected engine.
+  void EncryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const;
+  void DecryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const;
+  bool RunEcb(bool encrypt, const uint8_t* input, size_t length,
+              uint8_t* output, size_t* outputLength) const;
+
+  Engine engine_;
   int nk_ = 0;
   int rounds_ = 0;
   uint32_t enc_[4 * (kMaxRounds + 1)];

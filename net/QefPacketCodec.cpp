@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "net/QefAesCore.h"
 #include "net/QefLog.h"
 #include "net/QefUtilWords.h"
 
@@ -33,9 +34,12 @@ bool ReadLayer(const QefByteBuffer& buffer, Layer* layer) {
   return true;
 }
 
-void Wipe(void* p, size_t n) {
-  volatile uint8_t* v = static_cast<volatile uint8_t*>(p);
-  while (n--) *v++ = 0;
+// The 20-byte sub-header of a layer.
+void WriteHeader(uint8_t* head, uint32_t flags, uint32_t plain, size_t m) {
+  std::memset(head, 0, kQefLayerHeaderSize);
+  QefWriteLe32(head, flags);
+  QefWriteLe32(head + 4, plain);
+  QefWriteLe32(head + 16, static_cast<uint32_t>(m));
 }
 
 }  // namespace
@@ -46,11 +50,11 @@ QefPacketCodec::QefPacketCodec(const uint8_t* key, int keyBits,
   SetParams(key, keyBits, cipherFlags, zlibFlags);
 }
 
-QefPacketCodec::~QefPacketCodec() { Wipe(key_, sizeof(key_)); }
+QefPacketCodec::~QefPacketCodec() { QefAesWipe(key_, sizeof(key_)); }
 
 int QefPacketCodec::SetParams(const uint8_t* key, int keyBits,
                               uint32_t cipherFlags, uint32_t zlibFlags) {
-  Wipe(key_, sizeof(key_));
+  QefAesWipe(key_, sizeof(key_));
   keyBits_ = 0;
   // Only whole keys the cipher takes are kept; another size makes the
   // cipher layer fail rather than read past the caller's key.
@@ -75,10 +79,8 @@ bool QefPacketCodec::Process(QefByteBuffer& buffer, int direction) {
 
 bool QefPacketCodec::Wrap(QefByteBuffer& buffer, uint32_t flags, uint32_t plain,
                           const uint8_t* payload, size_t m) {
-  uint8_t head[kQefLayerHeaderSize] = {};
-  QefWriteLe32(head, flags);
-  QefWriteLe32(head + 4, plain);
-  QefWriteLe32(head + 16, static_cast<uint32_t>(m));
+  uint8_t head[kQefLayerHeaderSize];
+  WriteHeader(head, flags, plain, m);
   if (payload == nullptr) {
     // The payload is the buffer itself.
     return buffer.Prepend(head, sizeof(head)) == sizeof(head);
@@ -141,13 +143,18 @@ bool QefPacketCodec::CipherLayer(QefByteBuffer& buffer, int direction) {
                                  cipherFlags_ | kQefCipherEncrypt)) {
       return false;
     }
-    Block block(static_cast<uint8_t*>(std::malloc(c)));
-    if (!block) return false;
-    if (!cipher_.QefCipherBuffer(key_, keyBits_, buffer.Data(), n, block.get(),
-                                 &c, cipherFlags_ | kQefCipherEncrypt)) {
+    // The layer is made in a buffer of its own: the cipher writes its
+    // payload straight behind the sub-header.
+    QefByteBuffer layer;
+    if (!layer.Resize(kQefLayerHeaderSize + c)) return false;
+    WriteHeader(layer.Data(), cipherFlags_, plain, c);
+    if (!cipher_.QefCipherBuffer(key_, keyBits_, buffer.Data(), n,
+                                 layer.At(kQefLayerHeaderSize), &c,
+                                 cipherFlags_ | kQefCipherEncrypt)) {
       return false;
     }
-    return Wrap(buffer, cipherFlags_, plain, block.get(), c);
+    buffer = std::move(layer);
+    return true;
   }
   if (direction != kQefDecode) return false;
 
@@ -167,18 +174,19 @@ bool QefPacketCodec::CipherLayer(QefByteBuffer& buffer, int direction) {
                                layer.flags | kQefCipherDecrypt)) {
     return false;
   }
-  Block block(static_cast<uint8_t*>(std::malloc(outLength)));
-  if (!block) return false;
+  // Deciphered into a buffer of its own, which then holds the plain bytes;
+  // the filler behind them is wiped.
+  QefByteBuffer plain;
+  if (!plain.Resize(outLength)) return false;
   if (!cipher_.QefCipherBuffer(key_, keyBits_, buffer.At(kQefLayerHeaderSize),
-                               c, block.get(), &outLength,
+                               c, plain.Data(), &outLength,
                                layer.flags | kQefCipherDecrypt)) {
     return false;
   }
-  buffer.Clear();
-  const bool ok = layer.plain == 0 ||
-                  buffer.Append(block.get(), layer.plain) == layer.plain;
-  Wipe(block.get(), outLength);
-  return ok;
+  QefAesWipe(plain.At(layer.plain), outLength - layer.plain);
+  plain.Resize(layer.plain);
+  buffer = std::move(plain);
+  return true;
 }
 
 bool QefPacketCodec::CipherFile(const char* inputPath, const char* outputPath,
@@ -231,6 +239,9 @@ int QefPackParts(QefByteBuffer& source, QefByteBuffer& target, uint32_t limit) {
   int parts = 0;
   size_t offset = 0;
   const size_t size = source.Size();
+  // Room for every slice and its length word at once.
+  const size_t slices = size / limit + (size % limit != 0);
+  if (slices <= (SIZE_MAX - size) / 4) target.Reserve(size + 4 * slices);
   while (offset < size) {
     const size_t remaining = size - offset;
     const uint32_t slice = static_cast<uint32_t>(remaining > limit ? limit : remaining);
@@ -251,6 +262,19 @@ int QefPackParts(QefByteBuffer& source, QefByteBuffer& target, uint32_t limit) {
 int QefUnpackParts(const uint8_t* bytes, size_t size, QefByteBuffer& target,
                    uint32_t limit) {
   target.Clear();
+  // Room for the parts that fit what is there, made once; the second walk
+  // below checks and reports as before.
+  size_t joined = 0;
+  for (size_t at = 0; size - at > 4;) {
+    const int32_t p = static_cast<int32_t>(QefReadLe32(bytes + at));
+    if (p < 0 || static_cast<uint32_t>(p) > limit ||
+        static_cast<size_t>(p) > size - at - 4) {
+      break;
+    }
+    joined += static_cast<size_t>(p);
+    at += 4 + static_cast<size_t>(p);
+  }
+  target.Reserve(joined);
   int parts = 0;
   size_t offset = 0;
   while (size - offset > 4) {

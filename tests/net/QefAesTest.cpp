@@ -1,6 +1,7 @@
-// AES against the FIPS-197 vectors for the three key sizes, the cipher
-// service's output-length rule and flag handling, and (natively) random
-// data against OpenSSL's AES-ECB as an oracle.
+// AES against the FIPS-197 vectors for the three key sizes on each engine
+// the processor runs, the engines against each other, the cipher service's
+// output-length rule and flag handling, and (natively) random data against
+// OpenSSL's AES-ECB as an oracle.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -26,6 +27,15 @@ std::vector<uint8_t> Hex(const std::string& text) {
   return out;
 }
 
+// The engines this processor runs: the tables always.
+std::vector<QefAesCore::Engine> Engines() {
+  std::vector<QefAesCore::Engine> engines = {QefAesCore::Engine::kTables};
+  if (QefAesCore::EngineAvailable(QefAesCore::Engine::kAesNi)) {
+    engines.push_back(QefAesCore::Engine::kAesNi);
+  }
+  return engines;
+}
+
 TEST(QefAesCore, Fips197Vectors) {
   struct Case {
     int bits;
@@ -42,15 +52,75 @@ TEST(QefAesCore, Fips197Vectors) {
       {256, "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f",
        "00112233445566778899aabbccddeeff", "8ea2b7ca516745bfeafc49904b496089"},
   };
-  for (const Case& c : cases) {
-    QefAesCore aes;
-    ASSERT_TRUE(aes.SetKey(Hex(c.key).data(), c.bits));
-    EXPECT_EQ(aes.Rounds(), c.bits / 32 + 6);
-    uint8_t out[16];
-    aes.EncryptBlock(Hex(c.plain).data(), out);
-    EXPECT_EQ(std::vector<uint8_t>(out, out + 16), Hex(c.cipher)) << c.bits;
-    aes.DecryptBlock(Hex(c.cipher).data(), out);
-    EXPECT_EQ(std::vector<uint8_t>(out, out + 16), Hex(c.plain)) << c.bits;
+  for (QefAesCore::Engine engine : Engines()) {
+    for (const Case& c : cases) {
+      QefAesCore aes;
+      ASSERT_TRUE(aes.SelectEngine(engine));
+      ASSERT_TRUE(aes.SetKey(Hex(c.key).data(), c.bits));
+      EXPECT_EQ(aes.Rounds(), c.bits / 32 + 6);
+      const int e = static_cast<int>(engine);
+      uint8_t out[16];
+      aes.EncryptBlock(Hex(c.plain).data(), out);
+      EXPECT_EQ(std::vector<uint8_t>(out, out + 16), Hex(c.cipher)) << c.bits << " " << e;
+      aes.DecryptBlock(Hex(c.cipher).data(), out);
+      EXPECT_EQ(std::vector<uint8_t>(out, out + 16), Hex(c.plain)) << c.bits << " " << e;
+      // Nine copies of the block in one call: a full group of blocks and
+      // one more, for engines that work on several blocks at once.
+      std::vector<uint8_t> nine, cipher9;
+      for (int i = 0; i < 9; ++i) {
+        const std::vector<uint8_t> p = Hex(c.plain), k = Hex(c.cipher);
+        nine.insert(nine.end(), p.begin(), p.end());
+        cipher9.insert(cipher9.end(), k.begin(), k.end());
+      }
+      std::vector<uint8_t> buffer(QefAesCore::EcbLength(nine.size()));
+      size_t n = 0;
+      ASSERT_TRUE(aes.EncryptEcb(nine.data(), nine.size(), buffer.data(), &n));
+      EXPECT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + 144), cipher9)
+          << c.bits << " " << e;
+      ASSERT_TRUE(aes.DecryptEcb(buffer.data(), 144, buffer.data(), &n));
+      EXPECT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + 144), nine)
+          << c.bits << " " << e;
+    }
+  }
+}
+
+// Every engine gives the bytes of the tables, for every key size, block
+// count and position of a partial block, into another buffer and in place.
+TEST(QefAesCore, EnginesAgree) {
+  const std::vector<QefAesCore::Engine> engines = Engines();
+  if (engines.size() < 2) GTEST_SKIP() << "only the tables run here";
+  std::mt19937 g(7);
+  for (int bits : {128, 192, 256}) {
+    for (size_t len : {size_t(0), size_t(5), size_t(16), size_t(127), size_t(128),
+                       size_t(129), size_t(255), size_t(4001), size_t(16384)}) {
+      uint8_t key[32];
+      for (auto& b : key) b = static_cast<uint8_t>(g());
+      std::vector<uint8_t> plain(len);
+      for (auto& b : plain) b = static_cast<uint8_t>(g());
+      std::vector<std::vector<uint8_t>> enc, dec;
+      for (QefAesCore::Engine engine : engines) {
+        QefAesCore aes;
+        ASSERT_TRUE(aes.SelectEngine(engine));
+        ASSERT_EQ(aes.SelectedEngine(), engine);
+        ASSERT_TRUE(aes.SetKey(key, bits));
+        std::vector<uint8_t> c(QefAesCore::EcbLength(len)), d(c.size());
+        size_t n = 0;
+        ASSERT_TRUE(aes.EncryptEcb(plain.data(), len, c.data(), &n));
+        ASSERT_EQ(n, c.size());
+        ASSERT_TRUE(aes.DecryptEcb(c.data(), c.size() - 16, d.data(), &n));
+        // In place: the same bytes as into another buffer.
+        std::vector<uint8_t> inPlace = plain;
+        inPlace.resize(c.size());
+        ASSERT_TRUE(aes.EncryptEcb(inPlace.data(), len, inPlace.data(), &n));
+        EXPECT_EQ(inPlace, c) << bits << " " << len;
+        enc.push_back(c);
+        dec.push_back(d);
+      }
+      for (size_t i = 1; i < engines.size(); ++i) {
+        EXPECT_EQ(enc[i], enc[0]) << bits << " " << len;
+        EXPECT_EQ(dec[i], dec[0]) << bits << " " << len;
+      }
+    }
   }
 }
 
