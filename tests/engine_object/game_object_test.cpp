@@ -297,6 +297,26 @@ TEST_F(FacadeTest, ImagesByNameSavedAsPpsAndReleased) {
   EXPECT_EQ(nullptr, watcher->GetResource(&got, "tile", 0)->record);
 }
 
+TEST_F(FacadeTest, InputServicesReachTheInputModule) {
+  Watcher* listener = new Watcher();
+  objects->AddObject(listener, nullptr);
+  EXPECT_EQ(0u, watcher->SetInputListener(listener->GetId()));
+  watcher->SubscribeInput(kEventKeyDown, MakeEventRecord(watcher->GetId(), 80000110));
+  const EventRecord* route = listener->FindSubscription(kEventKeyDown);
+  ASSERT_NE(nullptr, route);
+  EXPECT_EQ(80000110u, route->code);
+  watcher->UnsubscribeInput(kEventKeyDown);
+  EXPECT_EQ(nullptr, listener->FindSubscription(kEventKeyDown));
+  EXPECT_EQ(listener->GetId(), watcher->ReplaceInputListener(0));
+  watcher->SetModalObject(watcher->GetId());
+  EXPECT_EQ(watcher->GetId(), input->GetModalObject());
+  input->OnMouseMove(12, 34, 0);
+  InputState snapshot;
+  watcher->GetInputState(&snapshot);
+  EXPECT_EQ(12, snapshot.x);  // the view starts at the client origin
+  EXPECT_EQ(34, snapshot.y);
+}
+
 TEST(ShadowBlurTest, MeansOverClippedBoxesPerByte) {
   std::vector<uint32_t> grid(9, 0);
   grid[4] = 0x90A0B0C0u;
