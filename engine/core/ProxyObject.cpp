@@ -4,9 +4,10 @@
 
 void ProxyObject::SetBody(SceneObject* body, uint32_t childFlags) {
   if (body_) {
+    // Unlinked by address: bodies not yet registered all have id 0.
     SceneObject* old = body_;
     body_ = nullptr;
-    SceneObject::RemoveChild(old->GetId());
+    old->SetParent(nullptr);
   }
   if (body) SceneObject::AddChild(body, childFlags | kChildSubscribe);
   SceneObject::AddFlags(kSceneHitTransparent);

@@ -100,6 +100,18 @@ TEST_F(ProxyTest, SecondBodyReplacesTheFirstWhichStaysRegistered) {
   EXPECT_TRUE(proxy->State().flags & kSceneHitTransparent);  // for good
 }
 
+TEST_F(ProxyTest, UnregisteredBodiesAreToldApartWhenReplaced) {
+  ProxyObject proxy;  // nothing registered: every id is 0
+  SceneObject first, second;
+  proxy.SetBody(&first, kWidgetFlags);
+  proxy.SetBody(&second, kWidgetFlags);
+  EXPECT_EQ(&second, proxy.GetBody());
+  EXPECT_EQ(&proxy, second.GetParent());
+  EXPECT_EQ(nullptr, first.GetParent());
+  EXPECT_EQ(1u, proxy.GetChildCount());
+  proxy.SetBody(nullptr, 0);
+}
+
 TEST_F(ProxyTest, SetEnabledReachesTheBodyAndTellsTheProxyAtOnce) {
   Widget* proxy = NewWidget();
   SceneObject* body = NewBody(300, 200, 60, 40);
