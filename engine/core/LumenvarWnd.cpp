@@ -91,9 +91,6 @@ void CLumenvarWnd::Initialize(AreaObject* rootScene, ResourceModule* resourceMod
       root_->OnLayout();
     }
     objectModule->RepaintAll();
-  } else if (rootScene && !rootScene->IsRegistered()) {
-    // Nobody takes the scene: it is not left to leak.
-    delete rootScene;
   }
 
   timerId_ = g_nextTimerId++;

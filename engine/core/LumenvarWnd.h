@@ -33,7 +33,9 @@ class CLumenvarWnd : public CWnd {
   // icon); the engine stays idle until Initialize.
   virtual BOOL Create(LPCSTR title, DWORD style, DWORD exStyle, const RECT& rect, CWnd* parent);
   // Once, after the window exists. A null resource module makes one. The
-  // root scene is registered with (and then owned by) the object module.
+  // root scene is registered with (and then owned by) the object module;
+  // when the paint or the object module is missing it is not taken and
+  // stays the caller's.
   virtual void Initialize(AreaObject* rootScene, ResourceModule* resourceModule);
   virtual void OnResize();
   // One engine tick.

@@ -178,10 +178,12 @@ TEST(HostWindowTest, AFailedPaintModuleSkipsTheViewButNotTheOthers) {
   TestHost host;
   host.paintFails = true;
   ASSERT_TRUE(MakeWindow(host));
-  host.Initialize(new Root(), nullptr);
+  Root root;  // not taken without a paint module: it stays the caller's
+  host.Initialize(&root, nullptr);
   EXPECT_EQ((std::vector<int32_t>{kResourceModuleId, kObjectModuleId, kMusicModuleId, kInputModuleId}),
             host.GetCore()->GetLoadOrder());
   EXPECT_EQ(nullptr, host.GetRootScene());
+  EXPECT_FALSE(root.IsRegistered());
   // Every handler skips the missing module.
   host.Send(WM_PAINT);
   host.Send(WM_SIZE, SIZE_RESTORED, MAKELPARAM(500, 400));
