@@ -39,21 +39,25 @@ uint32_t QefFrameCrc(const uint8_t* frame, size_t size) {
 
 void QefAppendFrame(const QefPacketHeader& header, const uint8_t* part,
                     uint32_t p, bool crc, std::vector<uint8_t>& out) {
-  const size_t start = out.size();
-  out.resize(start + kQefFrameOverhead + p);
-  uint8_t* f = out.data() + start;
-  QefWriteLe32(f, p + kQefFrameLengthExtra);
+  // The fixed bytes are made apart and the CRC taken over them and the
+  // part where they lie, so each part byte is read once and copied once.
+  uint8_t head[kQefFrameOverhead];
+  QefWriteLe32(head, p + kQefFrameLengthExtra);
   QefPacketHeader h = header;
   h.crcFlag = 0;
   h.crc = 0;
-  h.Store(f + 4);
-  QefWriteLe32(f + 4 + kQefHeaderSize, p);
-  if (p) std::memcpy(f + kQefFrameOverhead, part, p);
+  h.Store(head + 4);
+  QefWriteLe32(head + 4 + kQefHeaderSize, p);
   if (crc) {
-    const uint32_t value = QefFrameCrc(f, kQefFrameOverhead + p);
-    QefWriteLe32(f + 4 + 12, value);
-    QefWriteLe32(f + 4 + 8, 1);
+    // Words 2 and 3 are still zero here, as the CRC counts them.
+    const QefCrc32& table = QefCrc32Table();
+    uint32_t value = table.Update(head, sizeof(head), 0xFFFFFFFFu);
+    if (p) value = table.Update(part, p, value);
+    QefWriteLe32(head + 4 + 12, ~value);
+    QefWriteLe32(head + 4 + 8, 1);
   }
+  out.insert(out.end(), head, head + sizeof(head));
+  if (p) out.insert(out.end(), part, part + p);
 }
 
 void QefAppendGreeting(const uint8_t* greeting, uint32_t n,
@@ -67,6 +71,26 @@ bool QefFrameBuilder::BuildFrames(const uint8_t* packed, size_t size,
                                   uint32_t replyWanted, bool crc,
                                   uint32_t partLimit,
                                   const QefFrameSink& sink) {
+  std::vector<uint8_t> frame;
+  frame.reserve(kQefFrameOverhead + partLimit);
+  return EachFrame(packed, size, type, messageSerial, replyWanted, crc,
+                   partLimit, frame, &sink);
+}
+
+bool QefFrameBuilder::AppendFrames(const uint8_t* packed, size_t size,
+                                   uint32_t type, int32_t messageSerial,
+                                   uint32_t replyWanted, bool crc,
+                                   uint32_t partLimit,
+                                   std::vector<uint8_t>* out) {
+  return out != nullptr && EachFrame(packed, size, type, messageSerial,
+                                     replyWanted, crc, partLimit, *out, nullptr);
+}
+
+bool QefFrameBuilder::EachFrame(const uint8_t* packed, size_t size,
+                                uint32_t type, int32_t messageSerial,
+                                uint32_t replyWanted, bool crc,
+                                uint32_t partLimit, std::vector<uint8_t>& target,
+                                const QefFrameSink* sink) {
   // Check the whole packed message before the first frame goes out, so a
   // malformed one never leaves half a message on the wire.
   size_t pos = 0;
@@ -78,13 +102,21 @@ bool QefFrameBuilder::BuildFrames(const uint8_t* packed, size_t size,
     ++parts;
   }
   if (parts == 0) return false;
+  // Frames gathered in one array take their room at once: each packed
+  // part grows by the frame's bytes other than its length word. The array
+  // at least doubles, so that many messages appended one by one do not
+  // move it each time.
+  if (sink == nullptr) {
+    const size_t needed = target.size() + pos + parts * (kQefFrameOverhead - 4);
+    if (needed > target.capacity()) {
+      target.reserve(needed > 2 * target.capacity() ? needed : 2 * target.capacity());
+    }
+  }
 
   QefPacketHeader h;
   h.type = type;
   h.messageSerial = uint32_t(messageSerial);
   h.replyWanted = replyWanted;
-  std::vector<uint8_t> frame;
-  frame.reserve(kQefFrameOverhead + partLimit);
   pos = 0;
   while (size - pos > 4) {
     const uint32_t p = QefReadLe32(packed + pos);
@@ -92,10 +124,10 @@ bool QefFrameBuilder::BuildFrames(const uint8_t* packed, size_t size,
     h.packetSerial = uint32_t(NextPacketSerial());
     h.partNumber += 1;
     h.lastPart = (size - pos - p <= 4) ? 1 : 0;
-    frame.clear();
-    QefAppendFrame(h, packed + pos, p, crc, frame);
+    if (sink) target.clear();
+    QefAppendFrame(h, packed + pos, p, crc, target);
     pos += p;
-    if (!sink(frame.data(), frame.size())) return false;
+    if (sink && !(*sink)(target.data(), target.size())) return false;
   }
   return true;
 }

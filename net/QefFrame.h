@@ -120,7 +120,20 @@ class QefFrameBuilder {
                    int32_t messageSerial, uint32_t replyWanted, bool crc,
                    uint32_t partLimit, const QefFrameSink& sink);
 
+  // The same frames appended to *out, for a sender that writes whole
+  // messages; nothing is appended when the packed parts are malformed.
+  bool AppendFrames(const uint8_t* packed, size_t size, uint32_t type,
+                    int32_t messageSerial, uint32_t replyWanted, bool crc,
+                    uint32_t partLimit, std::vector<uint8_t>* out);
+
  private:
+  // Checks the packed parts, then appends each frame to target: with a
+  // sink, target holds one frame at a time and the sink sees each.
+  bool EachFrame(const uint8_t* packed, size_t size, uint32_t type,
+                 int32_t messageSerial, uint32_t replyWanted, bool crc,
+                 uint32_t partLimit, std::vector<uint8_t>& target,
+                 const QefFrameSink* sink);
+
   std::atomic<int32_t> messageSerial_{0};
   std::atomic<int32_t> packetSerial_{0};
 };

@@ -12,12 +12,9 @@ bool QefAppendMessageFrames(QefFrameBuilder& builder, uint32_t type,
                       codec.zlibFlags, partLimit, &packed) <= 0)
     return false;
   const size_t start = out->size();
-  const bool ok = builder.BuildFrames(
-      packed.Data(), packed.Size(), type, messageSerial, replyWanted, crc,
-      partLimit, [out](const uint8_t* frame, size_t n) {
-        out->insert(out->end(), frame, frame + n);
-        return true;
-      });
+  const bool ok = builder.AppendFrames(packed.Data(), packed.Size(), type,
+                                       messageSerial, replyWanted, crc,
+                                       partLimit, out);
   if (!ok) out->resize(start);
   return ok;
 }

@@ -1,7 +1,6 @@
 #include "net/QefPacketCodec.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -10,11 +9,6 @@
 #include "net/QefUtilWords.h"
 
 namespace {
-
-struct FreeBlock {
-  void operator()(uint8_t* p) const { std::free(p); }
-};
-using Block = std::unique_ptr<uint8_t, FreeBlock>;
 
 // A received layer: its sub-header and where its payload starts.
 struct Layer {
@@ -77,17 +71,11 @@ bool QefPacketCodec::Process(QefByteBuffer& buffer, int direction) {
   return false;
 }
 
-bool QefPacketCodec::Wrap(QefByteBuffer& buffer, uint32_t flags, uint32_t plain,
-                          const uint8_t* payload, size_t m) {
+bool QefPacketCodec::WrapUnchanged(QefByteBuffer& buffer, uint32_t plain) {
+  // Layer flags 0: the payload is the buffer itself.
   uint8_t head[kQefLayerHeaderSize];
-  WriteHeader(head, flags, plain, m);
-  if (payload == nullptr) {
-    // The payload is the buffer itself.
-    return buffer.Prepend(head, sizeof(head)) == sizeof(head);
-  }
-  buffer.Clear();
-  if (buffer.Append(head, sizeof(head)) != sizeof(head)) return false;
-  return m == 0 || buffer.Append(payload, m) == m;
+  WriteHeader(head, 0, plain, buffer.Size());
+  return buffer.Prepend(head, sizeof(head)) == sizeof(head);
 }
 
 bool QefPacketCodec::ZlibLayer(QefByteBuffer& buffer, int direction) {
@@ -96,16 +84,19 @@ bool QefPacketCodec::ZlibLayer(QefByteBuffer& buffer, int direction) {
     if (n > UINT32_MAX) return false;
     const uint32_t plain = static_cast<uint32_t>(n);
     if (zlibFlags_ != 0) {
-      uint8_t* out = nullptr;
-      size_t m = 0;
-      if (zlib_.Process(buffer.Data(), n, &out, &m,
-                        zlibFlags_ | kQefZlibCompress)) {
-        Block owned(out);
-        return Wrap(buffer, zlibFlags_, plain, out, m);
+      // The stream is written straight behind the sub-header.
+      QefByteBuffer layer;
+      if (layer.Resize(kQefLayerHeaderSize) &&
+          zlib_.ProcessAppend(buffer.Data(), n, &layer,
+                              zlibFlags_ | kQefZlibCompress)) {
+        WriteHeader(layer.Data(), zlibFlags_, plain,
+                    layer.Size() - kQefLayerHeaderSize);
+        buffer = std::move(layer);
+        return true;
       }
       // A message that cannot be compressed travels unchanged.
     }
-    return Wrap(buffer, 0, plain, nullptr, n);
+    return WrapUnchanged(buffer, plain);
   }
   if (direction != kQefDecode) return false;
 
@@ -120,16 +111,13 @@ bool QefPacketCodec::ZlibLayer(QefByteBuffer& buffer, int direction) {
                 static_cast<unsigned long>(layer.plain));
     return false;
   }
-  uint8_t* out = nullptr;
-  size_t produced = 0;
-  if (!zlib_.Process(buffer.At(kQefLayerHeaderSize), layer.rest, &out,
-                     &produced, layer.flags | kQefZlibDecompress,
-                     layer.plain)) {
+  QefByteBuffer plain;
+  if (!zlib_.ProcessAppend(buffer.At(kQefLayerHeaderSize), layer.rest, &plain,
+                           layer.flags | kQefZlibDecompress, layer.plain)) {
     return false;
   }
-  Block owned(out);
-  buffer.Clear();
-  return buffer.Append(out, produced) == produced;
+  buffer = std::move(plain);
+  return true;
 }
 
 bool QefPacketCodec::CipherLayer(QefByteBuffer& buffer, int direction) {
@@ -137,7 +125,7 @@ bool QefPacketCodec::CipherLayer(QefByteBuffer& buffer, int direction) {
     const size_t n = buffer.Size();
     if (n > UINT32_MAX - 32) return false;
     const uint32_t plain = static_cast<uint32_t>(n);
-    if (cipherFlags_ == 0) return Wrap(buffer, 0, plain, nullptr, n);
+    if (cipherFlags_ == 0) return WrapUnchanged(buffer, plain);
     size_t c = 0;
     if (!cipher_.QefCipherBuffer(key_, keyBits_, buffer.Data(), n, nullptr, &c,
                                  cipherFlags_ | kQefCipherEncrypt)) {

@@ -61,8 +61,8 @@ class QefPacketCodec {
                           size_t chunkSize, int direction);
 
  private:
-  bool Wrap(QefByteBuffer& buffer, uint32_t flags, uint32_t plain,
-            const uint8_t* payload, size_t m);
+  // Puts the sub-header of an unchanged payload (layer flags 0) in front.
+  bool WrapUnchanged(QefByteBuffer& buffer, uint32_t plain);
 
   uint8_t key_[32];
   int keyBits_ = 0;

@@ -96,41 +96,80 @@ bool QefReceiver::Fail(QefFrameFault fault, const QefPacketHeader* header) {
   return !fatal;
 }
 
+size_t QefReceiver::UnitNeed(const uint8_t* at, size_t have,
+                             QefFrameFault* fault) const {
+  if (!greetingDone_) {
+    if (have < 4) return 4;
+    const uint32_t n = QefReadLe32(at);
+    if (n > kQefMaxGreeting) {
+      *fault = QefFrameFault::kGreetingLength;
+      return 0;
+    }
+    return size_t(n) + 4;
+  }
+  // The length word is judged once a byte beyond it is there.
+  if (have <= 4) return 5;
+  const int32_t length = int32_t(QefReadLe32(at));
+  if (QefCheckFrameLength(length, partLimit_) != QefFrameFault::kNone) {
+    *fault = QefFrameFault::kLength;
+    return 0;
+  }
+  return size_t(length) + 4;
+}
+
+size_t QefReceiver::Consume(const uint8_t* bytes, size_t size) {
+  size_t pos = 0;
+  for (;;) {
+    const uint8_t* at = bytes + pos;
+    const size_t have = size - pos;
+    QefFrameFault fault = QefFrameFault::kNone;
+    const size_t need = UnitNeed(at, have, &fault);
+    if (fault != QefFrameFault::kNone) {
+      Fail(fault, nullptr);
+      return pos;
+    }
+    if (have < need) return pos;
+    if (!greetingDone_) {
+      greetingDone_ = true;
+      handler_.OnGreeting(at + 4, need - 4);
+    } else if (!HandleFrame(at, uint32_t(need - 4))) {
+      return pos;
+    }
+    pos += need;
+  }
+}
+
 bool QefReceiver::Feed(const uint8_t* data, size_t size) {
   if (broken_) return false;
-  if (size) buffer_.insert(buffer_.end(), data, data + size);
-
   size_t pos = 0;
-  bool ok = true;
-  while (ok) {
-    const size_t have = buffer_.size() - pos;
-    const uint8_t* at = buffer_.data() + pos;
-    if (!greetingDone_) {
-      if (have < 4) break;
-      const uint32_t n = QefReadLe32(at);
-      if (n > kQefMaxGreeting) {
-        ok = Fail(QefFrameFault::kGreetingLength, nullptr);
-        break;
-      }
-      if (have < size_t(n) + 4) break;
-      greetingDone_ = true;
-      handler_.OnGreeting(at + 4, n);
-      pos += size_t(n) + 4;
-      continue;
+  // The unit that earlier bytes began is completed in the buffer, taking
+  // from the new bytes only what it lacks.
+  while (!buffer_.empty()) {
+    QefFrameFault fault = QefFrameFault::kNone;
+    const size_t need = UnitNeed(buffer_.data(), buffer_.size(), &fault);
+    if (fault != QefFrameFault::kNone) {
+      Fail(fault, nullptr);
+      return false;
     }
-    if (have <= 4) break;
-    const int32_t length = int32_t(QefReadLe32(at));
-    if (QefCheckFrameLength(length, partLimit_) != QefFrameFault::kNone) {
-      ok = Fail(QefFrameFault::kLength, nullptr);
+    if (buffer_.size() >= need) {
+      Consume(buffer_.data(), buffer_.size());
+      if (broken_) return false;
+      buffer_.clear();
       break;
     }
-    if (have < size_t(length) + 4) break;
-    ok = HandleFrame(at, uint32_t(length));
-    pos += size_t(length) + 4;
+    const size_t take = need - buffer_.size() < size - pos
+                            ? need - buffer_.size()
+                            : size - pos;
+    if (take == 0) return true;
+    buffer_.insert(buffer_.end(), data + pos, data + pos + take);
+    pos += take;
   }
+  // Whole units are read where the caller's bytes lie; only the start of
+  // an unfinished one is kept.
+  pos += Consume(data + pos, size - pos);
   if (broken_) return false;
-  buffer_.erase(buffer_.begin(), buffer_.begin() + pos);
-  return ok;
+  if (pos < size) buffer_.insert(buffer_.end(), data + pos, data + size);
+  return true;
 }
 
 bool QefReceiver::HandleFrame(const uint8_t* frame, uint32_t length) {
@@ -186,6 +225,7 @@ bool QefReceiver::ParsePacket(const QefPacketHeader& h, const uint8_t* part,
       // A message must start with its part 1; anything else is ignored.
       if (number != 1) return true;
       incomingSerial_ = serial;
+      if (incoming_.capacity() < spare_.capacity()) incoming_.swap(spare_);
     } else if (serial != incomingSerial_ || number != incomingLastPart_ + 1) {
       // A foreign serial or a gap drops the message in hand and this packet.
       DropIncoming();
@@ -195,11 +235,17 @@ bool QefReceiver::ParsePacket(const QefPacketHeader& h, const uint8_t* part,
     if (!AppendPart(incoming_, h, part, p))
       return Fail(QefFrameFault::kMessageTooLarge, &h);
     if (h.lastPart) {
-      // Hand over a buffer the handler may keep using while we go on.
+      // Hand over a buffer the handler may keep using while we go on. Its
+      // room serves the next message afterwards, so that one does not grow
+      // from nothing again.
       std::vector<uint8_t> message;
       message.swap(incoming_);
       DropIncoming();
       handler_.OnMessage(message.data(), message.size());
+      if (message.capacity() > spare_.capacity()) {
+        message.clear();
+        spare_.swap(message);
+      }
     }
     return true;
   }

@@ -116,6 +116,14 @@ class QefReceiver {
   void Reset();
 
  private:
+  // The bytes that the unit at `at` (the greeting, then frames) needs to be
+  // judged: its length word and, for a frame, one byte more while they are
+  // not all there, then the whole unit. 0 with *fault set when the length
+  // word is out of range.
+  size_t UnitNeed(const uint8_t* at, size_t have, QefFrameFault* fault) const;
+  // Handles every whole unit at the front of the bytes; answers the bytes
+  // used. A fatal fault stops it (Broken()).
+  size_t Consume(const uint8_t* bytes, size_t size);
   // One complete frame of L + 4 bytes; false when the stream is broken.
   bool HandleFrame(const uint8_t* frame, uint32_t length);
   // Parses a checked frame with a part; false for a fatal fault.
@@ -138,6 +146,8 @@ class QefReceiver {
 
   // Incoming message in hand (feeding thread only).
   std::vector<uint8_t> incoming_;
+  // The room of the last message handed on, for the next one.
+  std::vector<uint8_t> spare_;
   int32_t incomingSerial_ = 0;
   int32_t incomingLastPart_ = 0;
 

@@ -4,8 +4,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <new>
 
 namespace {
 
@@ -14,45 +12,72 @@ constexpr size_t kDeflateOutputStep = 4096;
 constexpr size_t kInflateInputStep = 4096;
 constexpr size_t kInflateOutputStep = 32768;
 
-bool CopyOut(const QefMemorySink& sink, uint8_t** output, size_t* outputLength) {
-  if (sink.Count() == 0) return false;
-  uint8_t* block = static_cast<uint8_t*>(std::malloc(sink.Count()));
+// A heap copy of the buffer's bytes for the callers that own a block.
+bool CopyOut(const QefByteBuffer& bytes, uint8_t** output,
+             size_t* outputLength) {
+  if (bytes.Size() == 0) return false;
+  uint8_t* block = static_cast<uint8_t*>(std::malloc(bytes.Size()));
   if (block == nullptr) return false;
-  std::memcpy(block, sink.Bytes().data(), sink.Count());
+  std::memcpy(block, bytes.Data(), bytes.Size());
   *output = block;
-  *outputLength = sink.Count();
+  *outputLength = bytes.Size();
   return true;
 }
 
 }  // namespace
 
 size_t QefMemorySource::Read(uint8_t* target, size_t n) {
+  const uint8_t* bytes = nullptr;
+  const size_t count = Take(n, &bytes);
+  if (count) std::memcpy(target, bytes, count);
+  return count;
+}
+
+size_t QefMemorySource::Take(size_t n, const uint8_t** bytes) {
   const size_t count = n < Remaining() ? n : Remaining();
-  if (count) std::memcpy(target, data_ + position_, count);
+  *bytes = data_ + position_;
   position_ += count;
   return count;
 }
 
 void QefMemorySink::Reserve(size_t n) {
-  try {
-    bytes_.reserve(n);
-  } catch (const std::bad_alloc&) {
-    // Growing as the bytes come works as well.
+  // Growing as the bytes come works as well when this fails.
+  if (n <= SIZE_MAX - target_.Size()) target_.Reserve(target_.Size() + n);
+}
+
+uint8_t* QefMemorySink::Space(size_t n) {
+  const size_t size = target_.Size();
+  if (n > SIZE_MAX - size) return nullptr;
+  const size_t needed = size + n;
+  if (needed > target_.Capacity()) {
+    const size_t doubled = target_.Capacity() <= SIZE_MAX / 2
+                               ? 2 * target_.Capacity()
+                               : SIZE_MAX;
+    if (doubled > needed) target_.Reserve(doubled);
+    if (needed > target_.Capacity()) target_.Reserve(needed);
+    if (needed > target_.Capacity()) return nullptr;
   }
+  return target_.At(size);
+}
+
+bool QefMemorySink::Commit(size_t n) {
+  if (n > bound_ || Count() > bound_ - n) {
+    overflowed_ = true;
+    return false;
+  }
+  return target_.Resize(target_.Size() + n);
 }
 
 size_t QefMemorySink::Write(const uint8_t* bytes, size_t n) {
   if (n == 0) return 0;
-  if (n > bound_ || bytes_.size() > bound_ - n) {
+  if (n > bound_ || Count() > bound_ - n) {
     overflowed_ = true;
     return 0;
   }
-  try {
-    bytes_.insert(bytes_.end(), bytes, bytes + n);
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
-  return n;
+  uint8_t* room = Space(n);
+  if (room == nullptr) return 0;
+  std::memcpy(room, bytes, n);
+  return Commit(n) ? n : 0;
 }
 
 namespace {
@@ -60,29 +85,29 @@ namespace {
 // Runs the source through a deflate or inflate stream into the sink: input
 // in steps of inStep bytes, each handed to the stream with Z_SYNC_FLUSH into
 // an output area of outStep bytes, repeated while the area comes back full.
+// The stream reads the input where it lies and writes into the sink's room.
 // The output of the call that ends a stream is kept; after it the rest of
 // the input is ignored. A stream error, or a sink that does not take the
 // output, fails the whole run: a stream with a hole is no use to anyone.
 bool Pump(z_stream& stream, int (*step)(z_streamp, int), QefMemorySource& source,
           QefMemorySink& sink, size_t inStep, size_t outStep) {
-  // Work areas that need no zero fill: each byte is written before it is
-  // read.
-  std::unique_ptr<uint8_t[]> in(new (std::nothrow) uint8_t[inStep]);
-  std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[outStep]);
-  if (!in || !out) return false;
   for (;;) {
-    const size_t got = source.Read(in.get(), inStep);
+    const uint8_t* in = nullptr;
+    const size_t got = source.Take(inStep, &in);
     if (got == 0) return true;
-    stream.next_in = in.get();
+    // zlib only reads through next_in.
+    stream.next_in = const_cast<Bytef*>(in);
     stream.avail_in = static_cast<uInt>(got);
     do {
-      stream.next_out = out.get();
+      uint8_t* out = sink.Space(outStep);
+      if (out == nullptr) return false;
+      stream.next_out = out;
       stream.avail_out = static_cast<uInt>(outStep);
       const int result = step(&stream, Z_SYNC_FLUSH);
       if (result == Z_BUF_ERROR) break;  // no progress left: next chunk
       if (result != Z_OK && result != Z_STREAM_END) return false;
       const size_t produced = outStep - stream.avail_out;
-      if (produced && sink.Write(out.get(), produced) != produced) return false;
+      if (produced && !sink.Commit(produced)) return false;
       if (result == Z_STREAM_END) return true;
     } while (stream.avail_out == 0);
   }
@@ -90,13 +115,11 @@ bool Pump(z_stream& stream, int (*step)(z_streamp, int), QefMemorySource& source
 
 }  // namespace
 
-bool QefCompressBuffer(const uint8_t* input, size_t length, uint8_t** output,
-                       size_t* outputLength) {
-  if (output == nullptr || outputLength == nullptr) return false;
-  *output = nullptr;
-  if (input == nullptr && length != 0) return false;
+bool QefCompressAppend(const uint8_t* input, size_t length,
+                       QefByteBuffer* output) {
+  if (output == nullptr || (input == nullptr && length != 0)) return false;
   QefMemorySource source(input, length);
-  QefMemorySink sink;
+  QefMemorySink sink(*output);
   z_stream stream;
   std::memset(&stream, 0, sizeof(stream));
   if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK) return false;
@@ -104,27 +127,48 @@ bool QefCompressBuffer(const uint8_t* input, size_t length, uint8_t** output,
   const bool ok =
       Pump(stream, deflate, source, sink, kDeflateInputStep, kDeflateOutputStep);
   deflateEnd(&stream);
-  return ok && CopyOut(sink, output, outputLength);
+  if (ok && sink.Count() != 0) return true;
+  sink.Undo();
+  return false;
 }
 
-bool QefDecompressBuffer(const uint8_t* input, size_t length, uint8_t** output,
-                         size_t* outputLength, size_t bound) {
-  if (output == nullptr || outputLength == nullptr) return false;
-  *output = nullptr;
-  if (input == nullptr && length != 0) return false;
+bool QefDecompressAppend(const uint8_t* input, size_t length,
+                         QefByteBuffer* output, size_t bound) {
+  if (output == nullptr || (input == nullptr && length != 0)) return false;
   QefMemorySource source(input, length);
-  QefMemorySink sink;
+  QefMemorySink sink(*output);
   sink.SetBound(bound);
   // The bound is the declared plain length when the codec calls: the
-  // output usually takes exactly that much.
-  if (bound <= kQefZlibOutputBound) sink.Reserve(bound);
+  // output usually takes exactly that much, and the last output area
+  // still fits behind it.
+  if (bound <= kQefZlibOutputBound) sink.Reserve(bound + kInflateOutputStep);
   z_stream stream;
   std::memset(&stream, 0, sizeof(stream));
   if (inflateInit(&stream) != Z_OK) return false;
   const bool ok =
       Pump(stream, inflate, source, sink, kInflateInputStep, kInflateOutputStep);
   inflateEnd(&stream);
-  return ok && CopyOut(sink, output, outputLength);
+  if (ok && sink.Count() != 0) return true;
+  sink.Undo();
+  return false;
+}
+
+bool QefCompressBuffer(const uint8_t* input, size_t length, uint8_t** output,
+                       size_t* outputLength) {
+  if (output == nullptr || outputLength == nullptr) return false;
+  *output = nullptr;
+  QefByteBuffer bytes;
+  return QefCompressAppend(input, length, &bytes) &&
+         CopyOut(bytes, output, outputLength);
+}
+
+bool QefDecompressBuffer(const uint8_t* input, size_t length, uint8_t** output,
+                         size_t* outputLength, size_t bound) {
+  if (output == nullptr || outputLength == nullptr) return false;
+  *output = nullptr;
+  QefByteBuffer bytes;
+  return QefDecompressAppend(input, length, &bytes, bound) &&
+         CopyOut(bytes, output, outputLength);
 }
 
 int QefZlibCoder::Process(const uint8_t* input, size_t length, uint8_t** output,
@@ -137,6 +181,19 @@ int QefZlibCoder::Process(const uint8_t* input, size_t length, uint8_t** output,
   if (flags & kQefZlibDecompress) {
     return QefDecompressBuffer(input, length, output, outputLength, bound) ? 1
                                                                            : 0;
+  }
+  return 0;
+}
+
+int QefZlibCoder::ProcessAppend(const uint8_t* input, size_t length,
+                                QefByteBuffer* output, uint32_t flags,
+                                size_t bound) const {
+  if (!(flags & kQefZlib)) return 0;
+  if (flags & kQefZlibCompress) {
+    return QefCompressAppend(input, length, output) ? 1 : 0;
+  }
+  if (flags & kQefZlibDecompress) {
+    return QefDecompressAppend(input, length, output, bound) ? 1 : 0;
   }
   return 0;
 }

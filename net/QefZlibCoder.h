@@ -8,7 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+
+#include "net/QefByteBuffer.h"
 
 constexpr uint32_t kQefZlib = 0x400;          // selects zlib
 constexpr uint32_t kQefZlibCompress = 0x1;    // direction: compress
@@ -26,6 +27,9 @@ class QefMemorySource {
   // Copies up to n bytes from the position and advances it; answers the
   // count.
   size_t Read(uint8_t* target, size_t n);
+  // The same without a copy: *bytes points at the up to n bytes where they
+  // lie.
+  size_t Take(size_t n, const uint8_t** bytes);
   // Writing is refused: 0.
   size_t Write(const uint8_t*, size_t) { return 0; }
   size_t Remaining() const { return length_ - position_; }
@@ -36,23 +40,34 @@ class QefMemorySource {
   size_t position_ = 0;
 };
 
-// A write-only sequential stream appending to a growing byte array.
+// A write-only sequential stream appending to a caller's byte buffer.
 class QefMemorySink {
  public:
+  explicit QefMemorySink(QefByteBuffer& target)
+      : target_(target), start_(target.Size()) {}
   // Appends the bytes; answers the count taken (0 when memory runs out or
   // the bound would be passed).
   size_t Write(const uint8_t* bytes, size_t n);
+  // Room for n more bytes at the end, to be filled in place and taken with
+  // Commit; null when memory runs out. The room at least doubles when it
+  // grows.
+  uint8_t* Space(size_t n);
+  // Takes n bytes written into Space; false when the bound would be passed.
+  bool Commit(size_t n);
   // Reading is refused: 0.
   size_t Read(uint8_t*, size_t) { return 0; }
-  size_t Count() const { return bytes_.size(); }
-  const std::vector<uint8_t>& Bytes() const { return bytes_; }
+  // Bytes appended by this sink.
+  size_t Count() const { return target_.Size() - start_; }
   void SetBound(size_t bound) { bound_ = bound; }
   // Makes room for n bytes ahead of the writes.
   void Reserve(size_t n);
   bool Overflowed() const { return overflowed_; }
+  // Takes back everything this sink appended.
+  void Undo() { target_.Resize(start_); }
 
  private:
-  std::vector<uint8_t> bytes_;
+  QefByteBuffer& target_;
+  size_t start_;
   size_t bound_ = SIZE_MAX;
   bool overflowed_ = false;
 };
@@ -68,6 +83,14 @@ bool QefDecompressBuffer(const uint8_t* input, size_t length, uint8_t** output,
                          size_t* outputLength,
                          size_t bound = kQefZlibOutputBound);
 
+// The same two, appending the output to a byte buffer where it is made
+// (no copy). On failure the buffer is as it was.
+bool QefCompressAppend(const uint8_t* input, size_t length,
+                       QefByteBuffer* output);
+bool QefDecompressAppend(const uint8_t* input, size_t length,
+                         QefByteBuffer* output,
+                         size_t bound = kQefZlibOutputBound);
+
 class QefZlibCoder {
  public:
   QefZlibCoder() = default;
@@ -78,4 +101,7 @@ class QefZlibCoder {
   int Process(const uint8_t* input, size_t length, uint8_t** output,
               size_t* outputLength, uint32_t flags,
               size_t bound = kQefZlibOutputBound) const;
+  // The same, appending the output to a byte buffer (unchanged on failure).
+  int ProcessAppend(const uint8_t* input, size_t length, QefByteBuffer* output,
+                    uint32_t flags, size_t bound = kQefZlibOutputBound) const;
 };

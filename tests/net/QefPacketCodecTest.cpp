@@ -401,4 +401,44 @@ TEST(QefZlibCoder, FlagsSelectTheDirection) {
   EXPECT_EQ(out, nullptr);
 }
 
+// Output appended to a buffer lands behind what it held, the same bytes as
+// the block forms give; a failing run leaves the buffer as it was.
+TEST(QefZlibCoder, AppendedOutputFollowsTheBufferAndFailureLeavesIt) {
+  const std::vector<uint8_t> lead = {9, 8, 7};
+  QefZlibCoder coder;
+  for (size_t n : {size_t(1), size_t(4096), size_t(32769), size_t(300000)}) {
+    const std::vector<uint8_t> input = Compressible(n, 11);
+    uint8_t* block = nullptr;
+    size_t m = 0;
+    ASSERT_TRUE(QefCompressBuffer(input.data(), n, &block, &m));
+    const std::vector<uint8_t> stream(block, block + m);
+    std::free(block);
+
+    QefByteBuffer z;
+    Fill(z, lead);
+    ASSERT_EQ(coder.ProcessAppend(input.data(), n, &z, kQefZlib | kQefZlibCompress), 1);
+    EXPECT_EQ(Bytes(z), Concat(lead, stream)) << n;
+
+    QefByteBuffer plain;
+    Fill(plain, lead);
+    ASSERT_EQ(coder.ProcessAppend(stream.data(), m, &plain,
+                                  kQefZlib | kQefZlibDecompress, n),
+              1);
+    EXPECT_EQ(Bytes(plain), Concat(lead, input)) << n;
+    // One byte short of the output: refused, the buffer untouched.
+    Fill(plain, lead);
+    EXPECT_EQ(coder.ProcessAppend(stream.data(), m, &plain,
+                                  kQefZlib | kQefZlibDecompress, n - 1),
+              0);
+    EXPECT_EQ(Bytes(plain), lead) << n;
+  }
+  QefByteBuffer b;
+  Fill(b, lead);
+  const std::vector<uint8_t> junk(100, 0xFF);
+  EXPECT_EQ(coder.ProcessAppend(junk.data(), junk.size(), &b,
+                                kQefZlib | kQefZlibDecompress),
+            0);
+  EXPECT_EQ(Bytes(b), lead);
+}
+
 }  // namespace

@@ -103,6 +103,31 @@ TEST(FrameTest, MalformedPackedPartsSendNothing) {
                                  return true;
                                }));
     EXPECT_EQ(0, sent);
+    // Gathered into one array: nothing is appended, no serial is taken.
+    Bytes out = {7, 7};
+    EXPECT_FALSE(b.AppendFrames(packed.data(), packed.size(), 1, 1, 0, true,
+                                4000, &out));
+    EXPECT_EQ(Bytes({7, 7}), out);
+    EXPECT_EQ(1, b.NextPacketSerial());
+  }
+}
+
+// Frames gathered into one array are the bytes the sink sees, one after
+// the other, behind what the array held.
+TEST(FrameTest, AppendedFramesAreTheSinksFrames) {
+  for (size_t n : {size_t(1), size_t(4000), size_t(9000)}) {
+    for (bool crc : {false, true}) {
+      const Bytes packed = Pack(Pattern(n, 3), 4000);
+      QefFrameBuilder a, b;
+      Bytes joined = {1, 2, 3};
+      for (const Bytes& f : CollectFrames(a, packed, 2, 5, crc)) {
+        joined.insert(joined.end(), f.begin(), f.end());
+      }
+      Bytes out = {1, 2, 3};
+      EXPECT_TRUE(b.AppendFrames(packed.data(), packed.size(), 2, 5, 1, crc,
+                                 4000, &out));
+      EXPECT_EQ(joined, out) << n << " " << crc;
+    }
   }
 }
 

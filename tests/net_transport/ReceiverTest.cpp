@@ -361,6 +361,58 @@ TEST_F(ReceiverTest, GreetingThenFramesInOneRead) {
             r.events);
 }
 
+// A stream of greeting, messages, a rejected frame, a partial frame and
+// then a broken length word gives the same events however the reads cut
+// it, and the bytes of an unfinished frame stay buffered until the break.
+TEST_F(ReceiverTest, ReadsOfEverySizeGiveTheSameEvents) {
+  Bytes s;
+  QefAppendGreeting(reinterpret_cast<const uint8_t*>(kQefGameGreeting),
+                    kQefGameGreetingLength, s);
+  auto add = [&s](const Bytes& b) { s.insert(s.end(), b.begin(), b.end()); };
+  add(Frames(builder, Pattern(5000, 1), kQefPacketMessage, 1));
+  Bytes flipped = Frames(builder, Pattern(300, 2), kQefPacketMessage, 2);
+  flipped[100] ^= 1;
+  add(flipped);
+  add(Frames(builder, Pattern(37, 3), kQefPacketMessage, 3));
+  const size_t whole = s.size();
+  const Bytes unfinished = Frames(builder, Pattern(90, 4), kQefPacketMessage, 4);
+  s.insert(s.end(), unfinished.begin(), unfinished.begin() + 70);
+  const std::vector<Event> expected = {
+      {"greeting", 0, Bytes(kQefGameGreeting, kQefGameGreeting + 21)},
+      Message(1, Pattern(5000, 1)), Fault(QefFrameFault::kCrc),
+      Message(3, Pattern(37, 3))};
+  Bytes broken;
+  QefAppend32(broken, 7);
+  broken.push_back(0);
+
+  for (size_t chunk : {size_t(1), size_t(2), size_t(3), size_t(5), size_t(24),
+                       size_t(25), size_t(59), size_t(61), size_t(4060),
+                       size_t(4061), size_t(100000)}) {
+    Recorder r;
+    QefReceiver server(r, kQefMaxPartLimit, true);
+    for (size_t pos = 0; pos < s.size(); pos += chunk) {
+      const size_t n = s.size() - pos < chunk ? s.size() - pos : chunk;
+      ASSERT_TRUE(server.Feed(s.data() + pos, n)) << chunk << " at " << pos;
+      if (pos + n == whole) {
+        EXPECT_EQ(0u, server.Buffered()) << chunk;
+      }
+    }
+    EXPECT_EQ(expected, r.events) << chunk;
+    EXPECT_EQ(70u, server.Buffered()) << chunk;
+    // The unfinished frame's length word is good; the next one is not,
+    // once a byte beyond it is there.
+    const Bytes rest(unfinished.begin() + 70, unfinished.end());
+    ASSERT_TRUE(server.Feed(rest.data(), rest.size()));
+    EXPECT_EQ(Message(4, Pattern(90, 4)), r.events.back());
+    EXPECT_TRUE(server.Feed(broken.data(), 4));
+    EXPECT_EQ(4u, server.Buffered());
+    EXPECT_FALSE(server.Feed(broken.data() + 4, 1));
+    EXPECT_EQ(Fault(QefFrameFault::kLength, true), r.events.back());
+    EXPECT_EQ(0u, server.Buffered());
+    EXPECT_FALSE(server.Feed(s.data(), 10));
+  }
+}
+
 TEST_F(ReceiverTest, ResetStartsAFreshStream) {
   Bytes bad;
   QefAppend32(bad, 0);
