@@ -125,14 +125,17 @@ bool QefAesCore::SetKey(const uint8_t* key, int bits) {
   const int rounds = nk + 6;
   const int words = 4 * (rounds + 1);
   for (int i = 0; i < nk; ++i) enc_[i] = Load(key + 4 * i);
-  for (int i = nk; i < words; ++i) {
+  // pos is i % nk and round i / nk - 1, kept as counters: a division per
+  // word would cost more than the word itself.
+  for (int i = nk, pos = 0, round = 0; i < words; ++i) {
     uint32_t temp = enc_[i - 1];
-    if (i % nk == 0) {
-      temp = SubWord(t, (temp << 8) | (temp >> 24)) ^ t.rcon[i / nk - 1];
-    } else if (nk > 6 && i % nk == 4) {
+    if (pos == 0) {
+      temp = SubWord(t, (temp << 8) | (temp >> 24)) ^ t.rcon[round++];
+    } else if (nk > 6 && pos == 4) {
       temp = SubWord(t, temp);
     }
     enc_[i] = enc_[i - nk] ^ temp;
+    if (++pos == nk) pos = 0;
   }
   // The equivalent inverse cipher: round keys in reverse order, the inner
   // ones passed through InvMixColumns.

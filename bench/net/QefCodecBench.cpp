@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "net/QefAesCore.h"
 #include "net/QefCipherBuffer.h"
 #include "net/QefRecord.h"
 #include "net/QefZlibCoder.h"
@@ -127,6 +128,26 @@ void AesPass(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
 }
 
+// One engine of the cipher core over a buffer with the key already set:
+// argument 0 the round tables, 1 the processor's AES instructions.
+void AesEngine(benchmark::State& state) {
+  const auto engine = static_cast<QefAesCore::Engine>(state.range(0));
+  QefAesCore aes;
+  if (!aes.SelectEngine(engine)) {
+    state.SkipWithError("engine not on this processor");
+    return;
+  }
+  aes.SetKey(kKey, 128);
+  const std::vector<uint8_t> data = RecordData(static_cast<size_t>(state.range(1)));
+  std::vector<uint8_t> c(QefAesCore::EcbLength(data.size()));
+  for (auto _ : state) {
+    size_t cn = 0;
+    aes.EncryptEcb(data.data(), data.size(), c.data(), &cn);
+    benchmark::DoNotOptimize(c.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * state.range(1));
+}
+
 void RawDeflate(benchmark::State& state) {
   const std::vector<uint8_t> data = RecordData(static_cast<size_t>(state.range(0)));
   std::vector<uint8_t> z(compressBound(static_cast<uLong>(data.size())));
@@ -139,6 +160,7 @@ void RawDeflate(benchmark::State& state) {
 }
 
 BENCHMARK(AesPass)->Arg(1024)->Arg(65536);
+BENCHMARK(AesEngine)->Args({0, 65536})->Args({1, 65536});
 BENCHMARK(RawDeflate)->Arg(1024)->Arg(65536);
 BENCHMARK(CodecEncode)->Arg(1024)->Arg(65536);
 BENCHMARK(BaselineEncode)->Arg(1024)->Arg(65536);
