@@ -259,12 +259,16 @@ class CTableRuleBase {
   // The silver result a leaving seat loses, and the penalty on it.
   int32_t EscapeLoss(int seat, int32_t points, int32_t* penalty) const;
   int32_t TeamShare(int seat, int other, int32_t amount) const;
+  // Random rebates refund part of a loss from the house, outside the
+  // players' transfers; RandomAdjustment tells each seat's refund.
   int32_t RandomRebate(int32_t change);
   void RandomAdjust(int32_t* silverChanges);
   int32_t RandomAdjustment(int seat) const;
   // The settlement of a hand: filled once for the hand (scoring, stakes,
   // caps, fees, recording into the players); later calls copy it with the
   // winner test of the seat. False when the record cannot be made.
+  // The point results sum to zero; so do the players' silver transfers
+  // (silver result + fee), the fees being the house's (HouseFee()).
   virtual bool FillHandResult(HandResultRecord& out, int seat);
   bool HandSettled() const { return resultValid_; }
   // The per-seat result records of the settled hand, packed (every seated
@@ -300,6 +304,7 @@ class CTableRuleBase {
   bool AllSeatsTaken() const;
   bool TakingPart(int seat) const;
   int32_t HoldingOf(int seat) const;
+  void SettleScoreChanges(HandResultRecord& result);
   void CapLosses(const int32_t* holdings, int32_t* changes) const;
   int64_t TakeFees(const int32_t* holdings, int32_t* changes, int32_t* fees) const;
   int64_t TakeHoldingFees(const int32_t* holdings, int32_t* fees) const;

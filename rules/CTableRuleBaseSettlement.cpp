@@ -197,6 +197,32 @@ int32_t CTableRuleBase::WinnerTest(int seat) const {
   return (winnerRelation_ & (0x4 | 0x8)) ? 1 : 0;
 }
 
+// Points and silver stakes of the score changes. Changes that do not sum to
+// zero settle nothing; a stake too large for a 32-bit word would be cut off
+// at the limit and break the sum, so such points are not settled either
+// (silver cut off that way is cleared by CheckNoSilverCreated).
+void CTableRuleBase::SettleScoreChanges(HandResultRecord& r) {
+  int64_t changeSum = 0;
+  for (int s = 0; s < seatCount_; ++s) changeSum += r.scoreChange[s];
+  if (changeSum != 0) {
+    Log().Write("score changes do not sum to zero; hand settled without stakes");
+    for (int s = 0; s < seatCount_; ++s) r.scoreChange[s] = 0;
+  }
+  int64_t pointSum = 0;
+  for (int s = 0; s < seatCount_; ++s) {
+    r.pointResult[s] =
+        SaturateToInt32(static_cast<int64_t>(r.scoreChange[s]) * pointsPerResult_);
+    pointSum += r.pointResult[s];
+    if (silverPerPoint_ != 0)
+      r.silverResult[s] =
+          SaturateToInt32(static_cast<int64_t>(r.scoreChange[s]) * silverPerPoint_);
+  }
+  if (pointSum != 0) {
+    Log().Write("points per result too large for the score changes; points cleared");
+    for (int s = 0; s < seatCount_; ++s) r.pointResult[s] = 0;
+  }
+}
+
 bool CTableRuleBase::FillHandResult(HandResultRecord& out, int seat) {
   if (!resultValid_) {
     HandResultRecord& r = result_;
@@ -216,13 +242,7 @@ bool CTableRuleBase::FillHandResult(HandResultRecord& out, int seat) {
     }
     FillGameResult(r);
     ScoreHand(r, r.scoreChange);
-    for (int s = 0; s < seatCount_; ++s) {
-      r.pointResult[s] =
-          SaturateToInt32(static_cast<int64_t>(r.scoreChange[s]) * pointsPerResult_);
-      if (silverPerPoint_ != 0)
-        r.silverResult[s] = SaturateToInt32(static_cast<int64_t>(r.scoreChange[s]) *
-                                            silverPerPoint_);
-    }
+    SettleScoreChanges(r);
     if (PlaysForSilver() && silverPerPoint_ != 0) {
       int32_t holdings[kMaxTableSeats] = {};
       for (int s = 0; s < seatCount_; ++s) holdings[s] = HoldingOf(s);
@@ -241,7 +261,7 @@ bool CTableRuleBase::FillHandResult(HandResultRecord& out, int seat) {
         feeTotal = TakeFees(holdings, r.silverResult, r.fee);
       }
       if (!CheckNoSilverCreated(r.silverResult, r.fee, seatCount_, feeTotal))
-        Log().Write("settlement would create silver; results cleared");
+        Log().Write("settlement would create or destroy silver; results cleared");
     }
     for (int s = 0; s < seatCount_; ++s) {
       r.levelAfter[s] =

@@ -13,3 +13,22 @@ void ResetCardBlock(CardBlock* block) {
   FillMinusOne(&block->lastThrow[0][0], kSeats * kHandCards);
   block->newTrick = 1;
 }
+
+namespace {
+int SettledSeats(const HandResultRecord& r) {
+  return r.seatCount < 0 ? 0 : (r.seatCount > kMaxTableSeats ? kMaxTableSeats : r.seatCount);
+}
+}  // namespace
+
+int64_t HandResultRecord::PlayerTransferSum() const {
+  int64_t sum = 0;
+  for (int s = 0; s < SettledSeats(*this); ++s)
+    sum += static_cast<int64_t>(silverResult[s]) + fee[s];
+  return sum;
+}
+
+int64_t HandResultRecord::HouseFee() const {
+  int64_t sum = 0;
+  for (int s = 0; s < SettledSeats(*this); ++s) sum += fee[s];
+  return sum;
+}

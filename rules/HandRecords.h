@@ -114,6 +114,12 @@ struct LevelTitle {
 };
 
 // Words 0..107 (the table's part) and 108..316 (the game's part).
+//
+// Silver of a settled hand: silverResult is each seat's change net of its
+// fee; fee is what the seat paid to the house (the table fee of the
+// settlement mode). The players' transfers, silverResult + fee, sum to zero
+// over the seats; the house fee is the sum of the fees, so the silver
+// results sum to minus the house fee. The point results sum to zero.
 struct HandResultRecord {
   int32_t winnerRelation;                  // 0
   int32_t flags;                           // 1
@@ -151,6 +157,11 @@ struct HandResultRecord {
   int32_t abandonedBombScore[kSeats];      // 305..308
   int32_t abandonedBonusUnits[kSeats];     // 309..312
   int32_t spare313[4];                     // 313..316
+
+  // The sum over the seats of silverResult + fee: 0 for a settled hand.
+  int64_t PlayerTransferSum() const;
+  // The silver the seats paid to the house (the sum of the fees).
+  int64_t HouseFee() const;
 };
 static_assert(sizeof(HandResultRecord) == 1268, "hand result is 1268 bytes");
 static_assert(offsetof(HandResultRecord, place) == 108 * 4, "game part");

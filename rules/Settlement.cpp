@@ -1,6 +1,7 @@
 #include "rules/Settlement.h"
 
 #include <algorithm>
+#include <vector>
 
 const int32_t kLevelThresholds[kLevelCount] = {
     0,    10,   30,   60,   100,   200,   400,   640,   920,   1240,
@@ -40,26 +41,52 @@ int32_t PercentageFee(int64_t change, int32_t rate) {
 
 void CapLossesAt(const int32_t* holdings, int32_t* changes, int n,
                  bool ownHolding) {
+  if (n <= 0) return;
   int64_t positiveTotal = 0;
   for (int i = 0; i < n; ++i)
     if (changes[i] > 0) positiveTotal += changes[i];
-  const int32_t lowest = LowestPositive(holdings, n);
+  const int64_t lowest = LowestPositive(holdings, n);
   int64_t shortfall = 0;
   for (int i = 0; i < n; ++i) {
     if (changes[i] >= 0) continue;
-    const int64_t bound =
-        ownHolding ? std::max<int64_t>(holdings[i], 0) : lowest;
+    // A seat never loses more than it holds, whichever bound applies.
+    const int64_t own = std::max<int64_t>(holdings[i], 0);
+    const int64_t bound = ownHolding ? own : std::min(lowest, own);
     if (-static_cast<int64_t>(changes[i]) > bound) {
       shortfall += -static_cast<int64_t>(changes[i]) - bound;
       changes[i] = SaturateToInt32(-bound);
     }
   }
   if (shortfall == 0 || positiveTotal == 0) return;
+  if (shortfall >= positiveTotal) {
+    for (int i = 0; i < n; ++i)
+      if (changes[i] > 0) changes[i] = 0;
+    return;
+  }
+  // Each winner gives back d x c / T. The whole parts are taken first; the
+  // units still missing go one each, by ceiling, to the winners with the
+  // largest remainders (the lower seat first on equal ones), so exactly the
+  // shortfall is taken back and no winner gives more than its ceiling.
+  std::vector<int64_t> take(n, 0), remainder(n, 0);
+  int64_t taken = 0;
   for (int i = 0; i < n; ++i) {
     if (changes[i] <= 0) continue;
-    const int64_t take = CeilDiv(shortfall * changes[i], positiveTotal);
-    changes[i] = SaturateToInt32(std::max<int64_t>(changes[i] - take, 0));
+    const __int128 part = static_cast<__int128>(shortfall) * changes[i];
+    take[i] = static_cast<int64_t>(part / positiveTotal);
+    remainder[i] = static_cast<int64_t>(part % positiveTotal);
+    taken += take[i];
   }
+  for (int64_t missing = shortfall - taken; missing > 0; --missing) {
+    int best = -1;
+    for (int i = 0; i < n; ++i)
+      if (remainder[i] > 0 && (best < 0 || remainder[i] > remainder[best])) best = i;
+    if (best < 0) break;
+    ++take[best];
+    remainder[best] = 0;
+  }
+  for (int i = 0; i < n; ++i)
+    if (changes[i] > 0)
+      changes[i] = SaturateToInt32(std::max<int64_t>(changes[i] - take[i], 0));
 }
 
 int64_t FixedFees(const int32_t* holdings, int32_t* changes, int32_t* fees,
@@ -102,7 +129,7 @@ bool CheckNoSilverCreated(int32_t* results, int32_t* fees, int n,
                           int64_t feeTotal) {
   int64_t sum = feeTotal;
   for (int i = 0; i < n; ++i) sum += results[i];
-  if (sum < 1) return true;
+  if (sum == 0) return true;
   for (int i = 0; i < n; ++i) results[i] = fees[i] = 0;
   return false;
 }

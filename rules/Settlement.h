@@ -23,9 +23,13 @@ int64_t CeilDiv(int64_t a, int64_t b);
 int32_t PercentageFee(int64_t change, int32_t rate);
 
 // Caps each loss: with own-holding capping every seat loses at most what it
-// holds; otherwise at most the lowest positive holding among the seats.
-// The shortfall d is taken back from the winners in proportion to their
-// gains (ceil(d x c / T)), never below 0 for a winner.
+// holds; otherwise at most the lowest positive holding among the seats (and
+// never more than its own holding). The shortfall d is taken back from the
+// winners in proportion to their gains c (T their total): each gives
+// floor(d x c / T), and the units still missing go one each to the winners
+// with the largest remainders (lower seat first), i.e. those winners give
+// ceil(d x c / T). Exactly d is taken back, so changes that summed to zero
+// still do; no winner goes below 0.
 void CapLossesAt(const int32_t* holdings, int32_t* changes, int n,
                  bool ownHolding);
 
@@ -38,8 +42,9 @@ int64_t FixedFees(const int32_t* holdings, int32_t* changes, int32_t* fees,
 // Mode 6: each positive change pays PercentageFee; fees subtracted.
 int64_t PercentageFees(int32_t* changes, int32_t* fees, int n, int32_t rate);
 
-// The sum of the results plus the fees must be below 1; otherwise every
-// result and fee becomes 0 and the answer is false.
+// The results plus the fees (what the seats paid to the house) must sum to
+// zero: a hand neither creates nor destroys silver. Otherwise every result
+// and fee becomes 0 and the answer is false.
 bool CheckNoSilverCreated(int32_t* results, int32_t* fees, int n,
                           int64_t feeTotal);
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <set>
 
 #include "rules/CGameRule.h"
 #include "tests/rules/RulesTestUtil.h"
+#include "tests/rules/SettlementCheck.h"
 
 using namespace rulestest;
 
@@ -412,6 +414,34 @@ void CheckCards(const CGameRule& rule, CGameRule& mutableRule) {
   for (int s = 0; s < 4; ++s) ASSERT_EQ(held[s], rule.CountSeatCards(s)) << s;
 }
 
+// Plays a started hand to its end with ChoosePlay for every seat.
+void PlayHandToTheEnd(GameTable& t) {
+  CGameRule& rule = *t.rule;
+  int outcome = kPlayContinues;
+  int steps = 0;
+  while (outcome != kPlayHandOver) {
+    ASSERT_LT(++steps, 2000) << "the hand does not end";
+    const int seat = rule.GetTurnSeat();
+    ASSERT_TRUE(rule.IsSeatInPlay(seat));
+    const CardBlock& b = *rule.GetCardBlock();
+    const PlayRecord* onTable = b.tableSeat == -1 ? nullptr : &b.tablePlay;
+    PlayRecord play{};
+    if (ChoosePlay(rule, t.Hand(seat), onTable, &play)) {
+      ThrowMessage m = MakeThrowOf(play);
+      outcome = rule.Throw(seat, m);
+      ASSERT_NE(outcome, kPlayRefused) << "type " << play.type;
+      EXPECT_EQ(m.play.type, play.type);
+      EXPECT_EQ(m.play.value, play.value);
+    } else {
+      ASSERT_NE(onTable, nullptr) << "a leader without a play";
+      PassMessage m{};
+      outcome = rule.Pass(seat, m);
+      ASSERT_NE(outcome, kPlayRefused);
+    }
+    t.clock.now += 1500;
+  }
+}
+
 TEST(HandFlow, RandomHandsAlwaysEndAndKeepTheSums) {
   for (uint32_t seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE(seed);
@@ -421,29 +451,8 @@ TEST(HandFlow, RandomHandsAlwaysEndAndKeepTheSums) {
     for (int hand = 0; hand < 3; ++hand) {
       ASSERT_EQ(t.Start(), 1);
       CheckCards(rule, rule);
-      int outcome = kPlayContinues;
-      int steps = 0;
-      while (outcome != kPlayHandOver) {
-        ASSERT_LT(++steps, 2000) << "the hand does not end";
-        const int seat = rule.GetTurnSeat();
-        ASSERT_TRUE(rule.IsSeatInPlay(seat));
-        const CardBlock& b = *rule.GetCardBlock();
-        const PlayRecord* onTable = b.tableSeat == -1 ? nullptr : &b.tablePlay;
-        PlayRecord play{};
-        if (ChoosePlay(rule, t.Hand(seat), onTable, &play)) {
-          ThrowMessage m = MakeThrowOf(play);
-          outcome = rule.Throw(seat, m);
-          ASSERT_NE(outcome, kPlayRefused) << "type " << play.type;
-          EXPECT_EQ(m.play.type, play.type);
-          EXPECT_EQ(m.play.value, play.value);
-        } else {
-          ASSERT_NE(onTable, nullptr) << "a leader without a play";
-          PassMessage m{};
-          outcome = rule.Pass(seat, m);
-          ASSERT_NE(outcome, kPlayRefused);
-        }
-        t.clock.now += 1500;
-      }
+      PlayHandToTheEnd(t);
+      ASSERT_FALSE(HasFatalFailure());
       CheckCards(rule, rule);
       // Counting points: won in tricks plus left in hands make 300.
       int points = rule.GetCardBlock()->tablePoints;
@@ -467,6 +476,44 @@ TEST(HandFlow, RandomHandsAlwaysEndAndKeepTheSums) {
       EXPECT_TRUE(t.log.lines.empty());
       EXPECT_EQ(rule.SeatOfPlace(1), rule.NextFirstSeat());
       rule.FinishHand();
+    }
+  }
+}
+
+// Played hands settled for silver under drawn settings (every settlement
+// mode, both loss caps, fees, stake caps, holdings from nothing to near the
+// 32-bit limit), several hands a table: every hand's points and player
+// transfers sum to zero, and the table's silver only ever leaves as fees.
+TEST(HandFlow, PlayedHandsSettleToZeroUnderEverySetting) {
+  std::mt19937 gen(7919);
+  for (uint32_t seed = 1; seed <= 60; ++seed) {
+    GameTable t(true);
+    t.random.counter = seed * 104729u;
+    CGameRule& rule = *t.rule;
+    SettlementSetting setting = DrawSettlementSetting(gen);
+    for (int hand = 0; hand < 3; ++hand) {
+      SCOPED_TRACE(Describe(setting) + " seed " + std::to_string(seed) + " hand " +
+                   std::to_string(hand));
+      int64_t before = 0;
+      for (int32_t v : setting.silver) before += v;
+      ASSERT_EQ(StartWithSetting(rule, setting), 1);
+      PlayHandToTheEnd(t);
+      ASSERT_FALSE(HasFatalFailure());
+      HandResultRecord r{};
+      ASSERT_TRUE(rule.FillHandResult(r, 0));
+      int32_t after[4];
+      int64_t total = 0;
+      for (int s = 0; s < 4; ++s) total += after[s] = rule.GetSeatPlayer(s)->silver;
+      ExpectBalancedSettlement(r, after, t.log.lines.size());
+      EXPECT_EQ(total + r.HouseFee(), before);
+      if (HasFailure()) return;
+      rule.FinishHand();
+      // The next hand starts from the silver the players now hold, under
+      // fresh settings.
+      const SettlementSetting next = DrawSettlementSetting(gen);
+      std::copy(after, after + 4, setting.silver);
+      setting.params = next.params;
+      setting.ruleFlags = next.ruleFlags;
     }
   }
 }

@@ -1,9 +1,13 @@
 // Stakes, loss caps, fees and rebates of the settlement.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "rules/CGameRule.h"
 #include "rules/Settlement.h"
 #include "tests/rules/RulesTestUtil.h"
+#include "tests/rules/SettlementCheck.h"
 
 using namespace rulestest;
 
@@ -225,6 +229,9 @@ TEST_F(FeeModes, PercentageFeesOnWinnings) {
     EXPECT_EQ(r.pointResult[s], changes[s]);
   }
   EXPECT_EQ(r.silverPerPoint, 512);
+  // The winners' fees are the house's; the players' transfers sum to zero.
+  EXPECT_EQ(r.HouseFee(), 413);
+  EXPECT_EQ(r.PlayerTransferSum(), 0);
   EXPECT_TRUE(log.lines.empty());
   // Seat 0 reaches level 2 (40 points); the seat records follow the result.
   EXPECT_EQ(r.levelAfter[0], 2);
@@ -288,6 +295,7 @@ TEST_F(FeeModes, HoldingFeesThenCappedLosses) {
     sum += r.silverResult[s] + r.fee[s];
   }
   EXPECT_EQ(sum, 0);
+  EXPECT_EQ(r.HouseFee(), 80);
   EXPECT_EQ(rule->GetSeatPlayer(1)->silver, 0);
 }
 
@@ -318,6 +326,127 @@ TEST_F(FeeModes, TeamSharesAddUp) {
   EXPECT_EQ(rule->NextSeatOfTeam(0), 2);
   EXPECT_EQ(rule->NextSeatOfOtherTeam(0), 3);
   EXPECT_TRUE(rule->Opponents(0, 1));
+}
+
+// Score changes that sum to zero: a partnership stake with joker and bomb
+// shares on top, or any four changes, sometimes one seat against three.
+void DrawZeroSumChanges(std::mt19937& gen, int32_t out[4]) {
+  switch (DrawIn(gen, 0, 2)) {
+    case 0: {
+      const int32_t stake = DrawIn(gen, 1, 4) * (DrawIn(gen, 0, 1) ? 1 : -1);
+      for (int s = 0; s < 4; ++s) out[s] = s % 2 == 0 ? stake : -stake;
+      const int holder = DrawIn(gen, 0, 3), jokers = DrawIn(gen, 0, 3);
+      for (int s = 0; s < 4; ++s) out[s] += s == holder ? -9 * jokers : 3 * jokers;
+      break;
+    }
+    case 1: {
+      const int winner = DrawIn(gen, 0, 3), each = DrawIn(gen, 1, 40);
+      for (int s = 0; s < 4; ++s) out[s] = s == winner ? 3 * each : -each;
+      break;
+    }
+    default: {
+      int32_t sum = 0;
+      for (int s = 0; s < 3; ++s) sum += out[s] = DrawIn(gen, -60, 60);
+      out[3] = -sum;
+      break;
+    }
+  }
+}
+
+// Many seeded hands under every settlement mode, with loss caps of both
+// kinds, fees and stake caps: the points and the silver that the players
+// pass to each other always sum to zero, and the fees are the house's.
+TEST(SettlementSums, ZeroSumUnderEverySetting) {
+  std::mt19937 gen(20261218);
+  int capped = 0, withFees = 0;
+  for (int hand = 0; hand < 8000; ++hand) {
+    const SettlementSetting setting = DrawSettlementSetting(gen);
+    ScriptedRandom random;
+    ManualClock clock;
+    RecordingLog log;
+    RuleServices services;
+    services.random = &random;
+    services.clock = &clock;
+    services.log = &log;
+    FixedScoreRule rule(CGameRule::GameTableParams(1, DrawIn(gen, 0, 3) ? 0 : DrawIn(gen, 1, 60)),
+                        CGameRule::GameEngineParams(), services);
+    for (int s = 0; s < 4; ++s) rule.AddPlayer(MakePlayer(10 + s, s));
+    DrawZeroSumChanges(gen, rule.changes);
+    SCOPED_TRACE(Describe(setting) + " hand " + std::to_string(hand));
+    ASSERT_EQ(StartWithSetting(rule, setting), 1);
+    HandResultRecord r{};
+    ASSERT_TRUE(rule.FillHandResult(r, 0));
+    int32_t after[4];
+    for (int s = 0; s < 4; ++s) after[s] = rule.GetSeatPlayer(s)->silver;
+    ExpectBalancedSettlement(r, after, log.lines.size());
+    if (HasFailure()) return;
+    bool anyCap = false;
+    for (int s = 0; s < 4; ++s)
+      anyCap |= int64_t(r.silverResult[s]) + r.fee[s] != int64_t(r.scoreChange[s]) * r.silverPerPoint;
+    capped += anyCap;
+    withFees += r.HouseFee() > 0;
+  }
+  // The draw reaches both paths that round: capped losses and fees.
+  EXPECT_GT(capped, 1000);
+  EXPECT_GT(withFees, 1000);
+}
+
+// The shortfall of capped losses is taken back exactly: the units that the
+// proportional shares leave over go to the largest remainders, lower seat
+// first on equal ones.
+TEST(SettlementSums, CappedLossesKeepTheSum) {
+  const struct {
+    const char* what;
+    bool ownHolding;
+    std::vector<int32_t> holdings, changes, expect;
+  } cases[] = {
+      {"two thirds each: the first two winners give the unit", true,
+       {100, 100, 100, 1}, {1, 1, 1, -3}, {0, 0, 1, -1}},
+      {"the larger remainders give the units", true,
+       {100, 1, 100, 100}, {1, -4, 2, 1}, {0, -1, 1, 0}},
+      {"a seat holding nothing loses nothing under the lowest holding", false,
+       {0, 500, 800, 900}, {-300, 100, 100, 100}, {0, 0, 0, 0}},
+      {"lowest holding bounds the others", false,
+       {0, 200, 800, 900}, {-300, -300, 500, 100}, {0, -200, 167, 33}},
+      {"shares beyond 64 bits", true,
+       {9, 9, 9, 9, 1, 1, 1, 1},
+       {2000000000, 2000000000, 2000000000, 2000000000,
+        -2000000000, -2000000000, -2000000000, -2000000000},
+       {1, 1, 1, 1, -1, -1, -1, -1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<int32_t> changes = c.changes;
+    const int n = static_cast<int>(changes.size());
+    CapLossesAt(c.holdings.data(), changes.data(), n, c.ownHolding);
+    EXPECT_EQ(changes, c.expect);
+    int64_t sum = 0;
+    for (int32_t v : changes) sum += v;
+    EXPECT_EQ(sum, 0);
+  }
+}
+
+// Stakes too large for a 32-bit word would be cut at the limit and break
+// the sums: such a hand settles without that amount, and says so.
+TEST_F(FeeModes, StakesBeyondThirtyTwoBitsSettleNothing) {
+  const int32_t silver[4] = {2000000000, 2000000000, 2000000000, 2000000000};
+  Seat(silver);
+  HandParams p;
+  p.baseScoreInput = 20;  // 2^24 x 20 a point
+  p.pointsPerResultInput = 1000000000;
+  int seat = -1;
+  ASSERT_EQ(rule->StartGame(&seat, p), 1);
+  ASSERT_EQ(rule->SilverPerPoint(), 16777216 * 20);
+  rule->changes[0] = 7;
+  rule->changes[1] = -7;
+  HandResultRecord r{};
+  ASSERT_TRUE(rule->FillHandResult(r, 0));
+  for (int s = 0; s < 4; ++s) {
+    EXPECT_EQ(r.pointResult[s], 0) << s;
+    EXPECT_EQ(r.silverResult[s], 0) << s;
+    EXPECT_EQ(rule->GetSeatPlayer(s)->silver, 2000000000) << s;
+  }
+  EXPECT_EQ(log.lines.size(), 2u);  // points, then silver
 }
 
 }  // namespace
