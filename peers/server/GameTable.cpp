@@ -418,40 +418,11 @@ void GameTable::PlayFor(int seat) {
   AfterPlay(outcome);
 }
 
-// The settlement's rounding (losses capped in proportion, shares taken by
-// ceiling) can leave a silver sum of a few units off zero; no hand may
-// create or destroy silver, so the difference is taken off the largest gain
-// (sum above 0) or off the largest loss (sum below 0). Neither change can
-// take a balance below zero.
-void GameTable::BalanceSilver(HandResultRecord results[4]) {
-  int64_t sum = 0;
-  for (int s = 0; s < 4; ++s) sum += results[0].silverResult[s];
-  if (sum == 0) return;
-  int pick = 0;
-  for (int s = 1; s < 4; ++s) {
-    int32_t v = results[0].silverResult[s];
-    if (sum > 0 ? v > results[0].silverResult[pick]
-                : v < results[0].silverResult[pick])
-      pick = s;
-  }
-  int32_t& target = results[0].silverResult[pick];
-  if ((sum > 0 && target < sum) || (sum < 0 && target > sum)) {
-    SERVER_LOG("table %d: silver of the hand sums to %lld; hand not settled",
-               id_, (long long)sum);
-    for (int r = 0; r < 4; ++r)
-      for (int s = 0; s < 4; ++s) results[r].silverResult[s] = 0;
-    return;
-  }
-  SERVER_LOG("table %d: silver of the hand sums to %lld; seat %d adjusted", id_,
-             (long long)sum, pick);
-  int32_t fixed = int32_t(target - sum);
-  for (int r = 0; r < 4; ++r) results[r].silverResult[pick] = fixed;
-}
-
 void GameTable::EndHand() {
   HandResultRecord results[4];
+  // The rules settle every hand so that the players' silver changes sum to
+  // zero (no fees at these tables); the account store refuses any other.
   for (int s = 0; s < 4; ++s) engine_->FillResult(s, &results[s]);
-  BalanceSilver(results);
   std::vector<SettlementLine> lines;
   for (int s = 0; s < 4; ++s) {
     SettlementLine line;

@@ -121,7 +121,6 @@ class GameTable {
   void PlayFor(int seat);  // a bot's move (or the server's for a seat)
   void AfterPlay(HandEngine::Outcome outcome);
   void EndHand();
-  void BalanceSilver(HandResultRecord results[4]);
   void NotifySeat(int seat, int32_t id, const void* data, size_t size);
   bool SeatPlaysItself(int seat) const;
   void SendReadyMark(int seat, ConnId only);
