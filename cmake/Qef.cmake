@@ -78,12 +78,15 @@ if(QEF_WIN)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_BINARY_DIR}/wine-exec)
 endif()
 
-# qef_add_test(<name> SOURCES ... [LIBS ...] [TIMEOUT s] [ENV k=v ...])
+# qef_add_test(<name> SOURCES ... [LIBS ...] [TIMEOUT s] [ENV k=v ...] [DESKTOP])
+# DESKTOP: the test shows windows or moves the pointer on the shared display;
+# such tests run one at a time so that none covers another's window or
+# moves its pointer.
 function(qef_add_test name)
   if(NOT QEF_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "DESKTOP" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
   add_test(NAME ${name} COMMAND ${name})
@@ -93,6 +96,9 @@ function(qef_add_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
   if(T_ENV)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${T_ENV}")
+  endif()
+  if(T_DESKTOP)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK qef_desktop)
   endif()
 endfunction()
 

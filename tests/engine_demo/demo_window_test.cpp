@@ -114,15 +114,44 @@ class DemoWindowTest : public ::testing::Test {
     PostMessageA(window_, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
   }
 
+  // Takes shot n until it satisfies ok or the time runs out; the machine
+  // may be busy, so no fixed delay is taken as enough.
+  template <class Ok>
+  bool ShotUntil(int n, Shot* out, Ok ok, int timeoutMs = 15000) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+      const bool taken = TakeShot(n, out);
+      if (taken && ok(*out)) return true;
+      if (GetTickCount() - start > DWORD(timeoutMs)) return taken;
+      Sleep(100);
+    }
+  }
+  template <class Ok>
+  static bool WaitUntil(Ok ok, int timeoutMs = 15000) {
+    const DWORD start = GetTickCount();
+    while (!ok()) {
+      if (GetTickCount() - start > DWORD(timeoutMs)) return false;
+      Sleep(50);
+    }
+    return true;
+  }
+
   std::string dir_;
   PROCESS_INFORMATION pi_ = {};
   HWND window_ = nullptr;
 };
 
 TEST_F(DemoWindowTest, PaintsTheSceneAndReactsToTheMouse) {
-  Sleep(1500);
+  const int bx = kDemoButtonX - kDemoButtonWidth / 2 + 8, by = kDemoButtonY - kDemoButtonHeight / 2 + 6;
   Shot first;
-  ASSERT_TRUE(TakeShot(1, &first));
+  // The pointer may still rest where an earlier run left it: move it off
+  // the button first.
+  ASSERT_TRUE(ShotUntil(1, &first, [&](const Shot& s) {
+    PointAt(4, 4);
+    return s.w == kDemoClientWidth && s.h == kDemoClientHeight &&
+           Near(0xF8F8F0, s.At(kDemoCardX - 24, kDemoCardY - 33)) &&
+           Near(CanvasRgb(kDemoButtonNormal), s.At(bx, by));
+  }));
   ASSERT_EQ(kDemoClientWidth, first.w);
   ASSERT_EQ(kDemoClientHeight, first.h);
 
@@ -140,35 +169,45 @@ TEST_F(DemoWindowTest, PaintsTheSceneAndReactsToTheMouse) {
     }
   }
   EXPECT_GT(textPixels, 200) << "the Chinese text was not drawn";
-  const int bx = kDemoButtonX - kDemoButtonWidth / 2 + 8, by = kDemoButtonY - kDemoButtonHeight / 2 + 6;
   EXPECT_TRUE(Near(CanvasRgb(kDemoButtonNormal), first.At(bx, by))) << std::hex << first.At(bx, by);
-  std::vector<double> ball = {BallX(first, 420)};
-
-  PointAt(kDemoButtonX, kDemoButtonY);
-  Sleep(500);
   Shot lit;
-  ASSERT_TRUE(TakeShot(2, &lit));
+  ASSERT_TRUE(ShotUntil(2, &lit, [&](const Shot& s) {
+    PointAt(kDemoButtonX, kDemoButtonY);
+    return Near(CanvasRgb(kDemoButtonLit), s.At(bx, by));
+  }));
   EXPECT_TRUE(Near(CanvasRgb(kDemoButtonLit), lit.At(bx, by))) << std::hex << lit.At(bx, by);
-  ball.push_back(BallX(lit, 420));
 
   EXPECT_EQ(0, Ask(kDemoClicksMessage));
   PostMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(kDemoButtonX, kDemoButtonY));
   PostMessageA(window_, WM_LBUTTONUP, 0, MAKELPARAM(kDemoButtonX, kDemoButtonY));
-  Sleep(500);
+  EXPECT_TRUE(WaitUntil([&] { return Ask(kDemoClicksMessage) == 1; }));
   EXPECT_EQ(1, Ask(kDemoClicksMessage));
+  auto changedAround = [&](const Shot& s) {
+    int n = 0;
+    for (int y = kDemoButtonY - 12; y < kDemoButtonY + 12; ++y) {
+      for (int x = kDemoButtonX - 100; x < kDemoButtonX + 100; ++x) n += lit.At(x, y) != s.At(x, y);
+    }
+    return n;
+  };
   Shot clicked;
-  ASSERT_TRUE(TakeShot(3, &clicked));
-  int changed = 0;
-  for (int y = kDemoButtonY - 12; y < kDemoButtonY + 12; ++y) {
-    for (int x = kDemoButtonX - 100; x < kDemoButtonX + 100; ++x) changed += lit.At(x, y) != clicked.At(x, y);
-  }
-  EXPECT_GT(changed, 10) << "the click count was not redrawn";
-  ball.push_back(BallX(clicked, 420));
-  // Half a second apart at 200 pixels a second: a turn at the end of its
-  // run can bring it back to one earlier place, never to both.
+  ASSERT_TRUE(ShotUntil(3, &clicked, [&](const Shot& s) { return changedAround(s) > 10; }));
+  EXPECT_GT(changedAround(clicked), 10) << "the click count was not redrawn";
+
+  // The ball runs at 200 pixels a second along its row: shots a quarter of
+  // a second apart find it in places more than 20 pixels apart.
+  std::vector<double> ball = {BallX(first, 420), BallX(lit, 420), BallX(clicked, 420)};
   for (double x : ball) EXPECT_GE(x, 0.0) << "the ball is not on its row";
-  EXPECT_GT(std::max(std::fabs(ball[1] - ball[0]), std::fabs(ball[2] - ball[1])), 20.0)
-      << "the ball did not move";
+  auto spread = [&] {
+    const auto range = std::minmax_element(ball.begin(), ball.end());
+    return *range.second - *range.first;
+  };
+  for (int i = 0; i < 40 && spread() <= 20.0; ++i) {
+    Sleep(250);
+    Shot more;
+    ASSERT_TRUE(TakeShot(1, &more));
+    ball.push_back(BallX(more, 420));
+  }
+  EXPECT_GT(spread(), 20.0) << "the ball did not move";
 }
 
 }  // namespace
