@@ -34,10 +34,10 @@ source "$root/tools/wine-env.sh"
 qef_wine_setup "$root/build/win/wineprefix"
 echo "Wine display: $DISPLAY"
 
-demo="$root/build/win/tools/engine-demo/engine-demo.exe"
+demo="$root/build/win/tests/engine_demo/engine-demo.exe"
 if [ -f "$demo" ]; then
   echo "starting the engine demonstration"
-  wine "$demo" &
+  (cd "$(dirname "$demo")" && wine "$demo") &
   pids+=($!)
 fi
 
