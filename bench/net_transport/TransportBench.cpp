@@ -293,16 +293,23 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
+    // With repetitions the median stands for the benchmark; without, the
+    // single run.
     for (const Run& r : runs) {
-      const std::string name = r.benchmark_name();
+      const bool median =
+          r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      if (r.run_type == Run::RT_Aggregate && !median) continue;
+      const std::string name = r.run_name.str();
+      auto& rates = median ? median_ : rate_;
       auto items = r.counters.find("items_per_second");
       auto bytes = r.counters.find("bytes_per_second");
-      if (items != r.counters.end()) rate_[name] = items->second;
-      if (bytes != r.counters.end()) rate_[name] = bytes->second;
+      if (items != r.counters.end()) rates[name] = items->second;
+      if (bytes != r.counters.end()) rates[name] = bytes->second;
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
+    for (const auto& m : median_) rate_[m.first] = m.second;
     Ratio("request round trip", "BM_QefRequestRoundTrip/real_time",
           "BM_BareRequestEcho/real_time", 1.0, "requests/s");
     Ratio("bulk notifications", "BM_QefBulkNotifications/real_time",
@@ -318,6 +325,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
                 rate_[qef] / rate_[bare]);
   }
   std::map<std::string, double> rate_;
+  std::map<std::string, double> median_;
 };
 
 }  // namespace
