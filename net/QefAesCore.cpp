@@ -137,21 +137,27 @@ bool QefAesCore::SetKey(const uint8_t* key, int bits) {
     enc_[i] = enc_[i - nk] ^ temp;
     if (++pos == nk) pos = 0;
   }
+  nk_ = nk;
+  rounds_ = rounds;
+  // The instructions make their inverse keys as they go.
+  if (engine_ == Engine::kTables) DeriveDecryptionKeys();
+  return true;
+}
+
+void QefAesCore::DeriveDecryptionKeys() {
   // The equivalent inverse cipher: round keys in reverse order, the inner
   // ones passed through InvMixColumns.
-  for (int r = 0; r <= rounds; ++r) {
+  const AesTables& t = Tables();
+  for (int r = 0; r <= rounds_; ++r) {
     for (int c = 0; c < 4; ++c) {
-      uint32_t w = enc_[4 * (rounds - r) + c];
-      if (r != 0 && r != rounds) {
+      uint32_t w = enc_[4 * (rounds_ - r) + c];
+      if (r != 0 && r != rounds_) {
         w = t.td[0][t.sbox[w >> 24]] ^ t.td[1][t.sbox[(w >> 16) & 0xFF]] ^
             t.td[2][t.sbox[(w >> 8) & 0xFF]] ^ t.td[3][t.sbox[w & 0xFF]];
       }
       dec_[4 * r + c] = w;
     }
   }
-  nk_ = nk;
-  rounds_ = rounds;
-  return true;
 }
 
 namespace {
@@ -241,7 +247,9 @@ QefAesCore::Engine QefAesCore::DefaultEngine() {
 
 bool QefAesCore::SelectEngine(Engine engine) {
   if (!EngineAvailable(engine)) return false;
+  const bool derive = engine == Engine::kTables && engine_ != engine && rounds_ != 0;
   engine_ = engine;
+  if (derive) DeriveDecryptionKeys();
   return true;
 }
 
@@ -260,7 +268,7 @@ void QefAesCore::EncryptBlocks(const uint8_t* in, uint8_t* out,
 void QefAesCore::DecryptBlocks(const uint8_t* in, uint8_t* out,
                                size_t blocks) const {
   if (engine_ == Engine::kAesNi) {
-    QefAesNiDecryptBlocks(dec_, rounds_, in, out, blocks);
+    QefAesNiDecryptBlocks(enc_, rounds_, in, out, blocks);
     return;
   }
   const AesTables& t = Tables();

@@ -71,6 +71,8 @@ class QefAesCore {
   // Whole blocks through the selected engine.
   void EncryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const;
   void DecryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const;
+  // The tables engine's inverse round keys from the expanded key.
+  void DeriveDecryptionKeys();
   bool RunEcb(bool encrypt, const uint8_t* input, size_t length,
               uint8_t* output, size_t* outputLength) const;
 
@@ -78,5 +80,5 @@ class QefAesCore {
   int nk_ = 0;
   int rounds_ = 0;
   uint32_t enc_[4 * (kMaxRounds + 1)];
-  uint32_t dec_[4 * (kMaxRounds + 1)];
+  uint32_t dec_[4 * (kMaxRounds + 1)];  // tables engine only
 };

@@ -98,11 +98,23 @@ QEF_AES_TARGET void RunBlocks(const __m128i* k, const uint8_t* in, uint8_t* out,
   }
 }
 
+// The keys of the equivalent inverse cipher: the round keys in reverse
+// order, the inner ones through InvMixColumns.
+QEF_AES_TARGET void InvertKeys(__m128i* keys, int rounds) {
+  for (int i = 0, j = rounds; i < j; ++i, --j) {
+    const __m128i k = keys[i];
+    keys[i] = keys[j];
+    keys[j] = k;
+  }
+  for (int r = 1; r < rounds; ++r) keys[r] = _mm_aesimc_si128(keys[r]);
+}
+
 template <bool Encrypt>
 QEF_AES_TARGET void Run(const uint32_t* roundKeys, int rounds,
                         const uint8_t* in, uint8_t* out, size_t blocks) {
   __m128i keys[15];
   LoadKeys(roundKeys, rounds, keys);
+  if (!Encrypt) InvertKeys(keys, rounds);
   switch (rounds) {
     case 10: RunBlocks<10, Encrypt>(keys, in, out, blocks); break;
     case 12: RunBlocks<12, Encrypt>(keys, in, out, blocks); break;

@@ -1,9 +1,9 @@
 // AES rounds on the processor's AES instructions (x86 AES-NI), for the
-// cipher core. The round keys are the core's expanded key words (the
-// standard big-endian word order; for deciphering, the keys of the
-// equivalent inverse cipher, in the order they are used). Where the
-// compiler or the processor lacks the instructions, QefAesNiAvailable
-// answers false and the other functions must not be called.
+// cipher core. The round keys are the core's expanded key words in the
+// standard big-endian word order, for both directions: deciphering makes
+// the inverse keys itself. Where the compiler or the processor lacks the
+// instructions, QefAesNiAvailable answers false and the other functions
+// must not be called.
 #pragma once
 
 #include <cstddef>

@@ -115,6 +115,12 @@ TEST(QefAesCore, EnginesAgree) {
         EXPECT_EQ(inPlace, c) << bits << " " << len;
         enc.push_back(c);
         dec.push_back(d);
+        // A key set before the object moves to the tables serves them too.
+        if (aes.SelectEngine(QefAesCore::Engine::kTables)) {
+          std::vector<uint8_t> t(c.size());
+          ASSERT_TRUE(aes.DecryptEcb(c.data(), c.size() - 16, t.data(), &n));
+          EXPECT_EQ(t, d) << bits << " " << len;
+        }
       }
       for (size_t i = 1; i < engines.size(); ++i) {
         EXPECT_EQ(enc[i], enc[0]) << bits << " " << len;
