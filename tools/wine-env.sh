@@ -40,6 +40,16 @@ qef_wine_setup() {
     if [ ! -f "$prefix/system.reg" ]; then
       local disp="${DISPLAY:-:$(cat "$prefix.display")}"
       DISPLAY="$disp" wineboot -i >/dev/null 2>&1 9>&- || true
+      # The program asks for the usual Chinese system faces; the machine has
+      # WenQuanYi Micro Hei, whose Mono face keeps Latin letters half as wide
+      # as Chinese ones, as the text layout expects of those faces.
+      local face
+      for face in 宋体 SimSun 新宋体 NSimSun 黑体 SimHei; do
+        DISPLAY="$disp" wine reg add \
+          'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+          /v "$face" /t REG_SZ /d 'WenQuanYi Micro Hei Mono' /f \
+          >/dev/null 2>&1 9>&- || true
+      done
       DISPLAY="$disp" wineserver -w >/dev/null 2>&1 9>&- || true
     fi
   ) 9>"$lock"

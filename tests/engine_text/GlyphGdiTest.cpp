@@ -2,8 +2,8 @@
 // coverage into their cells. Debian's WenQuanYi Micro Hei is the font the
 // machine has; under code page 936 Wine lists it by its Chinese name
 // "文泉驿微米黑" and also matches the English one. The Chinese face names
-// the program asks for ("宋体") are mapped to it in the test prefix's font
-// substitutes.
+// the program asks for ("宋体") are mapped to its Mono face (the same Chinese
+// glyphs, Latin letters half as wide) in the prefix's font substitutes.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -18,6 +18,7 @@ namespace {
 
 const char kCjkFace[] = "WenQuanYi Micro Hei";
 const char kCjkFaceListed[] = "文泉驿微米黑";
+const char kCjkMonoFace[] = "WenQuanYi Micro Hei Mono";
 
 int CALLBACK CollectFace(const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPARAM param) {
   reinterpret_cast<std::set<std::string>*>(param)->insert(font->lfFaceName);
@@ -46,8 +47,8 @@ void SubstituteChineseFaces() {
     return;
   }
   for (const char* face : {"宋体", "SimSun", "新宋体", "黑体", "SimHei"}) {
-    RegSetValueExA(key, face, 0, REG_SZ, reinterpret_cast<const BYTE*>(kCjkFace),
-                   DWORD(sizeof kCjkFace));
+    RegSetValueExA(key, face, 0, REG_SZ, reinterpret_cast<const BYTE*>(kCjkMonoFace),
+                   DWORD(sizeof kCjkMonoFace));
   }
   RegCloseKey(key);
 }
