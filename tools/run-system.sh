@@ -43,7 +43,8 @@ fi
 
 echo "Windows programs built:"
 find "$root/build/win" -name '*.exe' -not -path '*/googletest/*' \
-  -not -name '*_test.exe' -not -path '*/CMakeFiles/*' | sed "s|$root/||"
+  -not -path '*/wineprefix/*' -not -path '*/CMakeFiles/*' \
+  -not -path "$root/build/win/tests/*" | sed "s|$root/||"
 
 if [ ${#pids[@]} -gt 0 ]; then
   wait
