@@ -84,18 +84,25 @@ void GameTable::SendReadyMark(int seat, ConnId only) {
 void GameTable::SeatBot(int seat) {
   Account account;
   if (!host_.BotAccount(id_, seat, &account)) return;
+  const ServerUserRecord r = TakeSeat(seat, SeatKind::kBot, account, 0);
+  Broadcast(kNtfPlayerSeated, &r, sizeof r);
+  ScheduleBotsReady();
+}
+
+ServerUserRecord GameTable::TakeSeat(int seat, SeatKind kind,
+                                     const Account& account, ConnId conn) {
   TableSeat& s = seats_[seat];
   s = TableSeat();
-  s.kind = SeatKind::kBot;
+  s.kind = kind;
   s.userId = account.userId;
+  s.conn = conn;
   s.nickname = account.nickname;
   s.silver = account.silver;
   s.score = account.score;
   engine_->SeatPlayer(seat, s.userId, s.silver, s.score);
   ServerUserRecord r;
   FillServerUser(s, seat, id_, &r);
-  Broadcast(kNtfPlayerSeated, &r, sizeof r);
-  ScheduleBotsReady();
+  return r;
 }
 
 void GameTable::ScheduleBotsReady() {
@@ -142,17 +149,7 @@ int32_t GameTable::SeatClient(ConnId conn, const Account& account, int seat,
       seats_[seat].kind == SeatKind::kClient)
     return kResultEnterFailed;
   if (seats_[seat].kind == SeatKind::kBot) VacateSeat(seat);
-  TableSeat& s = seats_[seat];
-  s = TableSeat();
-  s.kind = SeatKind::kClient;
-  s.userId = account.userId;
-  s.conn = conn;
-  s.nickname = account.nickname;
-  s.silver = account.silver;
-  s.score = account.score;
-  engine_->SeatPlayer(seat, s.userId, s.silver, s.score);
-  ServerUserRecord r;
-  FillServerUser(s, seat, id_, &r);
+  const ServerUserRecord r = TakeSeat(seat, SeatKind::kClient, account, conn);
   Broadcast(kNtfPlayerSeated, &r, sizeof r, conn);
   TableRecord table;
   engine_->FillTable(&table);

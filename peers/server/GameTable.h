@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "client/GameProtocol.h"
+#include "client/PlayerRecord.h"
 #include "peers/server/AccountStore.h"
 #include "peers/server/HandEngine.h"
 #include "peers/server/ServerConfig.h"
@@ -110,6 +111,10 @@ class GameTable {
 
  private:
   void SeatBot(int seat);
+  // Puts the account in the seat (a bot, or a client on conn) and tells the
+  // rules; answers the seat's record for the table.
+  ServerUserRecord TakeSeat(int seat, SeatKind kind, const Account& account,
+                            ConnId conn);
   // The seat becomes empty and the table hears 211010.
   void VacateSeat(int seat);
   void ScheduleBotsReady();
