@@ -177,6 +177,11 @@ class CardRuleEngine : public CTableRuleBase {
   // taken from the hand (a histogram that does not match the cards finds
   // no play); answers 1 when it did.
   static int CommitPlay(const PlayRecord& play, int taken, PlayRecord* rec);
+  // The pair and triple finders: the next group of `size` equal points above
+  // the record, as a play of `type`.
+  int FindNextSameGroup(const CardId* cards, int n, const int32_t* hist,
+                        int histLen, int wild, PlayRecord* rec, int size,
+                        int32_t type) const;
   bool PrepareMatch(const CardId* cards, int n, PlayList* list, int32_t* hist,
                     int32_t* wild, PlayRecord** rec) const;
   int OrderOf(int point) const;

@@ -33,31 +33,29 @@ int CardRuleEngine::FindNextSingle(const CardId* cards, int n,
   return 1;
 }
 
-int CardRuleEngine::FindNextPair(const CardId* cards, int n, const int32_t* hist,
-                                 int histLen, int wild, PlayRecord* rec) const {
-  const int p = PickGroup(hist, histLen, 2, wild, U(rec->value));
+int CardRuleEngine::FindNextSameGroup(const CardId* cards, int n,
+                                      const int32_t* hist, int histLen,
+                                      int wild, PlayRecord* rec, int size,
+                                      int32_t type) const {
+  const int p = PickGroup(hist, histLen, size, wild, U(rec->value));
   if (p < 0) return 0;
   CardId hand[kPlayCards];
   CopyHand(cards, n, hand, kPlayCards);
-  int taken = 0;
   PlayRecord out;
-  StartRecord(&out, kEngPair, kEngPair, U(OrderOf(p)), 2);
-  taken += TakeCards(out.cards, kPlayCards, hand, kPlayCards, p, 2, -1);
+  StartRecord(&out, type, type, U(OrderOf(p)), size);
+  const int taken = TakeCards(out.cards, kPlayCards, hand, kPlayCards, p, size, -1);
   return CommitPlay(out, taken, rec);
+}
+
+int CardRuleEngine::FindNextPair(const CardId* cards, int n, const int32_t* hist,
+                                 int histLen, int wild, PlayRecord* rec) const {
+  return FindNextSameGroup(cards, n, hist, histLen, wild, rec, 2, kEngPair);
 }
 
 int CardRuleEngine::FindNextTriple(const CardId* cards, int n,
                                    const int32_t* hist, int histLen, int wild,
                                    PlayRecord* rec) const {
-  const int p = PickGroup(hist, histLen, 3, wild, U(rec->value));
-  if (p < 0) return 0;
-  CardId hand[kPlayCards];
-  CopyHand(cards, n, hand, kPlayCards);
-  int taken = 0;
-  PlayRecord out;
-  StartRecord(&out, kEngTriple, kEngTriple, U(OrderOf(p)), 3);
-  taken += TakeCards(out.cards, kPlayCards, hand, kPlayCards, p, 3, -1);
-  return CommitPlay(out, taken, rec);
+  return FindNextSameGroup(cards, n, hist, histLen, wild, rec, 3, kEngTriple);
 }
 
 namespace {
