@@ -7,15 +7,21 @@ namespace {
 constexpr uint32_t kLimit = 4000;
 }
 
+SOCKET OpenLoopbackListener(int backlog, sockaddr_in* address) {
+  SOCKET listener = socket(AF_INET, SOCK_STREAM, 0);
+  *address = {};
+  address->sin_family = AF_INET;
+  address->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(listener, reinterpret_cast<sockaddr*>(address), sizeof(*address));
+  listen(listener, backlog);
+  int size = sizeof(*address);
+  getsockname(listener, reinterpret_cast<sockaddr*>(address), &size);
+  return listener;
+}
+
 LoopbackServer::LoopbackServer(const uint8_t* key) : key_(key) {
-  listener_ = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a = {};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof(a));
-  listen(listener_, 4);
-  int size = sizeof(a);
-  getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &size);
+  sockaddr_in a;
+  listener_ = OpenLoopbackListener(4, &a);
   port_ = ntohs(a.sin_port);
   thread_ = std::thread([this] { Run(); });
 }

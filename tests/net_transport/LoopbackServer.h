@@ -25,6 +25,9 @@
 #include "net/QefReceiver.h"
 #include "net/QefRecord.h"
 
+// A listening socket on 127.0.0.1 at a free port, written to *address.
+SOCKET OpenLoopbackListener(int backlog, sockaddr_in* address);
+
 class LoopbackServer : public QefReceiverHandler {
  public:
   explicit LoopbackServer(const uint8_t* key);

@@ -286,14 +286,8 @@ TEST_F(QefSocketTest, RecordsReachAnOwnerWindow) {
 
 TEST_F(QefSocketTest, WaitingForThePeerGreetingKeepsWhatFollowsIt) {
   // A peer that greets first and sends a notification in the same write.
-  SOCKET listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a = {};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof(a));
-  listen(listener, 1);
-  int size = sizeof(a);
-  getsockname(listener, reinterpret_cast<sockaddr*>(&a), &size);
+  sockaddr_in a;
+  SOCKET listener = OpenLoopbackListener(1, &a);
   std::thread peer([&] {
     SOCKET c = accept(listener, nullptr, nullptr);
     std::vector<uint8_t> out;
@@ -325,14 +319,8 @@ TEST_F(QefSocketTest, WaitingForThePeerGreetingKeepsWhatFollowsIt) {
 
 TEST_F(QefSocketTest, UnansweredConnectEndsAtItsTimeOut) {
   // A listener whose queue is full answers no further connection attempt.
-  SOCKET listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a = {};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof(a));
-  listen(listener, 1);
-  int size = sizeof(a);
-  getsockname(listener, reinterpret_cast<sockaddr*>(&a), &size);
+  sockaddr_in a;
+  SOCKET listener = OpenLoopbackListener(1, &a);
   std::vector<SOCKET> fillers;
   for (int i = 0; i < 8; ++i) {
     SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
