@@ -10,6 +10,7 @@ packages=(
   g++-mingw-w64-x86-64 libz-mingw-w64-dev
   wine wine64 xvfb xauth xdotool x11-apps imagemagick fonts-wqy-microhei
   locales microsocks dante-server tinyproxy
+  libcpp-httplib-dev python3-pyftpdlib librsvg2-bin sox espeak-ng vorbis-tools
 )
 
 missing=()

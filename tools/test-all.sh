@@ -9,7 +9,8 @@ cd "$root"
 
 presets=("$@")
 [ ${#presets[@]} -gt 0 ] || presets=(native asan win fuzz)
-jobs="$(nproc)"
+# QEF_JOBS caps the parallel build and test jobs (default: every core).
+jobs="${QEF_JOBS:-$(nproc)}"
 status=0
 
 for preset in "${presets[@]}"; do
