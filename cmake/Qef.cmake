@@ -47,6 +47,12 @@ if(QEF_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Where the built programs run from: the client program with its skins\
+# folder beside it, and the stand-in hall with its shared folders. The skin
+# generator writes straight into them, so runs and tests need no copy step.
+set(QEF_PROGRAM_DIR ${PROJECT_BINARY_DIR}/bin)
+set(QEF_HALL_DIR ${PROJECT_BINARY_DIR}/hall)
+
 find_package(ZLIB REQUIRED)
 find_package(Threads REQUIRED)
 
