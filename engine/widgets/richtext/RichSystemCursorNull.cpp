@@ -1,0 +1,3 @@
+#include "engine/widgets/richtext/RichSystemCursor.h"
+
+intptr_t RichSystemCursor(bool) { return 0; }
