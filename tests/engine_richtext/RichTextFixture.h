@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/CanvasObject.h"
-#include "engine/core/FileUtil.h"
-#include "engine/core/GameLog.h"
-#include "engine/core/InputModule.h"
-#include "engine/core/PictureObjectFactory.h"
+#include "engine/core/picture/CanvasObject.h"
+#include "engine/core/util/FileUtil.h"
+#include "engine/core/util/GameLog.h"
+#include "engine/core/input/InputModule.h"
+#include "engine/core/picture/PictureObjectFactory.h"
 #include "engine/imaging/GlyphRenderer.h"
 #include "engine/imaging/GlyphRendererCells.h"
 #include "engine/widgets/richtext/EditBox.h"

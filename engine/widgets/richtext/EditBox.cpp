@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/EngineEvent.h"
-#include "engine/core/InputModule.h"
+#include "engine/core/scene/EngineEvent.h"
+#include "engine/core/input/InputModule.h"
 #include "engine/widgets/richtext/EscapeMarkup.h"
 #include "engine/widgets/richtext/RichTextPlatform.h"
 

@@ -1,6 +1,6 @@
 #include "engine/widgets/richtext/RichLink.h"
 
-#include "engine/core/CanvasObject.h"
+#include "engine/core/picture/CanvasObject.h"
 
 #include "engine/widgets/richtext/RichObject.h"
 #include "engine/widgets/richtext/RichTextBox.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/ProxyObject.h"
+#include "engine/core/object/ProxyObject.h"
 
 class RichLink : public ProxyObject {
  public:

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/EngineEvent.h"
-#include "engine/core/PictureObject.h"
-#include "engine/core/InputModule.h"
-#include "engine/core/TimedActionSteps.h"
+#include "engine/core/scene/EngineEvent.h"
+#include "engine/core/picture/PictureObject.h"
+#include "engine/core/input/InputModule.h"
+#include "engine/core/object/TimedActionSteps.h"
 #include "engine/widgets/richtext/RichSystemCursor.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/EngineRect.h"
-#include "engine/core/ProxyObject.h"
+#include "engine/core/util/EngineRect.h"
+#include "engine/core/object/ProxyObject.h"
 #include "engine/imaging/ImageRecord.h"
 
 // Events of the box's objects and links.

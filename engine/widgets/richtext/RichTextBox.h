@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/MemoryPool.h"
-#include "engine/core/ProxyObject.h"
+#include "engine/core/util/MemoryPool.h"
+#include "engine/core/object/ProxyObject.h"
 #include "engine/imaging/ImageRecord.h"
 #include "engine/widgets/richtext/RichFaceTable.h"
 #include "engine/widgets/richtext/RichObject.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/CanvasObject.h"
+#include "engine/core/picture/CanvasObject.h"
 #include "engine/widgets/richtext/RichTextBox.h"
 
 namespace {

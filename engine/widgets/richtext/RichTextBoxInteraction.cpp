@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/core/CanvasObject.h"
-#include "engine/core/EngineEvent.h"
-#include "engine/core/GameLog.h"
-#include "engine/core/InputModule.h"
+#include "engine/core/picture/CanvasObject.h"
+#include "engine/core/scene/EngineEvent.h"
+#include "engine/core/util/GameLog.h"
+#include "engine/core/input/InputModule.h"
 #include "engine/widgets/richtext/RichLink.h"
 #include "engine/widgets/richtext/RichTextBox.h"
 #include "engine/widgets/richtext/RichTextPlatform.h"

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/CanvasObject.h"
-#include "engine/core/ValueToken.h"
+#include "engine/core/picture/CanvasObject.h"
+#include "engine/core/util/ValueToken.h"
 #include "engine/widgets/richtext/RichLink.h"
 #include "engine/widgets/richtext/RichTextBox.h"
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/CanvasObject.h"
-#include "engine/core/EngineEvent.h"
-#include "engine/core/GameCore.h"
+#include "engine/core/picture/CanvasObject.h"
+#include "engine/core/scene/EngineEvent.h"
+#include "engine/core/util/GameCore.h"
 #include "engine/widgets/richtext/RichLink.h"
 #include "engine/widgets/richtext/RichTextBox.h"
 

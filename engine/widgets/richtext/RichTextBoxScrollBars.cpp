@@ -2,8 +2,8 @@
 // box), skinned from the engine's string properties 22 to 31.
 #include <cmath>
 
-#include "engine/core/CanvasObject.h"
-#include "engine/core/GameCore.h"
+#include "engine/core/picture/CanvasObject.h"
+#include "engine/core/util/GameCore.h"
 #include "engine/widgets/ScrollBar.h"
 #include "engine/widgets/richtext/RichTextBox.h"
 
