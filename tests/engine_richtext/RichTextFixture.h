@@ -55,6 +55,11 @@ class RichTextTest : public ::testing::Test {
     now += ms;
     rig->Tick(now);
   }
+  // Input reaches the objects over the next few ticks (the input module
+  // posts, the object module delivers).
+  void Settle() {
+    for (int i = 0; i < 3; ++i) Tick(10);
+  }
   void RunFor(uint64_t ms) {
     for (uint64_t t = 0; t < ms; t += 10) Tick(10);
   }
@@ -104,16 +109,16 @@ class RichTextTest : public ::testing::Test {
   // Real input through the input module, delivered on the next ticks.
   void Move(int32_t x, int32_t y) {
     input->OnMouseMove(x, y, 0);
-    Tick();
+    Settle();
   }
   void Press(int32_t x, int32_t y) {
     input->OnMouseMove(x, y, 0);
     input->OnLButtonDown(x, y, 1);
-    Tick();
+    Settle();
   }
   void Release(int32_t x, int32_t y) {
     input->OnLButtonUp(x, y, 0);
-    Tick();
+    Settle();
   }
   void Click(int32_t x, int32_t y) {
     Press(x, y);
@@ -123,16 +128,16 @@ class RichTextTest : public ::testing::Test {
     Click(x, y);
     input->OnLButtonDblClk(x, y, 1);
     input->OnLButtonUp(x, y, 0);
-    Tick();
+    Settle();
   }
   void Key(uint32_t key) {
     input->OnKeyDown(key, 1, 0);
     input->OnKeyUp(key, 1, 0);
-    Tick();
+    Settle();
   }
   void Type(const char* text) {
     for (const char* p = text; *p; ++p) input->OnChar(static_cast<unsigned char>(*p), 1, 0);
-    Tick();
+    Settle();
   }
 
   std::unique_ptr<PaintRig> rig;

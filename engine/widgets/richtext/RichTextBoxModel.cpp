@@ -61,6 +61,9 @@ void RichTextBox::Create(int32_t width, int32_t height, uint32_t style, int32_t 
   background_ = dynamic_cast<CanvasObject*>(CreateCanvas(width, height, 0xFFFFFF));
   text_ = dynamic_cast<CanvasObject*>(CreateCanvas(width, height, 0xFF00FF));
   if (!background_ || !text_) return;
+  // The canvases start where the box stands.
+  background_->MoveTo(state_.x, state_.y);
+  text_->MoveTo(state_.x, state_.y);
   text_->SetZ(background_->GetZ() + 0.01);
   SetBody(background_, kBodyChildFlags);
   background_->AddChild(text_, kTextChildFlags);
