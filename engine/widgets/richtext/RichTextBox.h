@@ -118,8 +118,10 @@ class RichTextBox : public ProxyObject {
   virtual int32_t ParseFormatTag(std::string tag);
   virtual int32_t InsertObjectTag(std::string tag);
   virtual int32_t AddFace(const char* name);
-  virtual int32_t GetViewWidth() const { return static_cast<int32_t>(viewWidth_); }
-  virtual int32_t GetViewHeight() const { return static_cast<int32_t>(viewHeight_); }
+  // The text area; these take the facade's slots, whose paint surface size
+  // the box reads as GameObject::GetViewWidth and GetViewHeight.
+  int32_t GetViewWidth() const override { return static_cast<int32_t>(viewWidth_); }
+  int32_t GetViewHeight() const override { return static_cast<int32_t>(viewHeight_); }
   virtual double GetObjectZ() const;
   virtual int32_t GetSegmentCount() const { return segmentCount_; }
   virtual void InsertOwnedText(char* text);
