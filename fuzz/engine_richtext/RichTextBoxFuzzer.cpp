@@ -11,50 +11,14 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/input/InputModule.h"
-#include "engine/core/paint/MemoryPaintModule.h"
 #include "engine/core/picture/CanvasObject.h"
-#include "engine/core/picture/PictureObjectFactory.h"
-#include "engine/core/resource/ResourceModule.h"
-#include "engine/core/scene/ObjectModule.h"
-#include "engine/core/util/GameCore.h"
-#include "engine/core/util/NameKey.h"
-#include "engine/imaging/GlyphRenderer.h"
-#include "engine/imaging/GlyphRendererCells.h"
 #include "engine/widgets/richtext/EditBox.h"
 #include "engine/widgets/richtext/EscapeMarkup.h"
 #include "engine/widgets/richtext/RichLink.h"
 #include "tests/engine_richtext/FakeRichTextPlatform.h"
+#include "tests/engine_richtext/RichTextRig.h"
 
 namespace {
-
-// A w x h 24-bit BMP of one colour.
-std::string MakeBmp(int32_t w, int32_t h) {
-  const int32_t row = (w * 3 + 3) & ~3;
-  const uint32_t size = 54 + uint32_t(row * h);
-  std::string b(size, '\0');
-  auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); };
-  auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&b[at], &v, 2); };
-  b[0] = 'B';
-  b[1] = 'M';
-  put32(2, size);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, uint32_t(w));
-  put32(22, uint32_t(h));
-  put16(26, 1);
-  put16(28, 24);
-  for (size_t i = 54; i < size; ++i) b[i] = char(0x40 + (i % 7));
-  return b;
-}
-
-void AddImage(ResourceModule* resources, const char* name, int32_t w, int32_t h) {
-  const std::string bmp = MakeBmp(w, h);
-  uint8_t* data = new uint8_t[bmp.size()];
-  std::memcpy(data, bmp.data(), bmp.size());
-  NameKey key;
-  resources->AddMemory(&key, name, data, uint32_t(bmp.size()));
-}
 
 const char* const kPieces[] = {
     "a",        "中",          "\n",          "word ",        "<c=255>",     "<>",
@@ -62,45 +26,6 @@ const char* const kPieces[] = {
     "<face=黑体>", "<url=http://a.cn>", "<url_text=http://b.cn,链接>", "<z=pic>", "<z=wide,0,90,20>",
     "<m=pic>",  "<url_btn=http://c.cn,pic>", "<url_load=a,b,TRUE,d>", "\x81",  "#微笑",
     "<size=-3>", "<color=F>",  "\r\n",        "<",            ">",           "#12",
-};
-
-struct Rig {
-  ManualEngineClock* clock = nullptr;
-  std::unique_ptr<GameCore> core;
-  ObjectModule* objects = nullptr;
-  InputModule* input = nullptr;
-  std::unique_ptr<PictureObjectFactory> factory;
-  uint64_t now = 1000;
-
-  Rig() {
-    auto c = std::make_unique<ManualEngineClock>();
-    clock = c.get();
-    core = std::make_unique<GameCore>(std::move(c));
-    core->SetDefaultProperties();
-    core->SetIntProperty(5, 12);
-    auto* resources = new ResourceModule();
-    core->LoadModule(resources, 1, 0);
-    objects = new ObjectModule();
-    core->LoadModule(objects, 1, 0);
-    auto* paint = new MemoryPaintModule();
-    core->LoadModule(paint, 1, 0);
-    input = new InputModule();
-    core->LoadModule(input, 1, 0);
-    objects->SetViewCentre(200, 150);
-    objects->SetViewSize(400, 300);
-    paint->Resize(400, 300);
-    auto cells = std::make_unique<GlyphRendererCells>();
-    cells->KeepCalls(false);
-    factory = std::make_unique<PictureObjectFactory>(std::make_unique<GlyphRenderer>(std::move(cells)));
-    objects->SetFactory(factory.get());
-    AddImage(resources, "pic.bmp", 8, 8);
-    AddImage(resources, "wide.bmp", 120, 12);
-  }
-  void Tick() {
-    now += 10;
-    clock->Set(now);
-    core->Run();
-  }
 };
 
 bool InList(const RichTextBox* box, const RichSegment* s) { return s == nullptr || box->OwnsSegment(s); }
@@ -167,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
   static FakeRichTextPlatform platform;
   SetRichTextPlatform(&platform);
-  Rig rig;
+  RichTextRig rig(400, 300);
   const uint8_t a = data[0], b = data[1];
   uint32_t style = 0x200 | 0x4;
   if (a & 1) style |= kRichStyleSingleLine;
