@@ -16,18 +16,13 @@ namespace {
 // A silver table of four players with a running hand.
 class LeaverTable {
  public:
-  ScriptedRandom random;
-  ManualClock clock;
-  RecordingLog log;
+  ScriptedServices services;
+  RecordingLog& log = services.log;
   std::unique_ptr<CGameRule> rule;
 
   LeaverTable(const int32_t silver[4], int32_t ruleFlags, int32_t secondId = 0) {
-    RuleServices s;
-    s.random = &random;
-    s.clock = &clock;
-    s.log = &log;
     rule = std::make_unique<CGameRule>(CGameRule::GameTableParams(5, secondId),
-                                       CGameRule::GameEngineParams(), s);
+                                       CGameRule::GameEngineParams(), services.Get());
     rule->SetRuleFlags(ruleFlags);
     for (int i = 0; i < 4; ++i) {
       rule->AddPlayer(MakePlayer(20 + i, i, 0, silver[i]));

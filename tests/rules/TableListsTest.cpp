@@ -13,16 +13,14 @@ namespace {
 
 class TableLists : public ::testing::Test {
  protected:
-  ScriptedRandom random;
-  ManualClock clock;
-  RecordingLog log;
+  ScriptedServices services;
+  ScriptedRandom& random = services.random;
+  ManualClock& clock = services.clock;
+  RecordingLog& log = services.log;
   std::unique_ptr<CGameRule> rule;
   void SetUp() override {
-    RuleServices s;
-    s.random = &random;
-    s.clock = &clock;
-    s.log = &log;
-    rule = std::make_unique<CGameRule>(CGameRule::GameTableParams(), CGameRule::GameEngineParams(), s);
+    rule = std::make_unique<CGameRule>(CGameRule::GameTableParams(),
+                                       CGameRule::GameEngineParams(), services.Get());
   }
 
   static PlayerListEntry EntryFor(int seat) {
@@ -177,11 +175,8 @@ TEST_F(TableLists, CountdownIsDisabledByDefault) {
 }
 
 TEST_F(TableLists, CountdownRunsAndStops) {
-  RuleServices s;
-  s.random = &random;
-  s.clock = &clock;
-  s.log = &log;
-  CountdownRule t(CGameRule::GameTableParams(), CGameRule::GameEngineParams(), s);
+  CountdownRule t(CGameRule::GameTableParams(), CGameRule::GameEngineParams(),
+                  services.Get());
   EXPECT_FALSE(t.StartCountdown(1, 0)) << "seconds below 1";
   EXPECT_FALSE(t.CountdownRunning());
   ASSERT_TRUE(t.StartCountdown(1, 10));

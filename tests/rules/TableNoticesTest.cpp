@@ -25,20 +25,16 @@ class FixedRule : public CGameRule {
 
 class TableNotices : public ::testing::Test {
  protected:
-  ScriptedRandom random;
-  ManualClock clock;
-  RecordingLog log;
-  MapIni ini;
+  ScriptedServices services;
+  ScriptedRandom& random = services.random;
+  ManualClock& clock = services.clock;
+  RecordingLog& log = services.log;
+  MapIni& ini = services.ini;
   std::unique_ptr<FixedRule> rule;
 
   std::unique_ptr<FixedRule> MakeTable(int32_t tableId) {
-    RuleServices s;
-    s.random = &random;
-    s.clock = &clock;
-    s.log = &log;
-    s.ini = &ini;
     auto t = std::make_unique<FixedRule>(CGameRule::GameTableParams(tableId, 0),
-                                         CGameRule::GameEngineParams(), s);
+                                         CGameRule::GameEngineParams(), services.Get());
     for (int i = 0; i < 4; ++i) {
       t->AddPlayer(MakePlayer(60 + i, i, 10 * i, 1000 + i));
       t->SetSeatKinds(i, 0x4, 0);
@@ -268,9 +264,8 @@ TEST_F(TableNotices, RebateTable) {
   EXPECT_EQ(t.chancePercent, 55);
   EXPECT_EQ(t.tierBelow[0], 84);
   EXPECT_EQ(t.refundPercent[2], 100);
-  RuleServices s;
-  s.random = &random;
-  GenerousRule generous(CGameRule::GameTableParams(), CGameRule::GameEngineParams(), s);
+  GenerousRule generous(CGameRule::GameTableParams(), CGameRule::GameEngineParams(),
+                        services.Get());
   random.script = {99, 99};
   EXPECT_EQ(generous.RandomRebate(-400), -300);
 }
