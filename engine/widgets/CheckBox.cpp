@@ -1,7 +1,7 @@
 #include "engine/widgets/CheckBox.h"
 
-#include "engine/core/EngineEvent.h"
-#include "engine/core/PictureObject.h"
+#include "engine/core/scene/EngineEvent.h"
+#include "engine/core/picture/PictureObject.h"
 #include "engine/widgets/WidgetEvents.h"
 
 int32_t CheckBox::Create(const ImageInfo* image, int32_t checked) {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/GameLog.h"
+#include "engine/core/util/GameLog.h"
 
 EventQueue::~EventQueue() {
   for (const EventRecord& r : queue_) std::free(reinterpret_cast<void*>(r.param));

@@ -1,9 +1,9 @@
 #include "engine/widgets/ImageButton.h"
 
-#include "engine/core/CanvasObject.h"
-#include "engine/core/EngineEvent.h"
-#include "engine/core/InputModule.h"
-#include "engine/core/PictureObject.h"
+#include "engine/core/picture/CanvasObject.h"
+#include "engine/core/scene/EngineEvent.h"
+#include "engine/core/input/InputModule.h"
+#include "engine/core/picture/PictureObject.h"
 #include "engine/widgets/WidgetCursor.h"
 #include "engine/widgets/WidgetEvents.h"
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/EventRecord.h"
-#include "engine/core/ProxyObject.h"
+#include "engine/core/util/EventRecord.h"
+#include "engine/core/object/ProxyObject.h"
 #include "engine/imaging/ImageRecord.h"
 
 class CanvasObject;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/core/ActionRecord.h"
+#include "engine/core/scene/ActionRecord.h"
 
 namespace {
 struct CountParams {

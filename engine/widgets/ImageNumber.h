@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/EventRecord.h"
+#include "engine/core/util/EventRecord.h"
 #include "engine/widgets/ImageText.h"
 
 class ImageNumber : public ImageText {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/CanvasObject.h"
+#include "engine/core/picture/CanvasObject.h"
 #include "engine/widgets/WidgetEvents.h"
 
 ImageTextChar NextImageTextChar(const char* text, size_t remaining) {

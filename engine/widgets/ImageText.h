@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <map>
 
-#include "engine/core/ProxyObject.h"
+#include "engine/core/object/ProxyObject.h"
 #include "engine/imaging/ImageRecord.h"
 
 class CanvasObject;

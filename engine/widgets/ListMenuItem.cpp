@@ -1,6 +1,6 @@
 #include "engine/widgets/ListMenuItem.h"
 
-#include "engine/core/CanvasObject.h"
+#include "engine/core/picture/CanvasObject.h"
 #include "engine/widgets/WidgetEvents.h"
 
 void ListMenuItem::SetState(int32_t state) {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "engine/core/CanvasObject.h"
-#include "engine/core/EngineEvent.h"
+#include "engine/core/picture/CanvasObject.h"
+#include "engine/core/scene/EngineEvent.h"
 #include "engine/widgets/TextButton.h"
 #include "engine/widgets/WidgetEvents.h"
 

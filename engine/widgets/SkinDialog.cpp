@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/CanvasObject.h"
+#include "engine/core/picture/CanvasObject.h"
 #include "engine/imaging/ImageFrameHandle.h"
 #include "engine/widgets/WidgetEvents.h"
 

@@ -1,8 +1,8 @@
 #include "engine/widgets/TextButton.h"
 
-#include "engine/core/CanvasObject.h"
-#include "engine/core/EngineEvent.h"
-#include "engine/core/InputModule.h"
+#include "engine/core/picture/CanvasObject.h"
+#include "engine/core/scene/EngineEvent.h"
+#include "engine/core/input/InputModule.h"
 #include "engine/widgets/WidgetCursor.h"
 #include "engine/widgets/WidgetEvents.h"
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/CanvasObject.h"
-#include "engine/core/EngineEvent.h"
+#include "engine/core/picture/CanvasObject.h"
+#include "engine/core/scene/EngineEvent.h"
 #include "engine/widgets/WidgetEvents.h"
 
 #pragma push_macro("DrawText")

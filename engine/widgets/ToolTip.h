@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "engine/core/ProxyObject.h"
+#include "engine/core/object/ProxyObject.h"
 
 class CanvasObject;
 

@@ -1,7 +1,7 @@
 #include "engine/widgets/WidgetCursor.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/InputModule.h"
+#include "engine/core/object/GameObject.h"
+#include "engine/core/input/InputModule.h"
 #include "engine/widgets/WidgetEvents.h"
 
 void ShowWidgetCursor(GameObject* widget, WidgetCursor cursor) {

@@ -3,7 +3,7 @@
 // checked buttons.
 #include <functional>
 
-#include "engine/core/PictureObject.h"
+#include "engine/core/picture/PictureObject.h"
 #include "engine/widgets/ImageButton.h"
 #include "engine/widgets/WidgetCursor.h"
 #include "engine/widgets/WidgetEvents.h"

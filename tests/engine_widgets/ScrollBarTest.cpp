@@ -3,7 +3,7 @@
 // ranges that leave nothing to scroll, end buttons, resizing and skins.
 #include <cmath>
 
-#include "engine/core/PictureObject.h"
+#include "engine/core/picture/PictureObject.h"
 #include "engine/widgets/ImageButton.h"
 #include "engine/widgets/ScrollBar.h"
 #include "engine/widgets/WidgetEvents.h"

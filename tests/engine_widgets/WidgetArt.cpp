@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "engine/core/ResourceKind.h"
-#include "engine/core/ResourcePackWriter.h"
+#include "engine/core/resource/ResourceKind.h"
+#include "engine/core/resource/ResourcePackWriter.h"
 #include "engine/imaging/PpsCodec.h"
 
 using namespace widget_art;
