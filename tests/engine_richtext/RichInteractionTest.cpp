@@ -3,6 +3,7 @@
 // the composition window, and pointers into segments that the line limit,
 // deletion and Clear free.
 #include "engine/core/scene/EngineEvent.h"
+#include "engine/widgets/ScrollBar.h"
 #include "engine/widgets/richtext/RichLink.h"
 #include "tests/engine_richtext/RichTextFixture.h"
 
@@ -258,6 +259,38 @@ TEST_F(RichInteractionTest, TheCompositionWindowFollowsTheCaret) {
   box->HandleEvent(&lost);
   EXPECT_EQ(nullptr, box->GetCaretSegment());
   EXPECT_FALSE(box->GetCaretCanvas()->IsActive());
+}
+
+}  // namespace
+
+namespace {
+
+class RichScrollBarTest : public RichTextTest {};
+
+TEST_F(RichScrollBarTest, TheBarShowsWhenTheContentOverflowsAndScrollsTheBox) {
+  RichTextBox* box = MakeBox(200, 100, 0x205);
+  ScrollBar* bar = box->GetVerticalBar();
+  ASSERT_NE(nullptr, bar);
+  EXPECT_EQ(200, box->GetViewWidth());
+  EXPECT_FALSE(bar->IsActive());
+  for (int i = 0; i < 30; ++i) box->InsertText("bar line\n");
+  box->Draw(false);
+  EXPECT_TRUE(bar->IsActive());
+  EXPECT_EQ(200 - int32_t(bar->GetWidth()), box->GetViewWidth());
+  EXPECT_EQ(double(box->GetContentHeight()), bar->GetTotal());
+  EXPECT_EQ(100.0, bar->GetPage());
+  // The bar's position report scrolls the box.
+  const double report[3] = {70.0, 100.0, double(box->GetContentHeight())};
+  EventRecord e = MakeEventRecord(box->GetId(), 19840362, reinterpret_cast<intptr_t>(report));
+  box->HandleEvent(&e);
+  EXPECT_EQ(70, box->GetScrollY());
+  box->Draw(true);
+  EXPECT_EQ(70.0, bar->GetPosition());
+  // Emptied, the bar hides and the view takes its room back.
+  box->Clear();
+  box->Draw(false);
+  EXPECT_FALSE(bar->IsActive());
+  EXPECT_EQ(200, box->GetViewWidth());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/widgets/richtext/RichLink.h"
 
 #include "engine/core/picture/CanvasObject.h"
+#include "engine/widgets/WidgetCursor.h"
 
 #include "engine/widgets/richtext/RichObject.h"
 #include "engine/widgets/richtext/RichTextBox.h"
@@ -46,4 +47,4 @@ void RichLink::OnLeave(int32_t, int32_t) {
   tip_->Refresh();
 }
 
-void RichLink::OnMove(int32_t, int32_t) { ShowRichCursor(this, true); }
+void RichLink::OnMove(int32_t, int32_t) { ShowWidgetCursor(this, WidgetCursor::kHand); }

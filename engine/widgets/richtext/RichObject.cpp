@@ -5,9 +5,8 @@
 
 #include "engine/core/scene/EngineEvent.h"
 #include "engine/core/picture/PictureObject.h"
-#include "engine/core/input/InputModule.h"
 #include "engine/core/object/TimedActionSteps.h"
-#include "engine/widgets/richtext/RichSystemCursor.h"
+#include "engine/widgets/WidgetCursor.h"
 
 namespace {
 constexpr uint32_t kBodyChildFlags = 0x1BC0EB;
@@ -25,15 +24,6 @@ void PostOpenUrl(SceneObject* sender, uint32_t ownerId, const std::string& addre
     return;
   }
   sender->PostEvent(&e);
-}
-
-void ShowRichCursor(GameObject* from, bool hand) {
-  if (SceneObject* cursor = from->FindByName(kCursorObjectName)) {
-    EventRecord e = MakeEventRecord(cursor->GetId(), hand ? 19840357u : 19840358u);
-    from->SendEvent(&e);
-    return;
-  }
-  from->SetCursor(RichSystemCursor(hand));
 }
 
 RichObject::RichObject() : description_("[未知物体]") {}
@@ -111,11 +101,11 @@ int32_t RichObject::HandleEvent(EventRecord* e) {
       OnFit(static_cast<int32_t>(e->param), static_cast<int32_t>(e->data));
       return 0;
     case kEventPointerEnter:
-      ShowRichCursor(this, true);
+      ShowWidgetCursor(this, WidgetCursor::kHand);
       SetButtonFrame(1);
       return 0;
     case kEventPointerLeave:
-      ShowRichCursor(this, false);
+      ShowWidgetCursor(this, WidgetCursor::kArrow);
       SetButtonFrame(0);
       return 0;
     case kEventLeftClick:

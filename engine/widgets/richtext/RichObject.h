@@ -65,6 +65,3 @@ class RichObject : public ProxyObject {
 // Posts 80000007 to the owner with a heap copy of the address (the link
 // or button may be gone by the time the box opens it).
 void PostOpenUrl(SceneObject* sender, uint32_t ownerId, const std::string& address);
-// Shows the hand (or arrow) cursor: through the "object_cursor" object
-// when the scene has one, else the system cursor.
-void ShowRichCursor(GameObject* from, bool hand);

@@ -10,6 +10,7 @@
 #include "engine/core/scene/EngineEvent.h"
 #include "engine/core/util/GameLog.h"
 #include "engine/core/input/InputModule.h"
+#include "engine/widgets/WidgetCursor.h"
 #include "engine/widgets/richtext/RichLink.h"
 #include "engine/widgets/richtext/RichTextBox.h"
 #include "engine/widgets/richtext/RichTextPlatform.h"
@@ -651,6 +652,6 @@ void RichTextBox::OpenUrl(const char* address) {
   GetRichTextPlatform().OpenAddress(address);
 }
 
-void RichTextBox::SetHandCursor() { ShowRichCursor(this, true); }
+void RichTextBox::SetHandCursor() { ShowWidgetCursor(this, WidgetCursor::kHand); }
 
-void RichTextBox::SetArrowCursor() { ShowRichCursor(this, false); }
+void RichTextBox::SetArrowCursor() { ShowWidgetCursor(this, WidgetCursor::kArrow); }

@@ -8,6 +8,7 @@
 #include "engine/core/picture/CanvasObject.h"
 #include "engine/core/scene/EngineEvent.h"
 #include "engine/core/util/GameCore.h"
+#include "engine/widgets/ScrollBar.h"
 #include "engine/widgets/richtext/RichLink.h"
 #include "engine/widgets/richtext/RichTextBox.h"
 
@@ -103,8 +104,8 @@ void RichTextBox::SetStyle(uint32_t style) {
     CreateScrollBars();
     UpdateScrollBars();
   } else {
-    if (vbar_) DestroyObject(reinterpret_cast<SceneObject*>(vbar_), false);
-    if (hbar_) DestroyObject(reinterpret_cast<SceneObject*>(hbar_), false);
+    if (vbar_) DestroyObject(vbar_, false);
+    if (hbar_) DestroyObject(hbar_, false);
     vbar_ = hbar_ = nullptr;
     vbarShown_ = hbarShown_ = false;
   }
@@ -216,7 +217,7 @@ void RichTextBox::Relayout(int32_t width, int32_t height) {
   if (!text_ || width <= 0 || height <= 0) return;
   const double x = GetX(), y = GetY();
   if ((style_ & kRichStyleScrollBars) && vbar_ && vbarShown_) {
-    SceneObject* bar = reinterpret_cast<SceneObject*>(vbar_);
+    SceneObject* bar = vbar_;
     const double w = bar->GetWidth();
     viewWidth_ = static_cast<uint32_t>(std::max(0.0, std::trunc(width - w)));
     viewHeight_ = static_cast<uint32_t>(height);
@@ -225,7 +226,7 @@ void RichTextBox::Relayout(int32_t width, int32_t height) {
     bar->SetSizeClamped(w, height);
     bar->Refresh();
   } else if ((style_ & kRichStyleScrollBars) && hbar_ && hbarShown_) {
-    SceneObject* bar = reinterpret_cast<SceneObject*>(hbar_);
+    SceneObject* bar = hbar_;
     const double h = bar->GetHeight();
     viewWidth_ = static_cast<uint32_t>(width);
     viewHeight_ = static_cast<uint32_t>(std::max(0.0, std::trunc(height - h)));

@@ -35,15 +35,15 @@ void RichTextBox::CreateScrollBars() {
   } else {
     bar->Create(GetId(), images[0].width > 0 ? images[0].width : 16, 100, 1, 0);
   }
-  bar->SetTrackImage(images[0]);
-  bar->SetThumbImage(images[1]);
-  if (images[2].record) bar->SetGripImage(images[2]);
+  bar->SetTrackImage(&images[0]);
+  bar->SetThumbImage(&images[1]);
+  if (images[2].record) bar->SetGripImage(&images[2]);
   if (single) {
-    if (images[3].record) bar->CreateLeftButton(images[3]);
-    if (images[4].record) bar->CreateRightButton(images[4]);
+    if (images[3].record) bar->CreateLeftButton(&images[3]);
+    if (images[4].record) bar->CreateRightButton(&images[4]);
   } else {
-    if (images[3].record) bar->CreateUpButton(images[3]);
-    if (images[4].record) bar->CreateDownButton(images[4]);
+    if (images[3].record) bar->CreateUpButton(&images[3]);
+    if (images[4].record) bar->CreateDownButton(&images[4]);
   }
   background_->AddChild(bar, kBarChildFlags);
   bar->Deactivate();

@@ -1,3 +1,0 @@
-#include "engine/widgets/richtext/RichSystemCursor.h"
-
-intptr_t RichSystemCursor(bool) { return 0; }
