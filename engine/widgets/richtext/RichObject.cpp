@@ -7,10 +7,7 @@
 #include "engine/core/picture/PictureObject.h"
 #include "engine/core/object/TimedActionSteps.h"
 #include "engine/widgets/WidgetCursor.h"
-
-namespace {
-constexpr uint32_t kBodyChildFlags = 0x1BC0EB;
-}  // namespace
+#include "engine/widgets/WidgetEvents.h"
 
 void PostOpenUrl(SceneObject* sender, uint32_t ownerId, const std::string& address) {
   char* copy = static_cast<char*>(std::malloc(address.size() + 1));
@@ -33,7 +30,7 @@ void RichObject::MakeBody(const ImageInfo& image, int32_t width, int32_t height)
   if (!picture) return;
   picture->SetSize(width > 0 ? width : image.width, height > 0 ? height : image.height);
   picture->Refresh();
-  SetBody(picture, kBodyChildFlags);
+  SetBody(picture, kWidgetBodyFlags);
 }
 
 uint32_t RichObject::SetPicture(ImageInfo image, int32_t width, int32_t height) {

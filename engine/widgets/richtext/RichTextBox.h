@@ -269,6 +269,12 @@ class RichTextBox : public ProxyObject {
   void SelectWord(RichPoint point);
   void OpenTextLink(RichSegment* s);
   bool CaretShown() const;
+  // Puts the caret at one end of a non-empty selection and clears it;
+  // false when there is none.
+  bool CollapseSelection(bool toStart);
+  // Before an insert: an editable box deletes the selection, the others
+  // append at the end.
+  void PrepareInsert();
   void DrawSegment(RichSegment* s, bool useCache);
   void PlaceLine(RichSegment* start, RichSegment* end, int32_t startX, int32_t lineY, int32_t h);
   void SaveFormat(RichFormat* out) const { *out = format_; }

@@ -458,14 +458,17 @@ void RichTextBox::DeactivateBox() {
   }
 }
 
+bool RichTextBox::CollapseSelection(bool toStart) {
+  if (!selStart_ || selStart_ == selEnd_) return false;
+  RichSegment* target = toStart ? selStart_ : selEnd_;
+  ClearSelection();
+  PlaceCaret(target);
+  return true;
+}
+
 void RichTextBox::CaretLeft() {
   if (mouseSelecting_) return;
-  if (selStart_ && selStart_ != selEnd_) {
-    RichSegment* start = selStart_;
-    ClearSelection();
-    PlaceCaret(start);
-    return;
-  }
+  if (CollapseSelection(true)) return;
   if (!CaretShown() || caretSegment_ == first_ || !first_) return;
   caretSegment_ = caretSegment_ ? SegmentBefore(caretSegment_) : last_;
   if (!caretSegment_) return;
@@ -481,12 +484,7 @@ void RichTextBox::CaretLeft() {
 
 void RichTextBox::CaretRight() {
   if (mouseSelecting_) return;
-  if (selStart_ && selStart_ != selEnd_) {
-    RichSegment* end = selEnd_;
-    ClearSelection();
-    PlaceCaret(end);
-    return;
-  }
+  if (CollapseSelection(false)) return;
   if (!CaretShown() || !caretSegment_) return;
   caretSegment_ = caretSegment_->next;
   RichSegment* c = caretSegment_;
@@ -511,12 +509,7 @@ void RichTextBox::CaretRight() {
 
 void RichTextBox::CaretUp() {
   if (mouseSelecting_ || !first_) return;
-  if (selStart_ && selStart_ != selEnd_) {
-    RichSegment* start = selStart_;
-    ClearSelection();
-    PlaceCaret(start);
-    return;
-  }
+  if (CollapseSelection(true)) return;
   if (!CaretShown()) return;
   RichSegment* c = caretSegment_;
   int32_t x, y;
@@ -543,12 +536,7 @@ void RichTextBox::CaretUp() {
 
 void RichTextBox::CaretDown() {
   if (mouseSelecting_ || !first_) return;
-  if (selStart_ && selStart_ != selEnd_) {
-    RichSegment* end = selEnd_;
-    ClearSelection();
-    PlaceCaret(end);
-    return;
-  }
+  if (CollapseSelection(false)) return;
   if (!CaretShown() || !caretSegment_) return;
   RichSegment* c = caretSegment_;
   RichSegment* n = c->next;

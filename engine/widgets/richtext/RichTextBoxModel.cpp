@@ -9,12 +9,12 @@
 #include "engine/core/scene/EngineEvent.h"
 #include "engine/core/util/GameCore.h"
 #include "engine/widgets/ScrollBar.h"
+#include "engine/widgets/WidgetEvents.h"
 #include "engine/widgets/richtext/RichLink.h"
 #include "engine/widgets/richtext/RichTextBox.h"
 
 namespace {
 
-constexpr uint32_t kBodyChildFlags = 0x1BC0EB;
 constexpr uint32_t kTextChildFlags = 0x1980A3;
 constexpr uint32_t kSelectionChildFlags = 0x19C0A2;
 constexpr uint32_t kSegmentsPerChunk = 1024;
@@ -66,7 +66,7 @@ void RichTextBox::Create(int32_t width, int32_t height, uint32_t style, int32_t 
   background_->MoveTo(state_.x, state_.y);
   text_->MoveTo(state_.x, state_.y);
   text_->SetZ(background_->GetZ() + 0.01);
-  SetBody(background_, kBodyChildFlags);
+  SetBody(background_, kWidgetBodyFlags);
   background_->AddChild(text_, kTextChildFlags);
   createValue_ = value;
   SetStyle(style);
@@ -354,12 +354,8 @@ RichSegment* RichTextBox::CreateObjectSegment(SceneObject* object) {
   return s;
 }
 
-void RichTextBox::InsertObject(SceneObject* object) {
-  if (!object) return;
-  if (object->GetWidth() > viewWidth_ || object->GetHeight() > viewHeight_) {
-    EventRecord fit = MakeEventRecord(0, kRichEventFit, viewWidth_, viewHeight_);
-    object->HandleEvent(&fit);
-  }
+void RichTextBox::PrepareInsert() {
+  // An editable box replaces the selection; the others always append.
   if (selStart_) {
     if (style_ & kRichStyleEditable) {
       DeleteForward();
@@ -370,6 +366,15 @@ void RichTextBox::InsertObject(SceneObject* object) {
   } else if (!(style_ & kRichStyleEditable)) {
     caretSegment_ = nullptr;
   }
+}
+
+void RichTextBox::InsertObject(SceneObject* object) {
+  if (!object) return;
+  if (object->GetWidth() > viewWidth_ || object->GetHeight() > viewHeight_) {
+    EventRecord fit = MakeEventRecord(0, kRichEventFit, viewWidth_, viewHeight_);
+    object->HandleEvent(&fit);
+  }
+  PrepareInsert();
   runHead_ = runTail_ = nullptr;
   runCount_ = 0;
   AppendSegment(CreateObjectSegment(object));
@@ -380,16 +385,7 @@ void RichTextBox::InsertObject(SceneObject* object) {
 
 void RichTextBox::InsertText(const char* text) {
   if (!text || !*text) return;
-  if (selStart_) {
-    if (style_ & kRichStyleEditable) {
-      DeleteForward();
-      ClearSelection();
-    } else {
-      caretSegment_ = nullptr;
-    }
-  } else if (!(style_ & kRichStyleEditable)) {
-    caretSegment_ = nullptr;
-  }
+  PrepareInsert();
   ScanMarkup(text);
   AfterInsert();
   RequestRedraw();
