@@ -273,9 +273,17 @@ TEST_F(RichScrollBarTest, TheBarShowsWhenTheContentOverflowsAndScrollsTheBox) {
   ASSERT_NE(nullptr, bar);
   EXPECT_EQ(200, box->GetViewWidth());
   EXPECT_FALSE(bar->IsActive());
+  box->InsertText("<z=pic>\n");
+  box->Draw(false);
   for (int i = 0; i < 30; ++i) box->InsertText("bar line\n");
+  box->ScrollTo(0);
   box->Draw(false);
   EXPECT_TRUE(bar->IsActive());
+  // The relayout for the bar leaves the shown picture its own size.
+  SceneObject* picture = rig->objects->FindById(box->GetFirstSegment()->data);
+  ASSERT_NE(nullptr, picture);
+  EXPECT_EQ(16.0, picture->GetWidth());
+  EXPECT_EQ(16, box->GetFirstSegment()->width);
   EXPECT_EQ(200 - int32_t(bar->GetWidth()), box->GetViewWidth());
   EXPECT_EQ(double(box->GetContentHeight()), bar->GetTotal());
   EXPECT_EQ(100.0, bar->GetPage());

@@ -130,7 +130,7 @@ void RichTextBox::SetBackgroundImage(const char* name) {
 void RichTextBox::SetBackgroundSize(int32_t width, int32_t height) {
   if (!background_ || width <= 0 || height <= 0) return;
   background_->Resample(width, height);
-  background_->SetSize(width, height);
+  background_->SetSizeClamped(width, height);
   DrawBackground();
 }
 

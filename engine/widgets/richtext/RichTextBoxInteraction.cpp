@@ -430,7 +430,7 @@ void RichTextBox::PlaceCaret(RichSegment* s) {
   }
   h = std::max(1, h);
   caret_->Resample(1, h);
-  caret_->SetSize(1, h);
+  caret_->SetSizeClamped(1, h);
   caret_->Clear();
   caret_->Activate();
   caret_->MoveTo(x + 1, top + h - h / 2);

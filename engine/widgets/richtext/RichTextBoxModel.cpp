@@ -241,12 +241,14 @@ void RichTextBox::Relayout(int32_t width, int32_t height) {
   }
   if (viewWidth_ == 0 || viewHeight_ == 0) return;
   const int32_t vw = static_cast<int32_t>(viewWidth_), vh = static_cast<int32_t>(viewHeight_);
+  // Pixels and object size; SetSize would also resize the shown objects
+  // and the caret, which follow their canvas's size.
   text_->Resample(vw, vh);
-  text_->SetSize(vw, vh);
+  text_->SetSizeClamped(vw, vh);
   text_->Clear();
   if (selection_) {
     selection_->Resample(vw, vh);
-    selection_->SetSize(vw, vh);
+    selection_->SetSizeClamped(vw, vh);
     selection_->Clear();
   }
   // Objects fit themselves to the new view.
