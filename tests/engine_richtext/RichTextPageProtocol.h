@@ -31,4 +31,5 @@ enum PageMessage : uint32_t {
   kPageLastLineY = 0x8000 + 9,     // client y of the middle of the chat's last text line
   kPageChatLeft = 0x8000 + 10,     // client x of the chat's text left edge
   kPageForeground = 0x8000 + 11,   // brings the window to the foreground
+  kPageChatSelected = 0x8000 + 12, // 1 when the chat holds a selection
 };

@@ -78,7 +78,7 @@ class PageWindow : public CLumenvarWnd {
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message >= kPageShot && message <= kPageForeground) return Answer(message, wParam);
+    if (message >= kPageShot && message <= kPageChatSelected) return Answer(message, wParam);
     if (message == WM_DESTROY) {
       const LRESULT r = CLumenvarWnd::WindowProc(message, wParam, lParam);
       PostQuitMessage(0);
@@ -134,6 +134,8 @@ class PageWindow : public CLumenvarWnd {
       }
       case kPageChatLeft:
         return LRESULT(int32_t(chat->GetTextCanvas()->GetLeft()));
+      case kPageChatSelected:
+        return chat->GetSelectionStart() ? 1 : 0;
       case kPageForeground:
         return SetForegroundWindow(m_hWnd) ? 1 : 0;
       default:

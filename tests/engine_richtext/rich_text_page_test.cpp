@@ -189,6 +189,7 @@ TEST_F(RichTextPageTest, DragAndCtrlCCopyTheChatToTheClipboard) {
   ASSERT_GT(y, 0);
   Xdo("mousemove " + At(left + 1, y) + " mousedown 1");
   Xdo("mousemove " + At(left + 100, y) + " mousemove " + At(left + 430, y) + " mouseup 1");
+  EXPECT_EQ(1, Ask(kPageChatSelected)) << "the drag selected nothing";
   Xdo("key ctrl+c");
   ASSERT_TRUE(WaitUntil([&] { return ClipboardText() != "before"; }));
   const std::string copied = ClipboardText();

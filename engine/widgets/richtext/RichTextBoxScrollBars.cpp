@@ -35,8 +35,9 @@ void RichTextBox::CreateScrollBars() {
   } else {
     bar->Create(GetId(), images[0].width > 0 ? images[0].width : 16, 100, 1, 0);
   }
-  bar->SetTrackImage(&images[0]);
-  bar->SetThumbImage(&images[1]);
+  // Missing skin pictures leave the bar's plain track and thumb.
+  if (images[0].record) bar->SetTrackImage(&images[0]);
+  if (images[1].record) bar->SetThumbImage(&images[1]);
   if (images[2].record) bar->SetGripImage(&images[2]);
   if (single) {
     if (images[3].record) bar->CreateLeftButton(&images[3]);
