@@ -159,10 +159,10 @@ size_t CTableRuleBase::FillResultNotice(uint8_t* buffer, size_t size,
 }
 
 int CTableRuleBase::ApplyResultNotice(const uint8_t* data, size_t size) {
-  NoticeHeader header;
-  if (!data || size < sizeof(header)) return -1;
-  std::memcpy(&header, data, sizeof(header));
-  if (header.entrySize != static_cast<int32_t>(sizeof(SeatResultRecord)) ||
+  NoticeHeader header{};
+  if (data && size >= sizeof(header)) std::memcpy(&header, data, sizeof(header));
+  if (!data || size < sizeof(header) ||
+      header.entrySize != static_cast<int32_t>(sizeof(SeatResultRecord)) ||
       header.entryCount < 0 || header.entryCount > kMaxTableSeats ||
       size < sizeof(header) + sizeof(SeatResultRecord) * header.entryCount) {
     Log().Write("result notice not well formed; ignored");
