@@ -23,6 +23,7 @@
 #include "client/ClientPlatform.h"
 #include "client/GameProtocol.h"
 #include "client/ServerLink.h"
+#include "net/QefKeySettings.h"
 
 // Frees a reply data block handed to the caller.
 void FreeReplyData(uint8_t* data);
@@ -31,7 +32,7 @@ void FreeReplyData(uint8_t* data);
 extern const char kChannelGreeting[];
 constexpr int kChannelGreetingLength = 21;
 // Entry of the channel's key table and the cipher flags the game uses.
-constexpr int kGameKeySlot = 2;
+constexpr int kGameKeySlot = kQefGameChannelKeyEntry;
 constexpr uint32_t kGameCipherFlags = 0x100;
 
 class CGameServerConn {
