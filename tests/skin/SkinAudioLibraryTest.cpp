@@ -4,11 +4,11 @@
 // sounds by name.
 #include <gtest/gtest.h>
 
-#include "engine/core/GameCore.h"
-#include "engine/core/MusicModule.h"
-#include "engine/core/MusicModuleLibrary.h"
-#include "engine/core/NameKey.h"
-#include "engine/core/ResourceModule.h"
+#include "engine/core/util/GameCore.h"
+#include "engine/core/music/MusicModule.h"
+#include "engine/core/music/MusicModuleLibrary.h"
+#include "engine/core/util/NameKey.h"
+#include "engine/core/resource/ResourceModule.h"
 #include "tests/skin/SkinManifest.h"
 
 TEST(SkinAudio, TheStandInMakesAStreamOfEveryGeneratedSound) {

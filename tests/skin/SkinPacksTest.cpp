@@ -9,10 +9,10 @@
 #include <map>
 #include <set>
 
-#include "engine/core/MidiStreamPlayer.h"
-#include "engine/core/MusicModule.h"
-#include "engine/core/NameKey.h"
-#include "engine/core/ResourceModule.h"
+#include "engine/core/music/MidiStreamPlayer.h"
+#include "engine/core/music/MusicModule.h"
+#include "engine/core/util/NameKey.h"
+#include "engine/core/resource/ResourceModule.h"
 #include "engine/imaging/ImageRecord.h"
 #include "platform/audio/AudioDecode.h"
 #include "platform/imagedecoder/ImageDecoder.h"

@@ -51,20 +51,20 @@ def text(x, y, s, size, fill=CREAM, weight="bold", anchor="middle", stroke=None,
             f'text-anchor="{anchor}" fill="{fill}"{extra}{fam}{sp}{op}>{escape(s)}</text>')
 
 
-def vgrad(gid, top, bottom, mid=None):
-    stops = f'<stop offset="0" stop-color="{top}"/>'
+def _gradient(gid, start, end, mid, x2, y2):
+    stops = f'<stop offset="0" stop-color="{start}"/>'
     if mid:
         stops += f'<stop offset="0.5" stop-color="{mid}"/>'
-    stops += f'<stop offset="1" stop-color="{bottom}"/>'
-    return f'<linearGradient id="{gid}" x1="0" y1="0" x2="0" y2="1">{stops}</linearGradient>'
+    stops += f'<stop offset="1" stop-color="{end}"/>'
+    return f'<linearGradient id="{gid}" x1="0" y1="0" x2="{x2}" y2="{y2}">{stops}</linearGradient>'
+
+
+def vgrad(gid, top, bottom, mid=None):
+    return _gradient(gid, top, bottom, mid, 0, 1)
 
 
 def hgrad(gid, left, right, mid=None):
-    stops = f'<stop offset="0" stop-color="{left}"/>'
-    if mid:
-        stops += f'<stop offset="0.5" stop-color="{mid}"/>'
-    stops += f'<stop offset="1" stop-color="{right}"/>'
-    return f'<linearGradient id="{gid}" x1="0" y1="0" x2="1" y2="0">{stops}</linearGradient>'
+    return _gradient(gid, left, right, mid, 1, 0)
 
 
 def _mix(a, b, t):
@@ -221,7 +221,7 @@ def digit_strip(colour=GOLD_LIGHT, stroke=WOOD_DARK, extra="", face=None):
             grad = ""
         return grad + text(w / 2, h / 2, ch, fs, fill=fill, stroke=stroke,
                            stroke_width=max(1.0, fs / 9), weight="bold",
-                           family="DejaVu Sans")
+                           )
     return paint
 
 
@@ -384,7 +384,7 @@ def sym_gear(w, h):
 
 
 def sym_help(w, h):
-    return text(w / 2, h / 2, "?", min(w, h) * 0.7, fill="currentColor", family="DejaVu Sans").replace(
+    return text(w / 2, h / 2, "?", min(w, h) * 0.7, fill="currentColor").replace(
         'fill="currentColor"', "")
 
 

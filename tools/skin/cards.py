@@ -64,7 +64,7 @@ def _corner_index(rank, suit, w, h, flip=False):
     rank_y = fs * 0.62 + h * 0.02
     pip = w * 0.22
     pip_y = rank_y + fs * 0.5 + pip * 0.55
-    body = (text(cx, rank_y, rank, fs, fill=colour, family="DejaVu Sans Condensed",
+    body = (text(cx, rank_y, rank, fs, fill=colour,
                  spacing=-fs * 0.08 if rank == "10" else 0)
             + suit_symbol(suit, cx, pip_y, pip))
     if flip:
@@ -75,7 +75,8 @@ def _corner_index(rank, suit, w, h, flip=False):
 def _court(rank, suit, u, w, h):
     """J, Q, K: a framed panel with a crown or a plume and the big letter."""
     colour = RED if suit in RED_SUITS else BLACK
-    x0, y0, x1, y1 = w * 0.3, h * 0.2, w * 0.88, h * 0.82
+    # Between the corner indexes (small cards have only the top one).
+    x0, y0, x1, y1 = (w * 0.3, h * 0.2, w * 0.88, h * 0.82) if w < 60 else (w * 0.3, h * 0.16, w * 0.7, h * 0.84)
     pw, ph = x1 - x0, y1 - y0
     cx = (x0 + x1) / 2
     tint = "#fbe3e0" if suit in RED_SUITS else "#e3e6f0"
@@ -100,7 +101,7 @@ def _court(rank, suit, u, w, h):
                      f'q{cw * 0.3:.2f},-{cw * 0.9:.2f} {cw * 0.85:.2f},-{cw * 0.55:.2f} '
                      f'q-{cw * 0.3:.2f},{cw * 0.1:.2f} -{cw * 0.35:.2f},{cw * 0.55:.2f} z" '
                      f'fill="{colour}" opacity="0.85"/>')
-    parts.append(text(cx, y0 + ph * 0.6, rank, ph * 0.42, fill=colour, family="DejaVu Serif"))
+    parts.append(text(cx, y0 + ph * 0.6, rank, ph * 0.42, fill=colour))
     parts.append(suit_symbol(suit, cx, y0 + ph * 0.88, pw * 0.2))
     return "".join(parts)
 
@@ -126,7 +127,7 @@ def _joker(big, u, w, h):
     colour = RED if big else BLACK
     fs = w * 0.2
     letters = "".join(text(w * 0.15, fs * 0.6 + i * fs * 0.95 + h * 0.02, ch, fs, fill=colour,
-                           family="DejaVu Sans")
+                           )
                       for i, ch in enumerate("JOKER"))
     cx, cy = w * 0.6, h * 0.56
     r = w * 0.26
@@ -191,7 +192,7 @@ def corner_painter():
         rank = RANKS[f % 13]
         colour = RED if suit in RED_SUITS else BLACK
         fs = w * (0.62 if rank != "10" else 0.5)
-        return (body + text(w / 2, h * 0.3, rank, fs, fill=colour, family="DejaVu Sans Condensed")
+        return (body + text(w / 2, h * 0.3, rank, fs, fill=colour)
                 + suit_symbol(suit, w / 2, h * 0.72, w * 0.55))
     return paint
 

@@ -139,7 +139,7 @@ def _eyes(kind, cx, cy, r, f):
             out.append(f'<path d="M0,-4 C-2.5,-9.5 -10,-8.5 -10,-2 C-10,3.5 -4,6.5 0,10 C4,6.5 10,3.5 10,-2 '
                        f'C10,-8.5 2.5,-9.5 0,-4 Z" fill="{RED}" transform="translate({x:.2f},{ey:.2f}) scale({sc:.3f})"/>')
         elif kind == "money":
-            out.append(text(x, ey, "$", s * 4, fill="#2f8f3a", family="DejaVu Sans"))
+            out.append(text(x, ey, "$", s * 4, fill="#2f8f3a"))
         elif kind == "sleepy":
             out.append(f'<path d="M{x - s * 1.8:.2f},{ey:.2f} q{s * 1.8:.2f},{s * 1.6:.2f} {s * 3.6:.2f},0" '
                        f'fill="none" stroke="{INK}" stroke-width="{s * 0.7:.2f}"/>')
@@ -240,7 +240,7 @@ def _mouth(kind, cx, cy, r, f):
                 f'fill="{YELLOW}" stroke="{YELLOW_EDGE}" stroke-width="{s * 0.5:.2f}"/>')
     if kind == "grawlix":
         return (f'<rect x="{cx - r * 0.45:.2f}" y="{my - s * 1.6:.2f}" width="{r * 0.9:.2f}" height="{s * 3.2:.2f}" rx="{s:.2f}" fill="{INK}"/>'
-                + text(cx, my, "#@!", s * 2.6, fill="#ffd23c", family="DejaVu Sans"))
+                + text(cx, my, "#@!", s * 2.6, fill="#ffd23c"))
     return ""
 
 
@@ -275,7 +275,7 @@ def _extra(kind, cx, cy, r, f):
     if kind == "zzz":
         k = f % 3
         return "".join(text(cx + r * (0.6 + 0.2 * i), cy - r * (0.6 + 0.3 * i), "z", s * (2.5 + i), fill=INK,
-                            family="DejaVu Sans", opacity=1.0 if i <= k else 0.25) for i in range(3))
+                            opacity=1.0 if i <= k else 0.25) for i in range(3))
     if kind == "bubble":
         rr = s * (1.5 + f % 2)
         return f'<circle cx="{cx + r * 0.15:.2f}" cy="{cy + r * 0.3:.2f}" r="{rr:.2f}" fill="#bfe6ff" opacity="0.8" stroke="#6fb0e0" stroke-width="{s * 0.3:.2f}"/>'
@@ -294,10 +294,10 @@ def _extra(kind, cx, cy, r, f):
                 f'fill="none" stroke="#bbb" stroke-width="{s * 0.5:.2f}"/>')
     if kind == "question":
         return text(cx + r * 0.75, cy - r * 0.7, "?", r * (0.7 + 0.1 * (f % 2)), fill="#2f6fb3",
-                    stroke="#fff", stroke_width=s * 0.6, family="DejaVu Sans")
+                    stroke="#fff", stroke_width=s * 0.6)
     if kind == "exclaim":
         return text(cx + r * 0.8, cy - r * 0.7, "!", r * 0.8, fill=RED, stroke="#fff", stroke_width=s * 0.6,
-                    family="DejaVu Sans")
+                    )
     if kind == "stars_orbit":
         out = []
         for i in range(3):
@@ -374,7 +374,7 @@ def _extra(kind, cx, cy, r, f):
             out.append(f'<rect x="{cx + r * 0.45:.2f}" y="{cy + r * 0.05:.2f}" width="{r * 0.35:.2f}" height="{r * 0.5:.2f}" '
                        f'rx="{s * 0.4:.2f}" fill="#fff" stroke="#555" stroke-width="{s * 0.3:.2f}" '
                        f'transform="rotate({a + (f % 2) * 4} {cx + r * 0.62:.2f} {cy + r * 0.6:.2f})"/>')
-        out.append(text(cx + r * 0.66, cy + r * 0.3, "♥", s * 2.2, fill=RED, family="DejaVu Sans"))
+        out.append(text(cx + r * 0.66, cy + r * 0.3, "♥", s * 2.2, fill=RED))
         return "".join(out)
     if kind == "helmet":
         return (f'<path d="M{cx - r * 0.98:.2f},{cy - r * 0.25:.2f} q{r * 0.98:.2f},-{r * 1.3:.2f} {r * 1.96:.2f},0 z" '
@@ -397,7 +397,7 @@ def _extra(kind, cx, cy, r, f):
     if kind == "empty_purse":
         return (f'<path d="M{cx + r * 0.45:.2f},{cy + r * 0.35:.2f} h{r * 0.5:.2f} l-{s:.2f},{r * 0.5:.2f} h-{r * 0.3:.2f} z" '
                 f'fill="#a0703c" stroke="#5a3a18" stroke-width="{s * 0.4:.2f}"/>'
-                + text(cx + r * 0.7, cy + r * 0.62, "0", s * 2, fill="#fff", family="DejaVu Sans"))
+                + text(cx + r * 0.7, cy + r * 0.62, "0", s * 2, fill="#fff"))
     if kind == "hammer":
         a = -40 + 40 * (f % 2)
         return (f'<g transform="rotate({a} {cx + r * 0.9:.2f} {cy + r * 0.3:.2f})"><rect x="{cx + r * 0.85:.2f}" '
@@ -471,7 +471,7 @@ def _object(kind, cx, cy, r, f):
             out.append(f'<g transform="rotate({a} {cx:.2f} {cy + r * 0.8:.2f})"><rect x="{cx - r * 0.28:.2f}" y="{cy - r * 0.7:.2f}" '
                        f'width="{r * 0.56:.2f}" height="{r * 1.3:.2f}" rx="{s * 0.8:.2f}" fill="#fff" stroke="#555" '
                        f'stroke-width="{s * 0.3:.2f}"/>' + text(cx, cy - r * 0.4, "AKQJ"[i], r * 0.35,
-                                                                fill=RED if i % 2 else INK, family="DejaVu Sans")
+                                                                fill=RED if i % 2 else INK)
                        + "</g>")
         out.append(star(cx, cy - r * 0.95, s * (2 if f % 2 else 1.4), GOLD, stroke=GOLD_DARK))
         return "".join(out)

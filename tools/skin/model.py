@@ -24,7 +24,17 @@ SLICE_H = "slice-h"      # three-slice stretched horizontally
 NINE = "nine-grid"       # dialog skin: frame 0 border with a clear centre, 1 client fill
 
 
-class Picture:
+class Resource:
+    """A row of the table: a name in a pack, stored as name + ext."""
+
+    ext = ""
+
+    @property
+    def file_name(self):
+        return self.name + self.ext
+
+
+class Picture(Resource):
     """A picture resource: its frames are painted one under the other in one
     SVG and rendered at once. Stored as PNG when it has one frame and no
     trailer word, else as pps."""
@@ -48,12 +58,8 @@ class Picture:
             self.trailer = None
         self.ext = fmt or (".png" if frames == 1 and self.trailer is None else ".pps")
 
-    @property
-    def file_name(self):
-        return self.name + self.ext
 
-
-class Sound:
+class Sound(Resource):
     """A sampled sound: a synthesised effect or a spoken Mandarin line,
     stored as Ogg Vorbis."""
 
@@ -67,12 +73,8 @@ class Sound:
         self.ext = ".ogg"
         self.kind = "voice" if speech else "sound"
 
-    @property
-    def file_name(self):
-        return self.name + self.ext
 
-
-class Music:
+class Music(Resource):
     """A song written as a Standard MIDI File."""
 
     def __init__(self, name, pack, song, shows=""):
@@ -83,12 +85,8 @@ class Music:
         self.ext = ".mid"
         self.kind = "music"
 
-    @property
-    def file_name(self):
-        return self.name + self.ext
 
-
-class Text:
+class Text(Resource):
     """A text resource, stored in GBK."""
 
     def __init__(self, name, pack, content, shows=""):
@@ -98,7 +96,3 @@ class Text:
         self.shows = shows
         self.ext = ".txt"
         self.kind = "text"
-
-    @property
-    def file_name(self):
-        return self.name + self.ext

@@ -237,7 +237,7 @@ def paint_badge(levels):
         return (f'<path d="M{w / 2},1 L{w - 2},{h * 0.3} L{w - 4},{h * 0.78} L{w / 2},{h - 1} L4,{h * 0.78} L2,{h * 0.3} z" '
                 f'fill="{c}" stroke="{WOOD_DARK}" stroke-width="1"/>'
                 + text(w / 2, h * 0.5, str(f + 1), h * 0.5, fill=INK if f // 2 in (1, 2, 3) else CREAM,
-                       family="DejaVu Sans"))
+                       ))
     return paint
 
 
@@ -275,7 +275,7 @@ def paint_player_plate(u, w, h, f):
 def paint_places(u, w, h, f):
     cols = [GOLD, "#c8ccd2", "#c98a4a", "#8a8f96"]
     return (f'<circle cx="{w / 2}" cy="{h / 2}" r="{min(w, h) / 2 - 2}" fill="{cols[f]}" stroke="{WOOD_DARK}" stroke-width="2"/>'
-            + text(w / 2, h / 2, str(f + 1), h * 0.55, fill=INK, family="DejaVu Sans"))
+            + text(w / 2, h / 2, str(f + 1), h * 0.55, fill=INK))
 
 
 def paint_win_lose(u, w, h, f):
@@ -479,24 +479,19 @@ strip("bit_Duan", FRAME, (24, 26), 12, paint_badge(12), "rank badge, one frame a
 # ------------------------------------------------------- common.kjr
 
 TRACK, BAR = 14, 24  # scroll bar thickness; header (and vertical track) height
-add(Picture("ScrollBar_VertBack", COMMON, SLICE_V, (TRACK, BAR), paint_slice_track(True), cap=6,
-            shows="vertical track"))
-add(Picture("ScrollBar_VertBtn", COMMON, SLICE_V, (TRACK, 32), paint_slice_thumb(True), frames=3, cap=7,
-            shows="vertical thumb: normal, hover, pressed"))
-image("ScrollBar_VertPattern", COMMON, (8, 8), paint_grip(True), "grip on the vertical thumb")
-button("ScrollBar_VertUpBtn", COMMON, (TRACK, TRACK), style="wood", content=art.sym_triangle("up"), radius=3,
-       shows="up arrow")
-button("ScrollBar_VertDownBtn", COMMON, (TRACK, TRACK), style="wood", content=art.sym_triangle("down"), radius=3,
-       shows="down arrow")
-add(Picture("ScrollBar_HorzBack", COMMON, SLICE_H, (BAR, TRACK), paint_slice_track(False), cap=6,
-            shows="horizontal track"))
-add(Picture("ScrollBar_HorzBtn", COMMON, SLICE_H, (32, TRACK), paint_slice_thumb(False), frames=3, cap=7,
-            shows="horizontal thumb: normal, hover, pressed"))
-image("ScrollBar_HorzPattern", COMMON, (8, 8), paint_grip(False), "grip on the horizontal thumb")
-button("ScrollBar_HorzLeftBtn", COMMON, (TRACK, TRACK), style="wood", content=art.sym_triangle("left"), radius=3,
-       shows="left arrow")
-button("ScrollBar_HorzRightBtn", COMMON, (TRACK, TRACK), style="wood", content=art.sym_triangle("right"), radius=3,
-       shows="right arrow")
+for vertical, axis, back, thumb, arrows in (
+        (True, "Vert", (TRACK, BAR), (TRACK, 32), (("UpBtn", "up"), ("DownBtn", "down"))),
+        (False, "Horz", (BAR, TRACK), (32, TRACK), (("LeftBtn", "left"), ("RightBtn", "right")))):
+    kind = SLICE_V if vertical else SLICE_H
+    word = "vertical" if vertical else "horizontal"
+    add(Picture(f"ScrollBar_{axis}Back", COMMON, kind, back, paint_slice_track(vertical), cap=6,
+                shows=f"{word} track"))
+    add(Picture(f"ScrollBar_{axis}Btn", COMMON, kind, thumb, paint_slice_thumb(vertical), frames=3, cap=7,
+                shows=f"{word} thumb: normal, hover, pressed"))
+    image(f"ScrollBar_{axis}Pattern", COMMON, (8, 8), paint_grip(vertical), f"grip on the {word} thumb")
+    for suffix, direction in arrows:
+        button(f"ScrollBar_{axis}{suffix}", COMMON, (TRACK, TRACK), style="wood",
+               content=art.sym_triangle(direction), radius=3, shows=f"{direction} arrow")
 
 strip("bit_SystemBar", COMMON, (282, 20), 3, paint_panel_bar, "panel backdrop: top, middle, bottom")
 image("SystemOperateBar", COMMON, (282, 30), paint_bar("#8b5a33", "#5e381b"), "operation bar (never created)")
@@ -753,7 +748,7 @@ for i, lines in enumerate(GUIDE_WORDS):
 button("btn_next", GUIDE, (84, 32), "下一页", "green", "next page")
 button("btn_know", GUIDE, (84, 32), "知道了", "gold", "got it")
 add(Picture("btn_check", GUIDE, CHECK, (18, 18), paint_checkbox, frames=2, shows="do not show again"))
-image("bit_check", GUIDE, (110, 20), label_image("下次不再显示", colour=INK, stroke=None, size=14), "check box label")
+image("bit_check", GUIDE, (100, 20), label_image("下次不再显示", colour=INK, stroke=None, size=14), "check box label")
 button("btn_close", GUIDE, (26, 26), style="red", content=art.sym_close, radius=13, shows="close the guide")
 
 
