@@ -53,6 +53,18 @@ endif()
 set(QEF_PROGRAM_DIR ${PROJECT_BINARY_DIR}/bin)
 set(QEF_HALL_DIR ${PROJECT_BINARY_DIR}/hall)
 
+# The resources compiled into the client program, made by the skin
+# generator (target skin_program): the main window's icon (resource 128),
+# the six wave resources of type "sound" (29010-29015) and an .rc fragment
+# that names all seven with absolute paths, for the program's .rc to include.
+set(QEF_SKIN_PROGRAM_DIR ${PROJECT_BINARY_DIR}/skin/program)
+set(QEF_SKIN_PROGRAM_ICON ${QEF_SKIN_PROGRAM_DIR}/hwmb.ico)
+set(QEF_SKIN_PROGRAM_WAVES)
+foreach(id RANGE 29010 29015)
+  list(APPEND QEF_SKIN_PROGRAM_WAVES ${QEF_SKIN_PROGRAM_DIR}/sound${id}.wav)
+endforeach()
+set(QEF_SKIN_PROGRAM_RC ${QEF_SKIN_PROGRAM_DIR}/program.rc)
+
 find_package(ZLIB REQUIRED)
 find_package(Threads REQUIRED)
 

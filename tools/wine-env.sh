@@ -37,20 +37,35 @@ qef_wine_setup() {
         echo "$d" > "$dfile"
       fi
     fi
+    local fresh=0
     if [ ! -f "$prefix/system.reg" ]; then
       local disp="${DISPLAY:-:$(cat "$prefix.display")}"
       DISPLAY="$disp" wineboot -i >/dev/null 2>&1 9>&- || true
-      # The program asks for the usual Chinese system faces; the machine has
-      # WenQuanYi Micro Hei, whose Mono face keeps Latin letters half as wide
-      # as Chinese ones, as the text layout expects of those faces.
+      fresh=1
+    fi
+    # The program asks for the usual Chinese system faces (宋体, 黑体 and the
+    # rounded 幼圆 of the rich text); the machine has WenQuanYi Micro Hei,
+    # whose Mono face keeps Latin letters half as wide as Chinese ones, as
+    # the text layout expects of those faces. The marker names the face
+    # list, so a prefix made before a face was added gets it too.
+    local faces="宋体 SimSun 新宋体 NSimSun 黑体 SimHei 幼圆 YouYuan"
+    local marker="$prefix/qef-font-substitutes"
+    if [ "$(cat "$marker" 2>/dev/null)" != "$faces" ]; then
+      local disp="${DISPLAY:-:$(cat "$prefix.display")}"
       local face
-      for face in 宋体 SimSun 新宋体 NSimSun 黑体 SimHei; do
+      for face in $faces; do
         DISPLAY="$disp" wine reg add \
           'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
           /v "$face" /t REG_SZ /d 'WenQuanYi Micro Hei Mono' /f \
           >/dev/null 2>&1 9>&- || true
       done
-      DISPLAY="$disp" wineserver -w >/dev/null 2>&1 9>&- || true
+      # A new prefix's server is waited for so the registry is on disk; an
+      # older prefix's server may be kept alive by a test run, and later
+      # processes see the values through it at once.
+      if [ "$fresh" = 1 ]; then
+        DISPLAY="$disp" wineserver -w >/dev/null 2>&1 9>&- || true
+      fi
+      echo "$faces" > "$marker"
     fi
   ) 9>"$lock"
   if [ -z "${DISPLAY:-}" ]; then

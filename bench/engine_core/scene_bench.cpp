@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/FrameRecord.h"
-#include "engine/core/GameCore.h"
-#include "engine/core/ObjectModule.h"
-#include "engine/core/SceneObject.h"
+#include "engine/core/scene/FrameRecord.h"
+#include "engine/core/util/GameCore.h"
+#include "engine/core/scene/ObjectModule.h"
+#include "engine/core/scene/SceneObject.h"
 #include "engine/imaging/ImageFrameHandle.h"
 #include "tests/engine_core/StubModule.h"
 

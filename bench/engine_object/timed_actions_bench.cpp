@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/GameCore.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/ObjectModule.h"
+#include "engine/core/util/GameCore.h"
+#include "engine/core/object/GameObject.h"
+#include "engine/core/scene/ObjectModule.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "engine/core/MemoryPaintModule.h"
+#include "engine/core/paint/MemoryPaintModule.h"
 
 namespace {
 

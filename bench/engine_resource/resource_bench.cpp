@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/FileUtil.h"
-#include "engine/core/MidiStreamPlayer.h"
-#include "engine/core/NameKey.h"
-#include "engine/core/ResourceModule.h"
-#include "engine/core/ResourcePackWriter.h"
-#include "engine/core/ResourceKind.h"
+#include "engine/core/util/FileUtil.h"
+#include "engine/core/music/MidiStreamPlayer.h"
+#include "engine/core/util/NameKey.h"
+#include "engine/core/resource/ResourceModule.h"
+#include "engine/core/resource/ResourcePackWriter.h"
+#include "engine/core/resource/ResourceKind.h"
 #include "tests/engine_music/FakeMidiDriver.h"
 
 namespace {

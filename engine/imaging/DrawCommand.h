@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/core/EngineRect.h"
+#include "engine/core/util/EngineRect.h"
 
 // Object flag bits read by DrawImage.
 enum DrawFlag : uint32_t {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/core/EngineDesktop.h"
-#include "engine/core/GameLog.h"
+#include "engine/core/util/EngineDesktop.h"
+#include "engine/core/util/GameLog.h"
 #include "engine/imaging/GlyphRendererGbk.h"
 
 namespace {

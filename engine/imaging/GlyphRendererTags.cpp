@@ -2,7 +2,7 @@
 // applying each item to the current font and layout.
 #include <cstring>
 
-#include "engine/core/EngineText.h"
+#include "engine/core/util/EngineText.h"
 #include "engine/imaging/GlyphRenderer.h"
 
 namespace {

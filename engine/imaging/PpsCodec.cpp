@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/core/FileUtil.h"
+#include "engine/core/util/FileUtil.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/core/CompressBuffer.h"
+#include "engine/core/util/CompressBuffer.h"
 #include "engine/imaging/PpsFormat.h"
 
 namespace {

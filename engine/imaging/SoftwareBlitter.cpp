@@ -7,7 +7,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "engine/core/GameLog.h"
+#include "engine/core/util/GameLog.h"
 #include "engine/imaging/ImageResample.h"
 #include "engine/imaging/TransformGeometry.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/core/EngineRect.h"
+#include "engine/core/util/EngineRect.h"
 
 // The leading doubles of an object's drawable state (SceneState): centre,
 // depth, angle, opacity and size.

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "engine/core/CanvasObject.h"
-#include "engine/core/EngineEvent.h"
+#include "engine/core/picture/CanvasObject.h"
+#include "engine/core/scene/EngineEvent.h"
 
 namespace {
 // Child flags of the parts on the background: they go with it, fade, move

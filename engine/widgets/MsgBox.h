@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "engine/core/EventRecord.h"
-#include "engine/core/ProxyObject.h"
+#include "engine/core/util/EventRecord.h"
+#include "engine/core/object/ProxyObject.h"
 
 class CanvasObject;
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/GameCore.h"
-#include "engine/core/ObjectModule.h"
-#include "engine/core/SceneObject.h"
+#include "engine/core/util/GameCore.h"
+#include "engine/core/scene/ObjectModule.h"
+#include "engine/core/scene/SceneObject.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/ByteBuffer.h"
-#include "engine/core/CompressBuffer.h"
-#include "engine/core/EngineText.h"
-#include "engine/core/FileUtil.h"
-#include "engine/core/MemoryPool.h"
-#include "engine/core/NameKey.h"
-#include "engine/core/ValueToken.h"
+#include "engine/core/util/ByteBuffer.h"
+#include "engine/core/util/CompressBuffer.h"
+#include "engine/core/util/EngineText.h"
+#include "engine/core/util/FileUtil.h"
+#include "engine/core/util/MemoryPool.h"
+#include "engine/core/util/NameKey.h"
+#include "engine/core/util/ValueToken.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "engine/core/EngineEvent.h"
-#include "engine/core/GameCore.h"
-#include "engine/core/InputModule.h"
-#include "engine/core/ObjectModule.h"
-#include "engine/core/SceneObject.h"
+#include "engine/core/scene/EngineEvent.h"
+#include "engine/core/util/GameCore.h"
+#include "engine/core/input/InputModule.h"
+#include "engine/core/scene/ObjectModule.h"
+#include "engine/core/scene/SceneObject.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto clockOwned = std::make_unique<ManualEngineClock>();

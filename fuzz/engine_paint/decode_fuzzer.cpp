@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/ImageCacheRecord.h"
-#include "engine/core/MemoryPaintModule.h"
-#include "engine/core/NameKey.h"
+#include "engine/core/paint/ImageCacheRecord.h"
+#include "engine/core/paint/MemoryPaintModule.h"
+#include "engine/core/util/NameKey.h"
 
 namespace {
 

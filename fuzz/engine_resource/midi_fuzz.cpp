@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/core/MidiStreamPlayer.h"
+#include "engine/core/music/MidiStreamPlayer.h"
 #include "tests/engine_music/FakeMidiDriver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -4,7 +4,7 @@
 // override what they watch.
 #pragma once
 
-#include "engine/core/Module.h"
+#include "engine/core/util/Module.h"
 
 class StubModule : public Module {
  public:

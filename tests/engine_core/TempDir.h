@@ -16,7 +16,7 @@
 #include <ctime>
 #include <string>
 
-#include "engine/core/FileUtil.h"
+#include "engine/core/util/FileUtil.h"
 
 inline std::string MakeTestDir(const char* tag) {
   static int counter = 0;

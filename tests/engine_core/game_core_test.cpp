@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/EngineDesktop.h"
-#include "engine/core/GameCore.h"
-#include "engine/core/GameLog.h"
+#include "engine/core/util/EngineDesktop.h"
+#include "engine/core/util/GameCore.h"
+#include "engine/core/util/GameLog.h"
 #include "tests/engine_core/StubModule.h"
 #include "tests/engine_core/TempDir.h"
 

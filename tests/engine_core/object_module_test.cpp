@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "engine/core/EngineEvent.h"
+#include "engine/core/scene/EngineEvent.h"
 #include "tests/engine_core/SceneFixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/EngineEvent.h"
+#include "engine/core/scene/EngineEvent.h"
 #include "tests/engine_core/SceneFixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "engine/core/Win32Desktop.h"
+#include "engine/core/util/Win32Desktop.h"
 
 namespace {
 

@@ -24,15 +24,15 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-#include "engine/core/AppDir.h"
-#include "engine/core/AreaObject.h"
-#include "engine/core/CanvasObject.h"
-#include "engine/core/EngineEvent.h"
-#include "engine/core/GdiPaintModule.h"
-#include "engine/core/LumenvarWnd.h"
-#include "engine/core/ObjectModule.h"
-#include "engine/core/PictureObject.h"
-#include "engine/core/ProxyObject.h"
+#include "engine/core/util/AppDir.h"
+#include "engine/core/object/AreaObject.h"
+#include "engine/core/picture/CanvasObject.h"
+#include "engine/core/scene/EngineEvent.h"
+#include "engine/core/paint/GdiPaintModule.h"
+#include "engine/core/host/LumenvarWnd.h"
+#include "engine/core/scene/ObjectModule.h"
+#include "engine/core/picture/PictureObject.h"
+#include "engine/core/object/ProxyObject.h"
 #include "tests/engine_demo/EngineDemoProtocol.h"
 
 #pragma push_macro("DrawText")

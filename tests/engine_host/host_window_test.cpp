@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/AreaObject.h"
-#include "engine/core/InputModule.h"
-#include "engine/core/LumenvarWnd.h"
-#include "engine/core/ObjectModule.h"
-#include "engine/core/MemoryPaintModule.h"
+#include "engine/core/object/AreaObject.h"
+#include "engine/core/input/InputModule.h"
+#include "engine/core/host/LumenvarWnd.h"
+#include "engine/core/scene/ObjectModule.h"
+#include "engine/core/paint/MemoryPaintModule.h"
 
 namespace {
 

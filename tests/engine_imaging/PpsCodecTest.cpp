@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/FileUtil.h"
+#include "engine/core/util/FileUtil.h"
 #include "engine/imaging/PpsCodec.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/core/FileUtil.h"
+#include "engine/core/util/FileUtil.h"
 #include "engine/imaging/ImageResample.h"
 #include "engine/imaging/SoftwareBlitter.h"
 #include "tests/engine_imaging/ImagingTestSupport.h"

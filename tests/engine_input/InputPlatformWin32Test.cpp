@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "engine/core/InputModulePlatform.h"
+#include "engine/core/input/InputModulePlatform.h"
 
 namespace {
 

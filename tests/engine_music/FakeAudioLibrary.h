@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/MusicModuleLibrary.h"
+#include "engine/core/music/MusicModuleLibrary.h"
 
 struct FakeAudio {
   std::vector<std::string> calls;

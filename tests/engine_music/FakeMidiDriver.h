@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/MidiStreamDriver.h"
-#include "engine/core/MidiStreamPlayer.h"
+#include "engine/core/music/MidiStreamDriver.h"
+#include "engine/core/music/MidiStreamPlayer.h"
 
 struct StreamEvent {
   uint32_t delta, id, word;

@@ -3,13 +3,13 @@
 // stream is still made from a WAV and refused for bytes it cannot decode.
 #include <gtest/gtest.h>
 
-#include "engine/core/FileUtil.h"
-#include "engine/core/GameCore.h"
-#include "engine/core/MidiStreamPlayer.h"
-#include "engine/core/MusicModule.h"
-#include "engine/core/MusicModuleLibrary.h"
-#include "engine/core/NameKey.h"
-#include "engine/core/ResourceModule.h"
+#include "engine/core/util/FileUtil.h"
+#include "engine/core/util/GameCore.h"
+#include "engine/core/music/MidiStreamPlayer.h"
+#include "engine/core/music/MusicModule.h"
+#include "engine/core/music/MusicModuleLibrary.h"
+#include "engine/core/util/NameKey.h"
+#include "engine/core/resource/ResourceModule.h"
 #include "tests/engine_music/WaveFixture.h"
 
 TEST(AudioLibraryStandIn, LoadsByNameAndMakesStreams) {

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <thread>
 
-#include "engine/core/GameLog.h"
-#include "engine/core/MidiStreamPlayer.h"
+#include "engine/core/util/GameLog.h"
+#include "engine/core/music/MidiStreamPlayer.h"
 #include "tests/engine_core/TempDir.h"
 #include "tests/engine_music/FakeMidiDriver.h"
 

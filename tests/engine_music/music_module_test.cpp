@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/GameCore.h"
-#include "engine/core/GameLog.h"
-#include "engine/core/MusicModule.h"
-#include "engine/core/ResourceModule.h"
+#include "engine/core/util/GameCore.h"
+#include "engine/core/util/GameLog.h"
+#include "engine/core/music/MusicModule.h"
+#include "engine/core/resource/ResourceModule.h"
 #include "tests/engine_core/TempDir.h"
 #include "tests/engine_music/FakeAudioLibrary.h"
 #include "tests/engine_music/FakeMidiDriver.h"

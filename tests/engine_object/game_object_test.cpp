@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/CanvasObject.h"
-#include "engine/core/EngineEvent.h"
-#include "engine/core/GameLog.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/InputModule.h"
-#include "engine/core/MemoryPaintModule.h"
-#include "engine/core/PictureObjectFactory.h"
-#include "engine/core/ResourceModule.h"
+#include "engine/core/picture/CanvasObject.h"
+#include "engine/core/scene/EngineEvent.h"
+#include "engine/core/util/GameLog.h"
+#include "engine/core/object/GameObject.h"
+#include "engine/core/input/InputModule.h"
+#include "engine/core/paint/MemoryPaintModule.h"
+#include "engine/core/picture/PictureObjectFactory.h"
+#include "engine/core/resource/ResourceModule.h"
 #include "engine/widgets/MsgBox.h"
 #include "tests/engine_core/SceneFixture.h"
 

@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/AreaObject.h"
-#include "engine/core/EngineEvent.h"
-#include "engine/core/ProxyObject.h"
+#include "engine/core/object/AreaObject.h"
+#include "engine/core/scene/EngineEvent.h"
+#include "engine/core/object/ProxyObject.h"
 #include "tests/engine_core/SceneFixture.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/EngineEvent.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/scene/EngineEvent.h"
+#include "engine/core/object/GameObject.h"
 #include "tests/engine_core/SceneFixture.h"
 
 namespace {

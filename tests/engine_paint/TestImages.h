@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/EngineClock.h"
-#include "engine/core/GameCore.h"
-#include "engine/core/MemoryPaintModule.h"
-#include "engine/core/ObjectModule.h"
-#include "engine/core/ResourceModule.h"
+#include "engine/core/util/EngineClock.h"
+#include "engine/core/util/GameCore.h"
+#include "engine/core/paint/MemoryPaintModule.h"
+#include "engine/core/scene/ObjectModule.h"
+#include "engine/core/resource/ResourceModule.h"
 
 using Bytes = std::vector<uint8_t>;
 

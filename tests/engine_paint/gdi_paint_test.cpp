@@ -3,9 +3,9 @@
 // are read back from the window's device context.
 #include <gtest/gtest.h>
 
-#include "engine/core/CanvasObject.h"
-#include "engine/core/GdiPaintModule.h"
-#include "engine/core/PictureObjectFactory.h"
+#include "engine/core/picture/CanvasObject.h"
+#include "engine/core/paint/GdiPaintModule.h"
+#include "engine/core/picture/PictureObjectFactory.h"
 #include "tests/engine_paint/TestImages.h"
 
 #include <windows.h>

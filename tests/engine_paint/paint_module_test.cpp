@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "engine/core/CanvasObject.h"
-#include "engine/core/PictureObject.h"
-#include "engine/core/PictureObjectFactory.h"
+#include "engine/core/picture/CanvasObject.h"
+#include "engine/core/picture/PictureObject.h"
+#include "engine/core/picture/PictureObjectFactory.h"
 #include "engine/imaging/GlyphRendererCells.h"
 #include "tests/engine_paint/TestImages.h"
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/CanvasObject.h"
-#include "engine/core/ImageCacheRecord.h"
-#include "engine/core/PictureObject.h"
+#include "engine/core/picture/CanvasObject.h"
+#include "engine/core/paint/ImageCacheRecord.h"
+#include "engine/core/picture/PictureObject.h"
 #include "engine/imaging/GlyphRenderer.h"
 #include "engine/imaging/GlyphRendererCells.h"
 

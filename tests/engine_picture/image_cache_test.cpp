@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/ImageCacheRecord.h"
+#include "engine/core/paint/ImageCacheRecord.h"
 #include "engine/imaging/PpsCodec.h"
 #include "tests/engine_paint/TestImages.h"
 

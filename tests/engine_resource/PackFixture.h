@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/NameKey.h"
-#include "engine/core/ResourcePack.h"
+#include "engine/core/util/NameKey.h"
+#include "engine/core/resource/ResourcePack.h"
 
 struct PackImage {
   std::vector<uint8_t> bytes = std::vector<uint8_t>(kPackHeaderSize, 0);

@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/core/FileUtil.h"
-#include "engine/core/GameCore.h"
-#include "engine/core/GameLog.h"
-#include "engine/core/NameKey.h"
-#include "engine/core/ResourceModule.h"
+#include "engine/core/util/FileUtil.h"
+#include "engine/core/util/GameCore.h"
+#include "engine/core/util/GameLog.h"
+#include "engine/core/util/NameKey.h"
+#include "engine/core/resource/ResourceModule.h"
 #include "tests/engine_core/TempDir.h"
 
 class ResourceTest : public ::testing::Test {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "engine/core/NameKey.h"
-#include "engine/core/ResourceKind.h"
+#include "engine/core/util/NameKey.h"
+#include "engine/core/resource/ResourceKind.h"
 
 TEST(ResourceKind, SuffixTable) {
   struct Case {

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/ResourceKind.h"
+#include "engine/core/resource/ResourceKind.h"
 #include "tests/engine_resource/ResourceTestEnv.h"
 
 TEST_F(ResourceTest, LooseFileIsReadOnDemandAndEndsInZero) {

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/core/ResourceKind.h"
-#include "engine/core/ResourcePack.h"
-#include "engine/core/ResourcePackWriter.h"
+#include "engine/core/resource/ResourceKind.h"
+#include "engine/core/resource/ResourcePack.h"
+#include "engine/core/resource/ResourcePackWriter.h"
 #include "tests/engine_resource/PackFixture.h"
 #include "tests/engine_resource/ResourceTestEnv.h"
 

@@ -1,4 +1,0 @@
-// Without a window system no cursor file can be loaded.
-#include "engine/core/GameObject.h"
-
-intptr_t LoadCursorFromFilePath(const char*) { return 0; }

@@ -1,4 +1,0 @@
-// Builds without a run-time audio library: sampled sound is silent.
-#include "engine/core/MusicModuleLibrary.h"
-
-std::unique_ptr<AudioLibraryLoader> MakeSystemAudioLoader() { return nullptr; }

@@ -1,0 +1,73 @@
+// The paint module's memory back end: background, work and present buffers
+// of 0xAARRGGBB words, frames composed with the software blitter, dirty
+// rectangles restored and copied forward, and the present buffer converted
+// to the screen's layout. It shows nothing itself; a device back end
+// derives from it, and tests read its pixels back.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/paint/PaintModule.h"
+
+class MemoryPaintModule : public PaintModule {
+ public:
+  MemoryPaintModule() = default;
+  ~MemoryPaintModule() override;
+
+  int32_t Shutdown() override;
+
+  void Resize(int32_t width, int32_t height) override;
+  void DrawFrame(FrameRecord* frame) override;
+  void DrawObject(const DrawRecord* record, CImageFrameHandle* handle) override;
+  void DrawToBackground(const ImageInfo* info, int32_t left, int32_t top, int32_t width,
+                        int32_t height, double angle) override;
+  void FillBackground(uint32_t color) override;
+  PixelSurface* GetBackgroundSurface(PixelSurface* out) override;
+
+  // Draws one object into the work buffer.
+  virtual void BlitObject(const DrawRecord* record, CImageFrameHandle* handle);
+  // Hands the present buffer to the device after a frame.
+  virtual void Present();
+
+  // The depth used until Init asks the screen (tests choose 16, 24 or 32).
+  void SetDepth(uint32_t depth) { depth_ = depth; }
+  const uint32_t* GetBackground() const { return background_; }
+  const uint32_t* GetWork() const { return work_; }
+  const uint32_t* GetPresent() const { return present_; }
+  // The present buffer in the screen's layout (16 and 24 bits), rows
+  // GetConvertStride bytes apart; empty for 32 bits.
+  const std::vector<uint8_t>& GetConverted() const { return convert_; }
+  uint32_t GetConvertStride() const { return convertStride_; }
+  // The rectangles invalidated by the last frame.
+  const std::vector<EngineRect>& GetInvalidated() const { return invalidated_; }
+
+ protected:
+  // The device's part of a resize: a present buffer of width x height words
+  // (null: the module allocates its own). Called after the size is stored.
+  virtual uint32_t* CreateDeviceBuffer(int32_t width, int32_t height);
+  // Releases what CreateDeviceBuffer made.
+  virtual void ReleaseDeviceBuffer();
+  // The device's part of a frame: the host window's rectangle is to be
+  // shown again.
+  virtual void InvalidateRect(const EngineRect& rect);
+  // Packs the present buffer into convert_ for a 16 or 24-bit screen; false
+  // for any other depth but 32.
+  bool ConvertPresent();
+
+  PixelSurface SurfaceOf(uint32_t* pixels) const;
+  void CopyRect(EngineRect rect, const uint32_t* from, uint32_t* to) const;
+  void ReleaseBuffers();
+
+  uint32_t* background_ = nullptr;
+  uint32_t* work_ = nullptr;
+  uint32_t* present_ = nullptr;
+  bool ownsPresent_ = false;
+  std::vector<uint8_t> convert_;
+  uint32_t convertStride_ = 0;
+  std::vector<EngineRect> invalidated_;
+};
+
+// Row length in bytes of a device bitmap of that width and depth: whole
+// 32-bit words, as the Windows bitmap formats require.
+uint32_t BitmapRowBytes(int32_t width, uint32_t depth);
