@@ -157,10 +157,13 @@ BENCHMARK(BM_Connections)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)
 // that each send one request a second, spread evenly over the second; each
 // reply is timed from its request by its serial. With tables, each link
 // first takes a seat at a table of its own where three bots play, so the
-// tables' hands and notifications run beside the requests.
+// tables' hands and notifications run beside the requests. With a flooder,
+// one more link pipelines 30,000 requests that want replies and never reads
+// one; the server's memory growth is reported beside the others' times.
 void BM_SteadyRate(benchmark::State& state) {
   const int links = int(state.range(0));
   const bool tables = state.range(1) != 0;
+  const bool flooder = state.range(2) != 0;
   const int seconds = 5;
   std::vector<std::string> args = {"--bots", tables ? "3" : "0", "--tables",
                                    "1"};
@@ -201,6 +204,18 @@ void BM_SteadyRate(benchmark::State& state) {
       epoll_ctl(ep, EPOLL_CTL_ADD, c->Fd(), &ev);
       clients.push_back(std::move(c));
     }
+    TestClient flood;
+    std::vector<uint8_t> floodBytes;
+    size_t floodSent = 0;
+    if (flooder && flood.Connect(server.port)) {
+      for (int i = 0; i < 30000; ++i) {
+        std::vector<uint8_t> f =
+            flood.RequestFrames(kReqCheckVersion, nullptr, 0, true);
+        floodBytes.insert(floodBytes.end(), f.begin(), f.end());
+      }
+    }
+    const long residentBefore = server.ResidentKiB();
+    long residentMost = residentBefore;
     std::vector<int32_t> pending(size_t(links), 0);
     std::vector<Clock::time_point> sentAt(static_cast<size_t>(links));
     const auto start = Clock::now();
@@ -223,10 +238,17 @@ void BM_SteadyRate(benchmark::State& state) {
         due[nextLink] += std::chrono::seconds(1);
         nextLink = (nextLink + 1) % size_t(links);
       }
-      auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      due[nextLink] - Clock::now()).count();
+      if (floodSent < floodBytes.size()) {
+        floodSent += flood.SendFor(floodBytes.data() + floodSent,
+                                   floodBytes.size() - floodSent, 0);
+        residentMost = std::max(residentMost, server.ResidentKiB());
+      }
+      // Until the next link is due, rounded up to whole milliseconds so the
+      // client does not spin.
+      auto waitUs = std::chrono::duration_cast<std::chrono::microseconds>(
+                        due[nextLink] - Clock::now()).count();
       int n = epoll_wait(ep, events.data(), int(events.size()),
-                         int(std::clamp<int64_t>(wait, 0, 10)));
+                         int(std::clamp<int64_t>((waitUs + 999) / 1000, 0, 10)));
       for (int k = 0; k < n; ++k) {
         size_t i = events[size_t(k)].data.u32;
         TestClient& c = *clients[i];
@@ -240,6 +262,11 @@ void BM_SteadyRate(benchmark::State& state) {
         }
       }
     }
+    residentMost = std::max(residentMost, server.ResidentKiB());
+    state.counters["server_MiB_grown"] =
+        double(residentMost - residentBefore) / 1024.0;
+    if (flooder)
+      state.counters["flood_MiB_taken"] = double(floodSent) / (1 << 20);
     close(ep);
     clients.clear();
     server.Stop();
@@ -258,8 +285,9 @@ void BM_SteadyRate(benchmark::State& state) {
   state.counters["late"] = double(late);
 }
 BENCHMARK(BM_SteadyRate)
-    ->Args({1000, 0})->Args({3000, 0})->Args({10000, 0})->Args({1000, 1})
-    ->ArgNames({"links", "tables"})
+    ->Args({1000, 0, 0})->Args({3000, 0, 0})->Args({10000, 0, 0})
+    ->Args({1000, 1, 0})->Args({1000, 0, 1})
+    ->ArgNames({"links", "tables", "flooder"})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
