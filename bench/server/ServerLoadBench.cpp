@@ -214,8 +214,7 @@ void BM_SteadyRate(benchmark::State& state) {
         floodBytes.insert(floodBytes.end(), f.begin(), f.end());
       }
     }
-    const long residentBefore = server.ResidentKiB();
-    long residentMost = residentBefore;
+    const long residentBefore = server.PeakResidentKiB();
     std::vector<int32_t> pending(size_t(links), 0);
     std::vector<Clock::time_point> sentAt(static_cast<size_t>(links));
     const auto start = Clock::now();
@@ -241,7 +240,6 @@ void BM_SteadyRate(benchmark::State& state) {
       if (floodSent < floodBytes.size()) {
         floodSent += flood.SendFor(floodBytes.data() + floodSent,
                                    floodBytes.size() - floodSent, 0);
-        residentMost = std::max(residentMost, server.ResidentKiB());
       }
       // Until the next link is due, rounded up to whole milliseconds so the
       // client does not spin.
@@ -262,9 +260,8 @@ void BM_SteadyRate(benchmark::State& state) {
         }
       }
     }
-    residentMost = std::max(residentMost, server.ResidentKiB());
     state.counters["server_MiB_grown"] =
-        double(residentMost - residentBefore) / 1024.0;
+        double(server.PeakResidentKiB() - residentBefore) / 1024.0;
     if (flooder)
       state.counters["flood_MiB_taken"] = double(floodSent) / (1 << 20);
     close(ep);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "client/GameProtocol.h"
+#include "rules/HandRecords.h"
 #include "tests/server/ServerProcess.h"
 #include "tests/server/TestClient.h"
 
@@ -40,16 +41,6 @@ std::string ConnOf(const std::string& log, uint16_t localPort) {
   return std::regex_search(log, m, line) ? m[1].str() : "";
 }
 
-// A pipeline of version checks that ask for replies.
-std::vector<uint8_t> VersionPipeline(TestClient& c, int count) {
-  std::vector<uint8_t> all;
-  for (int i = 0; i < count; ++i) {
-    std::vector<uint8_t> f = c.RequestFrames(kReqCheckVersion, nullptr, 0, true);
-    all.insert(all.end(), f.begin(), f.end());
-  }
-  return all;
-}
-
 class ServerAbuseTest : public ::testing::Test {
  protected:
   void StartServer(std::vector<std::string> args, int descriptorLimit = 0) {
@@ -69,17 +60,33 @@ class ServerAbuseTest : public ::testing::Test {
 };
 
 TEST_F(ServerAbuseTest, AClientThatNeverReadsHoldsNoMoreThanTheOutputBound) {
-  StartServer({"--bots", "0"});
+  StartServer({"--bots", "3", "--next-hand-ms", "0"});
   TestClient other;
   ASSERT_TRUE(other.Connect(server_.port));
   TestMessage reply;
   ASSERT_TRUE(other.Request(kReqCheckVersion, nullptr, 0, true, &reply));
-  const long before = server_.ResidentKiB();
 
-  // 30,000 requests that each want a reply, and not one byte read back.
+  // The flooder sits at a table whose hand runs, so that each of its
+  // requests for the card block has a reply of some 8 KiB.
   TestClient flooder;
   ASSERT_TRUE(flooder.Connect(server_.port));
-  std::vector<uint8_t> flood = VersionPipeline(flooder, 30000);
+  auto login = TestClient::LoginBody(6001, 1, 0);
+  ASSERT_TRUE(flooder.Request(kReqEnterTable, login.data(), login.size(), true,
+                              &reply));
+  ASSERT_TRUE(flooder.Request(kReqReady, nullptr, 0, true, &reply));
+  TestMessage started;
+  ASSERT_TRUE(flooder.WaitNotify(kNtfGameStarted, &started));
+  ASSERT_TRUE(flooder.Request(kReqCardBlock, nullptr, 0, true, &reply));
+  ASSERT_EQ(reply.data.size(), sizeof(CardBlock));
+  const long before = server_.PeakResidentKiB();
+
+  // 30,000 of them (some 250 MB of replies), and not one byte read back.
+  std::vector<uint8_t> flood;
+  for (int i = 0; i < 30000; ++i) {
+    std::vector<uint8_t> f =
+        flooder.RequestFrames(kReqCardBlock, nullptr, 0, true);
+    flood.insert(flood.end(), f.begin(), f.end());
+  }
   size_t sent = 0;
   auto end = Clock::now() + std::chrono::seconds(3);
   while (sent < flood.size() && Clock::now() < end) {
@@ -90,8 +97,8 @@ TEST_F(ServerAbuseTest, AClientThatNeverReadsHoldsNoMoreThanTheOutputBound) {
   }
   // The server stopped reading the flooder once its replies piled up: the
   // rest of its requests wait in the socket, not in the server's memory.
-  const long grown = server_.ResidentKiB() - before;
-  EXPECT_LT(grown, 32 * 1024) << "KiB";
+  const long grown = server_.PeakResidentKiB() - before;
+  EXPECT_LT(grown, 64 * 1024) << "KiB at the peak";
   ASSERT_TRUE(other.Request(kReqCheckVersion, nullptr, 0, true, &reply));
 }
 

@@ -68,12 +68,15 @@ struct ServerProcess {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  // Resident memory of the process in KiB (0 when it cannot be read).
-  long ResidentKiB() const {
+  // Resident memory of the process in KiB, now and at its peak (0 when it
+  // cannot be read).
+  long ResidentKiB() const { return StatusKiB("VmRSS:"); }
+  long PeakResidentKiB() const { return StatusKiB("VmHWM:"); }
+  long StatusKiB(const std::string& field) const {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line))
-      if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+      if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
     return 0;
   }
 
