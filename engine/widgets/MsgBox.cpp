@@ -4,124 +4,154 @@
 
 #include "engine/core/picture/CanvasObject.h"
 #include "engine/core/scene/EngineEvent.h"
+#include "engine/widgets/TextButton.h"
+#include "engine/widgets/WidgetEvents.h"
+
+#pragma push_macro("DrawText")
+#undef DrawText
 
 namespace {
-// Child flags of the parts on the background: they go with it, fade, move
-// and show with it, but keep their own size when it is resized.
-constexpr uint32_t kPartChildFlags = kChildDestroy | kChildAlpha | kChildRefresh | kChildMoveZ |
-                                     kChildMove | kChildActivate | kChildDeactivate;
-constexpr uint32_t kButtonBackColor = 0x6B4A1E;  // 0x00BBGGRR
-constexpr uint32_t kButtonTextColor = 0xFFFFFF;
-constexpr double kPartZStep = 0.0001;
+constexpr uint32_t kCountdownColor = 0xFFFFFF;
 }  // namespace
 
-CanvasObject* MsgBox::Part(uint32_t id) const {
-  return id ? dynamic_cast<CanvasObject*>(FindById(id)) : nullptr;
-}
-
-CanvasObject* MsgBox::GetBackground() const {
+CanvasObject* MsgBox::GetCanvas() const {
   SceneObject* body = GetBody();
   return body == this ? nullptr : dynamic_cast<CanvasObject*>(body);
 }
 
-SceneObject* MsgBox::GetOkButton() const { return Part(okId_); }
-SceneObject* MsgBox::GetCancelButton() const { return Part(cancelId_); }
-CanvasObject* MsgBox::GetCountdown() const { return Part(countdownId_); }
+TextButton* MsgBox::GetOkButton() const { return okId_ ? dynamic_cast<TextButton*>(FindById(okId_)) : nullptr; }
 
-int32_t MsgBox::Create(int32_t width, int32_t height, const EventRecord* ok,
-                       const EventRecord* cancel, int32_t seconds) {
-  CanvasObject* back = dynamic_cast<CanvasObject*>(CreateCanvas(width, height, 0xFF00FF));
-  if (!back) return 0;
-  SetBody(back, kBodyChildFlags);
-  double z = back->GetZ();
-  if (ok) {
-    okEvent_ = *ok;
-    CanvasObject* b = MakeButton("确定", kMsgBoxOk);
-    if (b) {
-      b->MoveTo(back->GetX(), back->GetBottom() - kMsgBoxButtonHeight);
-      b->SetZ(z += kPartZStep);
-      okId_ = b->GetId();
-    }
-  }
-  if (cancel) {
-    cancelEvent_ = *cancel;
-    CanvasObject* b = MakeButton("取消", kMsgBoxCancel);
-    if (b) {
-      b->MoveTo(back->GetX() + kMsgBoxButtonWidth, back->GetBottom() - kMsgBoxButtonHeight);
-      b->SetZ(z += kPartZStep);
-      cancelId_ = b->GetId();
-    }
-  }
-  SubscribeRoute(kEventLeftDrag, GetId(), kEventMoveByDelta, 0, 0);
-  SetInteractive(true);
-  if (seconds > 0) {
-    secondsLeft_ = seconds > kMsgBoxMaxSeconds ? kMsgBoxMaxSeconds : seconds;
-    CanvasObject* c = dynamic_cast<CanvasObject*>(
-        CreateCanvas(kMsgBoxCountdownWidth, kMsgBoxCountdownHeight, 0xFF00FF));
-    if (c) {
-      c->SetFont(15, 700, "宋体");
-      c->SetColor(0x0000FF, 1.0);
-      c->MoveTo(back->GetRight() - kMsgBoxCountdownWidth / 2, back->GetTop() + kMsgBoxCountdownHeight / 2);
-      c->SetZ(z += kPartZStep);
-      back->AddChild(c, kPartChildFlags);
-      c->Activate();
-      countdownId_ = c->GetId();
-      DrawCountdown();
-    }
-    const EventRecord tick = MakeEventRecord(GetId(), kMsgBoxSecondTick);
-    StartRepeatEvent(1000, secondsLeft_, &tick);
-  }
-  Refresh();
-  return 1;
+TextButton* MsgBox::GetCancelButton() const {
+  return cancelId_ ? dynamic_cast<TextButton*>(FindById(cancelId_)) : nullptr;
 }
 
-CanvasObject* MsgBox::MakeButton(const char* text, intptr_t which) {
-  CanvasObject* b = dynamic_cast<CanvasObject*>(
-      CreateCanvas(kMsgBoxButtonWidth, kMsgBoxButtonHeight, kButtonBackColor));
-  if (!b) return nullptr;
-  b->SetFont(kMsgBoxButtonFontSize, 400, "宋体");
-  b->SetColor(kButtonTextColor, 1.0);
-  b->DrawBorder(kButtonTextColor, 1);
-  b->DrawTextCentered(kMsgBoxButtonWidth / 2, kMsgBoxButtonHeight / 2, text);
-  b->SubscribeRoute(kEventLeftClick, GetId(), kMsgBoxButtonClicked, which, 0);
-  b->SetInteractive(true);
-  GetBody()->AddChild(b, kPartChildFlags);
-  if (IsActive()) b->Activate();
-  b->Refresh();
+CanvasObject* MsgBox::GetCountdownCanvas() const {
+  return countdownId_ ? dynamic_cast<CanvasObject*>(FindById(countdownId_)) : nullptr;
+}
+
+TextButton* MsgBox::MakeButton(const char* text, uint32_t code, uint32_t background) {
+  TextButton* b = new TextButton();
+  Attach(b);
+  if (!b->IsRegistered()) {
+    delete b;
+    return nullptr;
+  }
+  const EventRecord own = MakeEventRecord(GetId(), code);
+  b->Create(text, kMsgBoxButtonWidth, kMsgBoxButtonHeight, kMsgBoxButtonFontSize, background, 0, &own);
+  b->SetZ(GetZ() + 0.001);
+  AddChild(b, kWidgetPartFlags);
   return b;
 }
 
+CanvasObject* MsgBox::Create(int32_t width, int32_t height, const EventRecord* ok,
+                             const EventRecord* cancel, int32_t seconds) {
+  const uint32_t buttonBack = static_cast<uint32_t>(GetIntProperty(kPropMsgBoxButtonBack));
+  CanvasObject* canvas = dynamic_cast<CanvasObject*>(CreateCanvas(width, height, kWidgetTransparent));
+  if (!canvas) return nullptr;
+  SetBody(canvas, kWidgetBodyFlags);
+  TextButton* okButton = nullptr;
+  if (ok) {
+    okRecord_ = *ok;
+    okButton = MakeButton("确定", kEventMsgBoxOk, buttonBack);
+    okId_ = okButton ? okButton->GetId() : 0;
+  }
+  if (cancel) {
+    cancelRecord_ = *cancel;
+    TextButton* b = MakeButton("取消", kEventMsgBoxCancel, buttonBack);
+    cancelId_ = b ? b->GetId() : 0;
+  }
+  canvas->SubscribeRoute(kEventLeftDrag, GetId(), kEventMoveByDelta, 0, 0);
+  canvas->SetInteractive(true);
+  if (seconds > 0) {
+    secondsLeft_ = seconds < kMsgBoxMaxSeconds ? seconds : kMsgBoxMaxSeconds;
+    CanvasObject* c = dynamic_cast<CanvasObject*>(
+        CreateCanvas(kMsgBoxCountdownWidth, kMsgBoxCountdownHeight, kWidgetTransparent));
+    if (c) {
+      c->SetZ(GetZ() + 0.002);
+      c->Activate();
+      c->Refresh();
+      if (okButton) {
+        const CanvasObject* okCanvas = okButton->GetCanvas();
+        const int32_t okWidth = okCanvas ? static_cast<int32_t>(okCanvas->GetWidth()) : 0;
+        c->MoveTo(okButton->GetX() + okWidth / 2 + 5.0 + kMsgBoxCountdownWidth / 2.0, okButton->GetY());
+      }
+      // One parent per object: the countdown lies on the body, placed
+      // beside the OK button.
+      AddChild(c, kWidgetPartFlags);
+      countdownId_ = c->GetId();
+      DrawCountdown();
+    }
+    const EventRecord tick = MakeEventRecord(GetId(), kEventMsgBoxTick);
+    StartDelay(kMsgBoxTickMs, &tick);
+  }
+  SetTopLayer();
+  BringToFront();
+  Refresh();
+  return canvas;
+}
+
 void MsgBox::DrawCountdown() {
-  CanvasObject* c = GetCountdown();
+  CanvasObject* c = GetCountdownCanvas();
   if (!c) return;
-  char text[8];
-  std::snprintf(text, sizeof text, "%d", secondsLeft_);
+  c->SetFont(kMsgBoxCountdownFontSize, 400, kWidgetFace);
+  c->SetColor(kCountdownColor, 1.0);
   c->Clear();
-  c->DrawTextCentered(kMsgBoxCountdownWidth / 2, kMsgBoxCountdownHeight / 2, text);
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", secondsLeft_);
+  c->DrawText(0, 0, text);
   c->Refresh();
 }
 
-void MsgBox::Close(const EventRecord& event) {
+void MsgBox::Close() {
   if (closing_) return;
   closing_ = true;
+  // The fade-in may still run: it would hold the alpha up against the
+  // fade-out.
   StopObjectActions(GetId());
-  if (event.code) PostEvent(&event);
-  DestroyObject(this, true);
+  if (CanvasObject* c = GetCountdownCanvas()) StopObjectActions(c->GetId());
+  BeginGroup();
+  StartFadeTo(this, -0.1, 0.0, MinActionSteps(), nullptr);
+  NextGroup();
+  StartDestroy(this, nullptr);
+  EndGroup();
+}
+
+void MsgBox::Finish(const EventRecord& record) {
+  PostEvent(&record);
+  Close();
 }
 
 int32_t MsgBox::HandleEvent(EventRecord* record) {
   if (!record) return 1;
   switch (record->code) {
-    case kMsgBoxButtonClicked:
-      Close(record->param == kMsgBoxCancel ? cancelEvent_ : okEvent_);
-      return 1;
-    case kMsgBoxSecondTick:
-      if (closing_) return 1;
-      if (secondsLeft_ > 0) --secondsLeft_;
+    case kEventMsgBoxOk:
+      if (!closing_) Finish(okRecord_);
+      return 0;
+    case kEventMsgBoxCancel:
+      if (!closing_) Finish(cancelRecord_);
+      return 0;
+    case kEventLeftDrag: {
+      const int32_t* words = reinterpret_cast<const int32_t*>(record->data);
+      if (words) MoveBy(words[2], words[3]);
+      Refresh();
+      return 0;
+    }
+    case kEventMsgBoxTick:
+      if (closing_) return 0;
+      if (secondsLeft_ <= 0) {
+        Finish(cancelRecord_);
+        return 1;
+      }
+      --secondsLeft_;
       DrawCountdown();
-      if (secondsLeft_ == 0) Close(cancelEvent_);
-      return 1;
+      {
+        const EventRecord tick = MakeEventRecord(GetId(), kEventMsgBoxTick);
+        StartDelay(kMsgBoxTickMs, &tick);
+      }
+      return 0;
     default:
       return ProxyObject::HandleEvent(record);
   }
 }
+
+#pragma pop_macro("DrawText")

@@ -1,7 +1,10 @@
-// The engine's message box widget: a background canvas as its body, an OK
-// and a cancel button for the events it is given, and an optional countdown
-// that cancels the box when it runs out. Pressing a button posts that
-// button's event and closes the box; the box can be dragged.
+// The engine's message box: a background canvas as its body, an OK and a
+// cancel text button for the records it is given, and an optional
+// countdown that cancels the box on the tick that finds 0 (a 5-second box
+// closes about 6 seconds after it opened). A button or the end of the
+// countdown posts its record and closes the box: a fade-out by 0.1 a step,
+// then it is destroyed. Once closing, buttons and ticks are ignored, so
+// exactly one record is posted. Dragging the background moves the box.
 #pragma once
 
 #include <cstdint>
@@ -10,27 +13,18 @@
 #include "engine/core/object/ProxyObject.h"
 
 class CanvasObject;
-
-// Event codes of the box itself (routes from its buttons, and the
-// countdown's second tick).
-enum MsgBoxEvent : uint32_t {
-  kMsgBoxButtonClicked = 19840395,  // param: kMsgBoxOk or kMsgBoxCancel
-  kMsgBoxSecondTick = 19840396,
-};
-enum MsgBoxButton : intptr_t {
-  kMsgBoxOk = 1,
-  kMsgBoxCancel = 2,
-};
+class TextButton;
 
 constexpr int32_t kMsgBoxButtonWidth = 80;
 constexpr int32_t kMsgBoxButtonHeight = 30;
 constexpr int32_t kMsgBoxButtonFontSize = 18;
 constexpr int32_t kMsgBoxCountdownWidth = 40;
 constexpr int32_t kMsgBoxCountdownHeight = 20;
+constexpr int32_t kMsgBoxCountdownFontSize = 20;
 constexpr int32_t kMsgBoxMaxSeconds = 99;
-// Child flags of the box's body: destroy, rotate, alpha, refresh, scale,
-// size, clip rectangle, z, move, event forwarding, activate, deactivate.
-constexpr uint32_t kBodyChildFlags = 0x1BC0EB;
+constexpr uint32_t kMsgBoxTickMs = 1000;
+// The core's integer property that gives the buttons' background.
+constexpr int32_t kPropMsgBoxButtonBack = 11;
 
 class MsgBox : public ProxyObject {
  public:
@@ -38,33 +32,36 @@ class MsgBox : public ProxyObject {
   ~MsgBox() override = default;
 
   // Builds the box once it is registered: the transparent background canvas
-  // of width x height, the buttons for the events given (null: no button),
-  // the drag route and, for seconds above 0 (at most 99), the countdown.
-  virtual int32_t Create(int32_t width, int32_t height, const EventRecord* ok,
-                         const EventRecord* cancel, int32_t seconds);
+  // of width x height, a button for each record given (null: none), the
+  // drag route and, for seconds above 0 (at most 99), the countdown.
+  // Answers the canvas.
+  virtual CanvasObject* Create(int32_t width, int32_t height, const EventRecord* ok,
+                               const EventRecord* cancel, int32_t seconds);
   // The parts, found again by id, so a part removed elsewhere answers null.
-  virtual CanvasObject* GetBackground() const;
-  virtual SceneObject* GetOkButton() const;
-  virtual SceneObject* GetCancelButton() const;
+  virtual CanvasObject* GetCanvas() const;
+  virtual TextButton* GetOkButton() const;
+  virtual TextButton* GetCancelButton() const;
   virtual SceneObject* GetExtraObject() const { return nullptr; }
-  virtual CanvasObject* GetCountdown() const;
+  virtual CanvasObject* GetCountdownCanvas() const;
+  virtual void DrawCountdown();
+  // Fades out, then destroys the box; only the first call acts.
+  virtual void Close();
 
   int32_t HandleEvent(EventRecord* record) override;
 
   int32_t GetSecondsLeft() const { return secondsLeft_; }
+  bool IsClosing() const { return closing_; }
 
  private:
-  CanvasObject* Part(uint32_t id) const;
-  CanvasObject* MakeButton(const char* text, intptr_t which);
-  void DrawCountdown();
-  // Posts the event (when it has a code) and closes the box on a later tick.
-  void Close(const EventRecord& event);
+  TextButton* MakeButton(const char* text, uint32_t code, uint32_t background);
+  // Posts the record (PostEvent refuses a target or code of 0) and closes.
+  void Finish(const EventRecord& record);
 
   uint32_t okId_ = 0;
   uint32_t cancelId_ = 0;
   uint32_t countdownId_ = 0;
-  EventRecord okEvent_;
-  EventRecord cancelEvent_;
   int32_t secondsLeft_ = 0;
+  EventRecord okRecord_;
+  EventRecord cancelRecord_;
   bool closing_ = false;
 };

@@ -17,6 +17,8 @@
 #include "engine/core/picture/PictureObjectFactory.h"
 #include "engine/core/resource/ResourceModule.h"
 #include "engine/widgets/MsgBox.h"
+#include "engine/widgets/TextButton.h"
+#include "engine/widgets/WidgetEvents.h"
 #include "tests/engine_core/SceneFixture.h"
 
 namespace {
@@ -116,8 +118,8 @@ TEST_F(FacadeTest, TextBoxWidthGrowsForTallTextsUpTo500) {
   for (const Case& c : cases) {
     MsgBox* box = TextBox(c.text.c_str(), nullptr, nullptr, 0);
     ASSERT_NE(nullptr, box);
-    ASSERT_NE(nullptr, box->GetBackground());
-    EXPECT_EQ(c.width, box->GetBackground()->GetWidth()) << c.text.size();
+    ASSERT_NE(nullptr, box->GetCanvas());
+    EXPECT_EQ(c.width, box->GetCanvas()->GetWidth()) << c.text.size();
     EXPECT_EQ(c.width, box->GetWidth());
     EXPECT_EQ(nullptr, box->GetOkButton());
     EXPECT_EQ(nullptr, box->GetCancelButton());
@@ -135,16 +137,16 @@ TEST_F(FacadeTest, TextBoxButtonsAndFadeIn) {
   const EventRecord cancel = MakeEventRecord(watcher->GetId(), 80000102);
   MsgBox* one = TextBox("OK only", &ok, nullptr, 0);
   ASSERT_NE(nullptr, one->GetOkButton());
-  const SceneObject* back = one->GetBackground();
+  const SceneObject* back = one->GetCanvas();
   EXPECT_EQ(back->GetX(), one->GetOkButton()->GetX());
   EXPECT_EQ(static_cast<int32_t>(back->GetBottom()) - 20, static_cast<int32_t>(one->GetOkButton()->GetY()));
   EXPECT_EQ(0.0, one->GetAlpha());
 
   MsgBox* two = TextBox("both", &ok, &cancel, 0);
   ASSERT_NE(nullptr, two->GetCancelButton());
-  EXPECT_LT(two->GetOkButton()->GetX(), two->GetBackground()->GetX());
-  EXPECT_GT(two->GetCancelButton()->GetX(), two->GetBackground()->GetX());
-  EXPECT_GT(two->GetOkButton()->GetZ(), two->GetBackground()->GetZ());
+  EXPECT_LT(two->GetOkButton()->GetX(), two->GetCanvas()->GetX());
+  EXPECT_GT(two->GetCancelButton()->GetX(), two->GetCanvas()->GetX());
+  EXPECT_GT(two->GetOkButton()->GetZ(), two->GetCanvas()->GetZ());
   RunFor(600);
   EXPECT_EQ(1.0, two->GetAlpha());
   EXPECT_EQ(1.0, two->GetOkButton()->GetAlpha());
@@ -157,7 +159,7 @@ TEST_F(FacadeTest, PressingOkPostsItsEventAndClosesTheBox) {
   const uint32_t id = box->GetId();
   RunFor(400);
   Click(box->GetOkButton());
-  RunFor(200);
+  RunFor(600);  // the fade-out, then the box is destroyed
   ASSERT_EQ(1u, watcher->events.size());
   EXPECT_EQ(80000103u, watcher->events[0].first);
   EXPECT_EQ(nullptr, objects->FindById(id));
@@ -166,15 +168,19 @@ TEST_F(FacadeTest, PressingOkPostsItsEventAndClosesTheBox) {
 TEST_F(FacadeTest, CountdownCancelsWhenItRunsOut) {
   const EventRecord cancel = MakeEventRecord(watcher->GetId(), 80000105);
   MsgBox* box = TextBox("wait", nullptr, &cancel, 2);
-  ASSERT_NE(nullptr, box->GetCountdown());
+  ASSERT_NE(nullptr, box->GetCountdownCanvas());
   EXPECT_EQ(2, box->GetSecondsLeft());
   const uint32_t id = box->GetId();
   RunFor(1100);
   EXPECT_EQ(1, box->GetSecondsLeft());
+  RunFor(1000);
+  EXPECT_EQ(0, box->GetSecondsLeft());
   EXPECT_TRUE(watcher->events.empty());
-  RunFor(1100);
+  // The tick that finds 0 cancels, a second after 0 was shown.
+  RunFor(1000);
   ASSERT_EQ(1u, watcher->events.size());
   EXPECT_EQ(80000105u, watcher->events[0].first);
+  RunFor(600);
   EXPECT_EQ(nullptr, objects->FindById(id));
   // Above 99 counts as 99.
   EXPECT_EQ(99, TextBox("long", nullptr, &cancel, 500)->GetSecondsLeft());
@@ -243,7 +249,7 @@ TEST_F(FacadeTest, ShadowIsABlurredMaskJustBehindTheObject) {
   EXPECT_EQ(98.0 + 2 + 2, shadow->GetX());  // left 98 + 4 / 2 + 2
   EXPECT_LT(shadow->GetZ(), pic->GetZ());
   EXPECT_TRUE(shadow->IsActive());
-  EXPECT_EQ(uint32_t(kBodyChildFlags), pic->GetChildFlags(shadow->GetId()));
+  EXPECT_EQ(uint32_t(kWidgetBodyFlags), pic->GetChildFlags(shadow->GetId()));
   EXPECT_EQ(255u / 4, shadow->GetPixelAlpha(0, 0));  // one opaque cell of four
   EXPECT_EQ(255u * 2 / 6, shadow->GetPixelAlpha(1, 0));
   EXPECT_EQ(255u, shadow->GetPixelAlpha(2, 2));
@@ -255,17 +261,20 @@ TEST_F(FacadeTest, ShadowIsABlurredMaskJustBehindTheObject) {
 TEST_F(FacadeTest, DetailsBoxShowsTheCounts) {
   MsgBox* box = dynamic_cast<MsgBox*>(watcher->ShowSystemDetails());
   ASSERT_NE(nullptr, box);
-  CanvasObject* canvas = box->GetBackground();
+  CanvasObject* canvas = box->GetCanvas();
   ASSERT_NE(nullptr, canvas);
   EXPECT_EQ(300, canvas->GetPixelWidth());
   EXPECT_EQ(200, canvas->GetPixelHeight());
   EXPECT_EQ(nullptr, box->GetOkButton());
-  EXPECT_EQ(nullptr, box->GetCountdown());
-  uint32_t text = 0;
-  for (int y = 22; y < 38; ++y) {
-    for (int x = 10; x < 100; ++x) text += canvas->GetPixel(x, y) != canvas->GetPixel(5, 190) ? 1 : 0;
+  EXPECT_EQ(nullptr, box->GetCountdownCanvas());
+  // The object and event counts, the pools' bytes requested and in use.
+  for (int top : {22, 42, 62, 82}) {
+    uint32_t text = 0;
+    for (int y = top; y < top + 16; ++y) {
+      for (int x = 10; x < 100; ++x) text += canvas->GetPixel(x, y) != canvas->GetPixel(5, 190) ? 1 : 0;
+    }
+    EXPECT_GT(text, 0u) << top;
   }
-  EXPECT_GT(text, 0u);
 }
 
 TEST_F(FacadeTest, ImagesByNameSavedAsPpsAndReleased) {

@@ -10,7 +10,10 @@
 #include "engine/core/object/GameObject.h"
 #include "engine/core/scene/ObjectModule.h"
 #include "engine/core/paint/PaintModule.h"
+#include "engine/core/util/MemoryPool.h"
 #include "engine/widgets/MsgBox.h"
+#include "engine/widgets/TextButton.h"
+#include "engine/widgets/WidgetEvents.h"
 
 #pragma push_macro("DrawText")
 #undef DrawText
@@ -58,7 +61,7 @@ MsgBox* NewMessageBox(GameObject* owner, int32_t w, int32_t h, const EventRecord
     return nullptr;
   }
   box->Create(w, h, ok, cancel, seconds);
-  if (!box->GetBackground()) {
+  if (!box->GetCanvas()) {
     owner->DestroyObject(box, false);
     return nullptr;
   }
@@ -84,7 +87,7 @@ SceneObject* GameObject::ShowTextBox(const char* text, const EventRecord* ok,
                                      const EventRecord* cancel, int32_t seconds) {
   MsgBox* box = NewMessageBox(this, 10, 10, ok, cancel, seconds);
   if (!box) return nullptr;
-  CanvasObject* canvas = box->GetBackground();
+  CanvasObject* canvas = box->GetCanvas();
   canvas->SetColor(static_cast<uint32_t>(GetIntProperty(kPropPopupTextColor)), 1.0);
   canvas->SetFont(kPopupFontSize, kPopupFontWeight, kPopupFace);
   canvas->SetMargins(10, 10);
@@ -113,7 +116,7 @@ SceneObject* GameObject::ShowTextBox(const char* text, const EventRecord* ok,
   const double by = cy + h / 2 - 20;
   SceneObject* okButton = box->GetOkButton();
   SceneObject* cancelButton = box->GetCancelButton();
-  SceneObject* countdown = box->GetCountdown();
+  SceneObject* countdown = box->GetCountdownCanvas();
   if (okButton && !cancelButton) {
     okButton->MoveTo(cx, by);
     if (countdown) countdown->MoveTo(canvas->GetRight() - 10, by);
@@ -133,7 +136,7 @@ SceneObject* GameObject::ShowTextBox(const char* text, const EventRecord* ok,
 SceneObject* GameObject::ShowSystemDetails() {
   MsgBox* box = NewMessageBox(this, 300, 200, nullptr, nullptr, -1);
   if (!box) return nullptr;
-  CanvasObject* canvas = box->GetBackground();
+  CanvasObject* canvas = box->GetCanvas();
   canvas->SetBackColor(0x8000);
   canvas->Clear();
   canvas->DrawBorder(0, 1);
@@ -146,6 +149,10 @@ SceneObject* GameObject::ShowSystemDetails() {
   canvas->DrawText(10, 20, line);
   std::snprintf(line, sizeof line, "事件:%d", static_cast<int>(GetCore()->GetPostedCount()));
   canvas->DrawText(10, 40, line);
+  std::snprintf(line, sizeof line, "内存申请:%ld Byte", static_cast<long>(MemoryPoolReservedBytes()));
+  canvas->DrawText(10, 60, line);
+  std::snprintf(line, sizeof line, "内存使用:%ld Byte", static_cast<long>(MemoryPoolUsedBytes()));
+  canvas->DrawText(10, 80, line);
   std::snprintf(line, sizeof line, "FPS:%.1f 帧", FramesPerSecond(this));
   canvas->DrawText(10, 100, line);
   box->SetZ(kPopupZ);
@@ -258,7 +265,7 @@ SceneObject* GameObject::CreateShadow(SceneObject* object) {
   canvas->MoveTo(object->GetLeft() + fw / 2 + 2, object->GetTop() + fh / 2 + 2);
   canvas->SetZ(object->GetZ() - 0.0000001);
   if (object->IsActive()) canvas->Activate();
-  object->AddChild(canvas, kBodyChildFlags);
+  object->AddChild(canvas, kWidgetBodyFlags);
   canvas->Refresh();
   return canvas;
 }

@@ -1,0 +1,53 @@
+#include "engine/widgets/CheckBox.h"
+
+#include "engine/core/scene/EngineEvent.h"
+#include "engine/core/picture/PictureObject.h"
+#include "engine/widgets/WidgetEvents.h"
+
+int32_t CheckBox::Create(const ImageInfo* image, int32_t checked) {
+  picture_ = dynamic_cast<PictureObject*>(CreatePicture(image));
+  checked_ = checked ? 1 : 0;
+  if (!picture_) return checked_;
+  picture_->SetTopLayer();
+  picture_->SetInteractive(true);
+  picture_->Refresh();
+  SetBody(picture_, kWidgetBodyFlags);
+  picture_->SubscribeRoute(kEventLeftDown, GetId(), kEventLeftDown, 0, 0);
+  picture_->SetFrame(static_cast<uint16_t>(checked_));
+  return checked_;
+}
+
+void CheckBox::ShowAndPost() {
+  picture_->SetFrame(static_cast<uint16_t>(checked_));
+  picture_->Refresh();
+  const EventRecord& r = checked_ ? checkedRecord_ : uncheckedRecord_;
+  if (r.target && r.code) PostEvent(&r);
+}
+
+void CheckBox::SetChecked(int32_t checked) {
+  // A stored value other than 0 and 1 would show checked but never toggle.
+  checked_ = checked ? 1 : 0;
+  if (picture_) ShowAndPost();
+}
+
+void CheckBox::SetCheckedHandler(const EventRecord* record) {
+  if (record) checkedRecord_ = *record;
+}
+
+void CheckBox::SetUncheckedHandler(const EventRecord* record) {
+  if (record) uncheckedRecord_ = *record;
+}
+
+void CheckBox::Toggle() {
+  if (!picture_) return;
+  checked_ = checked_ ? 0 : 1;
+  ShowAndPost();
+}
+
+int32_t CheckBox::HandleEvent(EventRecord* record) {
+  if (record && record->code == kEventLeftDown) {
+    Toggle();
+    return 1;
+  }
+  return ProxyObject::HandleEvent(record);
+}
