@@ -31,6 +31,7 @@
 #include "engine/core/picture/PictureObject.h"
 #include "engine/core/object/ProxyObject.h"
 #include "tests/engine_demo/EngineDemoProtocol.h"
+#include "tests/window_support/WindowProgram.h"
 #include "tests/window_support/WindowShot.h"
 
 #pragma push_macro("DrawText")
@@ -244,16 +245,7 @@ int main(int argc, char** argv) {
   }
   DemoWindow window;
   window.shotDir = shots;
-  RECT r = {0, 0, kDemoClientWidth, kDemoClientHeight};
-  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-  AdjustWindowRectEx(&r, style, FALSE, 0);
-  OffsetRect(&r, 40 - r.left, 40 - r.top);
-  if (!window.Create(kDemoWindowTitle, style, 0, r, nullptr)) {
-    std::fprintf(stderr, "engine-demo: the window could not be made\n");
-    return 1;
-  }
-  window.ShowWindow(SW_SHOW);
-  window.UpdateWindow();
+  if (!OpenProgramWindow(window, "engine-demo", kDemoWindowTitle, kDemoClientWidth, kDemoClientHeight)) return 1;
   window.scene = new DemoScene(pack);
   window.Initialize(window.scene, nullptr);
   if (benchSeconds > 0) {

@@ -19,6 +19,7 @@
 #include "engine/core/util/AppDir.h"
 #include "tests/widget_gallery/GalleryPage.h"
 #include "tests/widget_gallery/GalleryProtocol.h"
+#include "tests/window_support/WindowProgram.h"
 #include "tests/window_support/WindowShot.h"
 
 namespace {
@@ -107,16 +108,7 @@ int main(int argc, char** argv) {
   }
   GalleryWindow window;
   window.shotDir = shots;
-  RECT r = {0, 0, kGalleryClientWidth, kGalleryClientHeight};
-  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-  AdjustWindowRectEx(&r, style, FALSE, 0);
-  OffsetRect(&r, 40 - r.left, 40 - r.top);
-  if (!window.Create(kGalleryWindowTitle, style, 0, r, nullptr)) {
-    std::fprintf(stderr, "widget-gallery: the window could not be made\n");
-    return 1;
-  }
-  window.ShowWindow(SW_SHOW);
-  window.UpdateWindow();
+  if (!OpenProgramWindow(window, "widget-gallery", kGalleryWindowTitle, kGalleryClientWidth, kGalleryClientHeight)) return 1;
   window.scene = new GalleryScene(pack, page);
   window.Initialize(window.scene, nullptr);
   MSG msg;
