@@ -569,7 +569,10 @@ void GameServer::OnLeave(Connection& c, const ClientRequest& r) {
     Reply(c, r, kResultOk);
     return;
   }
-  if (!c.lookerOn && c.seat >= 0 && !c.table->CanLeave(c.seat)) {
+  // Asking to leave is refused while a hand runs; a leave notice is the
+  // client going anyway, and the table settles it as a leaver.
+  if (r.id == kReqLeave && !c.lookerOn && c.seat >= 0 &&
+      !c.table->CanLeave(c.seat)) {
     Reply(c, r, kResultLeaveRefused);
     return;
   }

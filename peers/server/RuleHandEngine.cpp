@@ -185,6 +185,10 @@ class RuleHandEngine : public HandEngine {
     return false;
   }
 
+  bool SettleLeaver(int seat, LeaverRecord* out) override {
+    return rule_->SettleLeaver(*out, seat, rule_->LeaverPoints(), false);
+  }
+
   void FillResult(int seat, HandResultRecord* out) override {
     rule_->FillHandResult(*out, seat);
   }

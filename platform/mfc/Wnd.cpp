@@ -35,6 +35,11 @@ CWnd::~CWnd() {
     // The object goes first: the window must not reach it any more.
     HWND hwnd = m_hWnd;
     ::RemovePropA(hwnd, kObjectProperty);
+    if (oldProc_ != nullptr) {
+      ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC,
+                          reinterpret_cast<LONG_PTR>(oldProc_));
+      oldProc_ = nullptr;
+    }
     m_hWnd = nullptr;
     ::DestroyWindow(hwnd);
   }
@@ -52,11 +57,26 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
                     int x, int y, int width, int height, HWND parent,
                     HMENU menu, LPVOID param) {
   if (m_hWnd != nullptr) return FALSE;
+  CREATESTRUCTA cs = {};
+  cs.dwExStyle = exStyle;
+  cs.lpszClass = className;
+  cs.lpszName = title;
+  cs.style = static_cast<LONG>(style);
+  cs.x = x;
+  cs.y = y;
+  cs.cx = width;
+  cs.cy = height;
+  cs.hwndParent = parent;
+  cs.hMenu = menu;
+  cs.hInstance = ::GetModuleHandleA(nullptr);
+  cs.lpCreateParams = param;
+  if (!PreCreateWindow(cs)) return FALSE;
   CWnd* previous = g_creating;
   g_creating = this;
-  HWND hwnd = ::CreateWindowExA(exStyle, className, title, style, x, y, width,
-                                height, parent, menu,
-                                ::GetModuleHandleA(nullptr), param);
+  HWND hwnd = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName,
+                                static_cast<DWORD>(cs.style), cs.x, cs.y,
+                                cs.cx, cs.cy, cs.hwndParent, cs.hMenu,
+                                cs.hInstance, cs.lpCreateParams);
   g_creating = previous;
   if (hwnd == nullptr) {
     // A window that failed during creation has already been unbound.
@@ -69,6 +89,22 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
 BOOL CWnd::DestroyWindow() {
   if (m_hWnd == nullptr) return FALSE;
   return ::DestroyWindow(m_hWnd);
+}
+
+BOOL CWnd::SubclassWindow(HWND hwnd) {
+  if (m_hWnd != nullptr || hwnd == nullptr || FromHandlePermanent(hwnd)) {
+    return FALSE;
+  }
+  m_hWnd = hwnd;
+  ::SetPropA(hwnd, kObjectProperty, this);
+  oldProc_ = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(
+      hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AfxWndProc)));
+  return TRUE;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
+  if (parent == nullptr) return FALSE;
+  return SubclassWindow(::GetDlgItem(parent->GetSafeHwnd(), static_cast<int>(id)));
 }
 
 CWnd* CWnd::FromHandlePermanent(HWND hwnd) {
@@ -87,6 +123,10 @@ CWnd* CWnd::SetCapture() {
 LRESULT CWnd::WindowProc(UINT, WPARAM, LPARAM) { return Default(); }
 
 LRESULT CWnd::Default() {
+  if (oldProc_ != nullptr) {
+    return ::CallWindowProcA(oldProc_, m_hWnd, current_.message,
+                             current_.wParam, current_.lParam);
+  }
   return ::DefWindowProcA(m_hWnd, current_.message, current_.wParam,
                           current_.lParam);
 }
@@ -112,6 +152,11 @@ LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT message, WPARAM wParam,
   LRESULT result = wnd->Dispatch(message, wParam, lParam);
   if (message == WM_NCDESTROY) {
     ::RemovePropA(hwnd, kObjectProperty);
+    if (wnd->oldProc_ != nullptr) {
+      ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC,
+                          reinterpret_cast<LONG_PTR>(wnd->oldProc_));
+      wnd->oldProc_ = nullptr;
+    }
     wnd->m_hWnd = nullptr;
     wnd->PostNcDestroy();
   }

@@ -26,6 +26,14 @@ class CWnd {
                 LPVOID param = nullptr);
   BOOL DestroyWindow();
 
+  // Binds an existing window (a control of a dialog) to this object: its
+  // messages reach WindowProc from now on and Default() calls the window's
+  // previous procedure. FALSE when this object or the window is bound.
+  BOOL SubclassWindow(HWND hwnd);
+  BOOL SubclassDlgItem(UINT id, CWnd* parent);
+  // Binds a dialog window at its WM_INITDIALOG: as SubclassWindow.
+  BOOL AttachDialogWindow(HWND hwnd) { return SubclassWindow(hwnd); }
+
   // The object bound to a window, or null for a window no object owns.
   static CWnd* FromHandlePermanent(HWND hwnd);
 
@@ -50,14 +58,22 @@ class CWnd {
   CWnd* SetFocus();
   CWnd* SetCapture();
   void SetWindowText(LPCSTR text) { ::SetWindowTextA(m_hWnd, text); }
+  BOOL IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
 
   HWND m_hWnd;
 
  protected:
   // Every message of the window. The default passes it to Default().
   virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
-  // Default processing of the message being handled (DefWindowProc).
+  // Default processing of the message being handled: the previous window
+  // procedure of a subclassed window, else DefWindowProc.
   LRESULT Default();
+  // Called by CreateEx before the window is made; may change the style,
+  // the extended style and the placement. FALSE cancels the creation.
+  virtual BOOL PreCreateWindow(CREATESTRUCTA& cs) {
+    (void)cs;
+    return TRUE;
+  }
   // Called after the window has received its last message (WM_NCDESTROY)
   // and has been unbound from this object.
   virtual void PostNcDestroy() {}
@@ -72,6 +88,7 @@ class CWnd {
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
 
   CurrentMessage current_;
+  WNDPROC oldProc_ = nullptr;
 };
 
 // Registers (once per distinct set of arguments) a window class whose
