@@ -311,7 +311,7 @@ void CGameTableEvents::OnTablePlayers(const uint8_t* d, size_t n) {
   if (!app_->SetRosterFromList(d, n)) return;
   if (GameFrame* root = app_->GetRootScene()) root->NotifyRandomSeat();
   size_t tail = 0;
-  if (CGameAppData::TablePlayersTail(d, n, &tail) && tail <= n) {
+  if (CGameAppData::TablePlayersTail(d, n, &tail) && tail < n) {
     OnTablePlayersTail(d + tail, n - tail);
   }
 }
