@@ -23,6 +23,7 @@
 #include "client/ClientPlatform.h"
 #include "client/GameProtocol.h"
 #include "client/ServerLink.h"
+#include "net/QefKeySettings.h"
 
 // Frees a reply data block handed to the caller.
 void FreeReplyData(uint8_t* data);
@@ -31,7 +32,7 @@ void FreeReplyData(uint8_t* data);
 extern const char kChannelGreeting[];
 constexpr int kChannelGreetingLength = 21;
 // Entry of the channel's key table and the cipher flags the game uses.
-constexpr int kGameKeySlot = 2;
+constexpr int kGameKeySlot = kQefGameChannelKeyEntry;
 constexpr uint32_t kGameCipherFlags = 0x100;
 
 class CGameServerConn {
@@ -141,6 +142,9 @@ class CGameServerConn {
   // Sends a body without waiting and answers the send result.
   int SendOnly(int32_t id, const void* body, int32_t length);
   int SendSeatBody(int32_t id);
+  // Sends the 32-byte seat body and waits; the reply data to *reply.
+  int AwaitSeatBody(int32_t id, std::string* text, int32_t* result,
+                    uint8_t** reply, int32_t* length);
   int32_t OwnTable() const { return app_ ? app_->GetMyTable() : 0; }
   // The failure record of 201162, word 6 left 0.
   NotifyFailureRecord MakeFailureRecord(int32_t notifyId, int32_t length);
@@ -148,7 +152,11 @@ class CGameServerConn {
                       int32_t kind, int32_t* amount, bool withMachineId);
   int SendMatchSignUp(int32_t id);
   int SendIdentity(int32_t id);
-  int HandleStartResult(int32_t result, const uint8_t* reply, int32_t length);
+  // 201165 and 201302 and their results.
+  int SendStartRequest(int32_t id, std::string* text);
+  // 200040 and 200043: the query body, the reply copied into out.
+  int SendSafeBoxQuery(int32_t id, std::string* text, void* out,
+                       size_t outSize, int32_t* resultCode);
 
   IServerLink& link_;
   IClientPlatform& platform_;

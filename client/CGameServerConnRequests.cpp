@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/CGameServerConn.h"
+#include "client/ReplyData.h"
 #include "net/QefLog.h"
 
 namespace {
@@ -12,30 +13,24 @@ namespace {
 constexpr size_t kMessageTextMax = 61;
 constexpr size_t kExitReasonMax = 63;
 
-// Reply word i when the reply holds it, else 0.
-int32_t ReplyWord(const uint8_t* reply, int32_t length, int i) {
-  if (!reply || length < 4 * (i + 1)) return 0;
-  int32_t w;
-  memcpy(&w, reply + 4 * i, sizeof w);
-  return w;
-}
-
-struct ReplyHolder {
-  uint8_t* data = nullptr;
-  ~ReplyHolder() { FreeReplyData(data); }
-};
-
 }  // namespace
 
-int CGameServerConn::QueryGameRunning() {
+int CGameServerConn::AwaitSeatBody(int32_t id, std::string* text,
+                                   int32_t* result, uint8_t** reply,
+                                   int32_t* length) {
   SeatBody body = {};
   body.prefix = MakeSeatPrefix();
+  *length = sizeof body;
+  return SendRequestAndWait(text, id, length, &body, result, reply, 1);
+}
+
+int CGameServerConn::QueryGameRunning() {
   std::string text;
-  int32_t length = sizeof body;
+  int32_t length = 0;
   int32_t result = 0;
-  ReplyHolder reply;
-  if (!SendRequestAndWait(&text, kReqQueryGameRunning, &length, &body, &result,
-                          &reply.data, 1))
+  OwnedReply reply;
+  if (!AwaitSeatBody(kReqQueryGameRunning, &text, &result, &reply.data,
+                     &length))
     return 0;
   if (app_ && reply.data && length >= 4)
     app_->Room().options = ReplyWord(reply.data, length, 0);
@@ -43,14 +38,11 @@ int CGameServerConn::QueryGameRunning() {
 }
 
 int CGameServerConn::RequestCardBlock() {
-  SeatBody body = {};
-  body.prefix = MakeSeatPrefix();
   std::string text;
-  int32_t length = sizeof body;
+  int32_t length = 0;
   int32_t result = 0;
-  ReplyHolder reply;
-  if (!SendRequestAndWait(&text, kReqCardBlock, &length, &body, &result,
-                          &reply.data, 1))
+  OwnedReply reply;
+  if (!AwaitSeatBody(kReqCardBlock, &text, &result, &reply.data, &length))
     return 0;
   if (result != kResultOk || !reply.data || length <= 0) return 0;
   if (tableState_) tableState_->CopyCardBlock(reply.data, length);
@@ -64,7 +56,7 @@ int CGameServerConn::CheckVersion(std::string* text, int32_t* requiredMajor,
   if (!text) text = &ignored;
   int32_t length = 0;
   int32_t result = 0;
-  ReplyHolder reply;
+  OwnedReply reply;
   const int sent = SendRequestAndWait(text, kReqCheckVersion, &length, nullptr,
                                       &result, &reply.data, 1);
   if (!sent || !reply.data || length < 8) {
@@ -102,39 +94,39 @@ int CGameServerConn::FillPlayerInfo(ServerUserRecord* out) {
   return 1;
 }
 
-int CGameServerConn::FillLoginRecord(LoginRecord* out) {
+namespace {
+
+// The login and the enter record share their words; the enter record has
+// the replay word at word 3 and everything after it one word later.
+template <typename Record>
+bool FillEntryWords(CGameAppData* app, const std::string& machineId,
+                    Record* out) {
   memset(out, 0, sizeof *out);
-  const PlayerRecord* own = app_ ? app_->FindPlayer(app_->GetUserId()) : nullptr;
-  if (!own) return 0;
+  const PlayerRecord* own = app ? app->FindPlayer(app->GetUserId()) : nullptr;
+  if (!own) return false;
   out->userId = own->userId;
   out->status = own->status;
-  out->gameId = app_->GetGameId();
-  out->roomId = app_->GetRoomId();
-  out->tableId = app_->GetTableId();
-  out->seat = app_->GetMySeat();
-  const std::string id = MachineId();
-  CopyTextField(out->machineId, sizeof out->machineId, id.c_str(), id.size());
-  out->ownTable = app_->GetMyTable();
-  out->roomWord76 = app_->GetRoomWord76();
-  return 1;
+  out->gameId = app->GetGameId();
+  out->roomId = app->GetRoomId();
+  out->tableId = app->GetTableId();
+  out->seat = app->GetMySeat();
+  CopyTextField(out->machineId, sizeof out->machineId, machineId.c_str(),
+                machineId.size());
+  out->ownTable = app->GetMyTable();
+  out->roomWord76 = app->GetRoomWord76();
+  return true;
+}
+
+}  // namespace
+
+int CGameServerConn::FillLoginRecord(LoginRecord* out) {
+  return FillEntryWords(app_, MachineId(), out) ? 1 : 0;
 }
 
 int CGameServerConn::FillEnterRecord(EnterMatchRecord* out) {
-  memset(out, 0, sizeof *out);
-  const PlayerRecord* own = app_ ? app_->FindPlayer(app_->GetUserId()) : nullptr;
-  if (!own) return 0;
-  out->userId = own->userId;
-  out->status = own->status;
-  out->gameId = app_->GetGameId();
+  if (!FillEntryWords(app_, MachineId(), out)) return 0;
   out->replayWord1 = app_->GetReplayBlockWord1();
-  out->roomId = app_->GetRoomId();
-  out->tableId = app_->GetTableId();
-  out->seat = app_->GetMySeat();
-  const std::string id = MachineId();
-  CopyTextField(out->machineId, sizeof out->machineId, id.c_str(), id.size());
-  out->ownTable = app_->GetMyTable();
   out->roomWord74 = app_->GetRoomWord74();
-  out->roomWord76 = app_->GetRoomWord76();
   return 1;
 }
 
@@ -177,7 +169,7 @@ int CGameServerConn::EnterTable(std::string* text) {
   int32_t length = app_->HasRoomOptionEx40() ? int32_t(sizeof body)
                                              : int32_t(sizeof body.login);
   int32_t result = 0;
-  ReplyHolder reply;
+  OwnedReply reply;
   if (!SendRequestAndWait(text, kReqEnterTable, &length, &body, &result,
                           &reply.data, 1)) {
     *text = "服务器未回应登入请求!";
@@ -219,7 +211,7 @@ int CGameServerConn::EnterMatch(std::string* text) {
   }
   int32_t length = sizeof body;
   int32_t result = 0;
-  ReplyHolder reply;
+  OwnedReply reply;
   if (!SendRequestAndWait(text, kReqEnterMatch, &length, &body, &result,
                           &reply.data, 1)) {
     *text = "服务器未回应登入请求!";
@@ -248,15 +240,21 @@ int CGameServerConn::EnterMatch(std::string* text) {
   }
 }
 
-int CGameServerConn::HandleStartResult(int32_t result, const uint8_t* reply,
-                                       int32_t length) {
-  const size_t size = reply && length > 0 ? size_t(length) : 0;
+int CGameServerConn::SendStartRequest(int32_t id, std::string* text) {
+  std::string ignored;
+  if (!text) text = &ignored;
+  text->clear();
+  int32_t length = 0;
+  int32_t result = 0;
+  OwnedReply reply;
+  if (!AwaitSeatBody(id, text, &result, &reply.data, &length)) return 0;
+  const size_t size = reply.data && length > 0 ? size_t(length) : 0;
   switch (result) {
     case kResultSilverTooLow:
-      if (app_) app_->PromptSilverTooLow(reply, size);
+      if (app_) app_->PromptSilverTooLow(reply.data, size);
       return 0;
     case kResultSilverTooHigh:
-      if (app_) app_->PromptSilverTooHigh(reply, size);
+      if (app_) app_->PromptSilverTooHigh(reply.data, size);
       return 0;
     case kResultOk:
       if (app_) app_->StopPendingGroup();
@@ -267,36 +265,14 @@ int CGameServerConn::HandleStartResult(int32_t result, const uint8_t* reply,
 }
 
 int CGameServerConn::RequestStart(std::string* text) {
-  std::string ignored;
-  if (!text) text = &ignored;
-  text->clear();
-  SeatBody body = {};
-  body.prefix = MakeSeatPrefix();
-  int32_t length = sizeof body;
-  int32_t result = 0;
-  ReplyHolder reply;
-  if (!SendRequestAndWait(text, kReqStart, &length, &body, &result,
-                          &reply.data, 1))
-    return 0;
-  return HandleStartResult(result, reply.data, length);
+  return SendStartRequest(kReqStart, text);
 }
 
 int CGameServerConn::RequestStartRandom(std::string* text) {
   if (!app_ || app_->GetMyTable() != 0 || !app_->HasRoomOptionEx2() ||
       !app_->HasRoomOptionEx80())
     return 0;
-  std::string ignored;
-  if (!text) text = &ignored;
-  text->clear();
-  SeatBody body = {};
-  body.prefix = MakeSeatPrefix();
-  int32_t length = sizeof body;
-  int32_t result = 0;
-  ReplyHolder reply;
-  if (!SendRequestAndWait(text, kReqStartRandom, &length, &body, &result,
-                          &reply.data, 1))
-    return 0;
-  return HandleStartResult(result, reply.data, length);
+  return SendStartRequest(kReqStartRandom, text);
 }
 
 int CGameServerConn::SendReady(std::string* text) {
@@ -344,7 +320,7 @@ int CGameServerConn::RequestLeave(std::string* text, int32_t userId,
       MakeLeaveRecord(MakeSeatPrefix(), userId, value, MachineId());
   int32_t length = sizeof body;
   int32_t result = 0;
-  ReplyHolder reply;
+  OwnedReply reply;
   if (!SendRequestAndWait(text, kReqLeave, &length, &body, &result,
                           &reply.data, 1))
     return 0;
@@ -536,13 +512,10 @@ int CGameServerConn::ChangeTable(std::string* text) {
   std::string ignored;
   if (!text) text = &ignored;
   text->clear();
-  SeatBody body = {};
-  body.prefix = MakeSeatPrefix();
-  int32_t length = sizeof body;
+  int32_t length = 0;
   int32_t result = 0;
-  ReplyHolder reply;
-  if (!SendRequestAndWait(text, kReqChangeTable, &length, &body, &result,
-                          &reply.data, 1))
+  OwnedReply reply;
+  if (!AwaitSeatBody(kReqChangeTable, text, &result, &reply.data, &length))
     return 0;
   if (result == kResultOk) return 1;
   if (result == kResultChangeTooOften) {

@@ -5,27 +5,9 @@
 #include <cstring>
 
 #include "client/CGameServerConn.h"
+#include "client/ReplyData.h"
 
 namespace {
-
-int32_t ReplyWord(const uint8_t* reply, int32_t length, int i) {
-  if (!reply || length < 4 * (i + 1)) return 0;
-  int32_t w;
-  memcpy(&w, reply + 4 * i, sizeof w);
-  return w;
-}
-
-struct ReplyHolder {
-  uint8_t* data = nullptr;
-  ~ReplyHolder() { FreeReplyData(data); }
-};
-
-// Copies what the reply holds of a record of n bytes; the rest is zero.
-void CopyReply(void* out, size_t n, const uint8_t* reply, int32_t length) {
-  memset(out, 0, n);
-  if (!reply || length <= 0) return;
-  memcpy(out, reply, size_t(length) < n ? size_t(length) : n);
-}
 
 // The decimal text of a signed value that may not fit 64 bits.
 std::string Decimal(__int128 value) {
@@ -152,7 +134,7 @@ int CGameServerConn::ClaimSilverReward(std::string* text, int32_t amount) {
   CopyTextField(body.machineId, sizeof body.machineId, id.c_str(), id.size());
   int32_t length = sizeof body;
   int32_t result = 0;
-  ReplyHolder reply;
+  OwnedReply reply;
   if (!SendRequestAndWait(text, kReqClaimSilverReward, &length, &body,
                           &result, &reply.data, 1))
     return 0;
@@ -177,53 +159,41 @@ int CGameServerConn::ClaimSilverReward(std::string* text, int32_t amount) {
   return 0;
 }
 
-int CGameServerConn::QuerySafeBox(std::string* text, SafeBoxReply* out) {
-  if (OwnTable() != 0) return 0;
+int CGameServerConn::SendSafeBoxQuery(int32_t id, std::string* text,
+                                      void* out, size_t outSize,
+                                      int32_t* resultCode) {
   std::string ignored;
   if (!text) text = &ignored;
   text->clear();
   SafeBoxQueryBody body = {};
   body.userId = app_ ? app_->GetUserId() : 0;
   body.gameId = app_ ? app_->GetGameId() : 0;
-  const std::string id = MachineId();
-  CopyTextField(body.machineId, sizeof body.machineId, id.c_str(), id.size());
-  int32_t length = sizeof body;
-  int32_t result = 0;
-  ReplyHolder reply;
-  if (!SendRequestAndWait(text, kReqQuerySafeBox, &length, &body, &result,
-                          &reply.data, 1))
-    return 0;
-  if (result == kResultOk && reply.data && length > 0) {
-    if (out) CopyReply(out, sizeof *out, reply.data, length);
-    return 1;
-  }
-  ShowSafeBoxResult(text, result);
-  return 0;
-}
-
-int CGameServerConn::QueryProtection(std::string* text, ProtectionReply* out,
-                                     int32_t* resultCode) {
-  std::string ignored;
-  if (!text) text = &ignored;
-  text->clear();
-  SafeBoxQueryBody body = {};
-  body.userId = app_ ? app_->GetUserId() : 0;
-  body.gameId = app_ ? app_->GetGameId() : 0;
-  const std::string id = MachineId();
-  CopyTextField(body.machineId, sizeof body.machineId, id.c_str(), id.size());
+  const std::string machine = MachineId();
+  CopyTextField(body.machineId, sizeof body.machineId, machine.c_str(),
+                machine.size());
   int32_t length = sizeof body;
   int32_t localResult = 0;
   int32_t* result = resultCode ? resultCode : &localResult;
-  ReplyHolder reply;
-  if (!SendRequestAndWait(text, kReqQueryProtection, &length, &body, result,
-                          &reply.data, 1))
+  OwnedReply reply;
+  if (!SendRequestAndWait(text, id, &length, &body, result, &reply.data, 1))
     return 0;
   if (*result == kResultOk && reply.data && length > 0) {
-    if (out) CopyReply(out, sizeof *out, reply.data, length);
+    if (out) CopyReply(out, outSize, reply.data, length);
     return 1;
   }
   ShowSafeBoxResult(text, *result);
   return 0;
+}
+
+int CGameServerConn::QuerySafeBox(std::string* text, SafeBoxReply* out) {
+  if (OwnTable() != 0) return 0;
+  return SendSafeBoxQuery(kReqQuerySafeBox, text, out, sizeof *out, nullptr);
+}
+
+int CGameServerConn::QueryProtection(std::string* text, ProtectionReply* out,
+                                     int32_t* resultCode) {
+  return SendSafeBoxQuery(kReqQueryProtection, text, out, sizeof *out,
+                          resultCode);
 }
 
 namespace {
@@ -260,7 +230,7 @@ int CGameServerConn::DepositSilver(std::string* text, int32_t* amount,
   int32_t length = sizeof body;
   int32_t localResult = 0;
   int32_t* result = resultCode ? resultCode : &localResult;
-  ReplyHolder reply;
+  OwnedReply reply;
   if (!SendRequestAndWait(text, kReqDepositSilver, &length, &body, result,
                           &reply.data, 1))
     return 0;
@@ -317,7 +287,7 @@ int CGameServerConn::WithdrawSilver(std::string* text, int32_t amount,
                                            amount, protection, kTransferOut);
   int32_t length = sizeof body;
   int32_t result = 0;
-  ReplyHolder reply;
+  OwnedReply reply;
   if (!SendRequestAndWait(text, kReqWithdrawSilver, &length, &body, &result,
                           &reply.data, 1))
     return 0;
@@ -395,7 +365,7 @@ int CGameServerConn::QueryReliefConfig(std::string* text, int32_t value,
   body.value = value;
   int32_t length = sizeof body;
   int32_t result = 0;
-  ReplyHolder reply;
+  OwnedReply reply;
   if (!SendRequestAndWait(text, kReqReliefConfig, &length, &body, &result,
                           &reply.data, 1))
     return 0;
@@ -428,7 +398,7 @@ int CGameServerConn::SendClaimRelief(int32_t id, std::string* text,
                                  : int32_t(sizeof(ReliefClaimBody));
   int32_t result = 0;
   if (amount) *amount = 0;
-  ReplyHolder reply;
+  OwnedReply reply;
   if (!SendRequestAndWait(text, id, &length, &body, &result, &reply.data, 1))
     return 0;
   if (result != kResultOk) return 0;

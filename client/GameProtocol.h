@@ -422,6 +422,21 @@ static_assert(sizeof(PassBody) == 56, "pass body is 56 bytes");
 // winner, 7 its points, 8 the seconds of the next turn).
 
 
+// 211000 the game is over because a player left: word 1 the seat that
+// left, word 2 non-zero for a forced exit, words 5 and 6 the score and
+// silver change of that player.
+struct GameAbandonedNotice {
+  int32_t userId;          // 0
+  int32_t seat;            // 1
+  int32_t forced;          // 2
+  int32_t tableId;         // 3
+  int32_t zero4;           // 4
+  int32_t scoreChange;     // 5
+  int32_t silverChange;    // 6
+  int32_t zero7;           // 7
+};
+static_assert(sizeof(GameAbandonedNotice) == 32, "game abandoned is 8 words");
+
 // 211010 player left (payload words 0, 1, 7, 8 are read).
 struct PlayerLeftNotice {
   int32_t userId;          // 0

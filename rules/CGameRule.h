@@ -96,22 +96,22 @@ class CGameRule : public CardRuleEngine {
   CardId DealCard(int seat);
   bool MoveCard(int fromSeat, int toSeat, CardId card);
   DealRecord* FindDealRecord(CardId card);
-  const DealRecord* FindDealRecord(CardId card) const;
+  const DealRecord* FindDealRecord(CardId card) const override;
   bool SetCardState(CardId card, int owner, int32_t state);
   int GetSeatCards(int seat, CardId out[kHandCards]) const;
-  bool CardsBelongToSeat(int seat, const CardId* cards, int n) const;
+  bool CardsBelongToSeat(int seat, const CardId* cards, int n) const override;
   int SeatOfPlace(int place) const;
   bool IsSeatInPlay(int seat) const;
   bool IsAllJokerHand(int seat, int* count) const;
   int CountJokersInHand(int seat) const;
 
   // ---- The play of a hand. The seat is the caller's.
-  bool ValidatePass(int seat) const;
+  bool ValidatePass(int seat) const override;
   // True when the seat may throw the message's cards; the play that the
   // cards form goes to `recognised`.
   bool ValidateThrow(int seat, const ThrowMessage& message,
                      PlayRecord* recognised = nullptr,
-                     const char** reason = nullptr) const;
+                     const char** reason = nullptr) const override;
   // Places a validated play of the seat on the table.
   void ApplyThrow(int seat, const PlayRecord& play);
   // 1 when the hand is over, else 0 (answers in the message words).
@@ -159,6 +159,14 @@ class CGameRule : public CardRuleEngine {
   void GiveTurnToStarter() override {}
   void FillGameResult(HandResultRecord& result) override;
   void RecordHandResult(HandResultRecord& result) override;
+ public:
+  // Word 104 as the table fills it, then word 281: the points per result of
+  // the next hand, or the server ini's `basescore` value of the table id
+  // when that is above 0.
+  void ReadBaseScore(HandResultRecord& result) override;
+  // A leaver loses the stake of a doubled hand.
+  int32_t LeaverPoints() const override { return 2 * scoreMultiplier_; }
+ protected:
   void EndOfHand() override { DecideNextFirstSeat(); }
   bool LengthMustMatch(int32_t type) const override;
 

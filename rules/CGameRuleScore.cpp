@@ -141,12 +141,16 @@ void CGameRule::RecordHandResult(HandResultRecord& r) {
       totals_[s] = SaturateToInt32(static_cast<int64_t>(totals_[s]) + value);
     }
   }
+  DecideNextFirstSeat();
+}
+
+void CGameRule::ReadBaseScore(HandResultRecord& r) {
+  CardRuleEngine::ReadBaseScore(r);
   r.nextBaseScore = GetPointsPerResult(0);
   char key[16];
   std::snprintf(key, sizeof(key), "%ld", static_cast<long>(tableId_));
   const int32_t configured = Ini().GetInt("basescore", key, 0);
   if (configured > 0) r.nextBaseScore = configured;
-  DecideNextFirstSeat();
 }
 
 void CGameRule::DecideNextFirstSeat() {

@@ -97,6 +97,10 @@ void CTableRuleBase::Reset(bool full) {
     std::memset(seatCounter_, 0, sizeof(seatCounter_));
     for (int32_t& team : teams_) team = -1;
     resetTick_ = Now();
+    if (pairRecords_)
+      std::fill(pairRecords_.get(), pairRecords_.get() + seatCount_ * seatCount_,
+                PairRecord{});
+    if (nameTexts_) std::fill(nameTexts_.get(), nameTexts_.get() + seatCount_, NameText{});
   }
   std::memset(handId_, 0, sizeof(handId_));
   flags_ = 0;
@@ -114,6 +118,7 @@ void CTableRuleBase::Reset(bool full) {
   for (TablePlayer& s : seatSnapshots_) s = TablePlayer();
   snapshotsTaken_ = false;
   std::memset(randomAdjust_, 0, sizeof(randomAdjust_));
+  StopCountdown();
   SetGuardedWord(0);
 }
 
@@ -328,6 +333,7 @@ int CTableRuleBase::StartGame(int* outSeat, const HandParams& params) {
   allSeatsFlags_[2] = AllHaveFlag(words, n, 0x4000) ? 1 : 0;
   // 4.
   params_ = params;
+  StopCountdown();
   MarkTakingPart();
   // 5. to 8. Admission of each player taking part.
   if (PlaysForSilver() && !(ruleFlags_ & kRuleNoSilverStake)) {
@@ -560,18 +566,19 @@ bool CTableRuleBase::FillSeatsRecord(int32_t* count,
   for (int s = 0; s < seatCount_; ++s)
     if (!(seatFlags_[s] & kSeatRequired) || !seatPlayers_[s]) return false;
   *count = seatCount_;
-  for (int s = 0; s < seatCount_; ++s) {
-    const TablePlayer& p = *seatPlayers_[s];
-    SeatsRecordEntry& e = entries[s];
-    e = SeatsRecordEntry{};
-    e.userId = p.userId;
-    e.seat = s;
-    e.score = p.score;
-    e.silver = p.silver;
-    e.level = p.level;
-    std::memcpy(e.title, p.title, sizeof(e.title) - 1);
-  }
+  for (int s = 0; s < seatCount_; ++s) MakeSeatsEntry(*seatPlayers_[s], s, entries[s]);
   return true;
+}
+
+void CTableRuleBase::MakeSeatsEntry(const TablePlayer& p, int seat,
+                                    SeatsRecordEntry& e) {
+  e = SeatsRecordEntry{};
+  e.userId = p.userId;
+  e.seat = seat;
+  e.score = p.score;
+  e.silver = p.silver;
+  e.level = p.level;
+  std::memcpy(e.title, p.title, sizeof(e.title) - 1);
 }
 
 int32_t CTableRuleBase::GuardedWord() const {
@@ -582,6 +589,11 @@ int32_t CTableRuleBase::GuardedWord() const {
 void CTableRuleBase::SetGuardedWord(int32_t value) {
   std::lock_guard<std::mutex> hold(guardLock_);
   guardedWord_ = value;
+}
+
+bool CTableRuleBase::IsSeatActive(int seat) const {
+  std::lock_guard<std::mutex> hold(guardLock_);
+  return TakingPart(seat) && seatPlayers_[seat]->active;
 }
 
 int CTableRuleBase::ActivePlayerCount() const {

@@ -15,6 +15,7 @@
 #include "rules/HandRecords.h"
 #include "rules/RuleServices.h"
 #include "rules/Settlement.h"
+#include "rules/TableNotices.h"
 #include "rules/TablePlayer.h"
 
 // Table flags word.
@@ -126,6 +127,15 @@ struct SeatResultRecord {
 static_assert(sizeof(SeatResultRecord) == 29 * 4, "seat result is 29 words");
 
 constexpr int kTableInfoWords = 61;
+
+// The chances of a random rebate: a rebate happens when a draw below 100 is
+// at most chancePercent; a second draw below 100 then picks the first tier
+// whose bound it is below, and the loss shrinks by that tier's percentage.
+struct RebateTable {
+  int32_t chancePercent;
+  int32_t tierBelow[3];
+  int32_t refundPercent[3];
+};
 
 class CTableRuleBase {
  public:
@@ -248,6 +258,8 @@ class CTableRuleBase {
   virtual void FillTableRecord(TableRecord& out);
   // The seats record: false unless every seat is required and taken.
   bool FillSeatsRecord(int32_t* count, SeatsRecordEntry entries[8]) const;
+  static void MakeSeatsEntry(const TablePlayer& player, int seat,
+                             SeatsRecordEntry& entry);
 
   // Settlement (the arithmetic itself is in rules/Settlement.h).
   int32_t GetPointsPerResult(int32_t input) const;
@@ -277,10 +289,113 @@ class CTableRuleBase {
   // The title shown for a level (at most 15 bytes are kept).
   void SetLevelTitle(int level, const char* title);
 
+  // The silver of the next hand (record word 104, from the base score
+  // input); the game adds its base score.
+  virtual void ReadBaseScore(HandResultRecord& record);
+  virtual const RebateTable& GetRebateTable() const;
+  // The fee of one seat in modes 1 and 6, on its holding and its change
+  // (mode 1: the fixed fee, at most holding + change; mode 6: the
+  // percentage fee on a gain); 0 in the other modes.
+  int32_t SeatFee(int32_t holding, int32_t change) const;
+  // The fee of one seat in modes 7, 8 and 9, on its holding and the lowest
+  // positive holding at the table; at most the holding; 0 in other modes.
+  int32_t SeatHoldingFee(int32_t holding, int32_t lowestHolding) const;
+  // A change that takes at most what is held (a holding below 0 counts 0).
+  static int32_t CapAtHolding(int32_t holding, int32_t change);
+  // A leaver never wins: a change above 0 becomes 0, and the fee charged on
+  // that gain (when given) with it. Answers the change.
+  static int32_t NoWinForLeaver(int32_t change, int32_t* fee);
+
+  // Settles a player who leaves the running hand: the leaver loses
+  // `points` results (EscapeLoss in silver), the other players taking part
+  // share that loss, the fees of the settlement mode apply as in any hand,
+  // and the penalty percentage of the loss goes to the house on top of it,
+  // as far as the leaver holds it. The results are recorded into the
+  // players and become the hand's result (FillHandResult and the seat
+  // result records describe it). With noResult, nobody wins or loses. The
+  // titles (kLevelCount of them) name the levels; null: the table's own.
+  // False, with nothing changed, unless the seat holds a player of the
+  // running hand that is not settled yet.
+  bool SettleLeaver(LeaverRecord& out, int seat, int32_t points, bool noResult,
+                    const LevelTitle* titles = nullptr);
+  // The results a leaver loses unless the caller says otherwise.
+  virtual int32_t LeaverPoints() const { return 1; }
+
+  // Notices. Each filler answers the bytes written (0 when the buffer is
+  // too small or there is nothing to tell).
+  void FillNoticeHeader(NoticeHeader& out, int32_t callerWord, int entryCount,
+                        int entrySize) const;
+  // The header and the seat result records of the settled hand.
+  size_t FillResultNotice(uint8_t* buffer, size_t size, int32_t callerWord,
+                          bool takingPartOnly);
+  // Applies a result notice to the players it names (score, silver, level);
+  // entries whose seat or user does not match the table are skipped.
+  // Answers the entries applied, -1 for a notice that is not well formed.
+  int ApplyResultNotice(const uint8_t* data, size_t size);
+  // The level title of each seat's player; false (nothing filled) when some
+  // seat has kind 0x1 in word C.
+  bool FillLevelTitles(LevelTitle out[kMaxTableSeats]) const;
+  // Word 13 of a looker-on's record; 0 for an id that is no looker-on.
+  int32_t LookerOnWord(int32_t userId) const;
+  // The header and the user ids of a seat's lookers-on.
+  size_t FillLookerOnNotice(int seat, uint8_t* buffer, size_t size,
+                            int32_t callerWord) const;
+  // Adds to a player's accumulated value (saturating); answers the new
+  // value, or 0 when the id is not at the table.
+  int32_t AddToAccumulated(int32_t userId, int32_t amount);
+  // The header and a seats-record entry for each player taking part.
+  size_t FillTakingPartNotice(uint8_t* buffer, size_t size,
+                              int32_t callerWord) const;
+  // Bit s set for each seat that is empty or whose player does not take
+  // part.
+  int32_t NotTakingPartMask() const;
+
+  // The table countdown. CountdownEnabled answers false here, which
+  // disables it; a table class enables it by replacing the answer.
+  virtual bool CountdownEnabled() const { return false; }
+  // Enabled, no hand running and a length above 0.
+  bool CountdownRunning() const;
+  // start 0 stops it. Refused unless enabled, while one runs, or for
+  // seconds below 1; else it runs for the seconds from now.
+  bool StartCountdown(int start, int seconds);
+  int32_t CountdownLength() const { return countdownLength_; }
+  // The length minus the whole seconds elapsed (at least 1 counted); 2 when
+  // nothing is left; 0 unless running.
+  int CountdownSecondsLeft() const;
+  void StopCountdown();
+  // Minutes and seconds since the countdown started (60 s when none runs).
+  void CountdownElapsed(int32_t* minutes, int32_t* seconds) const;
+  // Players (not lookers-on) with a positive user id.
+  int PositiveUserCount() const;
+
+  // Test players of a list message. MakeTestPlayer fills the entry for the
+  // seat named in its word 4 (the seat argument is not consulted) from the
+  // table's random source; false for an entry whose seat is not the
+  // table's.
+  bool MakeTestPlayer(int seat, PlayerListEntry& entry);
+  // Fills the entry of every present seat other than `seat`, then keeps the
+  // pair records; answers the entries filled.
+  int FillTestPlayers(int seat, PlayerListMessage& message);
+  // Fills the entry as a test player, then restores the words kept for
+  // (seat, entry's seat); false when the entry's seat is not the table's.
+  bool LookupPairRecord(int seat, PlayerListEntry& entry);
+  // Keeps words 5, 6 and 8 of each present entry for (seat, entry's seat);
+  // answers the records kept.
+  int StorePairRecords(int seat, const PlayerListMessage& message);
+  // Keeps the name text of each present entry for its seat; answers the
+  // texts kept.
+  int StoreNameTexts(const PlayerListMessage& message);
+  // Null when not kept (or the seats are not the table's).
+  const PairRecord* GetPairRecord(int seat, int other) const;
+  // Empty when not kept.
+  const char* GetNameText(int seat) const;
+
   // Guarded word and activity queries (under the second lock).
   int32_t GuardedWord() const;
   void SetGuardedWord(int32_t value);
   int ActivePlayerCount() const;
+  // The seat's player takes part and reports itself active.
+  bool IsSeatActive(int seat) const;
 
   int32_t TableId() const { return tableId_; }
   int32_t SecondId() const { return secondId_; }
@@ -305,6 +420,21 @@ class CTableRuleBase {
   bool TakingPart(int seat) const;
   int32_t HoldingOf(int seat) const;
   void SettleScoreChanges(HandResultRecord& result);
+  // The parts of a settlement: the table's words and the players' scores
+  // and silver before it; the silver stakes through caps and fees; then
+  // levels, titles, recording and the next hand's base.
+  void BeginResult(HandResultRecord& result);
+  void SettleSilver(HandResultRecord& result);
+  void FinishResult(HandResultRecord& result, const LevelTitle* titles);
+  // Splits the amount over the other players taking part: evenly over their
+  // teams, then over each team's seats, the units left over one each to the
+  // first receivers walking on from the seat. Answers the receivers.
+  int ShareAmongOthers(int seat, int64_t amount, int64_t shares[kMaxTableSeats]) const;
+  // The indexes of the list message's present entries whose seat is the
+  // table's (the count, the flags and each seat word checked before they
+  // index anything); answers how many.
+  int PresentEntries(const PlayerListMessage& message,
+                     int indexes[kListEntries]) const;
   void CapLosses(const int32_t* holdings, int32_t* changes) const;
   int64_t TakeFees(const int32_t* holdings, int32_t* changes, int32_t* fees) const;
   int64_t TakeHoldingFees(const int32_t* holdings, int32_t* fees) const;
@@ -358,6 +488,10 @@ class CTableRuleBase {
   bool resultValid_ = false;
   uint32_t settledTick_ = 0;
   LevelTitle levelTitles_[kLevelCount] = {};
+  uint32_t countdownStartTick_ = 0;
+  int32_t countdownLength_ = 0;
+  std::unique_ptr<PairRecord[]> pairRecords_;  // seats x seats, on first use
+  std::unique_ptr<NameText[]> nameTexts_;      // seats, on first use
 
   mutable std::mutex guardLock_;
   int32_t guardedWord_ = 0;

@@ -89,29 +89,55 @@ int64_t CTableRuleBase::TakeHoldingFees(const int32_t* holdings,
   int64_t total = 0;
   const int32_t lowest = LowestPositive(holdings, seatCount_);
   for (int s = 0; s < seatCount_; ++s) {
-    fees[s] = 0;
-    if (!seatPlayers_[s]) continue;
-    int64_t fee = 0;
-    switch (params_.settlementMode) {
-      case 7:
-        fee = params_.fixedFee;
-        break;
-      case 8:
-        if (lowest >= params_.feeThreshold && lowest > 0)
-          fee = HoldingFee(lowest, params_.feePerTenThousand);
-        break;
-      case 9:
-        if (holdings[s] >= params_.feeThreshold)
-          fee = HoldingFee(holdings[s], params_.feePerTenThousand);
-        break;
-      default:
-        break;
-    }
-    fee = std::clamp<int64_t>(fee, 0, std::max<int32_t>(holdings[s], 0));
-    fees[s] = SaturateToInt32(fee);
-    total += fee;
+    fees[s] = seatPlayers_[s] ? SeatHoldingFee(holdings[s], lowest) : 0;
+    total += fees[s];
   }
   return total;
+}
+
+int32_t CTableRuleBase::SeatHoldingFee(int32_t holding, int32_t lowest) const {
+  int64_t fee = 0;
+  switch (params_.settlementMode) {
+    case 7:
+      fee = params_.fixedFee;
+      break;
+    case 8:
+      if (lowest >= params_.feeThreshold && lowest > 0)
+        fee = HoldingFee(lowest, params_.feePerTenThousand);
+      break;
+    case 9:
+      if (holding >= params_.feeThreshold)
+        fee = HoldingFee(holding, params_.feePerTenThousand);
+      break;
+    default:
+      break;
+  }
+  return SaturateToInt32(std::clamp<int64_t>(fee, 0, std::max<int32_t>(holding, 0)));
+}
+
+int32_t CTableRuleBase::SeatFee(int32_t holding, int32_t change) const {
+  switch (params_.settlementMode) {
+    case 1: {
+      const int64_t available =
+          std::max<int64_t>(static_cast<int64_t>(holding) + change, 0);
+      return SaturateToInt32(
+          std::min<int64_t>(std::max(params_.fixedFee, 0), available));
+    }
+    case 6:
+      return change > 0 ? PercentageFee(change, params_.feeRate) : 0;
+    default:
+      return 0;
+  }
+}
+
+int32_t CTableRuleBase::CapAtHolding(int32_t holding, int32_t change) {
+  return std::max<int32_t>(change, -std::max<int32_t>(holding, 0));
+}
+
+int32_t CTableRuleBase::NoWinForLeaver(int32_t change, int32_t* fee) {
+  if (change <= 0) return change;
+  if (fee) *fee = 0;
+  return 0;
 }
 
 int32_t CTableRuleBase::EscapeLoss(int seat, int32_t points,
@@ -142,11 +168,23 @@ int32_t CTableRuleBase::TeamShare(int seat, int other, int32_t amount) const {
   return share;
 }
 
+const RebateTable& CTableRuleBase::GetRebateTable() const {
+  static const RebateTable kTable = {55, {84, 96, 100}, {10, 50, 100}};
+  return kTable;
+}
+
 int32_t CTableRuleBase::RandomRebate(int32_t change) {
   if (change >= 0) return change;
-  if (Random().Below(100) > 55) return change;
+  const RebateTable& table = GetRebateTable();
+  if (Random().Below(100) > table.chancePercent) return change;
   const int tier = Random().Below(100);
-  const int64_t percent = tier < 84 ? 10 : (tier < 96 ? 50 : 100);
+  int64_t percent = 0;
+  for (int i = 0; i < 3; ++i)
+    if (tier < table.tierBelow[i]) {
+      percent = table.refundPercent[i];
+      break;
+    }
+  if (percent <= 0) return change;
   const int64_t refund =
       std::max<int64_t>(-static_cast<int64_t>(change) * percent / 100, 1);
   return SaturateToInt32(change + refund);
@@ -223,59 +261,80 @@ void CTableRuleBase::SettleScoreChanges(HandResultRecord& r) {
   }
 }
 
+void CTableRuleBase::BeginResult(HandResultRecord& r) {
+  r = HandResultRecord{};
+  r.winnerRelation = winnerRelation_;
+  r.flags = flags_;
+  r.seatCount = seatCount_;
+  r.handCount = handCount_;
+  r.starter = starter_;
+  for (int s = 0; s < kMaxTableSeats; ++s) r.teams[s] = teams_[s];
+  r.pointsPerResult = pointsPerResult_;
+  r.silverPerPoint = silverPerPoint_;
+  for (int s = 0; s < seatCount_; ++s) {
+    const TablePlayer* p = seatPlayers_[s];
+    r.scoreBefore[s] = p ? p->score : 0;
+    r.silverBefore[s] = HoldingOf(s);
+  }
+}
+
+// The silver results hold the stakes; caps and fees of the settlement mode
+// turn them into what each seat gains or loses.
+void CTableRuleBase::SettleSilver(HandResultRecord& r) {
+  int32_t holdings[kMaxTableSeats] = {};
+  for (int s = 0; s < seatCount_; ++s) holdings[s] = HoldingOf(s);
+  int64_t feeTotal = 0;
+  const int mode = params_.settlementMode;
+  if (mode == 7 || mode == 8 || mode == 9) {
+    feeTotal = TakeHoldingFees(holdings, r.fee);
+    int32_t afterFee[kMaxTableSeats] = {};
+    for (int s = 0; s < seatCount_; ++s) afterFee[s] = holdings[s] - r.fee[s];
+    CapLosses(afterFee, r.silverResult);
+    for (int s = 0; s < seatCount_; ++s)
+      r.silverResult[s] =
+          SaturateToInt32(static_cast<int64_t>(r.silverResult[s]) - r.fee[s]);
+  } else {
+    CapLosses(holdings, r.silverResult);
+    feeTotal = TakeFees(holdings, r.silverResult, r.fee);
+  }
+  if (!CheckNoSilverCreated(r.silverResult, r.fee, seatCount_, feeTotal))
+    Log().Write("settlement would create or destroy silver; results cleared");
+}
+
+void CTableRuleBase::FinishResult(HandResultRecord& r, const LevelTitle* titles) {
+  if (!titles) titles = levelTitles_;
+  for (int s = 0; s < seatCount_; ++s) {
+    r.levelAfter[s] =
+        LevelOf(static_cast<int64_t>(r.scoreBefore[s]) + r.pointResult[s]);
+    if (!AnySeatHasKindC(0x1)) r.title[s] = titles[r.levelAfter[s]];
+  }
+  r.absentMask = NotTakingPartMask();
+  RecordHandResult(r);
+  ReadBaseScore(r);
+  resultValid_ = true;
+  settledTick_ = Now();
+}
+
+void CTableRuleBase::ReadBaseScore(HandResultRecord& r) {
+  r.nextSilverPerPoint = GetSilverPerPoint(params_.baseScoreInput);
+}
+
+int32_t CTableRuleBase::NotTakingPartMask() const {
+  int32_t mask = 0;
+  for (int s = 0; s < seatCount_; ++s)
+    if (!TakingPart(s)) mask |= 1 << s;
+  return mask;
+}
+
 bool CTableRuleBase::FillHandResult(HandResultRecord& out, int seat) {
   if (!resultValid_) {
     HandResultRecord& r = result_;
-    r = HandResultRecord{};
-    r.winnerRelation = winnerRelation_;
-    r.flags = flags_;
-    r.seatCount = seatCount_;
-    r.handCount = handCount_;
-    r.starter = starter_;
-    for (int s = 0; s < kMaxTableSeats; ++s) r.teams[s] = teams_[s];
-    r.pointsPerResult = pointsPerResult_;
-    r.silverPerPoint = silverPerPoint_;
-    for (int s = 0; s < seatCount_; ++s) {
-      const TablePlayer* p = seatPlayers_[s];
-      r.scoreBefore[s] = p ? p->score : 0;
-      r.silverBefore[s] = HoldingOf(s);
-    }
+    BeginResult(r);
     FillGameResult(r);
     ScoreHand(r, r.scoreChange);
     SettleScoreChanges(r);
-    if (PlaysForSilver() && silverPerPoint_ != 0) {
-      int32_t holdings[kMaxTableSeats] = {};
-      for (int s = 0; s < seatCount_; ++s) holdings[s] = HoldingOf(s);
-      int64_t feeTotal = 0;
-      const int mode = params_.settlementMode;
-      if (mode == 7 || mode == 8 || mode == 9) {
-        feeTotal = TakeHoldingFees(holdings, r.fee);
-        int32_t afterFee[kMaxTableSeats] = {};
-        for (int s = 0; s < seatCount_; ++s) afterFee[s] = holdings[s] - r.fee[s];
-        CapLosses(afterFee, r.silverResult);
-        for (int s = 0; s < seatCount_; ++s)
-          r.silverResult[s] = SaturateToInt32(
-              static_cast<int64_t>(r.silverResult[s]) - r.fee[s]);
-      } else {
-        CapLosses(holdings, r.silverResult);
-        feeTotal = TakeFees(holdings, r.silverResult, r.fee);
-      }
-      if (!CheckNoSilverCreated(r.silverResult, r.fee, seatCount_, feeTotal))
-        Log().Write("settlement would create or destroy silver; results cleared");
-    }
-    for (int s = 0; s < seatCount_; ++s) {
-      r.levelAfter[s] =
-          LevelOf(static_cast<int64_t>(r.scoreBefore[s]) + r.pointResult[s]);
-      if (!AnySeatHasKindC(0x1)) r.title[s] = levelTitles_[r.levelAfter[s]];
-    }
-    int32_t absent = 0;
-    for (int s = 0; s < seatCount_; ++s)
-      if (!TakingPart(s)) absent |= 1 << s;
-    r.absentMask = absent;
-    RecordHandResult(r);
-    r.nextSilverPerPoint = GetSilverPerPoint(params_.baseScoreInput);
-    resultValid_ = true;
-    settledTick_ = Now();
+    if (PlaysForSilver() && silverPerPoint_ != 0) SettleSilver(r);
+    FinishResult(r, nullptr);
   }
   out = result_;
   out.winnerTest = WinnerTest(seat);

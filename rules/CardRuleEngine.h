@@ -10,6 +10,8 @@
 
 #include "rules/CTableRuleBase.h"
 #include "rules/CardModel.h"
+#include "rules/GameMessages.h"
+#include "rules/HandRecords.h"
 #include "rules/PlayRecord.h"
 
 // The engine's construction values after the table's.
@@ -160,6 +162,23 @@ class CardRuleEngine : public CTableRuleBase {
   bool SelectBeatingPlay(const PlayRecord& toBeat, PlayList* list) const;
   // Reduces the list to its strongest record; always true.
   bool SelectStrongestPlay(PlayList* list) const;
+
+  // Throw and pass checks of the plain engine (the game's rule class
+  // replaces them). The seat is the caller's, never a word of the message.
+  // The deal record of a card: the plain engine keeps none (null); a rule
+  // class that deals replaces it.
+  virtual const DealRecord* FindDealRecord(CardId card) const;
+  // Every entry that is not -1 has a deal record owned by the seat.
+  virtual bool CardsBelongToSeat(int seat, const CardId* cards, int n) const;
+  // The hand is being played and the seat is on turn.
+  virtual bool ValidatePass(int seat) const;
+  // The hand is being played, the seat is on turn, the cards are the seat's,
+  // the message's length counts its valid cards, and the cards form at
+  // least one play of the message's type (the play on the table is not
+  // consulted). The first play found goes to `recognised`.
+  virtual bool ValidateThrow(int seat, const ThrowMessage& message,
+                             PlayRecord* recognised = nullptr,
+                             const char** reason = nullptr) const;
 
   // Bidding. The bid is the given seat's (it must be on turn); the message
   // carries the pass flag and the amount in words 4 and 5.

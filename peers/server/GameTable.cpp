@@ -239,6 +239,10 @@ bool GameTable::CanLeave(int seat) const {
 void GameTable::RemoveClient(int seat, bool linkLost) {
   TableSeat& s = seats_[seat];
   if (s.kind != SeatKind::kClient) return;
+  if (HandRunning() && !linkLost) {
+    SettleLeaver(seat);
+    return;
+  }
   if (HandRunning()) {
     // The hand goes on: the seat is off line and played for.
     s.offline = true;
@@ -415,19 +419,19 @@ void GameTable::PlayFor(int seat) {
   AfterPlay(outcome);
 }
 
-void GameTable::EndHand() {
-  HandResultRecord results[4];
+void GameTable::SettleAccounts(const HandResultRecord& result,
+                               int64_t silver[4]) {
   // The rules settle every hand so that the players' silver changes sum to
   // zero (no fees at these tables); the account store refuses any other.
-  for (int s = 0; s < 4; ++s) engine_->FillResult(s, &results[s]);
   std::vector<SettlementLine> lines;
   for (int s = 0; s < 4; ++s) {
     SettlementLine line;
     line.userId = seats_[s].userId;
-    line.silverChange = results[0].silverResult[s];
-    line.scoreChange = results[0].pointResult[s];
-    line.outcome = results[0].pointResult[s];
+    line.silverChange = result.silverResult[s];
+    line.scoreChange = result.pointResult[s];
+    line.outcome = result.pointResult[s];
     lines.push_back(line);
+    silver[s] = line.silverChange;
   }
   if (!host_.SettleHand(lines))
     SERVER_LOG("table %d: settlement refused; balances unchanged", id_);
@@ -438,18 +442,55 @@ void GameTable::EndHand() {
       seats_[s].score = a.score;
     }
   }
+}
+
+void GameTable::EndHand() {
+  HandResultRecord results[4];
+  for (int s = 0; s < 4; ++s) engine_->FillResult(s, &results[s]);
+  int64_t silver[4];
+  SettleAccounts(results[0], silver);
   for (int s = 0; s < 4; ++s)
     NotifySeat(s, kNtfHandEnded, &results[s], sizeof results[s]);
   for (const TableLooker& l : lookers_)
     host_.Notify(l.conn, kNtfHandEnded, &results[l.seat],
                  sizeof results[l.seat]);
+  SERVER_LOG("table %d: hand over, silver %lld %lld %lld %lld", id_,
+             (long long)silver[0], (long long)silver[1], (long long)silver[2],
+             (long long)silver[3]);
+  CloseHand();
+}
+
+void GameTable::SettleLeaver(int seat) {
+  LeaverRecord leaver{};
+  if (!engine_->SettleLeaver(seat, &leaver)) {
+    SERVER_LOG("table %d: the rules refuse to settle seat %d", id_, seat);
+    return;
+  }
+  HandResultRecord result;
+  engine_->FillResult(seat, &result);
+  int64_t silver[4];
+  SettleAccounts(result, silver);
+  GameAbandonedNotice notice{};
+  notice.userId = seats_[seat].userId;
+  notice.seat = seat;
+  notice.forced = 1;
+  notice.tableId = id_;
+  notice.scoreChange = leaver.pointResult;
+  notice.silverChange = leaver.silverResult;
+  Broadcast(kNtfGameAbandoned, &notice, sizeof notice);
+  SERVER_LOG("table %d: seat %d (user %d) left the hand, silver %lld %lld %lld %lld",
+             id_, seat, seats_[seat].userId, (long long)silver[0],
+             (long long)silver[1], (long long)silver[2], (long long)silver[3]);
+  VacateSeat(seat);
+  CloseHand();
+}
+
+void GameTable::CloseHand() {
   engine_->FinishHand();
   phase_ = TablePhase::kWaiting;
   turnSeat_ = -1;
   turnDeadline_ = 0;
-  SERVER_LOG("table %d: hand over, silver %lld %lld %lld %lld", id_,
-             (long long)lines[0].silverChange, (long long)lines[1].silverChange,
-             (long long)lines[2].silverChange, (long long)lines[3].silverChange);
+  phaseDeadline_ = 0;
   host_.HandFinished(id_);
   for (int s = 0; s < 4; ++s) {
     seats_[s].ready = false;

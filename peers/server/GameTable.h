@@ -90,8 +90,9 @@ class GameTable {
   // After the entry reply: the roster and the ready marks to conn.
   void SendRoster(ConnId conn);
 
-  // A client left or its link closed. mayLeave: refused while a hand runs
-  // (the seat goes off line instead when the link is gone).
+  // A client left or its link closed. While a hand runs, a lost link takes
+  // the seat off line (it is played for until the client comes back); a
+  // client that leaves is settled as a leaver, and the hand is over.
   bool CanLeave(int seat) const;
   void RemoveClient(int seat, bool linkLost);
   void RemoveLooker(ConnId conn);
@@ -126,6 +127,12 @@ class GameTable {
   void PlayFor(int seat);  // a bot's move (or the server's for a seat)
   void AfterPlay(HandEngine::Outcome outcome);
   void EndHand();
+  void SettleLeaver(int seat);
+  // The hand's silver and scores into the accounts (every seat), and the
+  // seats' balances read back.
+  void SettleAccounts(const HandResultRecord& result, int64_t silver[4]);
+  // After the result: the rules end the hand and the table waits.
+  void CloseHand();
   void NotifySeat(int seat, int32_t id, const void* data, size_t size);
   bool SeatPlaysItself(int seat) const;
   void SendReadyMark(int seat, ConnId only);

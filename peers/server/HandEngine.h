@@ -9,6 +9,7 @@
 
 #include "client/GameProtocol.h"
 #include "rules/HandRecords.h"
+#include "rules/TableNotices.h"
 
 struct HandSettings {
   int32_t pointsPerResult = 1;
@@ -54,7 +55,12 @@ class HandEngine {
   virtual bool ChooseMove(int seat, int32_t* cards, int* count,
                           int32_t* type) = 0;
 
-  // The hand result for seat (after Outcome::kHandOver), then the end.
+  // Settles the seat's player, who leaves the running hand: the hand is
+  // over and FillResult tells its result. False when the rules refuse.
+  virtual bool SettleLeaver(int seat, LeaverRecord* out) = 0;
+
+  // The hand result for seat (after Outcome::kHandOver or a settled
+  // leaver), then the end.
   virtual void FillResult(int seat, HandResultRecord* out) = 0;
   virtual void FinishHand() = 0;
 };

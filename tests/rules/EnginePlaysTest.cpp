@@ -256,3 +256,103 @@ TEST_F(EnginePlays, JokersAreWildOnlyWithTheRuleFlag) {
 }
 
 }  // namespace
+
+namespace {
+
+// A plain engine that deals: its own deal records answer whose a card is.
+class DealingEngine : public CardRuleEngine {
+ public:
+  DealingEngine() : CardRuleEngine(TableParams(), EngineParams()) {}
+  std::vector<DealRecord> deal;
+  void Give(int seat, const std::vector<CardId>& cards) {
+    for (CardId c : cards) {
+      DealRecord d{};
+      d.card = c;
+      d.owner = seat;
+      d.state = kCardInHand;
+      deal.push_back(d);
+    }
+  }
+  const DealRecord* FindDealRecord(CardId card) const override {
+    for (const DealRecord& d : deal)
+      if (d.card == card) return &d;
+    return nullptr;
+  }
+};
+
+// The plain engine's own checks: the seat on turn of a hand in play, the
+// seat's own cards, a length that counts them, and a play of the claimed
+// type; the play on the table is not consulted.
+TEST(EngineThrows, RefusedAndAccepted) {
+  const std::vector<CardId> fives = {Card(4, 0), Card(4, 1)};
+  const std::vector<CardId> sevens = Same(6, 4);
+  const struct {
+    const char* what;
+    bool playing;
+    int seat;
+    std::vector<CardId> cards;
+    int32_t type;
+    int length;  // 0: the number of cards
+    bool accepted;
+    int32_t value;
+  } cases[] = {
+      {"a pair of the seat on turn", true, 1, fives, kEngPair, 0, true, 4},
+      {"a bomb of four", true, 1, sevens, kEngBomb, 0, true, 6},
+      {"a joker is a single of the plain engine", true, 1, {BigJoker()}, kEngSingle, 0,
+       true, 22},
+      {"the pair claimed as a single", true, 1, fives, kEngSingle, 0, false, 0},
+      {"the pair claimed as a triple", true, 1, fives, kEngTriple, 0, false, 0},
+      {"not on turn", true, 2, {Card(9, 2)}, kEngSingle, 0, false, 0},
+      {"a card of another seat", true, 1, {Card(4, 0), Card(4, 2)}, kEngPair, 0, false, 0},
+      {"a card nobody was dealt", true, 1, {Card(11, 3)}, kEngSingle, 0, false, 0},
+      {"a length beyond its cards", true, 1, fives, kEngPair, 3, false, 0},
+      {"a length of 0", true, 1, fives, kEngPair, -1, false, 0},
+      {"no hand in play", false, 1, fives, kEngPair, 0, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DealingEngine engine;
+    engine.Give(1, Join({fives, sevens, {BigJoker()}}));
+    engine.Give(2, {Card(4, 2), Card(9, 2)});
+    engine.SetTurn(1, 30);
+    if (c.playing) engine.OrFlags(kTableHandRunning | kTablePlaying);
+    ThrowMessage m = MakeThrow(c.cards, c.type);
+    if (c.length > 0) m.play.length = c.length;
+    if (c.length < 0) m.play.length = 0;
+    PlayRecord recognised = PlayRecord::Empty();
+    const char* why = nullptr;
+    EXPECT_EQ(engine.ValidateThrow(c.seat, m, &recognised, &why), c.accepted) << why;
+    if (c.accepted) {
+      EXPECT_EQ(recognised.type, c.type);
+      EXPECT_EQ(uint32_t(recognised.value), uint32_t(c.value));
+      EXPECT_EQ(why, nullptr);
+    } else {
+      EXPECT_NE(why, nullptr);
+    }
+  }
+}
+
+TEST(EngineThrows, PassesAndTheEngineWithoutADeal) {
+  DealingEngine engine;
+  EXPECT_FALSE(engine.ValidatePass(0)) << "no hand in play";
+  engine.OrFlags(kTablePlaying);
+  engine.SetTurn(3, 30);
+  EXPECT_TRUE(engine.ValidatePass(3));
+  EXPECT_FALSE(engine.ValidatePass(2));
+  EXPECT_FALSE(engine.ValidatePass(-1));
+  // The plain engine keeps no deal records: no card belongs to a seat.
+  CardRuleEngine plain{TableParams{}, EngineParams{}};
+  plain.OrFlags(kTablePlaying);
+  plain.SetTurn(0, 30);
+  const CardId none[3] = {kNoCard, kNoCard, kNoCard};
+  EXPECT_TRUE(plain.CardsBelongToSeat(0, none, 3));
+  ThrowMessage m = MakeThrow({Card(5, 0)}, kEngSingle);
+  EXPECT_FALSE(plain.ValidateThrow(0, m));
+  // Through the engine's interface, the game's rule class checks as itself.
+  CGameRule game(CGameRule::GameTableParams(), CGameRule::GameEngineParams());
+  const CardRuleEngine& asEngine = game;
+  EXPECT_FALSE(asEngine.ValidatePass(0));
+  EXPECT_EQ(asEngine.FindDealRecord(0), nullptr);
+}
+
+}  // namespace

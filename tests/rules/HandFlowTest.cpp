@@ -414,13 +414,15 @@ void CheckCards(const CGameRule& rule, CGameRule& mutableRule) {
   for (int s = 0; s < 4; ++s) ASSERT_EQ(held[s], rule.CountSeatCards(s)) << s;
 }
 
-// Plays a started hand to its end with ChoosePlay for every seat.
-void PlayHandToTheEnd(GameTable& t) {
+// Plays up to `maxSteps` throws and passes of a started hand with
+// ChoosePlay for every seat; `over` tells whether the hand ended.
+void PlaySteps(GameTable& t, int maxSteps, bool* over) {
   CGameRule& rule = *t.rule;
   int outcome = kPlayContinues;
   int steps = 0;
-  while (outcome != kPlayHandOver) {
-    ASSERT_LT(++steps, 2000) << "the hand does not end";
+  *over = false;
+  while (outcome != kPlayHandOver && steps < maxSteps) {
+    ++steps;
     const int seat = rule.GetTurnSeat();
     ASSERT_TRUE(rule.IsSeatInPlay(seat));
     const CardBlock& b = *rule.GetCardBlock();
@@ -440,6 +442,14 @@ void PlayHandToTheEnd(GameTable& t) {
     }
     t.clock.now += 1500;
   }
+  *over = outcome == kPlayHandOver;
+}
+
+// Plays a started hand to its end.
+void PlayHandToTheEnd(GameTable& t) {
+  bool over = false;
+  PlaySteps(t, 2000, &over);
+  ASSERT_TRUE(over) << "the hand does not end";
 }
 
 TEST(HandFlow, RandomHandsAlwaysEndAndKeepTheSums) {
@@ -516,6 +526,48 @@ TEST(HandFlow, PlayedHandsSettleToZeroUnderEverySetting) {
       setting.ruleFlags = next.ruleFlags;
     }
   }
+}
+
+// Hands left by a drawn seat after a drawn number of plays, under drawn
+// settings with loss caps and penalties: the leaver's settlement keeps the
+// sums, and the table's silver only ever leaves as fees.
+TEST(HandFlow, HandsLeftMidwaySettleToZero) {
+  std::mt19937 gen(1618);
+  int settled = 0;
+  for (uint32_t seed = 1; seed <= 80; ++seed) {
+    GameTable t(true);
+    t.random.counter = seed * 7727u;
+    CGameRule& rule = *t.rule;
+    SettlementSetting setting = DrawSettlementSetting(gen);
+    setting.params.lossCap = DrawIn(gen, 0, 2) == 0 ? DrawIn(gen, 1, 3000) : 0;
+    setting.params.penaltyPercent = DrawIn(gen, 0, 1) ? DrawIn(gen, 0, 100) : 0;
+    const int steps = DrawIn(gen, 0, 120);
+    const int leaver = DrawIn(gen, 0, 3);
+    SCOPED_TRACE(Describe(setting) + " seed " + std::to_string(seed) + " steps " +
+                 std::to_string(steps) + " leaver " + std::to_string(leaver));
+    int64_t before = 0;
+    for (int32_t v : setting.silver) before += v;
+    ASSERT_EQ(StartWithSetting(rule, setting), 1);
+    bool over = false;
+    PlaySteps(t, steps, &over);
+    ASSERT_FALSE(HasFatalFailure());
+    if (over) continue;
+    LeaverRecord record{};
+    ASSERT_TRUE(rule.SettleLeaver(record, leaver, rule.LeaverPoints(), false));
+    HandResultRecord r{};
+    ASSERT_TRUE(rule.FillHandResult(r, leaver));
+    int32_t after[4];
+    int64_t total = 0;
+    for (int s = 0; s < 4; ++s) total += after[s] = rule.GetSeatPlayer(s)->silver;
+    ExpectLeaverSettlement(r, record, after, setting.params.lossCap);
+    EXPECT_EQ(total + r.HouseFee(), before);
+    EXPECT_EQ(r.pointResult[leaver], -2 * r.pointsPerResult);
+    if (HasFailure()) return;
+    ++settled;
+    rule.FinishHand();
+    ASSERT_EQ(t.Start(), 1) << "the table plays on";
+  }
+  EXPECT_GT(settled, 40);
 }
 
 }  // namespace

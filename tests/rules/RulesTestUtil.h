@@ -77,6 +77,22 @@ class MapIni : public IRuleIni {
   }
 };
 
+// The scripted services of one table.
+struct ScriptedServices {
+  ScriptedRandom random;
+  ManualClock clock;
+  RecordingLog log;
+  MapIni ini;
+  RuleServices Get() {
+    RuleServices s;
+    s.random = &random;
+    s.clock = &clock;
+    s.log = &log;
+    s.ini = &ini;
+    return s;
+  }
+};
+
 inline std::unique_ptr<TablePlayer> MakePlayer(int32_t userId, int seat,
                                                int32_t score = 100,
                                                int32_t silver = 1000) {

@@ -90,10 +90,10 @@ inline bool StakeOverflows(const HandResultRecord& r) {
   return false;
 }
 
-// The balance checks of one settled hand; `silverAfter` is the players'
-// silver once the result is recorded, `logLines` what the table logged.
-inline void ExpectBalancedSettlement(const HandResultRecord& r, const int32_t silverAfter[4],
-                                     size_t logLines) {
+// The sums of one settled hand: points and the players' transfers sum to
+// zero, the house fee is what the seats paid, and each seat's silver after
+// it is what it held plus its result, never below zero.
+inline void ExpectZeroSums(const HandResultRecord& r, const int32_t silverAfter[4]) {
   int64_t points = 0, transfers = 0, fees = 0;
   for (int s = 0; s < 4; ++s) {
     points += r.pointResult[s];
@@ -109,6 +109,13 @@ inline void ExpectBalancedSettlement(const HandResultRecord& r, const int32_t si
   EXPECT_EQ(transfers, 0) << "silver moved between the players";
   EXPECT_EQ(r.PlayerTransferSum(), 0);
   EXPECT_EQ(r.HouseFee(), fees);
+}
+
+// The balance checks of one settled hand; `silverAfter` is the players'
+// silver once the result is recorded, `logLines` what the table logged.
+inline void ExpectBalancedSettlement(const HandResultRecord& r, const int32_t silverAfter[4],
+                                     size_t logLines) {
+  ExpectZeroSums(r, silverAfter);
   if (StakeOverflows(r)) {
     EXPECT_GE(logLines, 1u);
     for (int s = 0; s < 4; ++s) EXPECT_EQ(r.silverResult[s] | r.fee[s], 0) << "seat " << s;
@@ -124,6 +131,33 @@ inline void ExpectBalancedSettlement(const HandResultRecord& r, const int32_t si
     else
       EXPECT_TRUE(transfer <= 0 && transfer >= stake) << "seat " << s << ": " << transfer;
   }
+}
+
+// The checks of a hand settled for a leaver on top of the sums: the
+// leaver never wins, loses at most what it held (fees included) and, with
+// a loss cap, passes on at most the cap; the others only receive.
+inline void ExpectLeaverSettlement(const HandResultRecord& r, const LeaverRecord& leaver,
+                                   const int32_t silverAfter[4], int32_t lossCap) {
+  ExpectZeroSums(r, silverAfter);
+  const int seat = leaver.seat;
+  EXPECT_LE(r.pointResult[seat], 0);
+  EXPECT_LE(r.silverResult[seat], 0);
+  EXPECT_GE(int64_t(r.silverBefore[seat]) + r.silverResult[seat], 0);
+  const int64_t passedOn = -(int64_t(r.silverResult[seat]) + r.fee[seat]);
+  EXPECT_GE(passedOn, 0);
+  if (lossCap > 0) {
+    EXPECT_LE(passedOn, lossCap);
+  }
+  EXPECT_GE(r.fee[seat], leaver.penalty);
+  for (int s = 0; s < 4; ++s) {
+    if (s == seat) continue;
+    EXPECT_GE(r.pointResult[s], 0) << "seat " << s;
+    EXPECT_GE(int64_t(r.silverResult[s]) + r.fee[s], 0) << "seat " << s;
+  }
+  EXPECT_EQ(leaver.pointResult, r.pointResult[seat]);
+  EXPECT_EQ(leaver.silverResult, r.silverResult[seat]);
+  EXPECT_EQ(leaver.fee, r.fee[seat]);
+  EXPECT_EQ(leaver.silverAfter, silverAfter[seat]);
 }
 
 }  // namespace rulestest

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <unistd.h>
+#include <vector>
 
 #include "client/GameProtocol.h"
 #include "rules/CardModel.h"
@@ -164,6 +165,69 @@ TEST_F(ServerRulesTest, LeavingIsRefusedWhileTheHandRuns) {
   TestMessage reply;
   ASSERT_TRUE(c_[0].Request(kReqLeave, &leave, sizeof leave, true, &reply));
   EXPECT_EQ(reply.id, kResultLeaveRefused);
+}
+
+// Each client's silver, as its safe-box query tells it.
+std::vector<int64_t> SilverOfAll(TestClient (&c)[4]) {
+  std::vector<int64_t> out;
+  for (int s = 0; s < 4; ++s) {
+    SafeBoxQueryBody q{};
+    TestMessage reply;
+    EXPECT_TRUE(c[s].Request(kReqQuerySafeBox, &q, sizeof q, true, &reply));
+    out.push_back(reply.data.size() >= sizeof(SafeBoxReply)
+                      ? reply.As<SafeBoxReply>().silver
+                      : -1);
+  }
+  return out;
+}
+
+// A client that sends its leave notice in the middle of a hand goes anyway:
+// the rules settle it as a leaver, the table hears that the game is over
+// and who left, the leaver's loss goes to the others and no silver is made
+// or lost.
+TEST_F(ServerRulesTest, ALeaverOfTheRunningHandIsSettled) {
+  const std::vector<int64_t> before = SilverOfAll(c_);
+  const int leaver = (turn_ + 1) % 4;
+  LeaveRecord leave{};
+  leave.userId = 3001 + leaver;
+  ASSERT_TRUE(c_[leaver].Request(kReqLeaveNotice, &leave, sizeof leave, false));
+  GameAbandonedNotice told{};
+  for (int s = 0; s < 4; ++s) {
+    TestMessage over;
+    ASSERT_TRUE(c_[s].WaitNotify(kNtfGameAbandoned, &over)) << s;
+    ASSERT_EQ(over.data.size(), sizeof(GameAbandonedNotice));
+    told = over.As<GameAbandonedNotice>();
+    EXPECT_EQ(told.seat, leaver);
+    EXPECT_EQ(told.userId, 3001 + leaver);
+    EXPECT_EQ(told.forced, 1);
+    EXPECT_EQ(told.tableId, 3);
+    EXPECT_EQ(told.scoreChange, -2);
+    EXPECT_LT(told.silverChange, 0);
+    if (s == leaver) continue;
+    // (The bots that left the seats of the clients were told first.)
+    TestMessage left;
+    int seatLeft = -1;
+    for (int k = 0; k < 8 && seatLeft != leaver; ++k) {
+      ASSERT_TRUE(c_[s].WaitNotify(kNtfPlayerLeft, &left)) << s;
+      seatLeft = left.As<PlayerLeftNotice>().seat;
+    }
+    EXPECT_EQ(seatLeft, leaver) << s;
+    EXPECT_EQ(left.As<PlayerLeftNotice>().userId, 3001 + leaver) << s;
+  }
+  const std::vector<int64_t> after = SilverOfAll(c_);
+  EXPECT_EQ(after[leaver], before[leaver] + told.silverChange);
+  int64_t sumBefore = 0, sumAfter = 0;
+  for (int s = 0; s < 4; ++s) {
+    sumBefore += before[s];
+    sumAfter += after[s];
+    if (s != leaver) {
+      EXPECT_GT(after[s], before[s]) << s;
+    }
+  }
+  EXPECT_EQ(sumAfter, sumBefore);
+  // The hand is over: nobody plays on in it.
+  const int next = (leaver + 1) % 4;
+  EXPECT_NE(ThrowSingle(next, next, AnyPlainCard(next)), kResultOk);
 }
 
 // A game message of the seat on turn (229510).

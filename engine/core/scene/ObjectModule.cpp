@@ -63,7 +63,7 @@ int32_t ObjectModule::OnMessage(uint32_t msg, MessageWord wparam, MessageWord lp
       // Looked up by address: a second remove of the same object finds
       // nothing instead of reading a deleted object.
       auto it = liveObjects_.find(reinterpret_cast<SceneObject*>(wparam));
-      if (it != liveObjects_.end()) RemoveObject(it->second);
+      if (it != liveObjects_.end()) RemoveObject(it->second.id);
       return 0;
     }
     case kMsgDeliverPooledEvent:
@@ -139,7 +139,7 @@ SceneObject* ObjectModule::Register(SceneObject* object, SceneObject* context) {
   record->object = object;
   record->inDrawList = 0;
   records_[id] = record;
-  liveObjects_[object] = id;
+  liveObjects_[object] = LiveObject{id, record};
   const EngineRect bounds = ObjectBounds(record->snapshot);
   EngineRect inView;
   if (IsShown(record->snapshot) && IntersectRects(&inView, bounds, view_)) {
@@ -171,6 +171,13 @@ SceneObject* ObjectModule::CreateCanvas(int32_t width, int32_t height, uint32_t 
 
 EngineRect ObjectModule::ObjectBounds(const SceneState& state) const {
   EngineRect r = GetTransformBounds(state);
+  if (state.angle != 0.0) {
+    // The blitter draws a turned picture in a square of 2r + 1 pixels about
+    // its centre, one column and one row past the transform's bounds: the
+    // dirty rectangle covers them, or they would stay on screen after a move.
+    ++r.right;
+    ++r.bottom;
+  }
   if (state.flags & kSceneClip) IntersectRects(&r, r, state.clip);
   return r;
 }
@@ -222,9 +229,7 @@ void ObjectModule::DestroyRecord(ObjectRecord* record) {
 void ObjectModule::ObjectChanged(SceneObject* object) {
   auto live = liveObjects_.find(object);
   if (live == liveObjects_.end()) return;  // null, unregistered or gone
-  auto it = records_.find(live->second);
-  if (it == records_.end() || it->second->object != object) return;
-  ObjectRecord* record = it->second;
+  ObjectRecord* record = live->second.record;
   EngineLockGuard guard(lock_);
   SceneState now;
   object->GetState(&now);
@@ -233,8 +238,10 @@ void ObjectModule::ObjectChanged(SceneObject* object) {
   MergeDirtyRect(bounds);
   record->snapshot = now;
   EngineRect inView;
-  if (record->inDrawList) RemoveFromDrawList(record);
-  if (IsShown(now) && IntersectRects(&inView, bounds, view_)) InsertDrawOrder(record);
+  if (IsShown(now) && IntersectRects(&inView, bounds, view_))
+    InsertDrawOrder(record);
+  else
+    RemoveFromDrawList(record);
 }
 
 EngineRect TransformReach(const ObjectTransform& s) {
@@ -251,44 +258,85 @@ bool Overlap(const EngineRect& a, const EngineRect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-// Back-to-front order: layer (unsigned), then z, then id.
-bool DrawsBefore(const SceneObject* a, const SceneObject* b) {
-  if (a->GetLayer() != b->GetLayer()) return a->GetLayer() < b->GetLayer();
-  if (a->GetZ() != b->GetZ()) return a->GetZ() < b->GetZ();
-  return a->GetId() < b->GetId();
-}
 }  // namespace
 
+bool ObjectModule::DrawOrderCompare::operator()(const ObjectRecord* a, const ObjectRecord* b) const {
+  if (a->drawLayer != b->drawLayer) return a->drawLayer < b->drawLayer;
+  const bool aNumber = a->drawZ == a->drawZ, bNumber = b->drawZ == b->drawZ;
+  if (aNumber != bNumber) return aNumber;
+  if (aNumber && a->drawZ != b->drawZ) return a->drawZ < b->drawZ;
+  return a->drawId < b->drawId;
+}
+
+// The key is taken from the object as it is now and kept in the record, so
+// that the record is found again by it however the object changes later.
+// A record already in the list under the same key keeps its place.
 void ObjectModule::InsertDrawOrder(ObjectRecord* record) {
-  auto at = drawList_.begin();
-  while (at != drawList_.end() && !DrawsBefore(record->object, (*at)->object)) ++at;
-  drawList_.insert(at, record);
+  const SceneObject* o = record->object;
+  if (record->inDrawList) {
+    const bool sameZ = record->drawZ == o->GetZ() ||
+                       (record->drawZ != record->drawZ && o->GetZ() != o->GetZ());
+    if (record->drawLayer == o->GetLayer() && sameZ && record->drawId == o->GetId()) return;
+    RemoveFromDrawList(record);
+  }
+  record->drawLayer = o->GetLayer();
+  record->drawZ = o->GetZ();
+  record->drawId = o->GetId();
+  record->drawPlace = drawList_.insert(record).first;
   record->inDrawList = 1;
 }
 
 void ObjectModule::RemoveFromDrawList(ObjectRecord* record) {
+  if (record->inDrawList) drawList_.erase(record->drawPlace);
   record->inDrawList = 0;
-  for (size_t i = drawList_.size(); i-- > 0;) {
-    if (drawList_[i] == record) drawList_.erase(drawList_.begin() + long(i));
-  }
 }
+
+namespace {
+
+int64_t Area(const EngineRect& r) { return int64_t(r.right - r.left) * (r.bottom - r.top); }
+
+// Two dirty rectangles become their union when it covers no more than the
+// two do apart: they overlap or touch edge to edge, so the union repaints
+// nothing that neither holds beyond their overlap. Rectangles far apart stay
+// apart, so that no object between them is drawn for them.
+bool MergesWith(const EngineRect& a, const EngineRect& b) {
+  return Area(UnionRects(a, b)) <= Area(a) + Area(b);
+}
+
+}  // namespace
 
 void ObjectModule::MergeDirtyRect(const EngineRect& rect) {
   EngineRect r;
   if (!IntersectRects(&r, rect, view_)) return;
-  for (EngineRect& d : dirty_) {
-    const EngineRect u = UnionRects(r, d);
-    if (u == r) {
-      d = r;
-      return;
-    }
-    if (u == d) return;
-    if ((r.left == d.left && r.right == d.right) || (r.top == d.top && r.bottom == d.bottom)) {
-      d = u;
-      return;
+  for (const EngineRect& d : dirty_)
+    if (UnionRects(r, d) == d) return;  // inside one already
+  size_t at = dirty_.size();
+  for (size_t i = 0; i < dirty_.size() && at == dirty_.size(); ++i)
+    if (MergesWith(r, dirty_[i])) at = i;
+  if (at == dirty_.size() && dirty_.size() >= kMaxDirtyRects) {
+    // A full list: the rectangle joins the one whose union grows least.
+    int64_t least = 0;
+    for (size_t i = 0; i < dirty_.size(); ++i) {
+      const int64_t growth = Area(UnionRects(r, dirty_[i])) - Area(dirty_[i]);
+      if (i == 0 || growth < least) least = growth, at = i;
     }
   }
-  dirty_.push_back(r);
+  if (at == dirty_.size()) {
+    dirty_.push_back(r);
+    return;
+  }
+  dirty_[at] = UnionRects(dirty_[at], r);
+  // The grown rectangle may now take in others.
+  for (size_t j = 0; j < dirty_.size();) {
+    if (j != at && MergesWith(dirty_[at], dirty_[j])) {
+      dirty_[at] = UnionRects(dirty_[at], dirty_[j]);
+      dirty_.erase(dirty_.begin() + long(j));
+      if (j < at) --at;
+      j = 0;
+    } else {
+      ++j;
+    }
+  }
 }
 
 void ObjectModule::SetViewSize(int32_t width, int32_t height) {
@@ -447,18 +495,24 @@ double ObjectModule::GetTopZ(uint32_t layer) {
 
 int32_t ObjectModule::GetDrawIndex(uint32_t id) {
   EngineLockGuard guard(lock_);
-  for (size_t i = 0; i < drawList_.size(); ++i) {
-    if (drawList_[i]->object->GetId() == id) return static_cast<int32_t>(i);
+  int32_t index = 0;
+  for (const ObjectRecord* record : drawList_) {
+    if (record->object->GetId() == id) return index;
+    ++index;
   }
   return -1;
 }
 
 int32_t ObjectModule::CheckDrawOrder() {
   EngineLockGuard guard(lock_);
-  for (size_t i = 1; i < drawList_.size(); ++i) {
-    const SceneState& a = drawList_[i - 1]->snapshot;
-    const SceneState& b = drawList_[i]->snapshot;
-    if (a.layer > b.layer || (a.layer == b.layer && a.z > b.z)) return 0;
+  const ObjectRecord* previous = nullptr;
+  for (const ObjectRecord* record : drawList_) {
+    if (previous) {
+      const SceneState& a = previous->snapshot;
+      const SceneState& b = record->snapshot;
+      if (a.layer > b.layer || (a.layer == b.layer && a.z > b.z)) return 0;
+    }
+    previous = record;
   }
   return 1;
 }

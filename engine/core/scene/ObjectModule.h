@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct ImageInfo;
 constexpr double kDefaultHitFloorZ = -9999999.99999;
 constexpr uint32_t kObjectModuleMaxQueue = 0x100000;
 constexpr uint32_t kPoolBlocksPerChunk = 64;
+constexpr size_t kMaxDirtyRects = 128;
 
 // A rectangle outside which TransformIntersectsRect never finds the object:
 // its bounds when unturned; for a turned object the square of its enclosing
@@ -34,10 +36,23 @@ EngineRect TransformReach(const ObjectTransform& t);
 
 class ObjectModule : public Module {
  public:
+  struct ObjectRecord;
+  // Back-to-front order of the draw list: layer (unsigned), then z (a z
+  // that is not a number after every number of its layer), then id.
+  struct DrawOrderCompare {
+    bool operator()(const ObjectRecord* a, const ObjectRecord* b) const;
+  };
+  using DrawList = std::set<ObjectRecord*, DrawOrderCompare>;
   struct ObjectRecord {
     SceneObject* object;
     SceneState snapshot;
     uint32_t inDrawList;
+    // The draw-order key the record was placed in the draw list with.
+    uint32_t drawLayer;
+    double drawZ;
+    uint32_t drawId;
+    // The record's place in the draw list while inDrawList is set.
+    DrawList::iterator drawPlace;
   };
 
   ObjectModule();
@@ -80,9 +95,12 @@ class ObjectModule : public Module {
   virtual int32_t QueueEvent(const EventRecord* record);
   virtual int32_t NotifyActionEnded(EventRecord* record);
 
-  // Adds the part of the rectangle inside the view to the dirty list,
-  // merging it with a rectangle that contains it, that it contains, or that
-  // shares its left and right (or top and bottom) edges.
+  // Adds the part of the rectangle inside the view to the dirty list: it is
+  // dropped when a dirty rectangle contains it, and becomes the union with
+  // the first one it overlaps or touches so that the union covers no more
+  // than the two apart (the union then takes in every further one it so
+  // meets). A list of kMaxDirtyRects joins the new rectangle to the one
+  // whose union grows least.
   void MergeDirtyRect(const EngineRect& rect);
   EngineRect* GetViewRect(EngineRect* out) const;
   // Called by a registered object that is being destroyed: when the module
@@ -131,8 +149,12 @@ class ObjectModule : public Module {
 
   uint32_t lastId_ = 0;
   std::map<uint32_t, ObjectRecord*> records_;  // id order = registration order
-  std::unordered_map<const SceneObject*, uint32_t> liveObjects_;  // registered objects by address
-  std::vector<ObjectRecord*> drawList_;         // back to front
+  struct LiveObject {
+    uint32_t id;
+    ObjectRecord* record;
+  };
+  std::unordered_map<const SceneObject*, LiveObject> liveObjects_;  // registered objects by address
+  DrawList drawList_;                           // back to front
   EngineLock lock_;
   MemoryPool eventPool_;
   MemoryPool drawPool_;
