@@ -309,6 +309,8 @@ void CGameTableEvents::OnHallForward(const uint8_t* d, size_t n) {
 
 void CGameTableEvents::OnTablePlayers(const uint8_t* d, size_t n) {
   if (!app_->SetRosterFromList(d, n)) return;
+  QefLogWrite("table %d: %d players, own seat %d", app_->GetTableId(), app_->GetPlayerCount(),
+              app_->GetMySeat());
   if (GameFrame* root = app_->GetRootScene()) root->NotifyRandomSeat();
   size_t tail = 0;
   if (CGameAppData::TablePlayersTail(d, n, &tail) && tail < n) {

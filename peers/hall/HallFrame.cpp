@@ -9,6 +9,7 @@
 #include "client/HallCipher.h"
 #include "client/HallRecords.h"
 #include "client/PlayerRecord.h"
+#include "net/QefCipherBuffer.h"
 #include "net/QefCrc32.h"
 #include "peers/hall/HallControl.h"
 
@@ -219,8 +220,8 @@ void HallFrame::OnGameWindow(HWND client, bool match) {
   std::vector<uint8_t> data = StartData(match);
   uint32_t crc = QefCrc32Table().Compute(data.data(), data.size());
   bool ok = Send(client, kHallStartData, data.data(), data.size(), false, window_);
-  Log("sent kind=1 plain=%zu crc=%08lx to=%lu %s", data.size(),
-      static_cast<unsigned long>(crc),
+  Log("sent kind=1 plain=%zu crc=%08lx wire=%zu to=%lu %s", data.size(),
+      static_cast<unsigned long>(crc), QefCipherOutputLength(data.size()),
       static_cast<unsigned long>(HandleToULong(client)), ok ? "ok" : "failed");
 }
 

@@ -328,6 +328,10 @@ void CGameFrameWnd::OnPacketReceived(WPARAM headWord, LPARAM bodyWord) {
         }
       }
     }
+  } else if (head != nullptr && body != nullptr) {
+    QefLogWrite("notification %lu of connection %lu, not the current one: dropped",
+                static_cast<unsigned long>(body->words[1]),
+                static_cast<unsigned long>(head->connectionId));
   }
   QefFreeRecord(head, body);
 }

@@ -22,8 +22,8 @@ class HallProcess {
     if (exe == nullptr) return false;
     std::string target = folder_ + "hall.exe";
     if (!::CopyFileA(exe, target.c_str(), FALSE)) return false;
+    // Sections the test wrote before (PROXY, keys) stay.
     std::string ini = folder_ + "ZazaZuro.ini";
-    ::DeleteFileA(ini.c_str());
     ::DeleteFileA(LogPath().c_str());
     if (settings.find("StartClient") == settings.end()) settings["StartClient"] = "0";
     for (const auto& kv : settings) {
