@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "client/ClientMessages.h"
@@ -20,6 +21,7 @@
 #include "net/QefLog.h"
 #include "net/QefNet.h"
 #include "platform/mfc/Dialog.h"
+#include "table/frame/FrameDesktopWin32.h"
 #include "table/view/CMainGameView.h"
 
 namespace {
@@ -233,7 +235,10 @@ bool CGameApp::CreateMainWindow() {
     return false;
   }
   GameFrame* root = CreateRootScene();
-  if (root != nullptr) root->SetHost(this);
+  if (root != nullptr) {
+    root->SetHost(this);
+    root->SetDesktop(std::make_unique<FrameDesktopWin32>(window->GetSafeHwnd(), HallWindow()));
+  }
   window->Initialize(root, nullptr);
   // The scene is the application's root only once the engine took it.
   SetRootScene(window->GetRootScene() == root ? root : nullptr);

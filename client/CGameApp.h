@@ -69,6 +69,36 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost {
 
   // --- Entering and leaving ---
   void EnterGame() override;
+
+  // --- What the table window's scene asks (GameFrameHost) ---
+  bool InMatch() const override { return IsMatch() != 0; }
+  int32_t MatchStage() const override;
+  bool IsLookerOn() const override { return GetMyTable() != 0; }
+  int32_t OwnUserId() const override { return GetUserId(); }
+  int32_t OwnSeat() const override { return GetMySeat(); }
+  const PlayerRecord* FindPlayerRecord(int32_t userId) const override { return FindPlayer(userId); }
+  int32_t RoomOptions() const override { return GetRoomOptions(); }
+  bool HandRunning() const override;
+  bool AskGameRunning() override;
+  bool AskLeave(std::string* refusal) override;
+  uint32_t ForcedExitCount() const override;
+  uint32_t ForcedExitTime() const override;
+  void SendForcedExitRequest(const char* reason, uint32_t tick) override;
+  void AnswerExitRequest(int32_t userId, int32_t agree) override;
+  void ReportLeaveToHall() override { SendHallReport(GetMainHwnd()); }
+  void StopCommunication() override { StopCommThread(); }
+  void AddSystemLine(const char* text) override { ShowSystemText(text); }
+  void OpenPage(const std::string& address) override { AskHallToOpenUrl(address.c_str(), 1); }
+  bool OfflineMode() const override { return IsOfflineMode() != 0; }
+  void OpenPageInBrowser(const std::string& address) override {
+    OpenUrlInThread(address.c_str(), 0);
+  }
+  // [Shop] Host of the program ini.
+  std::string ShopHost() const override;
+  std::string MatchUrl() const override { return GetMatchUrl(); }
+  std::string GameTitle() const override { return GetGameTitle(); }
+  uint32_t TitleTextColour() const override { return GetTitleTextColor(); }
+  std::string CharacterFolder(int32_t characterId) const override;
   virtual bool EnterMatch();
   virtual bool EnterGameTable();
   virtual void LeaveTable();

@@ -368,49 +368,18 @@ void CGameFrameWnd::OnNoticeDownloaded(WPARAM job) {
 
 void CGameFrameWnd::OnClose() {
   CGameApp* app = App();
+  GameFrame* root = app != nullptr ? app->GetRootScene() : nullptr;
   if (app == nullptr) {
     DestroyWindow();
     return;
   }
-  CGameServerConn* connection = app->GetServerConnection();
-  if (app->IsMatch()) {
-    if (app->IsMatchStageAtLeast500() && !app->IsMatchStageAtLeast600()) {
-      if (GameFrame* root = app->GetRootScene()) root->ShowQuitBoard();
-      return;
-    }
+  // The scene carries the close rules; without one (a failed start) the
+  // user leaves at once unless the server refuses.
+  if (root == nullptr) {
     LeaveStep();
     return;
   }
-  if (app->GetMyTable() != 0 || connection == nullptr || !connection->QueryGameRunning()) {
-    LeaveStep();
-    return;
-  }
-  CTableState* table = app->GetTableState();
-  if (app->IsGameRunning() && table != nullptr && table->GetExitRequestTime() != 0) {
-    uint32_t elapsed = ::GetTickCount() - table->GetExitRequestTime();
-    if (elapsed < 30000) {
-      char line[256];
-      std::snprintf(line, sizeof(line),
-                    " <c=%d>已经请求退出，请耐心等候其他玩家回应(%d秒)。\r\n", 0x2C5858,
-                    static_cast<int>(30 - elapsed / 1000));
-      app->ShowSystemText(line);
-      return;
-    }
-  }
-  GameFrame* root = app->GetRootScene();
-  if (app->CanRequestForcedExit()) {
-    if (root) root->ShowForcedExitBox();
-    return;
-  }
-  if (app->HasRoomOption4000()) {
-    app->ShowNotice(
-        "生命不息，战斗不止，请继续游戏。\r\n(如果游戏中有玩家长时间不活动，请您等待2分钟后再退出)",
-        nullptr, 0, 5, 0x31, "kjf打牌");
-  } else {
-    int32_t command[4] = {static_cast<int32_t>(root ? root->GetId() : 0), 80000090, 0, 0};
-    app->ShowNotice("游戏还没有结束，现在退出要扣你分，还要扣你银子。确定退出吗？", command, 0,
-                    5, 0x35, "kjf疑问");
-  }
+  if (root->OnWindowClose()) DestroyWindow();
 }
 
 void CGameFrameWnd::LeaveStep() {

@@ -1,86 +1,227 @@
-// The root scene of the table window: keeps the table view "MainGame" and
-// the side panel "SubSystem", the fit flag and the restored window size,
-// and runs the table-ready hooks. The frame's drawing, buttons, notices and
-// boards come with the table window's scene; the operations the client
-// core and the notification handlers call are here and do nothing yet.
+// The root scene of the table window, "GameFrame": the skinned frame (title
+// bar with icon, title and six buttons, side borders, bottom strip), the
+// table background, the splitter, and the layout of its two big children,
+// the table view "MainGame" and the side panel "SubSystem". It moves,
+// fits, restores and minimises the borderless main window, carries the
+// exit rules and the notice boxes and boards, and is the hub through which
+// the application and the notification handlers reach the table scene.
 //
-// Portable.
+// The desktop (work area, window, cursor, clock) comes through
+// FrameDesktop and the application through GameFrameHost, so the scene is
+// portable.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "engine/core/object/AreaObject.h"
+#include "engine/core/util/EngineRect.h"
+#include "engine/core/util/EventRecord.h"
+#include "table/frame/FrameDesktop.h"
+#include "table/frame/GameFrameHost.h"
 
+class CanvasObject;
 class CardTableView;
+class CForceExitRequestBox;
+class EventQueue;
+class ImageButton;
+class PictureObject;
+class SplitterBar;
 class SubSystem;
 
-// What the frame asks of the application.
-class GameFrameHost {
- public:
-  virtual ~GameFrameHost() = default;
-  // The table is ready: enter it at the server.
-  virtual void EnterGame() = 0;
+// The engine events the frame handles (its buttons, boards, boxes and the
+// application's requests).
+enum FrameEvent : uint32_t {
+  kFrameMatchBegin = 80000006,
+  kFrameForcedExitOk = 80000008,
+  kFrameForcedExitCancel = 80000009,
+  kFrameExitAnswer = 80000010,
+  kFrameNextRound = 80000024,
+  kFrameMatchFinished = 80000027,
+  kFrameMatchResult = 80000029,
+  kFrameSignUp = 80000039,
+  kFrameGiveUp = 80000040,
+  kFrameBuyClothes = 80000041,
+  kFrameBoardUser = 80000042,
+  kFrameCountdownTick = 80000045,
+  kFramePlayerBoardFor = 80000047,
+  kFramePlayerBoardFade = 80000048,
+  kFramePlayerBoardEnter = 80000049,
+  kFramePlayerBoardLeave = 80000050,
+  kFramePlayerBoardClose = 80000051,
+  kFrameSettings = 80000086,
+  kFrameHelp = 80000087,
+  kFrameShop = 80000088,
+  kFrameCloseButton = 80000089,
+  kFrameLeave = 80000090,
+  kFrameCloseWindow = 80000091,
+  kFrameNothing1 = 80000092,
+  kFrameNothing2 = 80000093,
+  kFrameToggleFit = 80000094,
+  kFrameMinimize = 80000095,
+  kFrameDragMove = 80000096,
+  kFrameDragBegin = 80000097,
+  kFrameDragEnd = 80000098,
+  kFrameAwardPage = 80000099,
+  kFrameExchangePage = 80000100,
 };
 
 class GameFrame : public AreaObject {
  public:
-  GameFrame() = default;
-  ~GameFrame() override = default;
+  GameFrame();
+  ~GameFrame() override;
+
+  // The frame the engine runs as the root of the table window (the last
+  // one created); null when there is none.
+  static GameFrame* Current();
 
   void SetHost(GameFrameHost* host) { host_ = host; }
+  GameFrameHost* GetHost() const { return host_; }
+  // The frame owns its desktop; null gives the null desktop.
+  void SetDesktop(std::unique_ptr<FrameDesktop> desktop);
+  FrameDesktop& Desktop() const { return *desktop_; }
 
-  // Registration: the game's frame makes its children here.
-  void OnCreate() override { CreateChildren(); }
+  // Registration: names the frame and builds it (packs, layout values,
+  // frame parts, background, children, the match parts in a match).
+  void OnCreate() override;
+  int32_t HandleEvent(EventRecord* record) override;
+  void OnLayout() override;
+  // The view's table-ready hook, the panel's, then the application enters
+  // the game.
+  void OnTableReady() override;
+
+  // --- Building (in slot order) ---
+  // GameCore properties 50007..50012 for the side panel's layout.
+  virtual void SetLayoutProperties();
+  virtual void LoadResourcePacks() {}
+  // The table background (pattern tiles, halo, corners), then the frame
+  // parts and the splitter.
+  virtual void DrawTableBackground();
+  virtual void DrawTopBar();
+  virtual void DrawLeftBorder();
+  virtual void DrawRightBorder();
+  virtual void DrawBottomBorder();
+  virtual void LayoutSplitter();
+  virtual void CreateFrameParts();
   virtual void CreateChildren() {}
   // Keeps the view, names it "MainGame" and attaches it.
   virtual void SetMainGame(CardTableView* view);
   // Keeps the panel, names it "SubSystem" and attaches it.
   virtual void SetSubSystem(SubSystem* panel);
+  // The unfolded side panel's width: 250 when restored; fitted, 282 on a
+  // work area of 1280 or more, else max(250, 2w/9).
+  virtual int32_t GetPanelWidth() const;
+
   CardTableView* GetMainGame() const { return mainGame_; }
   SubSystem* GetSubSystem() const { return subSystem_; }
+  SplitterBar* GetSplitter() const { return splitter_; }
+  int32_t GetFullPanelWidth() const { return panelWidth_; }
+  int32_t GetCurrentPanelWidth() const { return currentPanelWidth_; }
+  void SetPanelWidth(int32_t width) { panelWidth_ = width; }
+  void SetCurrentPanelWidth(int32_t width) { currentPanelWidth_ = width; }
 
-  // 1 while the window fills the work area.
+  // --- The window ---
+  // 1 while the window fills the work area (the table window's maximised
+  // size follows it).
   int GetFitFlag() const { return fit_ ? 1 : 0; }
   void SetFitFlag(bool fit) { fit_ = fit; }
+  // Measures the window against the work area and keeps the answer.
+  int IsFitted();
+  int GetMaximisedState() const { return maximised_; }
   // The restored window size: 800 (work area narrower than 1280) or 1050
   // wide, 600 high.
   virtual int32_t GetDefaultWidth(int32_t workAreaWidth) const {
     return workAreaWidth < 1280 ? 800 : 1050;
   }
+  int32_t GetDefaultWidth() const;
   virtual int32_t GetDefaultHeight() const { return 600; }
+  virtual void ToggleFit();
+  virtual void Minimize();
+  virtual void DragMove();
+  // The press point in client coordinates.
+  virtual void BeginDrag(int32_t x, int32_t y);
+  virtual void EndDrag();
+  void GetRestoredPosition(int32_t* x, int32_t* y) const {
+    *x = restoredX_;
+    *y = restoredY_;
+  }
 
-  // The view's table-ready hook, the panel's, then the application enters
-  // the game.
-  void OnTableReady() override;
+  // --- Exit rules and pages ---
+  // The main window's WM_CLOSE: true when the window is to be destroyed
+  // now (the leave was granted, or there is no application); otherwise
+  // the match step (the quit board in stages 500..599, else leave) or the
+  // exit rules ran and the window stays until the server lets the user go.
+  virtual bool OnWindowClose();
+  // The rules of leaving a running game.
+  virtual void RequestExit();
+  // Asks the server; a grant reports to the hall, stops the communication
+  // thread and closes the window once.
+  virtual void LeaveTable();
+  // True once the server let the user leave: the next close only destroys
+  // the window.
+  bool IsLeaveGranted() const { return leaveGranted_; }
+  virtual void ShowQuitBoard();
+  virtual void ShowForcedExitBox();
+  virtual void OpenSettings();
+  virtual void OpenShop();
+  virtual void OpenClothesShop(int32_t characterId);
+  virtual void OpenAwardPage();
+  virtual void OpenExchangePage();
+  // Hands a page address to the application, unless it is longer than
+  // the hall's record takes.
+  void OpenAddress(const std::string& address);
+  static constexpr size_t kOpenPageBytes = 255;
+  CForceExitRequestBox* GetForcedExitBox() const { return forcedExitBox_; }
+  CanvasObject* GetQuitBoard() const { return quitBoard_; }
 
-  // --- What the application and the notification handlers call ---
-  virtual void ShowNotice(const char* text, const int32_t* command, int a, int b,
-                          int c, const char* icon) {
-    (void)text, (void)command, (void)a, (void)b, (void)c, (void)icon;
-  }
-  virtual void ShowNoticeEx(const char* text, int a, int b, const char* icon) {
-    (void)text, (void)a, (void)b, (void)icon;
-  }
-  // The notice with a link: text, link address, link word, seconds, style,
-  // picture name and two words.
-  virtual void ShowLinkNotice(const char* text, const char* link, int linkWord,
-                              int seconds, int style, const char* picture,
-                              const char* word1, const char* word2) {
-    (void)text, (void)link, (void)linkWord, (void)seconds, (void)style,
-        (void)picture, (void)word1, (void)word2;
-  }
-  virtual void ShowSystemBoard(const char* text, uint32_t colour, int size) {
-    (void)text, (void)colour, (void)size;
-  }
-  virtual void ShowExitRequest(const void* data, size_t length) { Ignore(data, length); }
-  virtual void ShowQuitBoard() {}
-  virtual void ShowForcedExitBox() {}
-  // Table entry results.
+  // --- Notices, pop-ups and boards ---
+  // A notice box: OK event words {target, code, param, data} or null, a
+  // Cancel code to the frame (0: none), seconds, style word, picture.
+  virtual void ShowNotice(const char* text, const int32_t* command, int cancelCode, int seconds,
+                          int style, const char* picture);
+  // A notice box whose OK leaves the table and whose Cancel closes the
+  // window.
+  virtual void ShowNoticeEx(const char* text, int seconds, int style, const char* picture);
+  // As ShowNoticeEx, with a link; only an http or https address is
+  // attached.
+  virtual void ShowLinkNotice(const char* text, const char* link, int linkWord, int seconds,
+                              int style, const char* picture, const char* word1,
+                              const char* word2);
+  // Slides any object up into the lower right corner.
+  void ShowCornerPopup(SceneObject* object);
+  virtual void ShowSystemBoard(const char* text, uint32_t colour, int size);
+  // Another player's request to leave: user id at word 0, the reason from
+  // byte 20.
+  virtual void ShowExitRequest(const void* data, size_t length);
+  virtual void ShowAutoPlayAnimation(int on);
+  CanvasObject* GetSystemBoard() const { return systemBoard_; }
+  PictureObject* GetAutoPlayAnimation() const { return autoPlay_; }
+
+  // --- Roster news to the view and the panel ---
+  virtual void NotifyRandomSeat();
+  virtual void NotifyPlayerEntered(const void* record);
+  virtual void NotifyPlayerLeft(const void* record);
+  virtual void NotifyLookerOnJoined(const void* record);
+  virtual void NotifyLookerOnLeft(const void* record);
+  virtual void NotifyTableChanged();
+  virtual void NotifySilverChanged(const void* record);
+  virtual void NotifyReward(const void* record);
+  virtual void NotifySeatNamesChanged(const void* data, size_t length);
+
+  // --- Areas and pictures for the other parts of the table ---
+  // The table view's area, or the frame's own without a view.
+  EngineRect GetMainGameRect() const;
+  EngineRect GetSubSystemRect() const;
+  // "Character%dType%d", registered from the character's folder when the
+  // engine does not know it; character 0 stands in for a missing file.
+  std::string GetAvatarPicture(int32_t characterId, int32_t sizeKind);
+
+  // --- Table and match entry (the match boards grow these) ---
   virtual void OnEntryResult210200() {}
   virtual void OnEntryResult210210() {}
   virtual void OnEntryResult210220() {}
-  // Match entry results.
   virtual void ShowMatchWaiting() {}
   virtual void ShowSignUpBoard() {}
   virtual void ShowWashoutBoard() {}
@@ -93,36 +234,81 @@ class GameFrame : public AreaObject {
   virtual void ShowMatchStartedBoard() {}
   virtual void OnSignUpConfirmed() {}
   virtual void OnWithdrawn() {}
-  // Match news.
   virtual void ShowRoundNotice() {}
   virtual void OnMatchBegin(const void* data, size_t length) { Ignore(data, length); }
   virtual void ShowTablesWaiting(const void* data, size_t length) { Ignore(data, length); }
   virtual void ShowMatchPlayerBoard(const void* data, size_t length) { Ignore(data, length); }
   virtual void PostMatchFinished(const void* data, size_t length) { Ignore(data, length); }
   virtual void PostMatchResult(const void* data, size_t length) { Ignore(data, length); }
-  // Roster news to the view and the panel (the record or the payload).
-  virtual void NotifyRandomSeat() {}
-  virtual void NotifyPlayerEntered(const void* record) { (void)record; }
-  virtual void NotifyPlayerLeft(const void* record) { (void)record; }
-  virtual void NotifyLookerOnJoined(const void* record) { (void)record; }
-  virtual void NotifyLookerOnLeft(const void* record) { (void)record; }
-  virtual void NotifyTableChanged() {}
-  virtual void NotifySilverChanged(const void* record) { (void)record; }
-  virtual void NotifyReward(const void* record) { (void)record; }
-  virtual void NotifySeatNamesChanged(const void* data, size_t length) { Ignore(data, length); }
   virtual void RefreshPlayerBoard() {}
   // The hall's details of a user (kind 7).
   virtual void FillPlayerBoard(const void* record) { (void)record; }
   virtual void ShowPlayerBoardAt(int32_t userId, int32_t x, int32_t y) {
     (void)userId, (void)x, (void)y;
   }
+  // The match's event queue; null outside a match.
+  EventQueue* GetEventQueue() const { return eventQueue_; }
 
  protected:
   static void Ignore(const void*, size_t) {}
+  // Hands {0, code, param, 0} straight to the object's handler.
+  static void Deliver(SceneObject* target, uint32_t code, intptr_t param);
+  int32_t NextPopupCount();
+  // A canvas of the frame's parts: keyed with 0xFF00FF, or filled with the
+  // fallback green when its picture is missing.
+  CanvasObject* MakePartCanvas(int32_t width, int32_t height, bool hasPicture);
+  ImageButton* MakeButton(const char* picture, uint32_t code);
+  void PlaceButtonLeftOf(ImageButton* button, double* right, double y);
+  ImageInfo Picture(const char* name, int32_t frame = 0);
+
+  // Word 9 of the last match result: its award id.
+  int32_t LastAwardId() const;
+
+  EventQueue* eventQueue_ = nullptr;
+  // The first 172 bytes of the last match result.
+  uint8_t lastMatchResult_[172] = {};
 
  private:
+  void ResizeCanvas(CanvasObject* canvas, int32_t width, int32_t height);
+  void PostCloseToWindow();
+
   GameFrameHost* host_ = nullptr;
+  std::unique_ptr<FrameDesktop> desktop_;
   CardTableView* mainGame_ = nullptr;
   SubSystem* subSystem_ = nullptr;
   bool fit_ = true;
+  int32_t restoredX_ = 100;
+  int32_t restoredY_ = 100;
+  int32_t anchorX_ = -1;
+  int32_t anchorY_ = -1;
+  int32_t panelWidth_ = 250;
+  int32_t currentPanelWidth_ = 250;
+  CanvasObject* topBar_ = nullptr;
+  CanvasObject* leftBorder_ = nullptr;
+  CanvasObject* rightBorder_ = nullptr;
+  CanvasObject* bottomStrip_ = nullptr;
+  CanvasObject* title_ = nullptr;
+  int32_t topHeight_ = 25;
+  int32_t borderWidth_ = 3;
+  int32_t bottomHeight_ = 3;
+  ImageButton* closeButton_ = nullptr;
+  ImageButton* fitButton_ = nullptr;
+  ImageButton* minButton_ = nullptr;
+  ImageButton* settingsButton_ = nullptr;
+  ImageButton* helpButton_ = nullptr;
+  ImageButton* shopButton_ = nullptr;
+  SplitterBar* splitter_ = nullptr;
+  PictureObject* autoPlay_ = nullptr;
+  CanvasObject* quitBoard_ = nullptr;
+  CanvasObject* systemBoard_ = nullptr;
+  CForceExitRequestBox* forcedExitBox_ = nullptr;
+  int maximised_ = 1;
+  bool leaveGranted_ = false;
 };
+
+// The table view's and the side panel's areas and a character's picture
+// through the current root frame. Without one, an empty rectangle and an
+// empty name.
+EngineRect* GetMainGameArea(EngineRect* out);
+EngineRect* GetSubSystemArea(EngineRect* out);
+std::string GetAvatarPicture(int32_t characterId, int32_t sizeKind);

@@ -1,7 +1,7 @@
 // The side panel "SubSystem" of the table window. Its bars come with the
-// table window's scene; here it takes the events the notification handlers
-// and the application send (nothing is done with them yet) and frees the
-// heap copy of the system notice that event 80000060 hands it.
+// side panel; here it takes the events the notification handlers, the
+// frame and the application send, and frees the heap copy of the system
+// notice that event 80000060 hands it.
 //
 // Portable.
 #pragma once
@@ -17,7 +17,17 @@ class SubSystem : public AreaObject {
   // Finds its child "MatchListBar" and lets it refresh.
   virtual void RefreshMatchList() {}
   virtual void RefreshNormalLists() {}
+  // The height the input bar takes at the bottom of the panel; 0 without
+  // one.
+  virtual int32_t GetInputBarHeight() const { return 0; }
 };
 
-// The game's side panel.
-class CGameSubSystem : public SubSystem {};
+// The game's side panel. Until its bars exist it takes every event, so
+// nothing the frame hands it reaches the engine's default handling.
+class CGameSubSystem : public SubSystem {
+ public:
+  int32_t HandleEvent(EventRecord* record) override {
+    SubSystem::HandleEvent(record);
+    return 1;
+  }
+};

@@ -1,0 +1,59 @@
+// The application's answers to the table window's scene: the exit-rule
+// state of the table, the requests the frame makes, the shop host setting
+// and the character folders.
+#include <windows.h>
+
+#include "client/CGameApp.h"
+#include "client/CGameServerConn.h"
+#include "client/CTableState.h"
+
+int32_t CGameApp::MatchStage() const {
+  return const_cast<CGameApp*>(this)->GetMatchInfo().stage;
+}
+
+bool CGameApp::HandRunning() const { return IsGameRunning() != 0; }
+
+bool CGameApp::AskGameRunning() {
+  CGameServerConn* connection = GetServerConnection();
+  return connection != nullptr && connection->QueryGameRunning() != 0;
+}
+
+bool CGameApp::AskLeave(std::string* refusal) {
+  CGameServerConn* connection = GetServerConnection();
+  if (connection == nullptr) return true;
+  // A failed request leaves as before; only the server's text refuses.
+  if (connection->RequestLeave(refusal, GetUserId(), GetMySeat()) && !refusal->empty()) return false;
+  return true;
+}
+
+uint32_t CGameApp::ForcedExitCount() const {
+  CTableState* table = const_cast<CGameApp*>(this)->GetTableState();
+  return table != nullptr ? table->GetExitRequestCount() : 0;
+}
+
+uint32_t CGameApp::ForcedExitTime() const {
+  CTableState* table = const_cast<CGameApp*>(this)->GetTableState();
+  return table != nullptr ? table->GetExitRequestTime() : 0;
+}
+
+void CGameApp::SendForcedExitRequest(const char* reason, uint32_t tick) {
+  if (CGameServerConn* connection = GetServerConnection()) connection->RequestExit(reason);
+  if (CTableState* table = GetTableState()) table->NoteExitRequest(tick != 0 ? tick : 1);
+}
+
+void CGameApp::AnswerExitRequest(int32_t userId, int32_t agree) {
+  if (CGameServerConn* connection = GetServerConnection()) {
+    connection->AnswerExitRequest(userId, agree);
+  }
+}
+
+std::string CGameApp::ShopHost() const {
+  char host[128] = {};
+  std::string ini = GetIniPath();
+  ::GetPrivateProfileStringA("Shop", "Host", "shop.localhost", host, sizeof(host), ini.c_str());
+  return host;
+}
+
+std::string CGameApp::CharacterFolder(int32_t characterId) const {
+  return const_cast<CGameApp*>(this)->GetCharacterDir(characterId);
+}

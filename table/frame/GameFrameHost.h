@@ -1,0 +1,86 @@
+// What the table window's scene asks of the application: who the user is,
+// the room's options, the exit-rule state of the table, the requests to the
+// server the frame makes, the hall's services and the skin's texts. The
+// Win32 application implements it; tests give the scene a fake that
+// records the requests and answers from a table.
+//
+// Portable.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct PlayerRecord;
+
+class GameFrameHost {
+ public:
+  virtual ~GameFrameHost() = default;
+
+  // The table is ready: enter it at the server (201220 in a match, else
+  // 200110).
+  virtual void EnterGame() = 0;
+
+  // --- Who and where ---
+  virtual bool InMatch() const { return false; }
+  virtual int32_t MatchStage() const { return 0; }
+  // The user watches (own looker-on flag not 0).
+  virtual bool IsLookerOn() const { return false; }
+  virtual int32_t OwnUserId() const { return 0; }
+  virtual int32_t OwnSeat() const { return 0; }
+  // The roster's record of a seated player or looker-on; null when the
+  // user is not at the table.
+  virtual const PlayerRecord* FindPlayerRecord(int32_t userId) const {
+    (void)userId;
+    return nullptr;
+  }
+  // Room option word 73.
+  virtual int32_t RoomOptions() const { return 0; }
+
+  // --- Exit rules ---
+  // A hand runs at this table in the client's own table state.
+  virtual bool HandRunning() const { return false; }
+  // 201130: does the server say the game at this table runs?
+  virtual bool AskGameRunning() { return false; }
+  // 201125: may the user leave? False with the server's refusal text.
+  virtual bool AskLeave(std::string* refusal) {
+    (void)refusal;
+    return true;
+  }
+  // Forced-exit requests sent at this table, and the tick of the last one
+  // (0: none).
+  virtual uint32_t ForcedExitCount() const { return 0; }
+  virtual uint32_t ForcedExitTime() const { return 0; }
+  // 201212 with the reason; counts the request and stamps its tick.
+  virtual void SendForcedExitRequest(const char* reason, uint32_t tick) {
+    (void)reason, (void)tick;
+  }
+  // 201213: the answer to another player's request to leave.
+  virtual void AnswerExitRequest(int32_t userId, int32_t agree) { (void)userId, (void)agree; }
+  // The leave was granted: the closing report to the hall, then the
+  // communication thread stops.
+  virtual void ReportLeaveToHall() {}
+  virtual void StopCommunication() {}
+
+  // --- Chat and pages ---
+  virtual void AddSystemLine(const char* text) { (void)text; }
+  // Asks the hall to open the address (kind 11); without the hall the
+  // application's worker opens it in the browser.
+  virtual void OpenPage(const std::string& address) { (void)address; }
+  virtual bool OfflineMode() const { return false; }
+  virtual void OpenPageInBrowser(const std::string& address) { (void)address; }
+  // The shop service's host name (no scheme, no path).
+  virtual std::string ShopHost() const { return std::string(); }
+  // The match web address (byte 200 of the match block).
+  virtual std::string MatchUrl() const { return std::string(); }
+
+  // --- Skin and files ---
+  virtual std::string GameTitle() const { return std::string(); }
+  // [CommColors] TitleText of the skin, a COLORREF.
+  virtual uint32_t TitleTextColour() const { return 0xFFFFFF; }
+  // The hall's shared folder of a character, ending in a separator; empty
+  // without an application.
+  virtual std::string CharacterFolder(int32_t characterId) const {
+    (void)characterId;
+    return std::string();
+  }
+};

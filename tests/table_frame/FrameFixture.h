@@ -1,0 +1,247 @@
+// The table window's scene on a real core: object, resource, input and
+// memory paint modules on a manual clock, the generated skin packs of the
+// program folder, CGameScene as the root, and fakes for the desktop (work
+// area, window, cursor, clock, posted closes) and for the application
+// (requests recorded, answers set by the test). Input goes through the
+// input module, so routes and hit tests run for real.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/PlayerRecord.h"
+#include "engine/core/input/InputModule.h"
+#include "engine/core/paint/MemoryPaintModule.h"
+#include "engine/core/picture/CanvasObject.h"
+#include "engine/core/picture/PictureObjectFactory.h"
+#include "engine/core/resource/ResourceModule.h"
+#include "engine/core/util/FileUtil.h"
+#include "engine/core/util/GameLog.h"
+#include "engine/imaging/GlyphRenderer.h"
+#include "engine/imaging/GlyphRendererCells.h"
+#include "table/frame/CGameScene.h"
+#include "table/frame/FrameDesktop.h"
+#include "table/frame/GameFrameHost.h"
+#include "tests/engine_core/SceneFixture.h"
+
+#undef DrawText
+
+// The desktop: a work area, the main window's rectangle (moved by the
+// frame), the cursor and the clock the test sets, and what was posted.
+class TestFrameDesktop : public FrameDesktop {
+ public:
+  EngineRect GetWorkArea() const override { return work; }
+  EngineRect GetWindowRect() const override { return window; }
+  void PlaceWindow(int32_t x, int32_t y, int32_t w, int32_t h) override {
+    window = MakeRect(x, y, x + w, y + h);
+    calls.push_back("place " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
+                    std::to_string(h));
+  }
+  void MoveWindow(int32_t x, int32_t y, int32_t w, int32_t h) override {
+    window = MakeRect(x, y, x + w, y + h);
+    calls.push_back("move " + std::to_string(x) + "," + std::to_string(y));
+  }
+  void Minimize() override { calls.push_back("minimize"); }
+  void BringToFront() override { calls.push_back("front"); }
+  void FlashWindow() override { ++flashes; }
+  void GetCursorPos(int32_t* x, int32_t* y) const override {
+    *x = cursorX;
+    *y = cursorY;
+  }
+  bool SetClipboardText(const std::string& text) override {
+    clipboard = text;
+    return true;
+  }
+  uint32_t GetTickCount() const override { return tick; }
+  void PostClose() override { ++closes; }
+  void AskHallForPlayerInfo(int32_t userId) override { calls.push_back("info " + std::to_string(userId)); }
+
+  EngineRect work = MakeRect(0, 0, 1280, 1000);
+  EngineRect window = MakeRect(0, 0, 1280, 1000);
+  int32_t cursorX = 0;
+  int32_t cursorY = 0;
+  uint32_t tick = 100000;
+  int closes = 0;
+  int flashes = 0;
+  std::string clipboard;
+  std::vector<std::string> calls;
+};
+
+// The application: state set by the test, every request recorded.
+class TestFrameHost : public GameFrameHost {
+ public:
+  void EnterGame() override { requests.push_back("enter"); }
+  bool InMatch() const override { return match; }
+  int32_t MatchStage() const override { return stage; }
+  bool IsLookerOn() const override { return lookerOn; }
+  int32_t OwnUserId() const override { return 500; }
+  int32_t OwnSeat() const override { return 2; }
+  const PlayerRecord* FindPlayerRecord(int32_t userId) const override {
+    for (const PlayerRecord& p : players) {
+      if (p.userId == userId) return &p;
+    }
+    return nullptr;
+  }
+  int32_t RoomOptions() const override { return roomOptions; }
+  bool HandRunning() const override { return handRunning; }
+  bool AskGameRunning() override {
+    requests.push_back("201130");
+    return serverSaysRunning;
+  }
+  bool AskLeave(std::string* refusal) override {
+    requests.push_back("201125");
+    *refusal = leaveRefusal;
+    return leaveRefusal.empty();
+  }
+  uint32_t ForcedExitCount() const override { return forcedCount; }
+  uint32_t ForcedExitTime() const override { return forcedTime; }
+  void SendForcedExitRequest(const char* reason, uint32_t tick) override {
+    requests.push_back(std::string("201212 ") + reason);
+    ++forcedCount;
+    forcedTime = tick;
+  }
+  void AnswerExitRequest(int32_t userId, int32_t agree) override {
+    requests.push_back("201213 " + std::to_string(userId) + " " + std::to_string(agree));
+  }
+  void ReportLeaveToHall() override { requests.push_back("report"); }
+  void StopCommunication() override { requests.push_back("stop"); }
+  void AddSystemLine(const char* text) override { lines.push_back(text); }
+  void OpenPage(const std::string& address) override { pages.push_back(address); }
+  bool OfflineMode() const override { return offline; }
+  void OpenPageInBrowser(const std::string& address) override { pages.push_back("browser " + address); }
+  std::string ShopHost() const override { return "shop.test"; }
+  std::string MatchUrl() const override { return matchUrl; }
+  std::string GameTitle() const override { return "Table"; }
+  std::string CharacterFolder(int32_t id) const override {
+    return characterRoot.empty() ? std::string() : characterRoot + std::to_string(id) + "/";
+  }
+
+  void AddPlayer(int32_t userId, const char* nickname, int32_t character) {
+    PlayerRecord p;
+    std::memset(&p, 0, sizeof(p));
+    p.userId = userId;
+    std::strncpy(p.nickname, nickname, sizeof(p.nickname) - 1);
+    p.word19 = character;
+    players.push_back(p);
+  }
+
+  bool match = false;
+  int32_t stage = 0;
+  bool lookerOn = false;
+  int32_t roomOptions = 0;
+  bool handRunning = false;
+  bool serverSaysRunning = false;
+  std::string leaveRefusal;
+  uint32_t forcedCount = 0;
+  uint32_t forcedTime = 0;
+  bool offline = false;
+  std::string matchUrl = "http://match.test/m.aspx?id=7";
+  std::string characterRoot;
+  std::vector<PlayerRecord> players;
+  std::vector<std::string> requests;
+  std::vector<std::string> lines;
+  std::vector<std::string> pages;
+};
+
+class FrameTest : public SceneTest {
+ protected:
+  // The scene is made by each test (after it set the work area) with Start.
+  void SetUp() override {
+    SceneTest::SetUp();
+    SetAppDir(FRAME_PROGRAM_DIR);
+    StartRunLog();
+    core->SetDefaultProperties();
+    ASSERT_EQ(LUMENVAR_RETURN_OK, core->LoadModule(new ResourceModule(), 1, 1));
+    memory = new MemoryPaintModule();
+    ASSERT_EQ(LUMENVAR_RETURN_OK, core->LoadModule(memory, 1, 1));
+    input = new InputModule();
+    ASSERT_EQ(LUMENVAR_RETURN_OK, core->LoadModule(input, 1, 1));
+    auto raster = std::make_unique<GlyphRendererCells>(GlyphRendererCells::kCoverageFromChar);
+    raster->KeepCalls(false);
+    auto renderer = std::make_unique<GlyphRenderer>(std::move(raster));
+    renderer->Init();
+    factory = std::make_unique<PictureObjectFactory>(std::move(renderer));
+    objects->SetFactory(factory.get());
+  }
+  void TearDown() override {
+    core.reset();
+    SceneTest::TearDown();
+  }
+  // The root scene over a window that fills the work area.
+  void Start(int32_t workWidth = 1280, int32_t workHeight = 1000) {
+    auto d = std::make_unique<TestFrameDesktop>();
+    desk = d.get();
+    desk->work = MakeRect(0, 0, workWidth, workHeight);
+    desk->window = desk->work;
+    ResizeView(workWidth, workHeight, false);
+    frame = new CGameScene();
+    frame->SetHost(&host);
+    frame->SetDesktop(std::move(d));
+    objects->AddObject(frame, nullptr);
+    frame->SetArea(MakeRect(0, 0, workWidth, workHeight));
+    Settle();
+  }
+  // The client area changed (WM_SIZE): surfaces, view, then the layout.
+  void ResizeView(int32_t w, int32_t h, bool layout = true) {
+    memory->Resize(w, h);
+    objects->SetViewSize(w, h);
+    objects->SetViewCentre(w / 2.0, h / 2.0);
+    if (layout && frame != nullptr) frame->OnLayout();
+  }
+  // The window follows what the frame asked of the desktop.
+  void FollowWindow() {
+    ResizeView(desk->window.right - desk->window.left, desk->window.bottom - desk->window.top);
+    Settle();
+  }
+  void Tick(uint64_t ms = 10) {
+    now += ms;
+    TickAt(now);
+  }
+  void Settle() {
+    Tick();
+    Tick();
+  }
+  void RunFor(uint64_t ms) {
+    for (uint64_t t = 0; t < ms; t += 10) Tick();
+  }
+  void Click(int32_t x, int32_t y) {
+    input->OnMouseMove(x, y, 0);
+    input->OnLButtonDown(x, y, 1);
+    Settle();
+    input->OnMouseMove(x, y, 1);
+    input->OnLButtonUp(x, y, 0);
+    Settle();
+  }
+  ImageInfo Image(const char* name, int32_t frameIndex = 0) {
+    ImageInfo info;
+    frame->GetResource(&info, name, frameIndex);
+    return info;
+  }
+  // A pixel of the last presented frame (0xRRGGBB).
+  uint32_t Screen(int32_t x, int32_t y) const {
+    return memory->GetPresent()[size_t(y) * size_t(memory->GetWidth()) + size_t(x)] & 0xFFFFFFu;
+  }
+  EngineRect ViewArea() const { return frame->GetMainGameRect(); }
+  EngineRect PanelArea() const { return frame->GetSubSystemRect(); }
+  // Every registered object of that class, in id order.
+  template <typename T>
+  std::vector<T*> All() const {
+    std::vector<T*> out;
+    for (uint32_t id = 1; id < 100000; ++id) {
+      if (auto* o = dynamic_cast<T*>(frame->FindById(id))) out.push_back(o);
+    }
+    return out;
+  }
+
+  std::unique_ptr<PictureObjectFactory> factory;
+  MemoryPaintModule* memory = nullptr;
+  InputModule* input = nullptr;
+  TestFrameDesktop* desk = nullptr;
+  TestFrameHost host;
+  CGameScene* frame = nullptr;
+  uint64_t now = 0;
+};
