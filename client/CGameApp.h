@@ -131,7 +131,7 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost {
   }
 
   // --- Game pieces (the game's class supplies them) ---
-  virtual CGameServerConn* GetServerConnection() { return nullptr; }
+  CGameServerConn* GetServerConnection() override { return nullptr; }
   virtual CGameTableEvents* GetNotifyHandler() { return nullptr; }
   // The id of the current server connection (head word 3 of its records).
   virtual int32_t GetConnectionId() const { return 0; }
@@ -144,6 +144,7 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost {
   void BringMainWindowToFront() override;
   void ShowTextAndClose(const char* text) override;
   void SetMainWindowTitle(const char* title) override;
+  void RequestMainWindowClose() override { PostToMainWindow(WM_CLOSE); }
 
   // --- Registry ---
   void RegisterReplayFileType();

@@ -231,6 +231,10 @@ class GameFrame : public AreaObject {
   virtual void ShowSelfCancelBoard() {}
   virtual void ShowWaitSignUpCheckBoard() {}
   virtual void ShowSystemRejectedBoard() {}
+  // The match waiting board and the match board go away (the table is
+  // cleared); nothing while they are not shown.
+  virtual void HideMatchWaitBoard() {}
+  virtual void HideMatchBoard() {}
   virtual void ShowMatchStartedBoard() {}
   virtual void OnSignUpConfirmed() {}
   virtual void OnWithdrawn() {}

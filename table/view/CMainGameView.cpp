@@ -11,6 +11,7 @@ constexpr int32_t kOtherTextColour = 0x404040;
 }  // namespace
 
 void CMainGameView::OnCreate() {
+  CardTableView::OnCreate();
   SetIntProperty(50013, kOwnChatColour);
   SetIntProperty(50014, kOtherNameColour);
   SetIntProperty(50015, kOtherTextColour);

@@ -15,14 +15,10 @@ class CMainGameView : public CardTableView {
   CMainGameView() = default;
   ~CMainGameView() override = default;
 
-  // Sets the chat colours the side panel reads (properties 50013..50015)
-  // and makes the guide board.
+  // Builds the table, then makes the guide board.
   void OnCreate() override;
   // Takes the events the frame and the side panel hand the view.
   int32_t HandleEvent(EventRecord* record) override;
-  // Copies the idle-kick time of the table data into the view when the
-  // room asks for it; called after the table-entry reply.
-  virtual void LoadIdleKickTime() {}
 
   // 211080: the hand ended (its result is in the table state).
   virtual void OnHandEnded() {}
