@@ -57,11 +57,13 @@ int32_t CardTableView::SeatCount() const {
 
 int32_t CardTableView::ViewPosToSeat(int32_t position) const {
   const int32_t n = SeatCount();
+  if (position < 0 || position >= n) return -1;
   return ((OwnSeat() + position) % n + n) % n;
 }
 
 int32_t CardTableView::SeatToViewPos(int32_t seat) const {
   const int32_t n = SeatCount();
+  if (seat < 0 || seat >= n) return -1;
   return ((seat - OwnSeat()) % n + n) % n;
 }
 
@@ -158,6 +160,7 @@ void CardTableView::CreatePlayerBoards(int32_t count) {
   boardCount_ = std::min(std::max(count, 0), kBoardSlots);
   for (int32_t s = 0; s < boardCount_; ++s) {
     const int32_t p = SeatToViewPos(s);
+    if (p < 0) continue;
     PlayerBoardSmall* board = new PlayerBoardSmall();
     boards_[p] = board;
     Attach(board);
@@ -253,7 +256,7 @@ void CardTableView::OnLayout() {
     cards_[i]->UpdateLook();
   }
   for (int32_t s = 0; s < boardCount_; ++s) {
-    if (PlayerBoardSmall* board = boards_[SeatToViewPos(s)]) board->Layout();
+    if (PlayerBoardSmall* board = GetBoard(SeatToViewPos(s))) board->Layout();
     LayoutSeatCards(s);
   }
   PositionStartButton();
@@ -269,7 +272,7 @@ void CardTableView::OnLayout() {
   CTableState* table = app != nullptr ? app->GetTableState() : nullptr;
   const int32_t turn = table != nullptr ? table->GetSeatOnTurn() : -1;
   if (turn >= 0 && turn < boardCount_ && clock_ != nullptr) {
-    if (PlayerBoardSmall* board = boards_[SeatToViewPos(turn)]) {
+    if (PlayerBoardSmall* board = GetBoard(SeatToViewPos(turn))) {
       const int32_t* trick = GetTrickRecord();
       BoardPoint p;
       board->GetClockPoint(&p, trick != nullptr && trick[0] == -1 ? 1 : 0);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "client/CGameClient.h"
-#include "client/CGameServerConn.h"
+#include "client/CCardGameConnection.h"
 #include "client/CTableState.h"
 #include "table/view/CMainGameView.h"
 #include "table/view/CardHandView.h"
@@ -44,7 +44,7 @@ class ViewClient : public CGameClient {
 
   FakeServerLink link;
   CTableState table;
-  CGameServerConn conn;
+  CGameConnection conn;
   bool withConnection = true;
   std::vector<std::string> lines;
   std::vector<std::string> notices;
