@@ -587,6 +587,8 @@ void PlayWaveResource(int id, UINT flags) {
   ::sndPlaySoundA(static_cast<LPCSTR>(bytes), flags | SND_MEMORY | SND_NODEFAULT);
 }
 
+void CGameApp::FlashMainWindow() { ::FlashMainWindow(); }
+
 void FlashMainWindow() {
   CWnd* main = AfxGetMainWnd();
   if (main == nullptr || main->GetSafeHwnd() == nullptr) return;

@@ -145,6 +145,7 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost {
   void ShowTextAndClose(const char* text) override;
   void SetMainWindowTitle(const char* title) override;
   void RequestMainWindowClose() override { PostToMainWindow(WM_CLOSE); }
+  void FlashMainWindow() override;
 
   // --- Registry ---
   void RegisterReplayFileType();

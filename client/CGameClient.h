@@ -136,6 +136,8 @@ class CGameClient : public CGameAppData {
   // the front.
   virtual void ClearActiveTableFlag() {}
   virtual void BringMainWindowToFront() {}
+  // Flashes the main window's caption once when it is not in front.
+  virtual void FlashMainWindow() {}
   // Asks the main window to close (WM_CLOSE: the window applies its exit
   // rules); nothing without one.
   virtual void RequestMainWindowClose() {}

@@ -15,6 +15,7 @@
 #include "table/view/GameViewBase.h"
 
 class CanvasObject;
+struct PlayRecord;
 class CTableState;
 class CardHandView;
 class ImageButton;
@@ -161,22 +162,47 @@ class CardTableView : public GameViewBase {
   // seat out of range).
   virtual int32_t* GetSeatPlayRecord(int32_t seat);
 
-  // --- Play actions (the game's view supplies the selection rules) ---
+  // --- Play actions ---
   virtual void OnStartGame() {}
-  virtual void OnThrow() {}
-  virtual void OnPass() {}
-  virtual void OnHint() {}
+  // Throws the selected cards when the throw button is shown and enabled.
+  virtual void OnThrow();
+  virtual void OnPass();
+  virtual void OnHint();
   virtual void OnClockTick();
-  virtual void OnClockExpired() {}
-  virtual void ToggleAutoPlay() {}
+  // Plays for the own seat when its clock ran out.
+  virtual void OnClockExpired();
+  // Asks the server to switch auto-play (on only 5 s after the last off).
+  virtual void ToggleAutoPlay();
   virtual void SetAutoPlayState(int32_t on);
-  virtual void OnAutoPlayOn(int32_t seat) { (void)seat; }
-  virtual void OnAutoPlayOff(int32_t seat) { (void)seat; }
-  virtual void ToggleCardSelection() {}
-  virtual void ClearSelection() {}
-  virtual void CheckSelectedPlay() {}
-  virtual void BeginTurn() {}
+  // The server switched a seat's auto-play.
+  virtual void OnAutoPlayOn(int32_t seat);
+  virtual void OnAutoPlayOff(int32_t seat);
+  // Applies a press or drag on own cards (at the release).
+  virtual void ToggleCardSelection();
+  virtual void ClearSelection();
+  // Enables the throw button when the selection beats the trick.
+  virtual void CheckSelectedPlay();
+  // The own turn starts: buttons, the automatic pass, the pass hint.
+  virtual void BeginTurn();
   virtual void HidePlayButtons();
+  virtual void ShowPassHint();
+  // The search for a play of the mask above the target among the cards
+  // (shortest runs and smallest bombs first; the Alt form the other way).
+  // 1 found: the play in *found, its cards at the start of result.
+  virtual int FindBeatingPlay(const int32_t* cards, int32_t count, int32_t* result,
+                              const PlayRecord& target, PlayRecord* found, int32_t mask,
+                              int32_t flag);
+  virtual int FindBeatingPlayAlt(const int32_t* cards, int32_t count, int32_t* result,
+                                 const PlayRecord& target, PlayRecord* found, int32_t mask,
+                                 int32_t flag);
+  // The throw request of the cards; answers the connection's result.
+  virtual int32_t SendThrowRequest(const int32_t* cards, int32_t count);
+  // Lists of 64 ids ordered by hand index, -1 in the rest; answer counts.
+  virtual int32_t GetOwnHandCards(int32_t* out);
+  virtual int32_t GetSelectedCards(int32_t* out);
+  virtual int32_t CountSelectedCards();
+  // Selects the own hand cards of the list.
+  virtual void SelectCards(const int32_t* ids, int32_t count);
   virtual void ToggleResultBox() {}
   virtual void CloseResultBox() {}
   virtual void OnAskCardView() {}
@@ -254,6 +280,14 @@ class CardTableView : public GameViewBase {
   // A seat in 0 .. seat count - 1.
   bool ValidSeat(int32_t seat) const { return seat >= 0 && seat < SeatCount(); }
   void SystemText(const std::string& line);
+  bool IsOwnHandCard(const CardHandView* card) const;
+  bool IsPartnerSeat(int32_t seat) const;
+  int SearchBeatingPlay(const int32_t* cards, int32_t count, int32_t* result,
+                        const PlayRecord& target, PlayRecord* found, int32_t mask, int32_t flag,
+                        bool longestFirst);
+  // Recognises the cards as plays and keeps the strongest (leading) or the
+  // one that beats the trick; false when none beats.
+  bool SelectionBeatsTrick(const int32_t* cards, int32_t count, PlayRecord* play);
 
   intptr_t handCursor_ = 0;
   intptr_t arrowCursor_ = 0;

@@ -499,15 +499,6 @@ void CardTableView::CountAutoPlayTick() {
   }
 }
 
-void CardTableView::OnClockTick() {
-  // The framework's clock counts down; the time-out play is the game's.
-  if (clock_ == nullptr) return;
-  const int32_t value = clock_->GetValue();
-  if (value > 0) clock_->SetValue(value - 1);
-}
-
-void CardTableView::SetAutoPlayState(int32_t on) { autoPlay_ = on; }
-
 void CardTableView::HidePlayButtons() {
   ImageButton* buttons[] = {throwButton_, passButton_, hintButton_};
   for (ImageButton* b : buttons) {
