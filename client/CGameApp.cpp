@@ -589,6 +589,10 @@ void PlayWaveResource(int id, UINT flags) {
 
 void CGameApp::FlashMainWindow() { ::FlashMainWindow(); }
 
+void CGameApp::ShowInformationBox(const char* text) {
+  AfxMessageBox(text != nullptr ? text : "", MB_ICONINFORMATION);
+}
+
 void FlashMainWindow() {
   CWnd* main = AfxGetMainWnd();
   if (main == nullptr || main->GetSafeHwnd() == nullptr) return;

@@ -146,6 +146,7 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost {
   void SetMainWindowTitle(const char* title) override;
   void RequestMainWindowClose() override { PostToMainWindow(WM_CLOSE); }
   void FlashMainWindow() override;
+  void ShowInformationBox(const char* text) override;
 
   // --- Registry ---
   void RegisterReplayFileType();
@@ -194,7 +195,7 @@ class CReplayGameApp : public CGameApp {
   virtual void OnNetworkFailure();
   // Plays the "sound" resource when sound effects are on.
   virtual void PlaySoundResource(int id, UINT flags);
-  virtual int GetSoundEffectFlag() const { return 0; }
+  int GetSoundEffectFlag() const override { return 0; }
 
  private:
   std::string replayFilePath_;

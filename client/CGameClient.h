@@ -136,6 +136,10 @@ class CGameClient : public CGameAppData {
   // the front.
   virtual void ClearActiveTableFlag() {}
   virtual void BringMainWindowToFront() {}
+  // The SoundEffect setting: non-zero plays the table's sounds.
+  virtual int GetSoundEffectFlag() const { return 0; }
+  // A modal message box with the information icon (the failed start).
+  virtual void ShowInformationBox(const char* /*text*/) {}
   // Flashes the main window's caption once when it is not in front.
   virtual void FlashMainWindow() {}
   // Asks the main window to close (WM_CLOSE: the window applies its exit

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "table/view/GameViewBase.h"
@@ -17,6 +18,7 @@
 class CanvasObject;
 struct PlayRecord;
 class CTableState;
+class CWatchRequestBox;
 class CardHandView;
 class ImageButton;
 class ImageNumber;
@@ -89,7 +91,6 @@ class CardTableView : public GameViewBase {
   virtual void HideWaitPicture();
   virtual void PositionWaitPicture();
   virtual int32_t IsBoardFigureShown(int32_t position) const;
-  virtual void ApplyGameSettings() {}
 
   // Places the cards of one seat (the game's view orders and badges them).
   virtual void LayoutSeatCards(int32_t seat) { (void)seat; }
@@ -163,7 +164,6 @@ class CardTableView : public GameViewBase {
   virtual int32_t* GetSeatPlayRecord(int32_t seat);
 
   // --- Play actions ---
-  virtual void OnStartGame() {}
   // Throws the selected cards when the throw button is shown and enabled.
   virtual void OnThrow();
   virtual void OnPass();
@@ -203,12 +203,6 @@ class CardTableView : public GameViewBase {
   virtual int32_t CountSelectedCards();
   // Selects the own hand cards of the list.
   virtual void SelectCards(const int32_t* ids, int32_t count);
-  virtual void ToggleResultBox() {}
-  virtual void CloseResultBox() {}
-  virtual void OnAskCardView() {}
-  virtual void AnswerWatchRequest(intptr_t userId, intptr_t allow) { (void)userId, (void)allow; }
-  virtual void ChangeTable() {}
-  virtual void SendTableRequest(int32_t a, int32_t b) { (void)a, (void)b; }
   virtual void OnSortSingles(uint32_t code) { (void)code; }
   virtual void OnSortPairs(uint32_t code) { (void)code; }
   virtual void OnSortTriples(uint32_t code) { (void)code; }
@@ -217,8 +211,6 @@ class CardTableView : public GameViewBase {
   virtual void OnSortToggle() {}
   virtual void OnSortBySize() {}
   virtual void SortOwnHand(int32_t mode) { (void)mode; }
-  virtual void ShowGameInfoBox() {}
-  virtual void ShowMatchInfoBox() {}
   // A game message to the server (request 229510); answers the send.
   virtual int SendGameRequest(int32_t id, int32_t length, const void* data, int32_t flags);
   // The widget of a card of that seat's hand: the one with the id, else any
@@ -264,11 +256,32 @@ class CardTableView : public GameViewBase {
   virtual void RecordNotification(int32_t id, const void* data, size_t length);
   virtual void RecordNormalNotification(int32_t id, const void* data, size_t length);
   virtual void RecordMatchNotification(int32_t id, const void* data, size_t length);
-  // 229550: a looker-on asks to see the own cards.
-  virtual void OnWatchRequest(const void* data, size_t length) { Ignore(data, length); }
-  // 229570: the answer to the own request to see a seat's cards.
-  virtual void OnCardViewAnswer(const void* data, size_t length) { Ignore(data, length); }
   virtual int32_t NextViewPos(int32_t position) const;
+
+  // --- Start, table commands, watching and the information boxes ---
+  // Hides the start button and sends the start; a failed send at an
+  // ordinary table shows the text and closes the window.
+  virtual void OnStartGame();
+  virtual void ChangeTable();
+  virtual void SendTableRequest(int32_t a, int32_t b);
+  // SoundEffect non-zero plays the sounds, 0 mutes them.
+  virtual void ApplyGameSettings();
+  virtual void ToggleResultBox();
+  virtual void CloseResultBox();
+  // A looker-on asks to see the watched cards (once every 15 s).
+  virtual void OnAskCardView();
+  // 229550: a looker-on asks to see the own cards; one box per asker.
+  virtual void OnWatchRequest(const void* data, size_t length);
+  virtual void AnswerWatchRequest(intptr_t userId, intptr_t allow);
+  // 229570: a player answered a request to see its cards.
+  virtual void OnCardViewAnswer(const void* data, size_t length);
+  virtual int32_t IsWatchedHandShown();
+  virtual void ShowGameInfoBox();
+  virtual void ShowMatchInfoBox();
+  // A watch-request box went away.
+  void OnChildDetached(SceneObject* child) override;
+  size_t GetOpenWatchBoxes() const { return watchBoxes_.size(); }
+  CanvasObject* GetInfoBox() const { return infoBox_; }
   virtual int32_t PrevViewPos(int32_t position) const;
 
  protected:
@@ -280,6 +293,8 @@ class CardTableView : public GameViewBase {
   // A seat in 0 .. seat count - 1.
   bool ValidSeat(int32_t seat) const { return seat >= 0 && seat < SeatCount(); }
   void SystemText(const std::string& line);
+  // Places the information box in the area's corner and fades it in.
+  void PresentInfoBox();
   bool IsOwnHandCard(const CardHandView* card) const;
   bool IsPartnerSeat(int32_t seat) const;
   int SearchBeatingPlay(const int32_t* cards, int32_t count, int32_t* result,
@@ -292,7 +307,7 @@ class CardTableView : public GameViewBase {
   intptr_t handCursor_ = 0;
   intptr_t arrowCursor_ = 0;
   CardHandView* cards_[kCardSlots] = {};
-  SceneObject* infoBox_ = nullptr;
+  CanvasObject* infoBox_ = nullptr;
   ImageNumber* infoBoxPen_ = nullptr;
   PictureObject* background_ = nullptr;
   int32_t boardCount_ = 0;
@@ -316,6 +331,8 @@ class CardTableView : public GameViewBase {
   int32_t sortMode_ = 0;
   int32_t previousSortMode_ = 0;
   SceneObject* resultBox_ = nullptr;
+  ImageButton* resultBoxButton_ = nullptr;
+  std::map<int32_t, CWatchRequestBox*> watchBoxes_;
   SceneObject* inputLayer_ = nullptr;
   uint64_t clockEvent_ = 0;
   ImageNumber* clock_ = nullptr;

@@ -38,6 +38,9 @@ class ViewClient : public CGameClient {
     notices.push_back(std::string(text) + "|" + std::to_string(seconds) + "|" +
                       std::to_string(flags) + "|" + (icon ? icon : "-"));
   }
+  int GetSoundEffectFlag() const override { return soundEffect; }
+  void ShowInformationBox(const char* text) override { boxes.push_back(text); }
+  void RequestMainWindowClose() override { ++closeRequests; }
   void ShowWaitText(const char* text, int show) override {
     waits.push_back(std::string(show ? "show " : "hide ") + text);
   }
@@ -46,6 +49,9 @@ class ViewClient : public CGameClient {
   CTableState table;
   CGameConnection conn;
   bool withConnection = true;
+  int soundEffect = 0;
+  int closeRequests = 0;
+  std::vector<std::string> boxes;
   std::vector<std::string> lines;
   std::vector<std::string> notices;
   std::vector<std::string> waits;
