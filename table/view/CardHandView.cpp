@@ -3,8 +3,8 @@
 #include "client/CGameClient.h"
 #include "engine/core/picture/PictureObject.h"
 #include "rules/CardModel.h"
-#include "engine/core/object/AreaObject.h"
 #include "table/frame/GameFrame.h"
+#include "table/view/ViewSupport.h"
 
 namespace {
 
@@ -28,17 +28,7 @@ uint32_t MainGameId(const SceneObject* self) {
 
 }  // namespace
 
-EngineRect CardHandView::Area() const {
-  // The area of the view the widget stands in; the root frame's view area
-  // when it is not under one.
-  EngineRect r;
-  if (const AreaObject* view = dynamic_cast<const AreaObject*>(GetParent())) {
-    view->GetArea(&r);
-  } else {
-    GetMainGameArea(&r);
-  }
-  return r;
-}
+EngineRect CardHandView::Area() const { return ViewAreaOf(this); }
 
 void CardHandView::OnCreate() {
   ImageInfo small, large;

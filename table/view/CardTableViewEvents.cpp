@@ -20,6 +20,7 @@
 #include "table/view/CardHandView.h"
 #include "table/view/CardTableView.h"
 #include "table/view/PlayerBoardSmall.h"
+#include "table/view/ViewSupport.h"
 
 namespace {
 
@@ -536,7 +537,7 @@ int32_t* CardTableView::GetSeatPlayRecord(int32_t seat) {
 
 int CardTableView::SendGameRequest(int32_t id, int32_t length, const void* data, int32_t flags) {
   CGameClient* app = GetApp();
-  auto* conn = app != nullptr ? dynamic_cast<CCardGameConnection*>(app->GetServerConnection()) : nullptr;
+  auto* conn = GameConnectionOf(app);
   if (conn == nullptr) return 0;
   if (flags == 0) return conn->SendTableAction(id, length, data, 0) == 0 ? 1 : 0;
   // With a flag the reply is handled as a relayed game message.

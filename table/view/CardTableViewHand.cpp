@@ -25,6 +25,7 @@
 #include "table/view/CardTableView.h"
 #include "table/view/NumberToChinese.h"
 #include "table/view/PlayerBoardSmall.h"
+#include "table/view/ViewSupport.h"
 #include "table/view/ReplayBoard.h"
 
 static_assert(sizeof(PlayRecord) == 68 * 4, "a hint cursor holds one play record");
@@ -43,18 +44,10 @@ constexpr int32_t kMaxRecordCards = 64;
 constexpr size_t kPlayWords = 80;
 constexpr size_t kPassWords = 9;
 
-int32_t Word(const void* data, size_t i) {
-  int32_t v = 0;
-  std::memcpy(&v, static_cast<const uint8_t*>(data) + 4 * i, 4);
-  return v;
-}
-
 // The engine's runs: of singles, pairs, triples, triples with pairs.
 bool IsRun(int32_t type) {
   return type == kEngRun5 || type == kEngPairRun || type == kEngTripleRun || type == kEngTripleRunWithPairs;
 }
-
-std::string Escaped(const std::string& text) { return EscapeMarkup(text.c_str(), KeepFaceCodes::kNo); }
 
 }  // namespace
 
@@ -82,7 +75,7 @@ void CardTableView::OnSeatStarted(int32_t seat) {
   if (seat != OwnSeat()) {
     char line[256];
     std::snprintf(line, sizeof(line), "<c=%d> %s 已经开始\r\n", 8421504,
-                  Escaped(app->GetSeatDisplayName(seat)).c_str());
+                  ChatSafe(app->GetSeatDisplayName(seat)).c_str());
     SystemText(line);
   }
   if (PlayerBoardSmall* b = GetBoard(SeatToViewPos(seat))) b->ShowReady();
@@ -164,7 +157,7 @@ void CardTableView::OnSeatOffline(int32_t userId) {
   }
   char line[256];
   std::snprintf(line, sizeof(line), " <z=zq系统通知> <c=%d>%s掉线了!\r\n", 4953725,
-                Escaped(app->GetSeatNickname(seat)).c_str());
+                ChatSafe(app->GetSeatNickname(seat)).c_str());
   SystemText(line);
   if (PlayerBoardSmall* b = GetBoard(SeatToViewPos(seat))) b->SetOffline(1);
 }
@@ -174,8 +167,8 @@ void CardTableView::OnGameMessage(const void* data, size_t length) {
     QefLogWrite("table view: 229500 of %zu bytes; dropped", length);
     return;
   }
-  const int32_t id = Word(data, 2);
-  const int32_t bodyLength = Word(data, 4);
+  const int32_t id = RecordWord(data, 2);
+  const int32_t bodyLength = RecordWord(data, 4);
   if (bodyLength < 0 || static_cast<size_t>(bodyLength) > length - sizeof(TableActionHeader)) {
     QefLogWrite("table view: 229500 message %d with body length %d in %zu bytes; dropped", id,
                 bodyLength, length);
@@ -195,7 +188,7 @@ void CardTableView::OnSeatMessage(int32_t id, const void* body, size_t length) {
     QefLogWrite("table view: game message %d with %zu body bytes; dropped", id, length);
     return;
   }
-  const int32_t seat = Word(body, 0);
+  const int32_t seat = RecordWord(body, 0);
   if (!ValidSeat(seat)) {
     QefLogWrite("table view: game message %d for seat %d; dropped", id, seat);
     return;
@@ -214,7 +207,7 @@ void CardTableView::OnSeatMessage(int32_t id, const void* body, size_t length) {
   char line[256];
   std::snprintf(line, sizeof(line), " <z=zq系统通知> <c=%d>%s重新回到了游戏!\r\n",
                 GetIntProperty(kPropBackInGameColour),
-                app != nullptr ? Escaped(app->GetSeatNickname(seat)).c_str() : "");
+                app != nullptr ? ChatSafe(app->GetSeatNickname(seat)).c_str() : "");
   SystemText(line);
   b->SetOffline(0);
   if (clock_ == nullptr) return;
@@ -235,8 +228,8 @@ void CardTableView::ShowSeatCards(const void* data, size_t length) {
     QefLogWrite("table view: seat cards of %zu bytes; dropped", length);
     return;
   }
-  const int32_t seat = Word(data, 1);
-  const int32_t count = Word(data, 2);
+  const int32_t seat = RecordWord(data, 1);
+  const int32_t count = RecordWord(data, 2);
   if (!ValidSeat(seat) || count < 0 || count > kMaxRecordCards ||
       length < 12 + 4 * static_cast<size_t>(count)) {
     QefLogWrite("table view: seat cards for seat %d with %d cards in %zu bytes; dropped", seat,
@@ -245,7 +238,7 @@ void CardTableView::ShowSeatCards(const void* data, size_t length) {
   }
   int32_t cards[kMaxRecordCards];
   std::fill(cards, cards + kMaxRecordCards, -1);
-  for (int32_t i = 0; i < count; ++i) cards[i] = Word(data, 3 + static_cast<size_t>(i));
+  for (int32_t i = 0; i < count; ++i) cards[i] = RecordWord(data, 3 + static_cast<size_t>(i));
   SetSeatCards(seat, cards, count);
   LayoutSeatCards(seat);
   if (IsLookerOn() && seat == OwnSeat() && watchButton_ != nullptr) {
@@ -279,10 +272,10 @@ void CardTableView::OnPlayNotify(const void* data, size_t length) {
     QefLogWrite("table view: 221170 of %zu bytes; dropped", length);
     return;
   }
-  const int32_t seat = Word(data, 3);
-  const int32_t next = Word(data, 5);
-  const int32_t seconds = Word(data, 7);
-  const int32_t cardCount = Word(data, 15);
+  const int32_t seat = RecordWord(data, 3);
+  const int32_t next = RecordWord(data, 5);
+  const int32_t seconds = RecordWord(data, 7);
+  const int32_t cardCount = RecordWord(data, 15);
   if (!ValidSeat(seat) || (next != -1 && !ValidSeat(next)) || cardCount < 0 ||
       cardCount > kMaxRecordCards || length < kThrowBodyFixed + 4 * static_cast<size_t>(cardCount)) {
     QefLogWrite("table view: 221170 seat %d, next %d, %d cards in %zu bytes; dropped", seat, next,
@@ -290,11 +283,11 @@ void CardTableView::OnPlayNotify(const void* data, size_t length) {
     return;
   }
   PlayRecord play = PlayRecord::Empty();
-  play.type = Word(data, 12);
-  play.mask = Word(data, 13);
-  play.value = Word(data, 14);
+  play.type = RecordWord(data, 12);
+  play.mask = RecordWord(data, 13);
+  play.value = RecordWord(data, 14);
   play.length = cardCount;
-  for (int32_t i = 0; i < cardCount; ++i) play.cards[i] = Word(data, 16 + static_cast<size_t>(i));
+  for (int32_t i = 0; i < cardCount; ++i) play.cards[i] = RecordWord(data, 16 + static_cast<size_t>(i));
   if (IsRun(play.type) && sortMode_ != 4 && sortMode_ != 6) {
     // Highest first; equal keys keep their order.
     for (int32_t i = 0; i + 1 < cardCount; ++i) {
@@ -347,8 +340,8 @@ void CardTableView::OnPassNotify(const void* data, size_t length) {
     QefLogWrite("table view: 223100 of %zu bytes; dropped", length);
     return;
   }
-  const int32_t seat = Word(data, 2);
-  const int32_t next = Word(data, 4);
+  const int32_t seat = RecordWord(data, 2);
+  const int32_t next = RecordWord(data, 4);
   if (!ValidSeat(seat) || !ValidSeat(next)) {
     QefLogWrite("table view: 223100 seat %d, next %d; dropped", seat, next);
     return;
@@ -356,11 +349,11 @@ void CardTableView::OnPassNotify(const void* data, size_t length) {
   PlaySound("Snd_Pass", 1, nullptr);
   HidePlayButtons();
   ShowPassLabel(seat, kPassType, 0);
-  if (Word(data, 5) != 0) {
+  if (RecordWord(data, 5) != 0) {
     if (int32_t* trick = GetTrickRecord()) trick[0] = -1;
     RetirePlayedCards(-1);
   }
-  MoveClockToSeat(next, Word(data, 8));
+  MoveClockToSeat(next, RecordWord(data, 8));
   BeginTurn();
 }
 
@@ -370,7 +363,7 @@ void CardTableView::OnTurnNotify(const void* data, size_t length) {
     return;
   }
   CTableState* table = Table();
-  MoveClockToSeat(PrevSeat(Word(data, 1)),
+  MoveClockToSeat(PrevSeat(RecordWord(data, 1)),
                   table != nullptr ? table->GetCardBlock()->header.turnSeconds : -1);
 }
 

@@ -23,6 +23,7 @@
 #include "table/view/CardHandView.h"
 #include "table/view/CardTableView.h"
 #include "table/view/PlayerBoardSmall.h"
+#include "table/view/ViewSupport.h"
 #include "table/view/ViewRuleEngine.h"
 
 namespace {
@@ -255,7 +256,7 @@ int32_t CardTableView::SendThrowRequest(const int32_t* cards, int32_t count) {
   }
   SelectionBeatsTrick(cards, count, &play);
   CGameClient* app = GetApp();
-  auto* conn = app != nullptr ? dynamic_cast<CCardGameConnection*>(app->GetServerConnection()) : nullptr;
+  auto* conn = GameConnectionOf(app);
   if (conn == nullptr) return kResultRequestFailed;
   ThrowMessage body;
   std::memset(&body, 0, sizeof(body));
@@ -282,7 +283,7 @@ void CardTableView::OnPass() {
   HidePlayButtons();
   ClearSelection();
   CGameClient* app = GetApp();
-  auto* conn = app != nullptr ? dynamic_cast<CCardGameConnection*>(app->GetServerConnection()) : nullptr;
+  auto* conn = GameConnectionOf(app);
   if (conn == nullptr) return;
   PassBody body;
   std::memset(&body, 0, sizeof(body));

@@ -19,6 +19,7 @@
 #include "table/view/CardHandView.h"
 #include "table/view/CardTableView.h"
 #include "table/view/PlayerBoardSmall.h"
+#include "table/view/ViewSupport.h"
 
 namespace {
 
@@ -28,18 +29,6 @@ constexpr uint32_t kEvButtonEnabled = 19840355;
 constexpr uint32_t kAskPause = 15000;
 constexpr int32_t kWatchLineColour = 2906200;
 constexpr int32_t kMatchInfoColour = 8504723;
-
-CCardGameConnection* GameConnection(CGameClient* app) {
-  return app != nullptr ? dynamic_cast<CCardGameConnection*>(app->GetServerConnection()) : nullptr;
-}
-
-int32_t Word(const void* data, size_t i) {
-  int32_t v = 0;
-  std::memcpy(&v, static_cast<const uint8_t*>(data) + 4 * i, 4);
-  return v;
-}
-
-std::string Escaped(const std::string& text) { return EscapeMarkup(text.c_str(), KeepFaceCodes::kNo); }
 
 }  // namespace
 
@@ -86,7 +75,7 @@ void CardTableView::ChangeTable() {
 }
 
 void CardTableView::SendTableRequest(int32_t a, int32_t b) {
-  if (CCardGameConnection* conn = GameConnection(GetApp())) conn->SendSeatPair221070(a, b);
+  if (CCardGameConnection* conn = GameConnectionOf(GetApp())) conn->SendSeatPair221070(a, b);
 }
 
 void CardTableView::ApplyGameSettings() {
@@ -129,7 +118,7 @@ void CardTableView::OnAskCardView() {
   }
   // Once every 15 seconds: the button takes input again after the pause.
   if (watchButton_ != nullptr && !watchButton_->IsInteractive()) return;
-  if (CCardGameConnection* conn = GameConnection(app)) conn->AskCardView();
+  if (CCardGameConnection* conn = GameConnectionOf(app)) conn->AskCardView();
   PlaySound("SndHitButton", 1, nullptr);
   if (watchButton_ != nullptr) {
     watchButton_->SetEnabled(false);
@@ -139,7 +128,7 @@ void CardTableView::OnAskCardView() {
   }
   char line[256];
   std::snprintf(line, sizeof(line), " <c=%d>请求%s给我看牌\r\n", kWatchLineColour,
-                Escaped(app->GetSeatDisplayName(OwnSeat())).c_str());
+                ChatSafe(app->GetSeatDisplayName(OwnSeat())).c_str());
   SystemText(line);
 }
 
@@ -149,7 +138,7 @@ void CardTableView::OnWatchRequest(const void* data, size_t length) {
     return;
   }
   CGameClient* app = GetApp();
-  const int32_t asker = Word(data, 0);
+  const int32_t asker = RecordWord(data, 0);
   const PlayerRecord* player = app != nullptr ? app->FindPlayer(asker) : nullptr;
   if (player == nullptr) {
     QefLogWrite("table view: watch request of unknown user %d; dropped", asker);
@@ -192,7 +181,7 @@ void CardTableView::AnswerWatchRequest(intptr_t userId, intptr_t allow) {
   watchBoxes_.erase(asker);
   CGameClient* app = GetApp();
   if (app == nullptr) return;
-  if (CCardGameConnection* conn = GameConnection(app)) conn->AnswerCardView(asker, yes);
+  if (CCardGameConnection* conn = GameConnectionOf(app)) conn->AnswerCardView(asker, yes);
   const int32_t record[10] = {app->GetUserId(), app->GetRoomId(), app->GetTableId(), OwnSeat(),
                               asker, yes, 0, 0, 0, 0};
   OnCardViewAnswer(record, sizeof(record));
@@ -203,19 +192,19 @@ void CardTableView::OnCardViewAnswer(const void* data, size_t length) {
     QefLogWrite("table view: 229570 of %zu bytes; dropped", length);
     return;
   }
-  const int32_t seat = Word(data, 3);
+  const int32_t seat = RecordWord(data, 3);
   if (!ValidSeat(seat)) {
     QefLogWrite("table view: 229570 for seat %d; dropped", seat);
     return;
   }
   CGameClient* app = GetApp();
   if (app == nullptr) return;
-  const int32_t asker = Word(data, 4);
-  const int32_t allow = Word(data, 5);
+  const int32_t asker = RecordWord(data, 4);
+  const int32_t allow = RecordWord(data, 5);
   char line[512];
   std::snprintf(line, sizeof(line), " <c=%d>%s%s%s看牌 \r\n", kWatchLineColour,
-                Escaped(app->GetPlayerNickname(Word(data, 0))).c_str(), allow ? "允许" : "禁止",
-                Escaped(app->GetPlayerNickname(asker)).c_str());
+                ChatSafe(app->GetPlayerNickname(RecordWord(data, 0))).c_str(), allow ? "允许" : "禁止",
+                ChatSafe(app->GetPlayerNickname(asker)).c_str());
   SystemText(line);
   if (!IsLookerOn() || seat != OwnSeat() || asker != app->GetUserId() || allow != 0 ||
       !IsWatchedHandShown()) {

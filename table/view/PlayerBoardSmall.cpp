@@ -8,8 +8,8 @@
 #include "engine/core/picture/CanvasObject.h"
 #include "engine/core/picture/PictureObject.h"
 #include "engine/widgets/ImageNumber.h"
-#include "engine/core/object/AreaObject.h"
 #include "table/frame/GameFrame.h"
+#include "table/view/ViewSupport.h"
 
 namespace {
 
@@ -34,17 +34,7 @@ PlayerBoardSmall::~PlayerBoardSmall() {
 
 CGameClient* PlayerBoardSmall::GetApp() const { return CGameClient::Current(); }
 
-EngineRect PlayerBoardSmall::Area() const {
-  // The area of the view the widget stands in; the root frame's view area
-  // when it is not under one.
-  EngineRect r;
-  if (const AreaObject* view = dynamic_cast<const AreaObject*>(GetParent())) {
-    view->GetArea(&r);
-  } else {
-    GetMainGameArea(&r);
-  }
-  return r;
-}
+EngineRect PlayerBoardSmall::Area() const { return ViewAreaOf(this); }
 
 int32_t PlayerBoardSmall::SeatCount() const {
   CGameClient* app = GetApp();
