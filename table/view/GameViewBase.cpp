@@ -23,16 +23,26 @@ int32_t GameViewBase::HandleEvent(EventRecord* record) {
   const intptr_t param = record->param;
   switch (record->code) {
     case kEvServerText: {
-      // The text at byte 32 of the block; nothing without a block or text.
+      // The text at byte 32 of the block (its length in the data word);
+      // nothing without a block or text.
       const char* block = reinterpret_cast<const char*>(param);
-      if (block == nullptr) {
-        QefLogWrite("table view: event 80000063 without a block; dropped");
+      if (block == nullptr || record->data <= static_cast<intptr_t>(kServerTextOffset)) {
+        QefLogWrite("table view: event 80000063 with a block of %ld bytes; dropped",
+                    static_cast<long>(block == nullptr ? 0 : record->data));
       } else if (block[kServerTextOffset] != '\0') {
         OnServerText(param);
       }
       break;
     }
-    case kEvAvatarChanged: OnPlayerAvatarChanged(param); break;
+    case kEvAvatarChanged:
+      // The seat is data word 1 of the block.
+      if (param == 0 || record->data < 8) {
+        QefLogWrite("table view: event 80000064 with a block of %ld bytes; dropped",
+                    static_cast<long>(param == 0 ? 0 : record->data));
+        break;
+      }
+      OnPlayerAvatarChanged(param);
+      break;
     case kEvNotify214100: OnNotify214100(param); break;
     case kEvNotify214101: OnNotify214101(param); break;
     case kEvNotify214102: OnNotify214102(param); break;

@@ -40,7 +40,9 @@ class GameViewBase : public AreaObject {
   GameViewBase() = default;
   ~GameViewBase() override = default;
 
-  // Always answers 1; codes it does not know do nothing.
+  // Always answers 1; codes it does not know do nothing. The application
+  // events carry the notification's block in the parameter and its length
+  // in the data word.
   int32_t HandleEvent(EventRecord* record) override;
 
   // The application the view works for (null in a program without one).

@@ -32,8 +32,8 @@ class ViewBaseTest : public ViewTest {
     base = new RecordingBase();
     frame->Attach(base);
   }
-  int32_t Send(uint32_t code, intptr_t param) {
-    EventRecord e = MakeEventRecord(base->GetId(), code, param);
+  int32_t Send(uint32_t code, intptr_t param, intptr_t length = 64) {
+    EventRecord e = MakeEventRecord(base->GetId(), code, param, length);
     return base->HandleEvent(&e);
   }
   void Room(int32_t optionsEx, int32_t seconds) {
@@ -73,8 +73,14 @@ TEST_F(ViewBaseTest, ServerTextWithoutTextOrBlockCallsNoHook) {
   EXPECT_EQ(1, Send(80000063, reinterpret_cast<intptr_t>(block)));
   LogCapture log;
   EXPECT_EQ(1, Send(80000063, 0));
+  // A block that ends before the text is not read past its end.
+  std::vector<char> shortBlock(32, 'x');
+  EXPECT_EQ(1, Send(80000063, reinterpret_cast<intptr_t>(shortBlock.data()), 32));
+  std::vector<char> shortAvatar(4, 0);
+  EXPECT_EQ(1, Send(80000064, reinterpret_cast<intptr_t>(shortAvatar.data()), 4));
   EXPECT_TRUE(base->calls.empty());
   EXPECT_TRUE(log.Has("80000063")) << log.Text();
+  EXPECT_TRUE(log.Has("80000064")) << log.Text();
 }
 
 TEST_F(ViewBaseTest, IdleKickRunsOnlyWithBothRoomBitsAndPositiveSeconds) {
