@@ -9,24 +9,7 @@
 
 class ViewRuleEngine : public CardRuleEngine {
  public:
-  ViewRuleEngine() : CardRuleEngine(Table(), Engine()) {}
-
- private:
-  static TableParams Table() {
-    TableParams t;
-    t.tableId = -1;
-    t.secondId = -1;
-    t.unit = 1;
-    t.seats = 8;
-    return t;
-  }
-  static EngineParams Engine() {
-    EngineParams e;
-    e.cardIdSpace = 216;
-    e.packs = 4;
-    e.cardsPerHand = 64;
-    e.kept[0] = e.kept[1] = e.kept[2] = e.kept[3] = 0;
-    e.turnTimeLimit = 30;
-    return e;
-  }
+  ViewRuleEngine()
+      : CardRuleEngine(-1, -1, 1, 8, 0, 0, 3, 216, 4, 64, 0, 0, 0, 0, nullptr, 30, 4, 2, 400, 0,
+                       100, CardPoint, CardSuit, CardFace, CardScore, CardOrderOfCard, CardOrder) {}
 };
