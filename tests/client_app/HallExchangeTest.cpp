@@ -22,6 +22,8 @@ class TestApp : public CReplayGameApp {
   TestApp() : CReplayGameApp("hwmb", 21660, 2, 0) {}
   GameFrame* CreateRootScene() override { return nullptr; }
   CLumenvarWnd* NewMainWindow() override { return nullptr; }
+  // A pending restart at the end of a test must not start this program.
+  int LaunchRestart(const std::string&) override { return 1; }
 };
 
 std::string Hex(const void* data, size_t n) {
