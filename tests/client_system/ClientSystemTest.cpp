@@ -86,17 +86,6 @@ class ClientSystemTest : public ::testing::Test {
   SystemPeers peers_;
 };
 
-std::string Hex(const void* data, size_t n) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  const uint8_t* p = static_cast<const uint8_t*>(data);
-  for (size_t i = 0; i < n; ++i) {
-    out += digits[p[i] >> 4];
-    out += digits[p[i] & 15];
-  }
-  return out;
-}
-
 std::string ReportLine(uint32_t kind, HWND window) {
   return "recv copydata kind=" + std::to_string(kind) + " size=188 from=" +
          std::to_string(HandleToULong(window)) + " words " +
