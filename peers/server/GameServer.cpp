@@ -687,9 +687,11 @@ void GameServer::OnLeave(Connection& c, const ClientRequest& r) {
     Reply(c, r, kResultOk);
     return;
   }
-  // Asking to leave is refused while a hand runs; a leave notice is the
-  // client going anyway, and the table settles it as a leaver.
-  if (r.id == kReqLeave && !c.lookerOn && c.seat >= 0 &&
+  // Asking to leave is refused while a hand runs, unless forced exits are
+  // on; a leave notice is the client going anyway. Either way the table
+  // settles a player who leaves a running hand as a leaver (a zero-sum
+  // penalty to the others, 211000, a bot takes the seat).
+  if (r.id == kReqLeave && !c.lookerOn && c.seat >= 0 && !config_.forcedExit &&
       !c.table->CanLeave(c.seat)) {
     Reply(c, r, kResultLeaveRefused);
     return;
@@ -808,26 +810,27 @@ void GameServer::OnChangeTable(Connection& c, const ClientRequest& r) {
 
 void GameServer::OnExitRequest(Connection& c, const ClientRequest& r) {
   ExitRequestBody b;
-  if (ReadBody(r, &b) && c.table) {
-    b.prefix.userId = c.userId;
-    b.prefix.tableId = c.table->Id();
-    b.prefix.seat = c.seat;
-    b.reason[sizeof b.reason - 1] = 0;
-    c.table->Broadcast(kNtfExitRequested, &b, sizeof b, c.id);
+  if (!ReadBody(r, &b) || !c.table || c.lookerOn || c.seat < 0) {
+    SERVER_LOG("conn %llu: exit request not from a seated player dropped", (unsigned long long)c.id);
+  } else {
+    c.table->RequestExit(c.seat, b);
   }
   Reply(c, r, kResultOk);
+}
+
+void GameServer::SeatLeft(int32_t tableId, ConnId conn) {
+  auto it = conns_.find(conn);
+  if (it == conns_.end()) return;
+  Connection& c = *it->second;
+  if (c.table == nullptr || c.table->Id() != tableId || c.lookerOn) return;
+  c.table = nullptr;
+  c.seat = -1;
 }
 
 void GameServer::OnExitAnswer(Connection& c, const ClientRequest& r) {
   SeatPairBody b;
   if (ReadBody(r, &b) && c.table) {
-    ExitAnswerNotice n{};
-    n.askerId = b.a;
-    n.tableId = c.table->Id();
-    n.seat = c.seat;
-    n.answererId = c.userId;
-    n.yes = b.b != 0;
-    c.table->Broadcast(kNtfExitAnswered, &n, sizeof n);
+    c.table->AnswerExit(c.lookerOn ? -1 : c.seat, c.userId, b.a, b.b != 0);
   }
   Reply(c, r, kResultOk);
 }

@@ -70,6 +70,7 @@ class GameServer : public TableHost {
   bool BotAccount(int32_t tableId, int seat, Account* out) override;
   uint64_t NowMs() override { return now_; }
   void HandFinished(int32_t tableId) override;
+  void SeatLeft(int32_t tableId, ConnId conn) override;
 
  private:
   struct Connection;

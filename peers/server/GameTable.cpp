@@ -110,14 +110,18 @@ void GameTable::ScheduleBotsReady() {
   botReadyAt_ = host_.NowMs() + uint64_t(config_.nextHandDelayMs);
 }
 
-void GameTable::VacateSeat(int seat) {
+void GameTable::VacateSeat(int seat, bool agreed) {
   PlayerLeftNotice left{};
   left.userId = seats_[seat].userId;
   left.seat = seat;
   left.hallTable = id_;
+  left.agreed = agreed ? 1 : 0;
+  const ConnId leaver = seats_[seat].conn;
   engine_->ClearSeatPlayer(seat);
   seats_[seat] = TableSeat();
   Broadcast(kNtfPlayerLeft, &left, sizeof left);
+  // The others agreed to the leave: the leaver hears it too.
+  if (agreed && leaver != 0) host_.Notify(leaver, kNtfPlayerLeft, &left, sizeof left);
 }
 
 void GameTable::FillBots() {
@@ -290,6 +294,7 @@ void GameTable::MaybeStartHand() {
 }
 
 void GameTable::StartHand() {
+  ResetExitRequests();
   HandSettings settings;
   settings.pointsPerResult = config_.baseScore;
   settings.silverPerPoint = config_.silverPerPoint;
@@ -460,9 +465,9 @@ void GameTable::EndHand() {
   CloseHand();
 }
 
-void GameTable::SettleLeaver(int seat) {
+void GameTable::SettleLeaver(int seat, bool free) {
   LeaverRecord leaver{};
-  if (!engine_->SettleLeaver(seat, &leaver)) {
+  if (!(free ? engine_->SettleFreeLeaver(seat, &leaver) : engine_->SettleLeaver(seat, &leaver))) {
     SERVER_LOG("table %d: the rules refuse to settle seat %d", id_, seat);
     return;
   }
@@ -473,7 +478,7 @@ void GameTable::SettleLeaver(int seat) {
   GameAbandonedNotice notice{};
   notice.userId = seats_[seat].userId;
   notice.seat = seat;
-  notice.forced = 1;
+  notice.forced = free ? 0 : 1;
   notice.tableId = id_;
   notice.scoreChange = leaver.pointResult;
   notice.silverChange = leaver.silverResult;
@@ -481,11 +486,14 @@ void GameTable::SettleLeaver(int seat) {
   SERVER_LOG("table %d: seat %d (user %d) left the hand, silver %lld %lld %lld %lld",
              id_, seat, seats_[seat].userId, (long long)silver[0],
              (long long)silver[1], (long long)silver[2], (long long)silver[3]);
-  VacateSeat(seat);
+  const ConnId leaverConn = seats_[seat].conn;
+  VacateSeat(seat, free);
+  if (free && leaverConn != 0) host_.SeatLeft(id_, leaverConn);
   CloseHand();
 }
 
 void GameTable::CloseHand() {
+  ResetExitRequests();
   engine_->FinishHand();
   phase_ = TablePhase::kWaiting;
   turnSeat_ = -1;
@@ -584,5 +592,6 @@ uint64_t GameTable::Tick(uint64_t now) {
   if (phase_ == TablePhase::kDealing || phase_ == TablePhase::kShowing)
     consider(phaseDeadline_);
   if (phase_ == TablePhase::kPlaying) consider(turnDeadline_);
+  consider(TickExit(now));
   return next;
 }

@@ -27,7 +27,7 @@ const char* ServerUsage() {
          "  [--greeting-timeout-ms N] [--idle-timeout-ms N]\n"
          "  [--unfinished-timeout-ms N] [--unfinished-bound BYTES]\n"
          "  [--output-pause BYTES] [--output-drop BYTES] [--read-budget BYTES]\n"
-         "  [--log-requests] [--log-max-bytes N] [--log-keep N]\n";
+         "  [--forced-exit] [--log-requests] [--log-max-bytes N] [--log-keep N]\n";
 }
 
 bool ParseServerArgs(int argc, char** argv, ServerConfig* c,
@@ -36,6 +36,10 @@ bool ParseServerArgs(int argc, char** argv, ServerConfig* c,
     const char* name = argv[i];
     if (strcmp(name, "--bot-tables") == 0) {
       c->botOnlyTables = true;
+      continue;
+    }
+    if (strcmp(name, "--forced-exit") == 0) {
+      c->forcedExit = true;
       continue;
     }
     if (strcmp(name, "--log-requests") == 0) {

@@ -16,6 +16,9 @@ struct ServerConfig {
   int32_t maxTableId = 10000;    // further tables are made when entered
   int botsPerTable = 3;          // seats bots take at a table with a client
   bool botOnlyTables = false;    // bot tables play even without a client
+  // 201125 during a hand grants a forced exit (the leaver is settled) instead
+  // of refusing it.
+  bool forcedExit = false;
   int botThinkMs = 800;          // how long a bot thinks before it plays
   int playStartDelayMs = 5000;   // after the bombs are shown, as the client
                                  // shows them
