@@ -6,6 +6,7 @@
 #include "client/CGameApp.h"
 #include "client/CGameServerConn.h"
 #include "client/CTableState.h"
+#include "client/ClientRecords.h"
 
 int32_t CGameApp::MatchStage() const {
   return const_cast<CGameApp*>(this)->GetMatchInfo().stage;
@@ -56,4 +57,34 @@ std::string CGameApp::ShopHost() const {
 
 std::string CGameApp::CharacterFolder(int32_t characterId) const {
   return const_cast<CGameApp*>(this)->GetCharacterDir(characterId);
+}
+
+void CGameApp::RequestMatchTables() {
+  if (CGameServerConn* connection = GetServerConnection()) connection->SendRoomNotice();
+}
+
+void CGameApp::RequestSignUp() {
+  if (CGameServerConn* connection = GetServerConnection()) connection->SignUpMatch();
+}
+
+void CGameApp::RequestGiveUp() {
+  if (CGameServerConn* connection = GetServerConnection()) connection->WithdrawMatch();
+}
+
+void CGameApp::RequestNextRound() {
+  std::string ignored;
+  if (CGameServerConn* connection = GetServerConnection()) connection->SendInGameNotice(&ignored);
+}
+
+void CGameApp::RequestMatchPlayerDetails(int32_t userId) {
+  if (CGameServerConn* connection = GetServerConnection()) connection->SendRoomValue(userId);
+}
+
+void CGameApp::ApplyMatchResult(int32_t, int32_t, int32_t userId, int32_t word24, int32_t word25,
+                                int32_t word66) {
+  MatchSeatRecord* seat = FindSeatExtra(userId);
+  if (seat == nullptr) return;
+  seat->extraValue = word24;
+  seat->word25[0] = word25;
+  seat->entryValue = word66;
 }

@@ -8,6 +8,7 @@
 #include "engine/core/picture/PictureObject.h"
 #include "engine/widgets/EventQueue.h"
 #include "engine/widgets/ImageButton.h"
+#include "engine/widgets/ImageText.h"
 #include "table/frame/SplitterBar.h"
 #include "table/frame/SubSystem.h"
 #include "table/view/CardTableView.h"
@@ -66,10 +67,7 @@ void GameFrame::OnCreate() {
   CreateFrameParts();
   DrawTableBackground();
   CreateChildren();
-  if (host_ != nullptr && host_->InMatch() && eventQueue_ == nullptr) {
-    eventQueue_ = new EventQueue();
-    Attach(eventQueue_);
-  }
+  if (host_ != nullptr && host_->InMatch()) CreateMatchParts();
 }
 
 void GameFrame::SetLayoutProperties() {
@@ -378,6 +376,18 @@ void GameFrame::OnLayout() {
   DrawTableBackground();
   const EngineRect area = GetMainGameRect();
   const int32_t l = area.left, t = area.top, aw = RectWidth(area), ah = RectHeight(area);
+  if (centreAnimation_ != nullptr) centreAnimation_->MoveTo(l + aw / 2, t + ah / 3);
+  if (waitAnimation_ != nullptr) waitAnimation_->MoveTo(l + aw / 2, t + ah / 2);
+  if (tablesLabel_ != nullptr && waitAnimation_ != nullptr) {
+    tablesLabel_->MoveTo(waitAnimation_->GetX(), waitAnimation_->GetTop() - tablesLabel_->GetHeight() / 2 - 5);
+  }
+  if (resultBoard_ != nullptr) resultBoard_->MoveTo(l + aw / 2, t + 3 * ah / 5);
+  if (countdownText_ != nullptr) countdownText_->MoveTo(l + aw / 2, t + ah / 2);
+  if (roundLabel_ != nullptr) roundLabel_->MoveTo(l + aw / 2, t + ah / 2);
+  if (giveUpButton_ != nullptr) {
+    giveUpButton_->MoveTo(l + giveUpButton_->GetWidth() / 2, t + ah - giveUpButton_->GetHeight() / 2);
+  }
+  if (signUpButton_ != nullptr) signUpButton_->MoveTo(l + aw / 2, t + 2 * ah / 3);
   if (autoPlay_ != nullptr) {
     autoPlay_->MoveTo(l + aw / 2, t + ah / 2);
     autoPlay_->Refresh();

@@ -48,6 +48,37 @@ int32_t GameFrame::HandleEvent(EventRecord* record) {
       if (host_ != nullptr) host_->AnswerExitRequest(static_cast<int32_t>(record->param), static_cast<int32_t>(record->data));
       return 1;
     }
+    case kFrameMatchBegin:
+      if (host_ != nullptr) host_->RequestMatchTables();
+      return 1;
+    case kFrameNextRound:
+      RequestNextRound();
+      return 1;
+    case kFrameMatchFinished:
+    case kFrameMatchResult: {
+      // A copy from the event queue: the queue hands on the next one, the
+      // copy is shown and freed.
+      if (eventQueue_ != nullptr) eventQueue_->Done();
+      void* copy = reinterpret_cast<void*>(record->param);
+      const size_t size = static_cast<size_t>(record->data);
+      if (record->code == kFrameMatchFinished) {
+        ShowMatchFinished(copy, size);
+      } else {
+        ShowMatchResult(copy, size);
+      }
+      std::free(copy);
+      record->param = 0;
+      return 1;
+    }
+    case kFrameSignUp:
+      RequestSignUp();
+      return 1;
+    case kFrameGiveUp:
+      RequestGiveUp();
+      return 1;
+    case kFrameCountdownTick:
+      TickMatchCountdown();
+      return 1;
     case kFrameSettings:
       OpenSettings();
       return 1;

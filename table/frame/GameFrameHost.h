@@ -61,6 +61,22 @@ class GameFrameHost {
   virtual void ReportLeaveToHall() {}
   virtual void StopCommunication() {}
 
+  // --- Match requests (their outcome comes as notifications) ---
+  virtual void RequestMatchState() {}                  // 201220
+  virtual void RequestMatchTables() {}                 // 201221
+  virtual void RequestSignUp() {}                      // 201231
+  virtual void RequestGiveUp() {}                      // 201232
+  virtual void RequestNextRound() {}                   // 201161
+  virtual void RequestMatchPlayerDetails(int32_t userId) { (void)userId; }  // 201230
+  // The own match state and rank of the result, and the own seat's match
+  // record words 24, 25 and 66.
+  virtual void ApplyMatchResult(int32_t state, int32_t rank, int32_t userId, int32_t word24,
+                                int32_t word25, int32_t word66) {
+    (void)state, (void)rank, (void)userId, (void)word24, (void)word25, (void)word66;
+  }
+  // Orders the match ranking and has the match list rebuilt.
+  virtual void SortMatchList() {}
+
   // --- Chat and pages ---
   virtual void AddSystemLine(const char* text) { (void)text; }
   // Asks the hall to open the address (kind 11); without the hall the
