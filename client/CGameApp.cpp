@@ -91,7 +91,6 @@ CGameApp::CGameApp(const char* productName, int32_t defaultPort, int32_t, int32_
 }
 
 CGameApp::~CGameApp() {
-  if (restartPending_) RestartSelf();
   delete mainWindow_;
   mainWindow_ = nullptr;
 }
@@ -168,6 +167,10 @@ int CGameApp::ExitInstance() {
   QefLogShutdown();
   QefUnregisterSocketWindowClass();
   StopCommThread();
+  // The program starts again as it ends (after the network failure); the
+  // restart runs here rather than in the destructor, where it could not
+  // reach the class's own process start.
+  if (restartPending_) RestartSelf();
   return 0;
 }
 

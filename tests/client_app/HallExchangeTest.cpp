@@ -22,18 +22,9 @@ class TestApp : public CReplayGameApp {
   TestApp() : CReplayGameApp("hwmb", 21660, 2, 0) {}
   GameFrame* CreateRootScene() override { return nullptr; }
   CLumenvarWnd* NewMainWindow() override { return nullptr; }
+  // A pending restart at the end of a test must not start this program.
+  int LaunchRestart(const std::string&) override { return 1; }
 };
-
-std::string Hex(const void* data, size_t n) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  const uint8_t* p = static_cast<const uint8_t*>(data);
-  for (size_t i = 0; i < n; ++i) {
-    out += digits[p[i] >> 4];
-    out += digits[p[i] & 15];
-  }
-  return out;
-}
 
 template <typename F>
 bool WaitFor(F condition, DWORD ms) {

@@ -22,13 +22,18 @@ class OwnServer {
     // The shell sees the Linux path; Wine reads it as drive Z:.
     dir_ = peers.dir.substr(peers.dir.rfind(':') + 1) + name;
     std::string bin = peers.ports.Get("serverbin");
-    std::string script = "mkdir -p " + dir_ + "/data; rm -f " + dir_ + "/out; " + bin +
+    // A name of this start's own: the shell may still be starting when the
+    // file is first looked for, and an older file must not answer.
+    const std::string tag = std::to_string(::GetTickCount());
+    out_ = dir_ + "/out-" + tag;
+    log_ = dir_ + "/server-" + tag + ".log";
+    std::string script = "mkdir -p " + dir_ + "/data; " + bin +
                          " --listen 127.0.0.1:0 --data " + dir_ + "/data --bots 3 " +
-                         "--bot-think-ms 0 --log " + dir_ + "/server.log " + options + " > " +
-                         dir_ + "/out 2>&1 & echo $! > " + dir_ + "/pid";
+                         "--bot-think-ms 0 --log-requests --log " + log_ + " " + options + " > " +
+                         out_ + " 2>&1 & echo $! > " + dir_ + "/pid";
     if (!Shell(script)) return false;
     return WaitUntil([&] {
-      std::string out = "\n" + ReadFileText("Z:" + dir_ + "/out");
+      std::string out = "\n" + ReadFileText("Z:" + out_);
       size_t line = out.find("\nlistening ");
       while (line != std::string::npos && !std::isdigit(static_cast<unsigned char>(out[line + 11]))) {
         line = out.find("\nlistening ", line + 1);
@@ -43,7 +48,7 @@ class OwnServer {
   }
   ~OwnServer() { Stop(); }
   int Port() const { return port_; }
-  std::string Log() const { return ReadFileText("Z:" + dir_ + "/server.log"); }
+  std::string Log() const { return ReadFileText("Z:" + log_); }
 
   static bool Shell(const std::string& script) {
     std::string command = "Z:\\bin\\sh -c \"" + script + "\"";
@@ -62,6 +67,8 @@ class OwnServer {
 
  private:
   std::string dir_;
+  std::string out_;
+  std::string log_;
   int port_ = 0;
 };
 
@@ -78,17 +85,6 @@ class ClientSystemTest : public ::testing::Test {
 
   SystemPeers peers_;
 };
-
-std::string Hex(const void* data, size_t n) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  const uint8_t* p = static_cast<const uint8_t*>(data);
-  for (size_t i = 0; i < n; ++i) {
-    out += digits[p[i] >> 4];
-    out += digits[p[i] & 15];
-  }
-  return out;
-}
 
 std::string ReportLine(uint32_t kind, HWND window) {
   return "recv copydata kind=" + std::to_string(kind) + " size=188 from=" +

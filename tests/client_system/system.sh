@@ -51,7 +51,7 @@ case "$cmd" in
     build_missing "$web" hwmb-web || exit 1
     rm -rf "$dir/data"/* "$dir"/*.out "$dir"/*.log
     "$server" --listen 127.0.0.1:0 --data "$dir/data" --bots 3 --bot-think-ms 0 \
-      --log "$dir/server.log" > "$dir/server.out" 2>&1 &
+      --log-requests --log "$dir/server.log" > "$dir/server.out" 2>&1 &
     echo $! > "$dir/server.pid"
     "$web" --listen 127.0.0.1:0 --root "$dir/web" --log "$dir/web.log" \
       > "$dir/web.out" 2>&1 &

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -94,6 +95,18 @@ class HallProcess {
   PROCESS_INFORMATION pi_ = {};
   HWND window_ = nullptr;
 };
+
+// The bytes as the hall's "send" command takes them.
+inline std::string Hex(const void* data, size_t n) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  const uint8_t* p = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < n; ++i) {
+    out += digits[p[i] >> 4];
+    out += digits[p[i] & 15];
+  }
+  return out;
+}
 
 // A folder of the test's own under the temporary folder, ending in a
 // backslash.
