@@ -3,6 +3,9 @@
 // that paints the frame into the memory surface) against the same resize
 // and tick of a root that only tiles the table pattern into the background.
 // The "ratio" counter is frame / background.
+//
+// Match tick: one engine tick of the match scene with the countdown and the
+// waiting animation running, against a tick of a scene with nothing in it.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -30,7 +33,12 @@ class BenchDesktop : public NullFrameDesktop {
 class BenchHost : public GameFrameHost {
  public:
   void EnterGame() override {}
+  bool InMatch() const override { return match; }
+  bool match = false;
 };
+
+// A root with nothing to draw.
+class EmptyRoot : public AreaObject {};
 
 // The table pattern tiled over the view, nothing else.
 class BackgroundOnly : public AreaObject {
@@ -53,7 +61,8 @@ class BackgroundOnly : public AreaObject {
 
 class Rig {
  public:
-  explicit Rig(bool frame) {
+  enum Kind { kBackground, kFrame, kMatch, kEmpty };
+  explicit Rig(Kind kind) {
     SetAppDir(FRAME_PROGRAM_DIR);
     auto c = std::make_unique<ManualEngineClock>();
     clock_ = c.get();
@@ -69,17 +78,28 @@ class Rig {
     factory_ = std::make_unique<PictureObjectFactory>(std::move(renderer));
     objects_->SetFactory(factory_.get());
     Resize(1280, 1024);
-    if (frame) {
+    if (kind == kFrame || kind == kMatch) {
+      host_.match = kind == kMatch;
       auto* scene = new CGameScene();
       scene->SetHost(&host_);
       scene->SetDesktop(std::make_unique<BenchDesktop>());
+      scene_ = scene;
       root_ = scene;
-    } else {
+    } else if (kind == kBackground) {
       root_ = new BackgroundOnly();
+    } else {
+      root_ = new EmptyRoot();
     }
     objects_->AddObject(root_, nullptr);
     root_->SetArea(MakeRect(0, 0, 1280, 1024));
     Tick();
+    if (kind == kMatch) {
+      // A day of countdown, the arranging-tables animation looping.
+      scene_->Match().countdown = 86400;
+      scene_->ShowMatchWaiting();
+      scene_->SetWaitAnimation(1);
+      Tick();
+    }
   }
   void Resize(int32_t w, int32_t h) {
     paint_->Resize(w, h);
@@ -94,6 +114,7 @@ class Rig {
     root_->OnLayout();
     Tick();
   }
+  // One engine tick 10 ms on (the countdown ticks every 100th).
   void Tick() {
     now_ += 10;
     clock_->Set(now_);
@@ -108,14 +129,15 @@ class Rig {
   MemoryPaintModule* paint_ = nullptr;
   std::unique_ptr<PictureObjectFactory> factory_;
   AreaObject* root_ = nullptr;
+  GameFrame* scene_ = nullptr;
   uint64_t now_ = 0;
   bool big_ = true;
 };
 
 void BM_FrameResizeAndPaint(benchmark::State& state) {
-  Rig background(false);
+  Rig background(Rig::kBackground);
   const double baseline = MedianNanos([&] { background.Step(); }, 31);
-  Rig frame(true);
+  Rig frame(Rig::kFrame);
   LoopClock clock;
   for (auto _ : state) frame.Step();
   const double perStep = clock.NanosPerIteration(state);
@@ -123,6 +145,18 @@ void BM_FrameResizeAndPaint(benchmark::State& state) {
   state.counters["background_us"] = baseline / 1000.0;
 }
 BENCHMARK(BM_FrameResizeAndPaint)->Unit(benchmark::kMicrosecond);
+
+void BM_MatchTick(benchmark::State& state) {
+  Rig empty(Rig::kEmpty);
+  const double baseline = MedianNanos([&] { empty.Tick(); }, 201);
+  Rig match(Rig::kMatch);
+  LoopClock clock;
+  for (auto _ : state) match.Tick();
+  const double perTick = clock.NanosPerIteration(state);
+  state.counters["ratio"] = baseline > 0 ? perTick / baseline : 0;
+  state.counters["empty_us"] = baseline / 1000.0;
+}
+BENCHMARK(BM_MatchTick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

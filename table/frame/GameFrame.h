@@ -307,6 +307,11 @@ class GameFrame : public AreaObject {
 
  protected:
   static void Ignore(const void*, size_t) {}
+  // The background layer's pieces: the pattern over the whole view, the
+  // four corners of the table area, then the frame parts and the splitter.
+  void TilePattern();
+  void DrawTableCorners(const EngineRect& area);
+  void DrawFrameParts();
   // Hands {0, code, param, 0} straight to the object's handler.
   static void Deliver(SceneObject* target, uint32_t code, intptr_t param);
   int32_t NextPopupCount();
@@ -330,6 +335,9 @@ class GameFrame : public AreaObject {
   ImageText* MakeImageText(const char* words, const char* wordPicture);
   void SetMatchText(ImageText* text, std::string* keep, const std::string& value);
   void Loop(PictureObject* picture);
+  // The waiting animation shows that picture (resized to it), looping;
+  // centred on the table view when asked.
+  void ShowWaitPicture(const char* picture, bool centre);
   void ResizeCanvas(CanvasObject* canvas, int32_t width, int32_t height);
   void PostCloseToWindow();
 

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "client/PlayerRecord.h"
@@ -35,6 +36,16 @@ constexpr const char* kFeeWords = "比赛倒计时:天时分秒小报名费银�
 constexpr size_t kTablesTextOffset = 28;
 
 int32_t RectWidth(const EngineRect& r) { return r.right - r.left; }
+
+// Deactivates and refreshes each object that exists.
+void HideAll(std::initializer_list<SceneObject*> objects) {
+  for (SceneObject* o : objects) {
+    if (o != nullptr) {
+      o->Deactivate();
+      o->Refresh();
+    }
+  }
+}
 int32_t RectHeight(const EngineRect& r) { return r.bottom - r.top; }
 
 int32_t WordAt(const void* data, size_t length, size_t index) {
@@ -154,14 +165,7 @@ void GameFrame::ShowSelfCancelBoard() {
 
 void GameFrame::ShowSignUpBoardWith(const char* picture, int32_t feeGap) {
   if (waitAnimation_ == nullptr) return;
-  StopObjectActions(waitAnimation_->GetId());
-  ImageInfo image = Picture(picture);
-  waitAnimation_->SetImage(&image, true);
-  const EngineRect area = GetMainGameRect();
-  waitAnimation_->MoveTo(area.left + RectWidth(area) / 2, area.top + RectHeight(area) / 2);
-  waitAnimation_->Activate();
-  waitAnimation_->Refresh();
-  Loop(waitAnimation_);
+  ShowWaitPicture(picture, true);
   if (signUpButton_ != nullptr) {
     signUpButton_->SetEnabled(true);
     signUpButton_->Activate();
@@ -208,35 +212,16 @@ void GameFrame::OnWithdrawn() {
 
 void GameFrame::HideMatchBoard() {
   if (signUpButton_ == nullptr) return;
-  for (SceneObject* o : std::initializer_list<SceneObject*>{signUpButton_, giveUpButton_}) {
-    if (o != nullptr) {
-      o->Deactivate();
-      o->Refresh();
-    }
-  }
-  if (waitAnimation_ != nullptr) {
-    StopObjectActions(waitAnimation_->GetId());
-    waitAnimation_->Deactivate();
-    waitAnimation_->Refresh();
-  }
-  for (SceneObject* o : std::initializer_list<SceneObject*>{GetSystemBoard(), feeText_, tablesLabel_}) {
-    if (o != nullptr) {
-      o->Deactivate();
-      o->Refresh();
-    }
-  }
+  HideAll({signUpButton_, giveUpButton_});
+  if (waitAnimation_ != nullptr) StopObjectActions(waitAnimation_->GetId());
+  HideAll({waitAnimation_, GetSystemBoard(), feeText_, tablesLabel_});
   StopMatchCountdown();
 }
 
 void GameFrame::HideMatchWaitBoard() {
   if (waitAnimation_ == nullptr) return;
   StopObjectActions(waitAnimation_->GetId());
-  for (SceneObject* o : std::initializer_list<SceneObject*>{waitAnimation_, tablesLabel_, signUpButton_, giveUpButton_}) {
-    if (o != nullptr) {
-      o->Deactivate();
-      o->Refresh();
-    }
-  }
+  HideAll({waitAnimation_, tablesLabel_, signUpButton_, giveUpButton_});
 }
 
 void GameFrame::SetWaitAnimation(int32_t kind) {
@@ -246,9 +231,17 @@ void GameFrame::SetWaitAnimation(int32_t kind) {
                         : kind == 3 ? "animation_WaitCaclRank"
                         : kind == 4 ? "animation_WaitFinal"
                                     : nullptr;
-  if (picture == nullptr) return;
+  if (picture != nullptr) ShowWaitPicture(picture, false);
+}
+
+void GameFrame::ShowWaitPicture(const char* picture, bool centre) {
+  StopObjectActions(waitAnimation_->GetId());
   ImageInfo image = Picture(picture);
   waitAnimation_->SetImage(&image, true);
+  if (centre) {
+    const EngineRect area = GetMainGameRect();
+    waitAnimation_->MoveTo(area.left + RectWidth(area) / 2, area.top + RectHeight(area) / 2);
+  }
   waitAnimation_->Activate();
   waitAnimation_->Refresh();
   Loop(waitAnimation_);
@@ -338,12 +331,7 @@ void GameFrame::OnMatchBegin(const void*, size_t) {
   Deliver(GetSubSystem(), 80000025, 0);
   HideMatchBoard();
   SetWaitAnimation(1);
-  waitAnimation_->Deactivate();
-  waitAnimation_->Refresh();
-  if (tablesLabel_ != nullptr) {
-    tablesLabel_->Deactivate();
-    tablesLabel_->Refresh();
-  }
+  HideAll({waitAnimation_, tablesLabel_});
   PlaySound("Snd_GameStart", 1, nullptr);
   if (matchBeginGroup_ != nullptr) StopGroup(matchBeginGroup_);
   matchBeginGroup_ = BeginGroup();
@@ -368,14 +356,7 @@ void GameFrame::ShowTablesWaiting(const void* data, size_t length) {
   const char* from = static_cast<const char*>(data) + kTablesTextOffset;
   const std::string text(from, strnlen(from, length - kTablesTextOffset));
   if (flag != 0) {
-    StopObjectActions(waitAnimation_->GetId());
-    ImageInfo image = Picture(text.c_str());
-    waitAnimation_->SetImage(&image, true);
-    const EngineRect area = GetMainGameRect();
-    waitAnimation_->MoveTo(area.left + RectWidth(area) / 2, area.top + RectHeight(area) / 2);
-    waitAnimation_->Activate();
-    waitAnimation_->Refresh();
-    Loop(waitAnimation_);
+    ShowWaitPicture(text.c_str(), true);
   } else if (!text.empty() && host_ != nullptr) {
     host_->AddSystemLine((" <z=zq系统通知><c=255> " + text).c_str());
   }
@@ -410,14 +391,7 @@ void GameFrame::ResetTableView() { Deliver(GetMainGame(), 80000003, 0); }
 void GameFrame::ShowStateBoard(const char* picture, bool stopCountdown) {
   if (waitAnimation_ == nullptr) return;
   if (stopCountdown) StopMatchCountdown();
-  StopObjectActions(waitAnimation_->GetId());
-  ImageInfo image = Picture(picture);
-  waitAnimation_->SetImage(&image, true);
-  const EngineRect area = GetMainGameRect();
-  waitAnimation_->MoveTo(area.left + RectWidth(area) / 2, area.top + RectHeight(area) / 2);
-  waitAnimation_->Activate();
-  waitAnimation_->Refresh();
-  Loop(waitAnimation_);
+  ShowWaitPicture(picture, true);
   EventRecord close = MakeEventRecord(GetId(), kFrameCloseWindow);
   StartDelay(static_cast<uint32_t>(closeDelay_) * 1000u, &close);
 }
@@ -571,13 +545,6 @@ void GameFrame::ShowMatchResult(const void* data, size_t length) {
   Deliver(GetMainGame(), 80000052, 0);
 }
 
-void GameFrame::HideMatchResult() {
-  for (SceneObject* o : std::initializer_list<SceneObject*>{resultBoard_, dimOverlay_}) {
-    if (o != nullptr) {
-      o->Deactivate();
-      o->Refresh();
-    }
-  }
-}
+void GameFrame::HideMatchResult() { HideAll({resultBoard_, dimOverlay_}); }
 
 void GameFrame::RequestBoardPlayerDetails() {}
