@@ -94,6 +94,7 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost {
   void ApplyMatchResult(int32_t state, int32_t rank, int32_t userId, int32_t word24, int32_t word25,
                         int32_t word66) override;
   void SortMatchList() override { CGameClient::SortMatchList(); }
+  bool OwnMatchStanding(int32_t* needed, int32_t* level) const override;
   void ReportLeaveToHall() override { SendHallReport(GetMainHwnd()); }
   void StopCommunication() override { StopCommThread(); }
   void AddSystemLine(const char* text) override { ShowSystemText(text); }

@@ -88,3 +88,12 @@ void CGameApp::ApplyMatchResult(int32_t, int32_t, int32_t userId, int32_t word24
   seat->word25[0] = word25;
   seat->entryValue = word66;
 }
+
+bool CGameApp::OwnMatchStanding(int32_t* needed, int32_t* level) const {
+  auto* self = const_cast<CGameApp*>(this);
+  MatchSeatRecord* seat = self->FindSeatExtra(GetUserId());
+  if (seat == nullptr) return false;
+  *needed = self->GetMatchInfo().word3[6] - seat->word25[0];
+  *level = seat->extraValue;
+  return true;
+}

@@ -237,6 +237,8 @@ class GameFrame : public AreaObject {
   virtual void OnEntryResult210210();
   virtual void OnEntryResult210220();
   virtual void ShowMatchWaiting();
+  // The welcome line of the match in the system chat.
+  virtual void ShowMatchWelcome();
   virtual void ShowSignUpBoard();
   virtual void ShowWashoutBoard() { ShowStateBoard("bit_Washout", false); }
   virtual void ShowMatchEndBoard() { ShowStateBoard("bit_MatchEnd", false); }

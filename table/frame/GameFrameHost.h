@@ -74,6 +74,13 @@ class GameFrameHost {
                                 int32_t word25, int32_t word66) {
     (void)state, (void)rank, (void)userId, (void)word24, (void)word25, (void)word66;
   }
+  // The own match standing: rank points still needed (word 9 of the match
+  // state less word 25 of the own seat's match record) and the rank level
+  // (word 24). False without an own match record.
+  virtual bool OwnMatchStanding(int32_t* needed, int32_t* level) const {
+    (void)needed, (void)level;
+    return false;
+  }
   // Orders the match ranking and has the match list rebuilt.
   virtual void SortMatchList() {}
 

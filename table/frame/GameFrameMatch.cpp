@@ -153,6 +153,15 @@ void GameFrame::ShowMatchWaiting() {
     giveUpButton_->Refresh();
   }
   Deliver(GetSubSystem(), 80000083, 0);
+  ShowMatchWelcome();
+}
+
+void GameFrame::ShowMatchWelcome() {
+  int32_t needed = 0, level = 0;
+  if (host_ == nullptr || !host_->OwnMatchStanding(&needed, &level)) return;
+  host_->AddSystemLine(Printf(" <z=zq系统通知><c=%d> 欢迎加入比赛,您还需要获得:\r\n<c=%d>%d段位分<c=%d>升入<z=bit_Duan,%d><m=kjf加油>\r\n",
+                              527845, 16711680, static_cast<int>(needed), 527845, static_cast<int>(level + 1))
+                           .c_str());
 }
 
 void GameFrame::ShowSignUpBoard() { ShowSignUpBoardWith("animation_NoSignUp", 10); }

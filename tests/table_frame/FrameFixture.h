@@ -118,6 +118,12 @@ class TestFrameHost : public GameFrameHost {
     ownRank = rank;
     resultUser = userId;
   }
+  bool OwnMatchStanding(int32_t* needed, int32_t* level) const override {
+    if (!hasStanding) return false;
+    *needed = standingNeeded;
+    *level = standingLevel;
+    return true;
+  }
   void ReportLeaveToHall() override { requests.push_back("report"); }
   void StopCommunication() override { requests.push_back("stop"); }
   void AddSystemLine(const char* text) override { lines.push_back(text); }
@@ -140,6 +146,9 @@ class TestFrameHost : public GameFrameHost {
     players.push_back(p);
   }
 
+  bool hasStanding = false;
+  int32_t standingNeeded = 0;
+  int32_t standingLevel = 0;
   int32_t ownState = 0;
   int32_t ownRank = 0;
   int32_t resultUser = 0;

@@ -76,6 +76,23 @@ TEST_F(FrameMatchTest, WaitingAtThirtySecondsShowsGiveUpUntilTheNextTick) {
   EXPECT_FALSE(frame->GetGiveUpButton()->IsActive());
 }
 
+TEST_F(FrameMatchTest, WelcomeLineNamesThePointsStillNeeded) {
+  StartMatch(100);
+  frame->ShowMatchWelcome();
+  EXPECT_TRUE(host.lines.empty()) << "no own match record: no line";
+  host.hasStanding = true;
+  host.standingNeeded = 120;
+  host.standingLevel = 3;
+  frame->ShowMatchWaiting();
+  ASSERT_EQ(1u, host.lines.size());
+  EXPECT_EQ(" <z=zq系统通知><c=527845> 欢迎加入比赛,您还需要获得:\r\n<c=16711680>120段位分<c=527845>升入"
+            "<z=bit_Duan,4><m=kjf加油>\r\n",
+            host.lines[0]);
+  host.standingNeeded = -5;
+  frame->ShowMatchWelcome();
+  EXPECT_NE(std::string::npos, host.lines[1].find(">-5段位分")) << "not clamped";
+}
+
 TEST_F(FrameMatchTest, ZeroCountdownShowsTheFixedText) {
   StartMatch(0);
   frame->ShowMatchWaiting();
