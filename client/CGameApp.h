@@ -95,6 +95,8 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost {
                         int32_t word66) override;
   void SortMatchList() override { CGameClient::SortMatchList(); }
   bool OwnMatchStanding(int32_t* needed, int32_t* level) const override;
+  bool BuildMatchPlayerDetail(int32_t userId, MatchPlayerDetail* out) const override;
+  std::string WealthTitle(int32_t silver) const override;
   void ReportLeaveToHall() override { SendHallReport(GetMainHwnd()); }
   void StopCommunication() override { StopCommThread(); }
   void AddSystemLine(const char* text) override { ShowSystemText(text); }

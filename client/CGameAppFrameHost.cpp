@@ -7,6 +7,10 @@
 #include "client/CGameServerConn.h"
 #include "client/CTableState.h"
 #include "client/ClientRecords.h"
+#include "client/ClientUtil.h"
+#include "table/frame/MatchRecords.h"
+
+#include <cstring>
 
 int32_t CGameApp::MatchStage() const {
   return const_cast<CGameApp*>(this)->GetMatchInfo().stage;
@@ -96,4 +100,27 @@ bool CGameApp::OwnMatchStanding(int32_t* needed, int32_t* level) const {
   *needed = self->GetMatchInfo().word3[6] - seat->word25[0];
   *level = seat->extraValue;
   return true;
+}
+
+bool CGameApp::BuildMatchPlayerDetail(int32_t userId, MatchPlayerDetail* out) const {
+  MatchSeatRecord* seat = const_cast<CGameApp*>(this)->FindSeatExtra(userId);
+  if (seat == nullptr) return false;
+  int32_t from[72];
+  int32_t to[40] = {};
+  std::memcpy(from, seat, sizeof(from));
+  // Words 0..16 carry the ids and both texts (bytes 20..67).
+  for (int i = 0; i <= 16; ++i) to[i] = from[i];
+  to[17] = from[24];
+  to[18] = from[25];
+  to[19] = from[66];
+  for (int i = 0; i < 5; ++i) to[20 + i] = from[27 + i];
+  to[25] = 0;
+  for (int i = 0; i < 8; ++i) to[26 + i] = from[46 + i];
+  std::memcpy(out, to, sizeof(to));
+  return true;
+}
+
+std::string CGameApp::WealthTitle(int32_t silver) const {
+  char title[128];
+  return GetWealthTitle(silver, title, sizeof(title));
 }

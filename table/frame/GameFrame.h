@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/object/AreaObject.h"
 #include "engine/core/util/EngineRect.h"
@@ -257,7 +258,9 @@ class GameFrame : public AreaObject {
   // 211220: word 4 a flag, word 5 tables still playing, word 6 places that
   // advance, a text from byte 28 (read within the payload).
   virtual void ShowTablesWaiting(const void* data, size_t length);
-  virtual void ShowMatchPlayerBoard(const void* data, size_t length) { Ignore(data, length); }
+  // 211241: a 160-byte MatchPlayerDetail (a shorter one is logged and
+  // dropped), shown pinned beside the user list.
+  virtual void ShowMatchPlayerBoard(const void* data, size_t length);
   // 211190 and 211191 through the event queue, in the server's order.
   virtual void PostMatchFinished(const void* data, size_t length);
   virtual void PostMatchResult(const void* data, size_t length);
@@ -298,12 +301,26 @@ class GameFrame : public AreaObject {
   // The award or the exchange button of the result board, whichever the
   // last result shows.
   ImageButton* GetResultActionButton() const;
-  virtual void RefreshPlayerBoard() {}
-  // The hall's details of a user (kind 7).
-  virtual void FillPlayerBoard(const void* record) { (void)record; }
-  virtual void ShowPlayerBoardAt(int32_t userId, int32_t x, int32_t y) {
-    (void)userId, (void)x, (void)y;
-  }
+  // --- Player detail board ---
+  virtual void RefreshPlayerBoard();
+  // The ordinary filling from a PlayerRecord (the hall's kind 7).
+  virtual void FillPlayerBoard(const void* record);
+  virtual void FillMatchPlayerBoard(const void* detail);
+  // Near the point (client coordinates), opening toward the table's middle.
+  virtual void ShowPlayerBoardAt(int32_t userId, int32_t x, int32_t y);
+  virtual void ShowPlayerBoardBesideList(int32_t userId, int32_t pinned);
+  virtual void ShowMatchPlayerBoardFor(int32_t userId, int32_t x, int32_t y);
+  virtual void FadeOutPlayerBoard(int32_t userId);
+  // Shows a player's details: from the roster without the hall, else the
+  // hall is asked and its kind-7 answer fills the board.
+  void ShowPlayerInfo(int32_t userId, int hideFirst);
+  bool IsPlayerBoardShowing(int32_t userId) const;
+  CanvasObject* GetPlayerBoard() const { return playerBoard_; }
+  int32_t GetBoardUserId() const { return boardUser_; }
+  int32_t GetBoardCharacterId() const { return boardCharacter_; }
+  bool IsBoardPinned() const { return boardPinned_; }
+  // The texts of the last filling, line by line.
+  const std::vector<std::string>& BoardLines() const { return boardLines_; }
   // The match's event queue; null outside a match.
   EventQueue* GetEventQueue() const { return eventQueue_; }
 
@@ -332,6 +349,8 @@ class GameFrame : public AreaObject {
   uint8_t lastMatchResult_[172] = {};
 
  private:
+  void MakePlayerBoard(bool hoverRoutes);
+  void BoardText(int32_t x, int32_t y, const std::string& text);
   void ShowStateBoard(const char* picture, bool stopCountdown);
   void ShowSignUpBoardWith(const char* picture, int32_t feeGap);
   ImageText* MakeImageText(const char* words, const char* wordPicture);
@@ -401,6 +420,11 @@ class GameFrame : public AreaObject {
   std::string roundString_;
   std::string resultMarkup_;
   std::string resultRankString_;
+  CanvasObject* playerBoard_ = nullptr;
+  int32_t boardUser_ = -1;
+  int32_t boardCharacter_ = -1;
+  bool boardPinned_ = false;
+  std::vector<std::string> boardLines_;
 };
 
 // The table view's and the side panel's areas and a character's picture

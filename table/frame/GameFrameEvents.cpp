@@ -79,6 +79,46 @@ int32_t GameFrame::HandleEvent(EventRecord* record) {
     case kFrameCountdownTick:
       TickMatchCountdown();
       return 1;
+    case kFrameBuyClothes:
+      OpenClothesShop(boardCharacter_);
+      return 1;
+    case kFrameBoardUser:
+      return 1;
+    case kFramePlayerBoardFor: {
+      const int32_t* point = reinterpret_cast<const int32_t*>(record->data);
+      ShowMatchPlayerBoardFor(static_cast<int32_t>(record->param), point ? point[0] : 0, point ? point[1] : 0);
+      return 1;
+    }
+    case kFramePlayerBoardFade: {
+      // Data word 5 names the object the pointer went to; the board itself
+      // does not fade.
+      const int32_t* words = reinterpret_cast<const int32_t*>(record->data);
+      if (words != nullptr && playerBoard_ != nullptr && static_cast<uint32_t>(words[5]) == playerBoard_->GetId()) {
+        return 1;
+      }
+      FadeOutPlayerBoard(static_cast<int32_t>(record->param));
+      return 1;
+    }
+    case kFramePlayerBoardEnter:
+      if (!boardPinned_ && playerBoard_ != nullptr) {
+        StopObjectActions(playerBoard_->GetId());
+        StartFadeTo(playerBoard_, 0.2, 1.0, MinActionSteps(), nullptr);
+      }
+      return 1;
+    case kFramePlayerBoardLeave: {
+      if (boardPinned_ || playerBoard_ == nullptr) return 1;
+      const int32_t* point = reinterpret_cast<const int32_t*>(record->data);
+      if (point != nullptr && playerBoard_->HitTest(point[0], point[1])) return 1;
+      FadeOutPlayerBoard(boardUser_);
+      return 1;
+    }
+    case kFramePlayerBoardClose:
+      boardPinned_ = false;
+      if (playerBoard_ != nullptr) {
+        playerBoard_->Deactivate();
+        playerBoard_->Refresh();
+      }
+      return 1;
     case kFrameSettings:
       OpenSettings();
       return 1;

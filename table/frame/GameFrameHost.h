@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+struct MatchPlayerDetail;
 struct PlayerRecord;
 
 class GameFrameHost {
@@ -81,6 +82,12 @@ class GameFrameHost {
     (void)needed, (void)level;
     return false;
   }
+  // A match player's details from the application's match record of the
+  // seat; false when it has none.
+  virtual bool BuildMatchPlayerDetail(int32_t userId, MatchPlayerDetail* out) const {
+    (void)userId, (void)out;
+    return false;
+  }
   // Orders the match ranking and has the match list rebuilt.
   virtual void SortMatchList() {}
 
@@ -95,6 +102,12 @@ class GameFrameHost {
   virtual std::string ShopHost() const { return std::string(); }
   // The match web address (byte 200 of the match block).
   virtual std::string MatchUrl() const { return std::string(); }
+
+  // The wealth title of a silver amount (GBK).
+  virtual std::string WealthTitle(int32_t silver) const {
+    (void)silver;
+    return std::string();
+  }
 
   // --- Skin and files ---
   virtual std::string GameTitle() const { return std::string(); }

@@ -18,6 +18,7 @@
 #include "engine/widgets/ImageText.h"
 #include "engine/widgets/richtext/RichTextBox.h"
 #include "net/QefLog.h"
+#include "table/frame/FrameText.h"
 #include "table/frame/GameFrame.h"
 #include "table/frame/MatchRecords.h"
 #include "table/frame/SubSystem.h"
@@ -56,15 +57,6 @@ int32_t WordAt(const void* data, size_t length, size_t index) {
   return w;
 }
 
-std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Printf(const char* format, ...) {
-  char text[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof(text), format, args);
-  va_end(args);
-  return text;
-}
 }  // namespace
 
 ImageText* GameFrame::MakeImageText(const char* words, const char* wordPicture) {
@@ -159,7 +151,7 @@ void GameFrame::ShowMatchWaiting() {
 void GameFrame::ShowMatchWelcome() {
   int32_t needed = 0, level = 0;
   if (host_ == nullptr || !host_->OwnMatchStanding(&needed, &level)) return;
-  host_->AddSystemLine(Printf(" <z=zq系统通知><c=%d> 欢迎加入比赛,您还需要获得:\r\n<c=%d>%d段位分<c=%d>升入<z=bit_Duan,%d><m=kjf加油>\r\n",
+  host_->AddSystemLine(FrameFormat(" <z=zq系统通知><c=%d> 欢迎加入比赛,您还需要获得:\r\n<c=%d>%d段位分<c=%d>升入<z=bit_Duan,%d><m=kjf加油>\r\n",
                               527845, 16711680, static_cast<int>(needed), 527845, static_cast<int>(level + 1))
                            .c_str());
 }
@@ -183,8 +175,8 @@ void GameFrame::ShowSignUpBoardWith(const char* picture, int32_t feeGap) {
   }
   if (feeText_ != nullptr && match_.feeAmount != 0 && signUpButton_ != nullptr) {
     std::string fee;
-    if (match_.feeKind == 1) fee = Printf("报名费%d两\r\n", static_cast<int>(match_.feeAmount));
-    if (match_.feeKind == 2) fee = Printf("报名费%d通宝\r\n", static_cast<int>(match_.feeAmount));
+    if (match_.feeKind == 1) fee = FrameFormat("报名费%d两\r\n", static_cast<int>(match_.feeAmount));
+    if (match_.feeKind == 2) fee = FrameFormat("报名费%d通宝\r\n", static_cast<int>(match_.feeAmount));
     SetMatchText(feeText_, &feeString_, fee);
     feeText_->MoveTo(signUpButton_->GetRight() + feeText_->GetWidth() / 2 + feeGap, signUpButton_->GetY());
     feeText_->Refresh();
@@ -312,10 +304,10 @@ void GameFrame::TickMatchCountdown() {
   const int32_t minutes = (s - (days * 24 + hours) * 3600) / 60;
   const int32_t seconds = s % 60;
   std::string text = "比赛倒计时:";
-  if (days > 0) text += Printf("%d天", static_cast<int>(days));
-  if (hours > 0 || days > 0) text += Printf("%d小时", static_cast<int>(hours));
-  if (minutes > 0 || hours > 0 || days > 0) text += Printf("%d分", static_cast<int>(minutes));
-  text += Printf("%d秒", static_cast<int>(seconds));
+  if (days > 0) text += FrameFormat("%d天", static_cast<int>(days));
+  if (hours > 0 || days > 0) text += FrameFormat("%d小时", static_cast<int>(hours));
+  if (minutes > 0 || hours > 0 || days > 0) text += FrameFormat("%d分", static_cast<int>(minutes));
+  text += FrameFormat("%d秒", static_cast<int>(seconds));
   SetMatchText(countdownText_, &countdownString_, text);
   if (s <= 60 && giveUpButton_ != nullptr) {
     giveUpButton_->Deactivate();
@@ -371,8 +363,8 @@ void GameFrame::ShowTablesWaiting(const void* data, size_t length) {
   }
   if (tables > 0) {
     SetMatchText(tablesLabel_, &tablesString_,
-                 places > 0 ? Printf(" 还有%d桌游戏中，前%d名晋级", static_cast<int>(tables), static_cast<int>(places))
-                            : Printf("还有%d桌游戏中", static_cast<int>(tables)));
+                 places > 0 ? FrameFormat(" 还有%d桌游戏中，前%d名晋级", static_cast<int>(tables), static_cast<int>(places))
+                            : FrameFormat("还有%d桌游戏中", static_cast<int>(tables)));
   }
 }
 
@@ -380,7 +372,7 @@ void GameFrame::ShowRoundNotice() {
   HideMatchWaitBoard();
   HideCentreAnimation();
   if (roundLabel_ != nullptr && match_.round > 0) {
-    SetMatchText(roundLabel_, &roundString_, Printf("定局淘汰第%d轮", static_cast<int>(match_.round)));
+    SetMatchText(roundLabel_, &roundString_, FrameFormat("定局淘汰第%d轮", static_cast<int>(match_.round)));
     EventRecord hide = MakeEventRecord(roundLabel_->GetId(), kEngineHide);
     StartDelay(2000, &hide);
   }
@@ -492,14 +484,14 @@ void GameFrame::ShowMatchResult(const void* data, size_t length) {
   }
   // The award text lies within bytes 44..179 and is terminated there.
   const std::string award(result.awardText, strnlen(result.awardText, sizeof(result.awardText)));
-  resultRankString_ = Printf("第%d名", static_cast<int>(result.rank));
+  resultRankString_ = FrameFormat("第%d名", static_cast<int>(result.rank));
   if (rankNumber_ != nullptr) rankNumber_->DrawString(resultBoard_, 170, 30, resultRankString_.c_str(), 2);
   std::string markup = "\r\n";
-  if (result.awardId > 0) markup += Printf("  <c=%d>%s\r\n", 65535, award.c_str());
-  if (result.silver != 0) markup += Printf("  银两   +%d\r\n", static_cast<int>(result.silver));
-  if (result.tickets != 0) markup += Printf("  奖券   +%d\r\n", static_cast<int>(result.tickets));
+  if (result.awardId > 0) markup += FrameFormat("  <c=%d>%s\r\n", 65535, award.c_str());
+  if (result.silver != 0) markup += FrameFormat("  银两   +%d\r\n", static_cast<int>(result.silver));
+  if (result.tickets != 0) markup += FrameFormat("  奖券   +%d\r\n", static_cast<int>(result.tickets));
   markup += "\r\n";
-  if (result.rankPoints > 0) markup += Printf("  <c=%d>段位分   +%d", 16776960, static_cast<int>(result.rankPoints));
+  if (result.rankPoints > 0) markup += FrameFormat("  <c=%d>段位分   +%d", 16776960, static_cast<int>(result.rankPoints));
   resultMarkup_ = markup;
   if (resultText_ != nullptr) {
     resultText_->Clear();
@@ -556,4 +548,8 @@ void GameFrame::ShowMatchResult(const void* data, size_t length) {
 
 void GameFrame::HideMatchResult() { HideAll({resultBoard_, dimOverlay_}); }
 
-void GameFrame::RequestBoardPlayerDetails() {}
+void GameFrame::RequestBoardPlayerDetails() {
+  if (host_ != nullptr && GetPlayerBoard() != nullptr && GetPlayerBoard()->IsActive()) {
+    host_->RequestMatchPlayerDetails(GetBoardUserId());
+  }
+}
