@@ -233,4 +233,25 @@ TEST_F(HandlerChainTest, ThrowingHandlerReportsThePreviousRecordAndFreesTheLock)
   EXPECT_TRUE(locked);
 }
 
+TEST_F(HandlerChainTest, AdvertAddressComesFromTheSettingOrTheRoomsWebHost) {
+  app->SetProgramDir("C:\\hwmb\\");
+  app->Start().gameId = 30;
+  std::strcpy(app->Room().webHost, "ads.example");
+  EXPECT_EQ(app->GetAdvertUrl(), "http://ads.example/advert/window/30/kj.htm");
+  platform.Set("C:\\hwmb\\hwmb.ini", "ADVERT", "WWW3", "  http://mine/page  ");
+  EXPECT_EQ(app->GetAdvertUrl(), "http://mine/page");
+  EXPECT_EQ(app->GetPayUrl(), "");
+  platform.Set("C:\\hwmb\\hwmb.ini", "ADVERT", "Pay", " http://pay ");
+  EXPECT_EQ(app->GetPayUrl(), "http://pay");
+}
+
+TEST_F(HandlerChainTest, ExitRequestsAreLimitedByTheRoomAndTheCount) {
+  EXPECT_EQ(app->MayRequestExit(), 1);
+  app->table.NoteExitRequest(100);
+  app->table.NoteExitRequest(200);
+  EXPECT_EQ(app->MayRequestExit(), 0);
+  app->Room().optionsEx = 0x2;
+  EXPECT_EQ(app->CanRequestForcedExit(), 0);
+}
+
 }  // namespace
