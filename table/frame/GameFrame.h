@@ -177,7 +177,9 @@ class GameFrame : public AreaObject {
   // the hall's record takes.
   void OpenAddress(const std::string& address);
   static constexpr size_t kOpenPageBytes = 255;
-  CForceExitRequestBox* GetForcedExitBox() const { return forcedExitBox_; }
+  // The open forced-exit box; null when none is open (the box closes
+  // itself, so the frame keeps only its id).
+  CForceExitRequestBox* GetForcedExitBox() const;
   CanvasObject* GetQuitBoard() const { return quitBoard_; }
 
   // --- Notices, pop-ups and boards ---
@@ -391,7 +393,7 @@ class GameFrame : public AreaObject {
   PictureObject* autoPlay_ = nullptr;
   CanvasObject* quitBoard_ = nullptr;
   CanvasObject* systemBoard_ = nullptr;
-  CForceExitRequestBox* forcedExitBox_ = nullptr;
+  uint32_t forcedExitBoxId_ = 0;
   int maximised_ = 1;
   bool leaveGranted_ = false;
   MatchValues match_;

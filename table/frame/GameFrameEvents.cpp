@@ -37,11 +37,11 @@ int32_t GameFrame::HandleEvent(EventRecord* record) {
       if (host_ != nullptr) host_->SendForcedExitRequest(reason != nullptr ? reason : "", desktop_->GetTickCount());
       std::free(reason);
       record->param = 0;
-      forcedExitBox_ = nullptr;
+      forcedExitBoxId_ = 0;
       return 1;
     }
     case kFrameForcedExitCancel:
-      forcedExitBox_ = nullptr;
+      forcedExitBoxId_ = 0;
       return 1;
     case kFrameExitAnswer: {
       // The agree or refuse record: param the asker, data 1 or 0.
@@ -230,11 +230,10 @@ void GameFrame::LeaveTable() {
 }
 
 void GameFrame::ShowForcedExitBox() {
-  if (forcedExitBox_ != nullptr) {
-    SceneObject* open = FindById(forcedExitBox_->GetId());
-    if (open == forcedExitBox_ && forcedExitBox_->IsActive()) return;
-    forcedExitBox_ = nullptr;
+  if (CForceExitRequestBox* open = GetForcedExitBox()) {
+    if (open->IsActive()) return;
   }
+  forcedExitBoxId_ = 0;
   const bool silver = host_ != nullptr && (host_->RoomOptions() & kRoomPenaltySilver) != 0;
   char text[256];
   std::snprintf(text, sizeof(text),
@@ -254,7 +253,11 @@ void GameFrame::ShowForcedExitBox() {
   const EngineRect area = GetMainGameRect();
   box->MoveTo(area.left + RectWidth(area) / 2, area.top + RectHeight(area) / 2);
   box->Refresh();
-  forcedExitBox_ = box;
+  forcedExitBoxId_ = box->GetId();
+}
+
+CForceExitRequestBox* GameFrame::GetForcedExitBox() const {
+  return forcedExitBoxId_ != 0 ? dynamic_cast<CForceExitRequestBox*>(FindById(forcedExitBoxId_)) : nullptr;
 }
 
 void GameFrame::ShowQuitBoard() {
