@@ -296,7 +296,8 @@ void GameFrame::OpenAddress(const std::string& address) {
   // The hall's open-page record holds 255 bytes and a terminator; a longer
   // address would open somewhere else, so it is not sent at all.
   if (address.size() > kOpenPageBytes) {
-    QefLogWrite("page address of %zu bytes is longer than %zu, not opened", address.size(), kOpenPageBytes);
+    QefLogWrite("page address of %u bytes is longer than %u, not opened", static_cast<unsigned>(address.size()),
+                static_cast<unsigned>(kOpenPageBytes));
     return;
   }
   host_->OpenPage(address);

@@ -347,7 +347,7 @@ void GameFrame::OnMatchBegin(const void*, size_t) {
 
 void GameFrame::ShowTablesWaiting(const void* data, size_t length) {
   if (data == nullptr || length < kTablesTextOffset) {
-    QefLogWrite("tables-waiting notice of %zu bytes dropped", length);
+    QefLogWrite("tables-waiting notice of %u bytes dropped", static_cast<unsigned>(length));
     return;
   }
   if (waitAnimation_ == nullptr || (host_ != nullptr && host_->MatchStage() >= 600)) return;
@@ -402,7 +402,7 @@ void GameFrame::ShowStateBoard(const char* picture, bool stopCountdown) {
 void GameFrame::PostMatchFinished(const void* data, size_t length) {
   if (eventQueue_ == nullptr) return;
   if (data == nullptr || length < 40) {
-    QefLogWrite("match end notice of %zu bytes dropped", length);
+    QefLogWrite("match end notice of %u bytes dropped", static_cast<unsigned>(length));
     return;
   }
   if (matchBeginGroup_ != nullptr) StopGroup(matchBeginGroup_);
@@ -413,7 +413,7 @@ void GameFrame::PostMatchFinished(const void* data, size_t length) {
 void GameFrame::PostMatchResult(const void* data, size_t length) {
   if (eventQueue_ == nullptr) return;
   if (data == nullptr || length < sizeof(MatchResultRecord)) {
-    QefLogWrite("match result of %zu bytes dropped", length);
+    QefLogWrite("match result of %u bytes dropped", static_cast<unsigned>(length));
     return;
   }
   eventQueue_->Post(GetId(), kFrameMatchResult, data, sizeof(MatchResultRecord));
@@ -434,7 +434,7 @@ ImageButton* GameFrame::GetResultActionButton() const {
 
 void GameFrame::ShowMatchResult(const void* data, size_t length) {
   if (data == nullptr || length < sizeof(MatchResultRecord)) {
-    QefLogWrite("match result of %zu bytes dropped", length);
+    QefLogWrite("match result of %u bytes dropped", static_cast<unsigned>(length));
     return;
   }
   MatchResultRecord result;

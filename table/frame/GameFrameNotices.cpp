@@ -125,7 +125,7 @@ void GameFrame::ShowCornerPopup(SceneObject* object) {
 
 void GameFrame::ShowExitRequest(const void* data, size_t length) {
   if (data == nullptr || length < sizeof(int32_t)) {
-    QefLogWrite("exit request of %zu bytes dropped", length);
+    QefLogWrite("exit request of %u bytes dropped", static_cast<unsigned>(length));
     return;
   }
   int32_t userId = 0;

@@ -190,7 +190,7 @@ void GameFrame::ShowPlayerBoardBesideList(int32_t, int32_t pinned) {
 
 void GameFrame::ShowMatchPlayerBoard(const void* data, size_t length) {
   if (data == nullptr || length < sizeof(MatchPlayerDetail)) {
-    QefLogWrite("match player details of %zu bytes dropped", length);
+    QefLogWrite("match player details of %u bytes dropped", static_cast<unsigned>(length));
     return;
   }
   MatchPlayerDetail d;
