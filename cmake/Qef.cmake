@@ -65,6 +65,13 @@ foreach(id RANGE 29010 29015)
 endforeach()
 set(QEF_SKIN_PROGRAM_RC ${QEF_SKIN_PROGRAM_DIR}/program.rc)
 
+# The generated skin (target skin): the packs in ${QEF_PROGRAM_DIR}/skins,
+# the hall's folders under ${QEF_HALL_DIR}, the contact sheet, and the list
+# of every resource with its kind, size and frames that the tests check.
+set(QEF_SKIN_DIR ${PROJECT_BINARY_DIR}/skin)
+set(QEF_SKIN_SHEET ${QEF_SKIN_DIR}/contact-sheet.png)
+set(QEF_SKIN_MANIFEST ${QEF_SKIN_DIR}/manifest.txt)
+
 find_package(ZLIB REQUIRED)
 find_package(Threads REQUIRED)
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/BaselineTiming.h"
 #include "engine/imaging/PpsCodec.h"
 #include "engine/imaging/SoftwareBlitter.h"
 
@@ -56,26 +57,53 @@ void BM_MemcpyBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyBaseline);
 
-// DrawImage of the whole picture at the centre of an opaque 1024 x 1024
-// surface; state.range(0) is the angle, range(1) the object flags.
-void BM_DrawImage(benchmark::State& state) {
+double MemcpyNanos() {
+  static const double nanos = [] {
+    const Picture& pic = ThePicture();
+    std::vector<uint8_t> dst(pic.pixels.size());
+    return MedianNanos([&] {
+      std::memcpy(dst.data(), pic.pixels.data(), pic.pixels.size());
+      benchmark::DoNotOptimize(dst.data());
+      benchmark::ClobberMemory();
+    }, 101);
+  }();
+  return nanos;
+}
+
+// One DrawImage of the whole picture at the centre of an opaque 1024 x 1024
+// surface.
+void DrawOnce(std::vector<uint32_t>& surface, BlitLoops loops, double angle, uint32_t flags) {
   const Picture& pic = ThePicture();
-  std::vector<uint32_t> surface(1024 * 1024, 0xFF204060);
   PixelSurface s{surface.data(), 1024, 1024, 4, 0xFF00FF};
-  for (auto _ : state) {
-    DrawCommand c;
-    c.angle = double(state.range(0));
-    c.centerX = c.referenceX = 512;
-    c.centerY = c.referenceY = 512;
-    c.width = kW;
-    c.height = kH;
-    c.flags = uint32_t(state.range(1));
-    DrawImage(s, c, pic.record, 0, 0, kW, kH, 1.0, kImageNoTint);
-    benchmark::DoNotOptimize(surface.data());
-    benchmark::ClobberMemory();
-  }
+  DrawCommand c;
+  c.angle = angle;
+  c.centerX = c.referenceX = 512;
+  c.centerY = c.referenceY = 512;
+  c.width = kW;
+  c.height = kH;
+  c.flags = flags;
+  DrawImageWithLoops(loops, s, c, pic.record, 0, 0, kW, kH, 1.0, kImageNoTint);
+  benchmark::DoNotOptimize(surface.data());
+  benchmark::ClobberMemory();
+}
+
+// DrawImage with the loops DrawImage runs; state.range(0) is the angle,
+// range(1) the object flags. Printed beside: the speed as a share of the
+// memcpy of the picture's bytes (memcpy time over draw time), and the speed
+// over the scalar loops' speed for the same draw.
+void BM_DrawImage(benchmark::State& state) {
+  std::vector<uint32_t> surface(1024 * 1024, 0xFF204060);
+  const double angle = double(state.range(0));
+  const uint32_t flags = uint32_t(state.range(1));
+  const double scalar =
+      MedianNanos([&] { DrawOnce(surface, BlitLoops::kScalar, angle, flags); }, 9);
+  const LoopClock clock;
+  for (auto _ : state) DrawOnce(surface, BestBlitLoops(), angle, flags);
+  const double each = clock.NanosPerIteration(state);
   state.SetItemsProcessed(state.iterations() * kW * kH);
   state.SetBytesProcessed(state.iterations() * int64_t(kW) * kH * 4);
+  state.counters["of_memcpy"] = MemcpyNanos() / each;
+  state.counters["x_scalar"] = scalar / each;
 }
 BENCHMARK(BM_DrawImage)
     ->ArgNames({"angle", "flags"})

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/BaselineTiming.h"
 #include "engine/core/paint/MemoryPaintModule.h"
 
 namespace {
@@ -65,13 +66,25 @@ struct Scene {
   MemoryPaintModule paint;
 };
 
+double BackBufferMemcpyNanos() {
+  std::vector<uint32_t> from(size_t(kWidth) * kHeight, 0x404040u), to(from.size());
+  return MedianNanos([&] {
+    std::memcpy(to.data(), from.data(), from.size() * 4);
+    benchmark::ClobberMemory();
+  }, 101);
+}
+
+// Printed beside: the frame's time over a memcpy of the back buffer.
 void BM_PaintFrame200AlphaPictures(benchmark::State& state) {
+  const double baseline = BackBufferMemcpyNanos();
   Scene scene;
+  const LoopClock clock;
   for (auto _ : state) {
     scene.paint.DrawFrame(scene.MakeFrame());
     benchmark::DoNotOptimize(scene.paint.GetPresent()[1000]);
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * kPictures);
+  state.counters["x_memcpy"] = clock.NanosPerIteration(state) / baseline;
 }
 BENCHMARK(BM_PaintFrame200AlphaPictures)->Unit(benchmark::kMillisecond);
 

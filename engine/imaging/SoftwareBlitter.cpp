@@ -9,6 +9,7 @@
 
 #include "engine/core/util/GameLog.h"
 #include "engine/imaging/ImageResample.h"
+#include "engine/imaging/SoftwareBlitterRows.h"
 #include "engine/imaging/TransformGeometry.h"
 
 // The per-pixel helpers are small but called from every loop; keep them
@@ -181,6 +182,7 @@ struct InvertRule {
 struct Target {
   const PixelSurface* surface;
   EngineRect clip;  // inside the surface
+  const BlitRowLoops* rows;  // vector row loops; null: scalar only
   uint32_t& At(int32_t x, int32_t y) const {
     return surface->pixels[int64_t(y) * surface->width + x];
   }
@@ -214,6 +216,65 @@ bool ClipSpan(const EngineRect& clip, int32_t x, int32_t y, int32_t w, int32_t h
   return true;
 }
 
+// The vector row loop of a source and rule, when there is one: draws a
+// prefix of the row and answers its length (0: none).
+template <class S, class Rule>
+struct VectorRow {
+  static int32_t Run(const BlitRowLoops&, uint32_t*, const uint8_t*, int32_t, const S&,
+                     const Rule&) {
+    return 0;
+  }
+};
+template <>
+struct VectorRow<TrueColourSource, CopyRule> {
+  static int32_t Run(const BlitRowLoops& l, uint32_t* d, const uint8_t* p, int32_t n,
+                     const TrueColourSource&, const CopyRule&) {
+    return l.copyVisible(d, p, n);
+  }
+};
+template <>
+struct VectorRow<TrueColourSource, FadeRule> {
+  static int32_t Run(const BlitRowLoops& l, uint32_t* d, const uint8_t* p, int32_t n,
+                     const TrueColourSource&, const FadeRule& r) {
+    return l.fade(d, p, n, r.a);
+  }
+};
+template <>
+struct VectorRow<TrueColourSource, FadeTintRule> {
+  static int32_t Run(const BlitRowLoops& l, uint32_t* d, const uint8_t* p, int32_t n,
+                     const TrueColourSource&, const FadeTintRule& r) {
+    return l.fadeTint(d, p, n, r.a, r.tint, r.threshold);
+  }
+};
+template <>
+struct VectorRow<TrueColourSource, AlphaRule> {
+  static int32_t Run(const BlitRowLoops& l, uint32_t* d, const uint8_t* p, int32_t n,
+                     const TrueColourSource&, const AlphaRule& r) {
+    return l.alpha(d, p, n, r.full, r.a, false);
+  }
+};
+template <>
+struct VectorRow<TrueColourSource, OnOpaqueRule<AlphaRule>> {
+  static int32_t Run(const BlitRowLoops& l, uint32_t* d, const uint8_t* p, int32_t n,
+                     const TrueColourSource&, const OnOpaqueRule<AlphaRule>& r) {
+    return l.alpha(d, p, n, r.rule.full, r.rule.a, true);
+  }
+};
+template <>
+struct VectorRow<TrueColourSource, AlphaTintRule> {
+  static int32_t Run(const BlitRowLoops& l, uint32_t* d, const uint8_t* p, int32_t n,
+                     const TrueColourSource&, const AlphaTintRule& r) {
+    return l.alphaTint(d, p, n, r.full, r.a, r.tint, r.threshold, false);
+  }
+};
+template <>
+struct VectorRow<TrueColourSource, OnOpaqueRule<AlphaTintRule>> {
+  static int32_t Run(const BlitRowLoops& l, uint32_t* d, const uint8_t* p, int32_t n,
+                     const TrueColourSource&, const OnOpaqueRule<AlphaTintRule>& r) {
+    return l.alphaTint(d, p, n, r.rule.full, r.rule.a, r.rule.tint, r.rule.threshold, true);
+  }
+};
+
 template <class S, class Rule>
 void UnturnedLoop(const Target& t, int32_t x, int32_t y, const SourceView& v, const S& s,
                   const Rule& rule) {
@@ -222,7 +283,10 @@ void UnturnedLoop(const Target& t, int32_t x, int32_t y, const SourceView& v, co
   for (int32_t j = 0; j < sp.h; ++j) {
     const uint8_t* p = SourcePixel(v, sp.srcCol, sp.srcRow + j, S::kBytes);
     uint32_t* d = &t.At(sp.x, sp.y + j);
-    for (int32_t i = 0; i < sp.w; ++i, p += S::kBytes, ++d)
+    int32_t i = t.rows ? VectorRow<S, Rule>::Run(*t.rows, d, p, sp.w, s, rule) : 0;
+    p += int64_t(i) * S::kBytes;
+    d += i;
+    for (; i < sp.w; ++i, p += S::kBytes, ++d)
       if (s.Visible(p)) rule(*d, s, p);
   }
 }
@@ -307,6 +371,104 @@ void TurnedLoop(const Target& t, const DrawCommand& cmd, const SourceView& v, co
   });
 }
 
+// floor(a / b) for b > 0.
+int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// Narrows [*first, *last] to the integers i with lo <= u0 + step * i < hi.
+void KeepLinearRange(int64_t u0, int64_t step, int64_t lo, int64_t hi, int64_t* first,
+                     int64_t* last) {
+  if (step == 0) {
+    if (u0 < lo || u0 >= hi) *last = *first - 1;
+    return;
+  }
+  int64_t from, to;
+  if (step > 0) {
+    from = -FloorDiv(u0 - lo, step);  // ceil((lo - u0) / step)
+    to = FloorDiv(hi - 1 - u0, step);
+  } else {
+    from = FloorDiv(u0 - hi, -step) + 1;
+    to = FloorDiv(u0 - lo, -step);
+  }
+  *first = std::max(*first, from);
+  *last = std::min(*last, to);
+}
+
+// The clipped part of a turned square, row by row.
+struct TurnedRows {
+  TurnedSquare q;
+  int64_t i0, i1, j0, j1;
+};
+TurnedRows RowsOf(const Target& t, const DrawCommand& cmd, const SourceView& v) {
+  TurnedRows w;
+  w.q = SquareOf(cmd, v);
+  const int64_t side = 2 * int64_t(w.q.r);
+  w.i0 = std::max<int64_t>(0, int64_t(t.clip.left) - w.q.left);
+  w.i1 = std::min<int64_t>(side, int64_t(t.clip.right) - 1 - w.q.left);
+  w.j0 = std::max<int64_t>(0, int64_t(t.clip.top) - w.q.top);
+  w.j1 = std::min<int64_t>(side, int64_t(t.clip.bottom) - 1 - w.q.top);
+  return w;
+}
+
+// Walks the clipped turned square in tiles of kTileRows rows by kTileCols
+// columns so that the source pixels read stay in the cache (a turned row
+// reads the picture along a slanted line). Each row of the square is first
+// cut to the columns whose source point falls inside the picture: span(j)
+// narrows [first, last] for the row j. visit(j, from, to) then draws one
+// piece of a row.
+constexpr int64_t kTileRows = 16, kTileCols = 64;
+template <class Span, class Visit>
+void WalkTurnedTiles(const TurnedRows& w, Span span, Visit visit) {
+  int64_t first[kTileRows], last[kTileRows];
+  for (int64_t band = w.j0; band <= w.j1; band += kTileRows) {
+    const int64_t rows = std::min<int64_t>(kTileRows, w.j1 - band + 1);
+    int64_t lo = w.i1 + 1, hi = w.i0 - 1;
+    for (int64_t k = 0; k < rows; ++k) {
+      first[k] = w.i0;
+      last[k] = w.i1;
+      span(band + k, &first[k], &last[k]);
+      if (first[k] <= last[k]) lo = std::min(lo, first[k]), hi = std::max(hi, last[k]);
+    }
+    for (int64_t col = lo; col <= hi; col += kTileCols) {
+      const int64_t end = std::min(hi, col + kTileCols - 1);
+      for (int64_t k = 0; k < rows; ++k) {
+        const int64_t from = std::max(first[k], col), to = std::min(last[k], end);
+        if (from <= to) visit(band + k, from, to);
+      }
+    }
+  }
+}
+
+// TurnedLoop by spans and tiles: the source coordinates are linear in the
+// column, so each row is cut to the picture at once and the coordinates step
+// by addition. The same pixels get the same source pixels as in TurnedLoop.
+template <class S, class Rule>
+void TurnedSpanLoop(const Target& t, const DrawCommand& cmd, const SourceView& v, const S& s,
+                    const Rule& rule) {
+  int64_t c, sn;
+  TurnFactors(cmd.angle, 1024, &c, &sn);
+  const int64_t hw = (v.w + 1) / 2, hh = (v.h + 1) / 2;
+  const TurnedRows w = RowsOf(t, cmd, v);
+  // At column i of row j: u = (i - r) * c + oy * sn, col = hw + floor(u / 1024);
+  // vv = oy * c - (i - r) * sn, row = hh - floor(vv / 1024); oy = r - j.
+  auto u0 = [&](int64_t j) { return -int64_t(w.q.r) * c + (w.q.r - j) * sn; };
+  auto v0 = [&](int64_t j) { return (w.q.r - j) * c + int64_t(w.q.r) * sn; };
+  WalkTurnedTiles(
+      w,
+      [&](int64_t j, int64_t* first, int64_t* last) {
+        KeepLinearRange(u0(j), c, -hw * 1024, (v.w - hw) * 1024, first, last);
+        KeepLinearRange(v0(j), -sn, (hh - v.h + 1) * 1024, (hh + 1) * 1024, first, last);
+      },
+      [&](int64_t j, int64_t from, int64_t to) {
+        uint32_t* row = &t.At(0, int32_t(w.q.top + j)) + w.q.left;
+        int64_t u = u0(j) + c * from, vv = v0(j) - sn * from;
+        for (int64_t i = from; i <= to; ++i, u += c, vv -= sn) {
+          // >> of a negative value rounds down with the compilers we build with.
+          const uint8_t* p = SourcePixel(v, hw + (u >> 10), hh - (vv >> 10), S::kBytes);
+          if (s.Visible(p)) rule(row[i], s, p);
+        }
+      });
+}
+
 template <class S>
 uint32_t SmoothSample(const SourceView& v, const S& s, int64_t fx, int64_t fy, int64_t col,
                       int64_t row) {
@@ -337,6 +499,36 @@ void SmoothTurnedLoop(const Target& t, const DrawCommand& cmd, const SourceView&
   });
 }
 
+// SmoothTurnedLoop by spans, as TurnedSpanLoop is to TurnedLoop. The
+// source column is fx / 65536 rounded towards zero, so it is inside the
+// picture for -65536 < fx < w * 65536 (and the same for rows).
+template <class S>
+void SmoothTurnedSpanLoop(const Target& t, const DrawCommand& cmd, const SourceView& v,
+                          const S& s, uint32_t a) {
+  int64_t c, sn;
+  TurnFactors(cmd.angle, 65536, &c, &sn);
+  const int64_t cx = int64_t(v.w + 1) * 32768, cy = int64_t(v.h + 1) * 32768;
+  const TurnedRows w = RowsOf(t, cmd, v);
+  // At column i of row j: fx = cx + (i - r) * c + oy * sn and
+  // fy = cy - (oy * c - (i - r) * sn); oy = r - j.
+  auto fx0 = [&](int64_t j) { return cx - int64_t(w.q.r) * c + (w.q.r - j) * sn; };
+  auto fy0 = [&](int64_t j) { return cy - ((w.q.r - j) * c + int64_t(w.q.r) * sn); };
+  WalkTurnedTiles(
+      w,
+      [&](int64_t j, int64_t* first, int64_t* last) {
+        KeepLinearRange(fx0(j), c, -65535, int64_t(v.w) * 65536, first, last);
+        KeepLinearRange(fy0(j), sn, -65535, int64_t(v.h) * 65536, first, last);
+      },
+      [&](int64_t j, int64_t from, int64_t to) {
+        uint32_t* row = &t.At(0, int32_t(w.q.top + j)) + w.q.left;
+        int64_t fx = fx0(j) + c * from, fy = fy0(j) + sn * from;
+        for (int64_t i = from; i <= to; ++i, fx += c, fy += sn) {
+          const uint32_t src = SmoothSample(v, s, fx, fy, fx / 65536, fy / 65536);
+          Merge(row[i], src, (a * (src >> 24)) >> 8);
+        }
+      });
+}
+
 // ---- Loop choice -------------------------------------------------------
 
 struct Drawing {
@@ -351,12 +543,22 @@ struct Drawing {
   bool exactZero, truncZero;
 };
 
+// The turned loop: by spans alongside the vector loops, the reference loop
+// with the scalar ones.
+template <class S, class Rule>
+void RunTurned(const Drawing& d, const S& s, const Rule& rule) {
+  if (d.target.rows)
+    TurnedSpanLoop(d.target, *d.cmd, d.view, s, rule);
+  else
+    TurnedLoop(d.target, *d.cmd, d.view, s, rule);
+}
+
 // Rules for pictures without per-pixel alpha.
 template <class S>
 void RunRulesA(const Drawing& d, const S& s, bool turned) {
   auto run = [&](const auto& rule) {
     if (turned)
-      TurnedLoop(d.target, *d.cmd, d.view, s, rule);
+      RunTurned(d, s, rule);
     else
       UnturnedLoop(d.target, d.boxLeft, d.boxTop, d.view, s, rule);
   };
@@ -374,7 +576,7 @@ template <class S>
 void RunRulesB(const Drawing& d, const S& s, bool turned) {
   auto run = [&](const auto& rule) {
     if (turned) {
-      TurnedLoop(d.target, *d.cmd, d.view, s, rule);
+      RunTurned(d, s, rule);
     } else if (d.cmd->flags & LUMENVAR_DRAW_ON_OPAQUE) {
       using R = std::decay_t<decltype(rule)>;
       UnturnedLoop(d.target, d.boxLeft, d.boxTop, d.view, s, OnOpaqueRule<R>{rule});
@@ -392,7 +594,7 @@ void RunRulesB(const Drawing& d, const S& s, bool turned) {
 
 template <class S>
 void RunInvert(const Drawing& d, const S& s) {
-  TurnedLoop(d.target, *d.cmd, d.view, s, InvertRule{});
+  RunTurned(d, s, InvertRule{});
 }
 
 // Picks the loop once the invert and plain-copy cases are settled. Pictures
@@ -401,8 +603,12 @@ void RunInvert(const Drawing& d, const S& s) {
 template <class S>
 void RunLoops(const Drawing& d, const S& s, bool perPixelAlpha) {
   const bool turned = perPixelAlpha ? !d.exactZero : !d.truncZero;
-  if (turned && (d.cmd->flags & LUMENVAR_DRAW_SMOOTH_ROTATE))
-    SmoothTurnedLoop(d.target, *d.cmd, d.view, s, d.a);
+  if (turned && (d.cmd->flags & LUMENVAR_DRAW_SMOOTH_ROTATE)) {
+    if (d.target.rows)
+      SmoothTurnedSpanLoop(d.target, *d.cmd, d.view, s, d.a);
+    else
+      SmoothTurnedLoop(d.target, *d.cmd, d.view, s, d.a);
+  }
   else if (perPixelAlpha)
     RunRulesB(d, s, turned);
   else
@@ -445,8 +651,34 @@ struct FreeDeleter {
 
 }  // namespace
 
+const BlitRowLoops* BlitRowLoops8() {
+  static const BlitRowLoops* const loops = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? BlitRowLoops8Unchecked() : nullptr;
+  }();
+  return loops;
+}
+
+bool BlitLoopsAvailable(BlitLoops loops) {
+  return loops != BlitLoops::kVector8 || BlitRowLoops8() != nullptr;
+}
+
+BlitLoops BestBlitLoops() {
+  return BlitRowLoops8() ? BlitLoops::kVector8 : BlitLoops::kVector4;
+}
+
 void DrawImage(const PixelSurface& surface, DrawCommand& command, const ImageRecord& image,
                int32_t sx, int32_t sy, int32_t sw, int32_t sh, double alpha, uint32_t tint) {
+  DrawImageWithLoops(BestBlitLoops(), surface, command, image, sx, sy, sw, sh, alpha, tint);
+}
+
+void DrawImageWithLoops(BlitLoops loops, const PixelSurface& surface, DrawCommand& command,
+                        const ImageRecord& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
+                        double alpha, uint32_t tint) {
+  if (!BlitLoopsAvailable(loops)) loops = BestBlitLoops();
+  const BlitRowLoops* rows = loops == BlitLoops::kVector8   ? BlitRowLoops8()
+                             : loops == BlitLoops::kVector4 ? BlitRowLoops4()
+                                                            : nullptr;
   if (!surface.pixels || surface.width <= 0 || surface.height <= 0 ||
       surface.bytesPerPixel != 4 || !image.pixels || image.frameWidth == 0)
     return;
@@ -499,7 +731,7 @@ void DrawImage(const PixelSurface& surface, DrawCommand& command, const ImageRec
 
   // The clip rectangle, inside the surface.
   const EngineRect whole = MakeRect(0, 0, surface.width, surface.height);
-  d.target = {&surface, whole};
+  d.target = {&surface, whole, rows};
   if (command.flags & LUMENVAR_DRAW_CLIP) {
     const int32_t mx = command.referenceX - command.centerX;
     const int32_t my = command.referenceY - command.centerY;

@@ -16,3 +16,19 @@
 // in when a turned loop needs it and it was 0.
 void DrawImage(const PixelSurface& surface, DrawCommand& command, const ImageRecord& image,
                int32_t sx, int32_t sy, int32_t sw, int32_t sh, double alpha, uint32_t tint);
+
+// The loops DrawImage can run: the scalar loops, which are the reference
+// that the others are checked against, and the 4-lane (SSE2) and 8-lane
+// (AVX2) vector loops, which give the same bytes.
+enum class BlitLoops { kScalar, kVector4, kVector8 };
+
+// Whether this build and processor run the loops.
+bool BlitLoopsAvailable(BlitLoops loops);
+
+// The widest loops available; DrawImage runs them.
+BlitLoops BestBlitLoops();
+
+// DrawImage with the given loops (the widest available when those are not).
+void DrawImageWithLoops(BlitLoops loops, const PixelSurface& surface, DrawCommand& command,
+                        const ImageRecord& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
+                        double alpha, uint32_t tint);

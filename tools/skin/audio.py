@@ -91,6 +91,23 @@ EFFECTS = {
     # A gong for the system board.
     "dang": [["synth", "0.9", "sine", "196", "sine", "392", "fade", "0", "0.9", "0.85",
                "vol", "0.5"]],
+    # A request box: two quick rising blips.
+    "hi": [["synth", "0.07", "sine", "880", "fade", "0", "0.07", "0.05", "vol", "0.45"],
+           ["synth", "0.12", "sine", "1318", "fade", "0", "0.12", "0.09", "vol", "0.45"]],
+    # Calling another player: a short two-tone whistle.
+    "whistle": [["synth", "0.15", "sine", "1400-2000", "vol", "0.4"],
+                ["synth", "0.2", "sine", "2000-1500", "fade", "0", "0.2", "0.12", "vol", "0.4"]],
+    # The safe box: a lower, rounder chime than the notice.
+    "chime2": [["synth", "0.18", "pluck", "C5", "vol", "0.7"],
+               ["synth", "0.45", "pluck", "G5", "fade", "0", "0.45", "0.35", "vol", "0.7"]],
+    # Play begins: a bright single bell.
+    "go": [["synth", "0.5", "pluck", "G5", "pluck", "D6", "fade", "0", "0.5", "0.4", "vol", "0.6"]],
+    # Re-sorting: a shorter ripple than the table's shuffle.
+    "shuffle2": [["synth", "0.14", "pinknoise", "highpass", "2500", "tremolo", "55", "90",
+                  "fade", "0.005", "0.14", "0.05", "vol", "0.5"]],
+    # A five-card bomb, between the small and the big one.
+    "bomb5": [["synth", "0.65", "brownnoise", "synth", "0.65", "sine", "mix", "85-35",
+               "lowpass", "1000", "overdrive", "6", "fade", "0.005", "0.65", "0.5", "vol", "0.85"]],
 }
 
 

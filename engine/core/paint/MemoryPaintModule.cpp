@@ -92,6 +92,12 @@ void MemoryPaintModule::CopyRect(EngineRect r, const uint32_t* from, uint32_t* t
   // below zero; it copies nothing either.
   if (r.left < 0 || r.top < 0 || r.right <= r.left) return;
   const size_t n = size_t(r.right - r.left) * 4u;
+  if (r.left == 0 && r.right == width_) {
+    // Whole rows lie end to end: one copy.
+    const size_t at = size_t(r.top) * size_t(width_);
+    std::memcpy(to + at, from + at, n * size_t(r.bottom - r.top));
+    return;
+  }
   for (int32_t y = r.top; y < r.bottom; ++y) {
     const size_t at = size_t(y) * size_t(width_) + size_t(r.left);
     std::memcpy(to + at, from + at, n);

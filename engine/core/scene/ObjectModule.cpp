@@ -63,7 +63,7 @@ int32_t ObjectModule::OnMessage(uint32_t msg, MessageWord wparam, MessageWord lp
       // Looked up by address: a second remove of the same object finds
       // nothing instead of reading a deleted object.
       auto it = liveObjects_.find(reinterpret_cast<SceneObject*>(wparam));
-      if (it != liveObjects_.end()) RemoveObject(it->second);
+      if (it != liveObjects_.end()) RemoveObject(it->second.id);
       return 0;
     }
     case kMsgDeliverPooledEvent:
@@ -139,7 +139,7 @@ SceneObject* ObjectModule::Register(SceneObject* object, SceneObject* context) {
   record->object = object;
   record->inDrawList = 0;
   records_[id] = record;
-  liveObjects_[object] = id;
+  liveObjects_[object] = LiveObject{id, record};
   const EngineRect bounds = ObjectBounds(record->snapshot);
   EngineRect inView;
   if (IsShown(record->snapshot) && IntersectRects(&inView, bounds, view_)) {
@@ -222,9 +222,7 @@ void ObjectModule::DestroyRecord(ObjectRecord* record) {
 void ObjectModule::ObjectChanged(SceneObject* object) {
   auto live = liveObjects_.find(object);
   if (live == liveObjects_.end()) return;  // null, unregistered or gone
-  auto it = records_.find(live->second);
-  if (it == records_.end() || it->second->object != object) return;
-  ObjectRecord* record = it->second;
+  ObjectRecord* record = live->second.record;
   EngineLockGuard guard(lock_);
   SceneState now;
   object->GetState(&now);
@@ -233,8 +231,10 @@ void ObjectModule::ObjectChanged(SceneObject* object) {
   MergeDirtyRect(bounds);
   record->snapshot = now;
   EngineRect inView;
-  if (record->inDrawList) RemoveFromDrawList(record);
-  if (IsShown(now) && IntersectRects(&inView, bounds, view_)) InsertDrawOrder(record);
+  if (IsShown(now) && IntersectRects(&inView, bounds, view_))
+    InsertDrawOrder(record);
+  else
+    RemoveFromDrawList(record);
 }
 
 EngineRect TransformReach(const ObjectTransform& s) {
@@ -251,26 +251,37 @@ bool Overlap(const EngineRect& a, const EngineRect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-// Back-to-front order: layer (unsigned), then z, then id.
-bool DrawsBefore(const SceneObject* a, const SceneObject* b) {
-  if (a->GetLayer() != b->GetLayer()) return a->GetLayer() < b->GetLayer();
-  if (a->GetZ() != b->GetZ()) return a->GetZ() < b->GetZ();
-  return a->GetId() < b->GetId();
-}
 }  // namespace
 
+bool ObjectModule::DrawOrderCompare::operator()(const ObjectRecord* a, const ObjectRecord* b) const {
+  if (a->drawLayer != b->drawLayer) return a->drawLayer < b->drawLayer;
+  const bool aNumber = a->drawZ == a->drawZ, bNumber = b->drawZ == b->drawZ;
+  if (aNumber != bNumber) return aNumber;
+  if (aNumber && a->drawZ != b->drawZ) return a->drawZ < b->drawZ;
+  return a->drawId < b->drawId;
+}
+
+// The key is taken from the object as it is now and kept in the record, so
+// that the record is found again by it however the object changes later.
+// A record already in the list under the same key keeps its place.
 void ObjectModule::InsertDrawOrder(ObjectRecord* record) {
-  auto at = drawList_.begin();
-  while (at != drawList_.end() && !DrawsBefore(record->object, (*at)->object)) ++at;
-  drawList_.insert(at, record);
+  const SceneObject* o = record->object;
+  if (record->inDrawList) {
+    const bool sameZ = record->drawZ == o->GetZ() ||
+                       (record->drawZ != record->drawZ && o->GetZ() != o->GetZ());
+    if (record->drawLayer == o->GetLayer() && sameZ && record->drawId == o->GetId()) return;
+    RemoveFromDrawList(record);
+  }
+  record->drawLayer = o->GetLayer();
+  record->drawZ = o->GetZ();
+  record->drawId = o->GetId();
+  record->drawPlace = drawList_.insert(record).first;
   record->inDrawList = 1;
 }
 
 void ObjectModule::RemoveFromDrawList(ObjectRecord* record) {
+  if (record->inDrawList) drawList_.erase(record->drawPlace);
   record->inDrawList = 0;
-  for (size_t i = drawList_.size(); i-- > 0;) {
-    if (drawList_[i] == record) drawList_.erase(drawList_.begin() + long(i));
-  }
 }
 
 void ObjectModule::MergeDirtyRect(const EngineRect& rect) {
@@ -447,18 +458,24 @@ double ObjectModule::GetTopZ(uint32_t layer) {
 
 int32_t ObjectModule::GetDrawIndex(uint32_t id) {
   EngineLockGuard guard(lock_);
-  for (size_t i = 0; i < drawList_.size(); ++i) {
-    if (drawList_[i]->object->GetId() == id) return static_cast<int32_t>(i);
+  int32_t index = 0;
+  for (const ObjectRecord* record : drawList_) {
+    if (record->object->GetId() == id) return index;
+    ++index;
   }
   return -1;
 }
 
 int32_t ObjectModule::CheckDrawOrder() {
   EngineLockGuard guard(lock_);
-  for (size_t i = 1; i < drawList_.size(); ++i) {
-    const SceneState& a = drawList_[i - 1]->snapshot;
-    const SceneState& b = drawList_[i]->snapshot;
-    if (a.layer > b.layer || (a.layer == b.layer && a.z > b.z)) return 0;
+  const ObjectRecord* previous = nullptr;
+  for (const ObjectRecord* record : drawList_) {
+    if (previous) {
+      const SceneState& a = previous->snapshot;
+      const SceneState& b = record->snapshot;
+      if (a.layer > b.layer || (a.layer == b.layer && a.z > b.z)) return 0;
+    }
+    previous = record;
   }
   return 1;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -34,10 +35,23 @@ EngineRect TransformReach(const ObjectTransform& t);
 
 class ObjectModule : public Module {
  public:
+  struct ObjectRecord;
+  // Back-to-front order of the draw list: layer (unsigned), then z (a z
+  // that is not a number after every number of its layer), then id.
+  struct DrawOrderCompare {
+    bool operator()(const ObjectRecord* a, const ObjectRecord* b) const;
+  };
+  using DrawList = std::set<ObjectRecord*, DrawOrderCompare>;
   struct ObjectRecord {
     SceneObject* object;
     SceneState snapshot;
     uint32_t inDrawList;
+    // The draw-order key the record was placed in the draw list with.
+    uint32_t drawLayer;
+    double drawZ;
+    uint32_t drawId;
+    // The record's place in the draw list while inDrawList is set.
+    DrawList::iterator drawPlace;
   };
 
   ObjectModule();
@@ -131,8 +145,12 @@ class ObjectModule : public Module {
 
   uint32_t lastId_ = 0;
   std::map<uint32_t, ObjectRecord*> records_;  // id order = registration order
-  std::unordered_map<const SceneObject*, uint32_t> liveObjects_;  // registered objects by address
-  std::vector<ObjectRecord*> drawList_;         // back to front
+  struct LiveObject {
+    uint32_t id;
+    ObjectRecord* record;
+  };
+  std::unordered_map<const SceneObject*, LiveObject> liveObjects_;  // registered objects by address
+  DrawList drawList_;                           // back to front
   EngineLock lock_;
   MemoryPool eventPool_;
   MemoryPool drawPool_;
