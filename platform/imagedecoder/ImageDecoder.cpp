@@ -13,7 +13,7 @@
 #define STBI_ONLY_BMP
 #define STBI_ONLY_GIF
 #define STBI_ONLY_TGA
-#define STBI_MAX_DIMENSIONS 16384
+#define STBI_MAX_DIMENSIONS 65535
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
@@ -53,10 +53,10 @@ bool HasClearPixel(const std::vector<uint8_t>& rgba) {
 int32_t Clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // Checks a claim before anything is decoded: kDecoded when it may be.
-ImageDecodeResult CheckClaim(const ImageClaim& claim, DecodedImage* out) {
+ImageDecodeResult CheckClaim(const ImageClaim& claim, const ImageLimits& limits, DecodedImage* out) {
   if (claim.width <= 0 || claim.height <= 0 || claim.frames <= 0) return ImageDecodeResult::kDamaged;
   ImageDecodeResult result = ImageDecodeResult::kDecoded;
-  if (!ImageClaimWithinLimits(claim.width, claim.height, claim.frames))
+  if (!ImageClaimWithinLimits(claim.width, claim.height, claim.frames, limits))
     result = ImageDecodeResult::kOverLimit;
   else if (claim.leastBytes > claim.heldBytes)
     result = ImageDecodeResult::kOverFileSize;
@@ -75,11 +75,11 @@ bool LibraryAgrees(const uint8_t* data, int len, const ImageClaim& claim) {
   return stbi_info_from_memory(data, len, &w, &h, &comp) && w == claim.width && h == claim.height;
 }
 
-ImageDecodeResult DecodeGif(const uint8_t* data, int len, DecodedImage* out) {
+ImageDecodeResult DecodeGif(const uint8_t* data, int len, const ImageLimits& limits, DecodedImage* out) {
   int* delays = nullptr;
   int w = 0, h = 0, frames = 0, comp = 0;
   stbi_uc* px = stbi_load_gif_from_memory(data, len, &delays, &w, &h, &frames, &comp, 4);
-  const bool ok = px && ImageClaimWithinLimits(w, h, frames);
+  const bool ok = px && ImageClaimWithinLimits(w, h, frames, limits);
   if (ok) {
     const size_t bytes = size_t(w) * size_t(h) * 4u * size_t(frames);
     out->width = w;
@@ -131,7 +131,7 @@ void PutLe32(uint8_t* p, uint32_t v) {
 // The first image of an icon: a png inside is decoded as a png; a bitmap
 // gets a bmp file header and its own height, and its 1-bit mask (rows
 // bottom-up after the colour rows) makes the masked pixels transparent.
-ImageDecodeResult DecodeIco(const uint8_t* data, uint32_t size, DecodedImage* out) {
+ImageDecodeResult DecodeIco(const uint8_t* data, uint32_t size, const ImageLimits& limits, DecodedImage* out) {
   IcoImage icon;
   ImageClaim claim;
   if (!ReadIcoImage(data, size, &icon, &claim)) return ImageDecodeResult::kDamaged;
@@ -140,11 +140,11 @@ ImageDecodeResult DecodeIco(const uint8_t* data, uint32_t size, DecodedImage* ou
     if (!HasSignature(icon.data, uint32_t(icon.size), kImageFormatPng) ||
         !ReadLibraryClaim(icon.data, len, &claim))
       return ImageDecodeResult::kDamaged;
-    const ImageDecodeResult checked = CheckClaim(claim, out);
+    const ImageDecodeResult checked = CheckClaim(claim, limits, out);
     if (checked != ImageDecodeResult::kDecoded) return checked;
     return DecodeOne(icon.data, len, claim, out);
   }
-  const ImageDecodeResult checked = CheckClaim(claim, out);
+  const ImageDecodeResult checked = CheckClaim(claim, limits, out);
   if (checked != ImageDecodeResult::kDecoded) return checked;
 
   constexpr uint32_t kFileHeader = 14;
@@ -175,7 +175,8 @@ ImageDecodeResult DecodeIco(const uint8_t* data, uint32_t size, DecodedImage* ou
   return ImageDecodeResult::kDecoded;
 }
 
-ImageDecodeResult Decode(const uint8_t* data, uint32_t size, int32_t format, DecodedImage* out) {
+ImageDecodeResult Decode(const uint8_t* data, uint32_t size, int32_t format, const ImageLimits& limits,
+                         DecodedImage* out) {
   if (!data || size == 0 || size > uint32_t(INT_MAX) || !HasSignature(data, size, format))
     return ImageDecodeResult::kNotDecodable;
   const int len = int(size);
@@ -183,7 +184,7 @@ ImageDecodeResult Decode(const uint8_t* data, uint32_t size, int32_t format, Dec
   bool read = false;
   switch (format) {
     case kImageFormatIco:
-      return DecodeIco(data, size, out);
+      return DecodeIco(data, size, limits, out);
     case kImageFormatPng:
     case kImageFormatJpg:
       read = ReadLibraryClaim(data, len, &claim);
@@ -201,19 +202,19 @@ ImageDecodeResult Decode(const uint8_t* data, uint32_t size, int32_t format, Dec
       return ImageDecodeResult::kNotDecodable;
   }
   if (!read) return ImageDecodeResult::kDamaged;
-  const ImageDecodeResult checked = CheckClaim(claim, out);
+  const ImageDecodeResult checked = CheckClaim(claim, limits, out);
   if (checked != ImageDecodeResult::kDecoded) return checked;
   if (!LibraryAgrees(data, len, claim)) return ImageDecodeResult::kDamaged;
-  if (format == kImageFormatGif) return DecodeGif(data, len, out);
+  if (format == kImageFormatGif) return DecodeGif(data, len, limits, out);
   return DecodeOne(data, len, claim, out);
 }
 
 }  // namespace
 
-bool ImageClaimWithinLimits(int64_t width, int64_t height, int64_t frames) {
-  return width > 0 && height > 0 && frames > 0 && width <= kImageMaxSide &&
-         height <= kImageMaxSide && frames <= kImageMaxFrames &&
-         uint64_t(width) * uint64_t(height) * uint64_t(frames) <= kImageMaxPixels;
+bool ImageClaimWithinLimits(int64_t width, int64_t height, int64_t frames, const ImageLimits& limits) {
+  return width > 0 && height > 0 && frames > 0 && width <= limits.maxSide &&
+         height <= limits.maxSide && frames <= kImageMaxFrames &&
+         uint64_t(width) * uint64_t(height) * uint64_t(frames) <= limits.maxPixels;
 }
 
 const char* ImageDecodeResultName(ImageDecodeResult result) {
@@ -228,10 +229,10 @@ const char* ImageDecodeResultName(ImageDecodeResult result) {
 }
 
 ImageDecodeResult DecodeImageBytes(const uint8_t* data, uint32_t size, int32_t format,
-                                   DecodedImage* out) {
+                                   DecodedImage* out, const ImageLimits& limits) {
   if (!out) return ImageDecodeResult::kNotDecodable;
   *out = DecodedImage();
-  const ImageDecodeResult result = Decode(data, size, format, out);
+  const ImageDecodeResult result = Decode(data, size, format, limits, out);
   if (result != ImageDecodeResult::kDecoded) {
     out->pixels.clear();
     out->delays.clear();

@@ -37,9 +37,18 @@ constexpr int32_t kImageMaxSide = 4096;
 constexpr uint64_t kImageMaxPixels = uint64_t(4096) * 2048;
 constexpr int32_t kImageMaxFrames = 65535;
 
+// Limits a caller decodes under: the client's by default; a build tool that
+// reads whole frame strips of its own making passes wider ones.
+struct ImageLimits {
+  int64_t maxSide;
+  uint64_t maxPixels;  // all frames together
+};
+constexpr ImageLimits kClientImageLimits{kImageMaxSide, kImageMaxPixels};
+
 // True when a picture of frames frames of width x height pixels is within
-// the limits above (every number at least 1).
-bool ImageClaimWithinLimits(int64_t width, int64_t height, int64_t frames);
+// the limits (every number at least 1, at most kImageMaxFrames frames).
+bool ImageClaimWithinLimits(int64_t width, int64_t height, int64_t frames,
+                            const ImageLimits& limits = kClientImageLimits);
 
 enum class ImageDecodeResult : int32_t {
   kDecoded = 0,
@@ -72,4 +81,5 @@ struct DecodedImage {
 // frameCount hold what the header claimed (clamped to 32 bits), for the
 // caller's log line.
 ImageDecodeResult DecodeImageBytes(const uint8_t* data, uint32_t size, int32_t format,
-                                   DecodedImage* out);
+                                   DecodedImage* out,
+                                   const ImageLimits& limits = kClientImageLimits);
