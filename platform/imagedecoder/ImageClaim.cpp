@@ -1,10 +1,13 @@
 #include "platform/imagedecoder/ImageClaim.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
 uint32_t Le16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
+uint32_t Be16(const uint8_t* p) { return uint32_t(p[0]) << 8 | uint32_t(p[1]); }
+uint32_t Be32(const uint8_t* p) { return Be16(p) << 16 | Be16(p + 2); }
 uint32_t Le32(const uint8_t* p) { return Le16(p) | Le16(p + 2) << 16; }
 int32_t Le32Signed(const uint8_t* p) { return int32_t(Le32(p)); }
 
@@ -119,6 +122,51 @@ bool ReadGifClaim(const uint8_t* d, size_t n, ImageClaim* claim) {
   claim->frames = CountGifFrames(d, n);
   claim->heldBytes = n;
   return claim->frames > 0;
+}
+
+bool PngChunksInFile(const uint8_t* d, size_t n) {
+  size_t at = 8;  // after the signature
+  while (at + 8 <= n) {
+    const uint64_t length = Be32(d + at);
+    if (length > n - at - 8) return false;
+    if (std::memcmp(d + at + 4, "IEND", 4) == 0) return true;
+    at += 8 + size_t(length) + 4;  // header, data, check word
+  }
+  return true;  // a file cut short fails in the library
+}
+
+bool JpgTablesSound(const uint8_t* d, size_t n) {
+  constexpr uint8_t kDht = 0xC4, kEoi = 0xD9;
+  size_t at = 2;  // after the start marker
+  while (at + 2 <= n) {
+    if (d[at] != 0xFF) {
+      ++at;  // bytes of a scan's coded data
+      continue;
+    }
+    const uint8_t marker = d[at + 1];
+    // Fill bytes, a stuffed zero and restart markers belong to the data.
+    if (marker == 0xFF || marker == 0x00 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+      at += marker == 0xFF ? 1 : 2;
+      continue;
+    }
+    if (marker == kEoi) return true;
+    if (at + 4 > n) return true;
+    const size_t length = Be16(d + at + 2);
+    if (length < 2) return false;
+    const size_t end = std::min(n, at + 2 + length);
+    if (marker == kDht) {
+      size_t p = at + 4;
+      while (p + 17 <= end) {
+        uint32_t codes = 0;
+        for (size_t i = 1; i <= 16; ++i) codes += d[p + i];
+        if (codes > 256) return false;
+        p += 17 + codes;
+      }
+    }
+    // A scan's coded data after its header is walked byte by byte above.
+    at = at + 2 + length;
+  }
+  return true;
 }
 
 bool ReadIcoImage(const uint8_t* d, size_t n, IcoImage* image, ImageClaim* claim) {

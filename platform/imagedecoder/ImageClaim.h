@@ -23,6 +23,14 @@ bool ReadTgaClaim(const uint8_t* d, size_t n, ImageClaim* claim);
 // screen's, which every frame is decoded to.
 bool ReadGifClaim(const uint8_t* d, size_t n, ImageClaim* claim);
 
+// Checks of the parts that the library takes on trust. A png's chunks must
+// lie inside the file (the library grows its buffer to a chunk's claimed
+// length before reading it). A jpg's Huffman tables must hold at most 256
+// codes each, in every table segment before and between the scans (the
+// library writes a table's codes into 256 places without counting them).
+bool PngChunksInFile(const uint8_t* d, size_t n);
+bool JpgTablesSound(const uint8_t* d, size_t n);
+
 // The first image of an icon file: where its bytes are and, for an image
 // stored as a device-independent bitmap (not png), the fields the decoder
 // needs to make a bmp file of it.

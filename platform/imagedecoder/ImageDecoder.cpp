@@ -138,7 +138,7 @@ ImageDecodeResult DecodeIco(const uint8_t* data, uint32_t size, const ImageLimit
   const int len = int(icon.size);
   if (icon.png) {
     if (!HasSignature(icon.data, uint32_t(icon.size), kImageFormatPng) ||
-        !ReadLibraryClaim(icon.data, len, &claim))
+        !PngChunksInFile(icon.data, icon.size) || !ReadLibraryClaim(icon.data, len, &claim))
       return ImageDecodeResult::kDamaged;
     const ImageDecodeResult checked = CheckClaim(claim, limits, out);
     if (checked != ImageDecodeResult::kDecoded) return checked;
@@ -186,8 +186,10 @@ ImageDecodeResult Decode(const uint8_t* data, uint32_t size, int32_t format, con
     case kImageFormatIco:
       return DecodeIco(data, size, limits, out);
     case kImageFormatPng:
+      read = PngChunksInFile(data, size) && ReadLibraryClaim(data, len, &claim);
+      break;
     case kImageFormatJpg:
-      read = ReadLibraryClaim(data, len, &claim);
+      read = JpgTablesSound(data, size) && ReadLibraryClaim(data, len, &claim);
       break;
     case kImageFormatGif:
       read = ReadGifClaim(data, size, &claim);

@@ -1,5 +1,7 @@
 // Pictures whose headers claim more than the client takes, or more than
-// their file holds, are refused before anything is decoded; pictures at the
+// their file holds, and parts the library would take on trust (a png chunk
+// longer than the file, a jpg table with too many codes), are refused
+// before anything is decoded; pictures at the
 // limits, run-length files as tight as the coding allows, and icons still
 // decode.
 #include <gtest/gtest.h>
@@ -73,6 +75,27 @@ Bytes PngHeader(uint32_t w, uint32_t h) {
 Bytes JpgHeader(uint16_t w, uint16_t h) {
   Bytes b = {0xFF, 0xD8, 0xFF, 0xC0, 0, 11, 8, uint8_t(h >> 8), uint8_t(h), uint8_t(w >> 8), uint8_t(w),
              1, 1, 0x11, 0};
+  return b;
+}
+
+// A png header chunk of a small picture, then a data chunk that claims
+// nearly 2 GiB and holds a few bytes.
+Bytes PngLongChunk() {
+  Bytes b = PngHeader(4, 3);
+  const size_t at = b.size();
+  PutBe32(b, at, 0x7FFFFFF0u);
+  b.insert(b.end(), {'I', 'D', 'A', 'T', 0x78, 0x5E, 0x63, 0x64});
+  return b;
+}
+
+// A jpg start whose Huffman table segment counts 16 x 255 codes where at
+// most 256 fit.
+Bytes JpgOverfullTable() {
+  Bytes b = JpgHeader(8, 8);
+  const size_t length = 2 + 17 + 16 * 255;
+  b.insert(b.end(), {0xFF, 0xC4, uint8_t(length >> 8), uint8_t(length), 0x00});
+  b.insert(b.end(), 16, 255);
+  b.insert(b.end(), 16 * 255, 1);
   return b;
 }
 
@@ -161,6 +184,12 @@ INSTANTIATE_TEST_SUITE_P(
                   5000, 1},
         ClaimCase{"png_area_over", kImageFormatPng, PngHeader(4096, 2049), ImageDecodeResult::kOverLimit,
                   4096, 2049, 1},
+        ClaimCase{"png_chunk_past_the_end", kImageFormatPng, PngLongChunk(), ImageDecodeResult::kDamaged,
+                  0, 0, 0},
+        ClaimCase{"ico_png_chunk_past_the_end", kImageFormatIco, Ico(PngLongChunk(), 4),
+                  ImageDecodeResult::kDamaged, 0, 0, 0},
+        ClaimCase{"jpg_overfull_table", kImageFormatJpg, JpgOverfullTable(), ImageDecodeResult::kDamaged,
+                  0, 0, 0},
         ClaimCase{"jpg_side_over", kImageFormatJpg, JpgHeader(8000, 8), ImageDecodeResult::kOverLimit,
                   8000, 8, 1},
         ClaimCase{"gif_frames_over", kImageFormatGif, GifScreen(2048, 2048, 3),
