@@ -120,6 +120,12 @@ enum ResultCode : int32_t {
   kResultChangeTooOften = 210550,
   kResultTransferWhilePlaying = 229601,
   kResultTransferWhileReady = 229600,
+  kResultLeaveWait = 210085,
+  kResultRoomClosedToSilver = 60042,
+  kResultBelowRoomMinimum = 229603,
+  kResultAboveRoomMaximum = 229604,
+  kResultMatchSeat = 210500,
+  kResultMatchClosing = 210530,
 };
 
 // The game's own messages: inside request 229510 and notification 229500,
@@ -127,9 +133,15 @@ enum ResultCode : int32_t {
 enum GameMessageId : int32_t {
   kMsgSeatBack = 19840324,
   kMsgPresent = 19840325,
+  kMsgRuleRequest26 = 19840326,  // game requests of the rule class
   kMsgOvertime = 19840327,
+  kMsgRuleRequest28 = 19840328,
   kMsgAutoPlayOn = 19840329,
   kMsgAutoPlayOff = 19840330,
+  kMsgRuleRequest31 = 19840331,
+  kMsgRuleRequest32 = 19840332,
+  kMsgRuleRequest35 = 19840335,
+  kMsgRuleRequest36 = 19840336,
   kMsgSeatCards = 19840337,
   kMsgDealDone = 19840340,
   kMsgBombsShown = 19840341,
@@ -481,3 +493,82 @@ struct SeatCardsNotice {
   int32_t cards[64];
 };
 static_assert(sizeof(SeatCardsNotice) == 268, "seat cards notice");
+
+
+// 214001 relief claim with the machine id (136 bytes).
+struct ReliefClaimExBody {
+  SeatPrefix prefix;
+  char nickname[36];       // bytes 16..51
+  int32_t value;           // 13
+  int32_t kind;            // 14: 0 or 1
+  int32_t zero15[3];       // 15..17
+  char machineId[kMachineIdSize];  // bytes 72..103
+  int32_t zero26[8];       // 26..33
+};
+static_assert(sizeof(ReliefClaimExBody) == 136, "relief claim is 136 bytes");
+static_assert(offsetof(ReliefClaimExBody, machineId) == 72, "machine id");
+
+// 201221 room notice (32 bytes).
+struct RoomNoticeBody {
+  int32_t userId;
+  int32_t replayWord1;
+  int32_t roomId;
+  int32_t roomWord76;
+  int32_t zero[4];
+};
+static_assert(sizeof(RoomNoticeBody) == 32, "room notice is 32 bytes");
+
+// 201230 room value (32 bytes).
+struct RoomValueBody {
+  int32_t roomId;
+  int32_t userId;
+  int32_t value;
+  int32_t zero[5];
+};
+static_assert(sizeof(RoomValueBody) == 32, "room value is 32 bytes");
+
+// 201231 sign up for a match and 201232 withdraw from it (56 bytes).
+struct MatchSignUpBody {
+  int32_t userId;
+  int32_t gameId;
+  int32_t roomId;
+  int32_t zero[11];
+};
+static_assert(sizeof(MatchSignUpBody) == 56, "sign-up body is 56 bytes");
+
+// 214102 and 214104 identity (428 bytes).
+struct IdentityBody {
+  SeatPrefix prefix;
+  int32_t zero4[3];        // 4..6
+  char nickname[32];       // bytes 28..59
+  char machineId[kMachineIdSize];  // bytes 60..91
+  int32_t zero23[84];      // 23..106
+};
+static_assert(sizeof(IdentityBody) == 428, "identity body is 428 bytes");
+static_assert(offsetof(IdentityBody, machineId) == 60, "machine id");
+
+// 214110 identity with a value (380 bytes).
+struct IdentityValueBody {
+  SeatPrefix prefix;
+  char nickname[36];       // bytes 16..51
+  int32_t value;           // 13
+  int32_t zero14[81];      // 14..94
+};
+static_assert(sizeof(IdentityValueBody) == 380, "identity value is 380 bytes");
+static_assert(offsetof(IdentityValueBody, value) == 52, "value is word 13");
+
+// 201162: a notification whose handling failed (128 bytes).
+struct NotifyFailureRecord {
+  int32_t userId;          // 0
+  int32_t roomId;          // 1
+  int32_t tableId;         // 2
+  int32_t tableId2;        // 3
+  int32_t ownTable;        // 4
+  int32_t notifyId;        // 5
+  int32_t innerId;         // 6: data word 2 of a 229500, else 0
+  int32_t length;          // 7
+  int32_t tick;            // 8
+  int32_t lastHandled[4];  // 9..12: id, inner id, length, tick
+  int32_t zero13[19];      // 13..31
+};
+static_assert(sizeof(NotifyFailureRecord) == 128, "failure record");

@@ -102,6 +102,8 @@ class QefReceiver {
   bool Broken() const { return broken_; }
   // Bytes received and not yet cut into frames.
   size_t Buffered() const { return buffer_.size(); }
+  // Bytes of the incoming message assembled so far (0 between messages).
+  size_t InHand() const { return incoming_.size(); }
 
   // Reply matching. SetPendingReply takes the reply lock; the *Locked forms
   // expect the caller to hold it (ReplyLock), so that a request can arm its

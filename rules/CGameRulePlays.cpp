@@ -1,9 +1,11 @@
 // The plays of this game: recognition, search, comparison and big bombs.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "rules/CGameRule.h"
 #include "rules/CardTaking.h"
+#include "rules/HandOrderIndex.h"
 
 namespace {
 
@@ -11,7 +13,9 @@ uint32_t U(int32_t v) { return static_cast<uint32_t>(v); }
 
 bool IsJokerOrder(int order) { return order == 21 || order == 22; }
 
-// Every finder works on a private 41-slot copy of the hand.
+// Every finder works on a private 41-slot copy of the hand, and takes the
+// cards of its play from it through an index of the copy by order (or, in
+// the scanning mode, as TakeCardsOfOrder does).
 struct HandCopy {
   CardId ids[kHandCards];
   HandCopy(const CardId* cards, int n) {
@@ -19,6 +23,23 @@ struct HandCopy {
     const int m = std::clamp(n, 0, kHandCards);
     for (int i = 0; i < m; ++i) ids[i] = cards[i];
   }
+};
+
+class HandTaker {
+ public:
+  HandTaker(const CGameRule& rule, const CardId* cards, int n) : rule_(rule), hand_(cards, n) {
+    if (CurrentPlaySearchMode() == PlaySearchMode::kIndexed)
+      index_.emplace(rule, hand_.ids, kHandCards);
+  }
+  int Take(CardId* dest, int order, int k) {
+    if (index_) return index_->Take(dest, kPlayCards, hand_.ids, order, k);
+    return rule_.TakeCardsOfOrder(dest, kPlayCards, hand_.ids, kHandCards, order, k);
+  }
+
+ private:
+  const CGameRule& rule_;
+  HandCopy hand_;
+  std::optional<HandOrderIndex> index_;
 };
 
 }  // namespace
@@ -70,11 +91,10 @@ int FirstGroupOrder(const int32_t* hist, int histLen, int start, int lo, int hi)
   const int start = rec->type == (TYPE) ? rec->value + 1 : 0;                \
   const int k = FirstGroupOrder(hist, histLen, start, LO, HI);               \
   if (k < 0 || IsJokerOrder(k)) return 0;                                    \
-  HandCopy hand(cards, n);                                                   \
+  HandTaker hand(*this, cards, n);                                           \
   PlayRecord out;                                                            \
   StartRecord(&out, TYPE, TYPE, U(k), LEN);                                  \
-  const int taken =                                                          \
-      TakeCardsOfOrder(out.cards, kPlayCards, hand.ids, kHandCards, k, LEN); \
+  const int taken = hand.Take(out.cards, k, LEN);                            \
   return CommitPlay(out, taken, rec);
 
 int CGameRule::FindNextSingle(const CardId* cards, int n, const int32_t* hist,
@@ -119,12 +139,11 @@ int FindStretch(const int32_t* hist, int histLen, int start, int w, int L) {
   if (same && rec->length != (W) * (L)) return 0;                            \
   const int first = FindStretch(hist, histLen, same ? rec->value : 1, W, L); \
   if (first < 0) return 0;                                                   \
-  HandCopy hand(cards, n);                                                   \
+  HandTaker hand(*this, cards, n);                                           \
   PlayRecord out;                                                            \
   StartRecord(&out, TYPE, TYPE, U(first), (W) * (L));                        \
   int taken = 0;                                                             \
-  for (int k = first; k < first + (L); ++k)                                  \
-    taken += TakeCardsOfOrder(out.cards, kPlayCards, hand.ids, kHandCards, k, W); \
+  for (int k = first; k < first + (L); ++k) taken += hand.Take(out.cards, k, W); \
   return CommitPlay(out, taken, rec);
 
 int CGameRule::FindNextRun(const CardId* cards, int n, const int32_t* hist,
@@ -169,11 +188,11 @@ int CGameRule::FindBomb(const CardId* cards, int n, const int32_t* hist,
   const uint32_t minValue = rec->type == kPlayBomb ? U(rec->value) : 0;
   const int k = PickBombOrder(hist, histLen, size, jokers, minValue);
   if (k < 0) return 0;
-  HandCopy hand(cards, n);
+  HandTaker hand(*this, cards, n);
   int taken = 0;
   PlayRecord out;
   StartRecord(&out, kPlayBomb, kBombBeatsMask, 100u * U(size) + U(k), size);
-  taken += TakeCardsOfOrder(out.cards, kPlayCards, hand.ids, kHandCards, k, size);
+  taken += hand.Take(out.cards, k, size);
   return CommitPlay(out, taken, rec);
 }
 

@@ -85,10 +85,6 @@ int32_t GetCardOrder(CardId id, int32_t levelRank, intptr_t context) {
   return g_callbacks.order(g_callbacks.point(id, context), levelRank, context);
 }
 
-bool IsValidCardId(CardId id) {
-  return (id >= 0 && id < kDeckSize) || id == 214 || id == 215;
-}
-
 bool IsValidSeat(int32_t seat) { return seat >= 0 && seat < kSeats; }
 
 void FillMinusOne(int32_t* words, int n) {

@@ -59,7 +59,10 @@ int32_t GetPointOrder(int32_t point, int32_t levelRank, intptr_t context = 0);
 int32_t GetCardOrder(CardId id, int32_t levelRank, intptr_t context = 0);
 
 // 0 <= id < 164, or one of the fourth block's jokers (214, 215).
-bool IsValidCardId(CardId id);
+// Inline: the play checks call it for every slot of every candidate.
+inline bool IsValidCardId(CardId id) {
+  return (id >= 0 && id < kDeckSize) || id == 214 || id == 215;
+}
 bool IsValidSeat(int32_t seat);
 
 void FillMinusOne(int32_t* words, int n);

@@ -11,6 +11,7 @@
 #include "engine/core/scene/ObjectModule.h"
 #include "engine/core/scene/SceneObject.h"
 #include "engine/imaging/ImageFrameHandle.h"
+#include "engine/imaging/TransformGeometry.h"
 #include "tests/engine_core/StubModule.h"
 
 namespace {
@@ -69,6 +70,7 @@ struct Scene {
       o->SetInteractive(true);
       o->Activate();
       o->Refresh();
+      all.push_back(o);
       if (i % 10 == 0) moving.push_back(o);
     }
     Tick();
@@ -84,22 +86,56 @@ struct Scene {
   CountingPaint* paint = nullptr;
   std::vector<uint32_t> pixels;
   ImageRecord record;
+  std::vector<SceneObject*> all;
   std::vector<SceneObject*> moving;
 };
 
+bool Overlap(const EngineRect& a, const EngineRect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The objects that touch one of the changed rectangles (the bounds before
+// and after each move), by the paint pass's own test: the least any repaint
+// must draw.
+int TouchingObjects(const std::vector<SceneObject*>& all, const std::vector<EngineRect>& changed) {
+  int n = 0;
+  for (const SceneObject* o : all) {
+    const EngineRect reach = TransformReach(o->State());
+    for (const EngineRect& r : changed)
+      if (Overlap(reach, r) && TransformIntersectsRect(r, o->State())) {
+        ++n;
+        break;
+      }
+  }
+  return n;
+}
+
+// Printed beside: the objects drawn over those that touch a changed
+// rectangle.
 void BM_TickWithFiftyMoving(benchmark::State& state) {
   Scene scene;
   double dx = 1.0;
+  int64_t touching = 0;
+  std::vector<EngineRect> changed;
   for (auto _ : state) {
+    changed.clear();
     for (SceneObject* o : scene.moving) {
+      changed.push_back(GetTransformBounds(o->State()));
       o->MoveBy(dx, dx / 2);  // back and forth: the scene stays the same on average
       o->Refresh();
+      changed.push_back(GetTransformBounds(o->State()));
     }
     dx = -dx;
+    state.PauseTiming();
+    touching += TouchingObjects(scene.all, changed);
+    state.ResumeTiming();
     scene.Tick();
   }
   state.counters["draws/tick"] =
       benchmark::Counter(double(scene.paint->draws), benchmark::Counter::kAvgIterations);
+  state.counters["touching/tick"] =
+      benchmark::Counter(double(touching), benchmark::Counter::kAvgIterations);
+  state.counters["x_touching"] = touching > 0 ? double(scene.paint->draws) / double(touching) : 0.0;
 }
 BENCHMARK(BM_TickWithFiftyMoving);
 

@@ -5,7 +5,9 @@
 
 #include <vector>
 
+#include "bench/BaselineTiming.h"
 #include "rules/CGameRule.h"
+#include "rules/HandOrderIndex.h"
 
 namespace {
 
@@ -73,15 +75,27 @@ int AllCandidates(const CGameRule& rule, const std::vector<CardId>& hand) {
   return found;
 }
 
+// Printed beside: the time per hand of the same search with the finders
+// scanning the hand for each order (the search before the hand index) over
+// this one's.
 void BM_AllCandidatePlaysPerHand(benchmark::State& state) {
   const auto& hands = TestHands().hands;
   const CGameRule& rule = Rule();
+  double scanning;
+  {
+    ScopedPlaySearchMode mode(PlaySearchMode::kScanning);
+    scanning = MedianNanos([&] {
+      for (const auto& hand : hands) benchmark::DoNotOptimize(AllCandidates(rule, hand));
+    }) / double(hands.size());
+  }
   size_t i = 0;
   int64_t plays = 0;
+  const LoopClock clock;
   for (auto _ : state) {
     plays += AllCandidates(rule, hands[i++ % hands.size()]);
     benchmark::ClobberMemory();
   }
+  state.counters["x_scanning"] = scanning / clock.NanosPerIteration(state);
   state.SetItemsProcessed(state.iterations());
   state.counters["plays_per_hand"] =
       static_cast<double>(plays) / static_cast<double>(state.iterations());

@@ -1,9 +1,12 @@
 // Load of the stand-in game server: N bot-only tables playing a fixed
-// number of hands (bot think time 0), and M loopback connections that each
-// check the version and enter a table. Reports hands per second, requests
-// per second and the 99th-percentile reply time.
+// number of hands (bot think time 0); M loopback connections that each
+// check the version and enter a table, all at once (burst); and the steady
+// rate of N links sending one request a second each, against the server
+// program (BM_SteadyRate). Reports hands per second, requests per second
+// and the reply-time percentiles.
 #include <benchmark/benchmark.h>
 #include <poll.h>
+#include <sys/epoll.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +21,7 @@
 #include "peers/server/ServerLog.h"
 #include "peers/server/ServerLoop.h"
 #include "tests/server/ServerHarness.h"
+#include "tests/server/ServerProcess.h"
 #include "tests/server/TestClient.h"
 
 namespace {
@@ -147,6 +151,141 @@ void BM_Connections(benchmark::State& state) {
 }
 BENCHMARK(BM_Connections)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Steady rate: the real hwmb-server program in its own process (so that
+// ten thousand links fit the descriptor limits of both sides), and N links
+// that each send one request a second, spread evenly over the second; each
+// reply is timed from its request by its serial. With tables, each link
+// first takes a seat at a table of its own where three bots play, so the
+// tables' hands and notifications run beside the requests. With a flooder,
+// one more link pipelines 30,000 requests that want replies and never reads
+// one; the server's memory growth is reported beside the others' times.
+void BM_SteadyRate(benchmark::State& state) {
+  const int links = int(state.range(0));
+  const bool tables = state.range(1) != 0;
+  const bool flooder = state.range(2) != 0;
+  const int seconds = 5;
+  std::vector<std::string> args = {"--bots", tables ? "3" : "0", "--tables",
+                                   "1"};
+  if (tables)
+    args.insert(args.end(), {"--bot-think-ms", "100", "--play-start-ms", "0",
+                             "--next-hand-ms", "200", "--deal-wait-ms", "0",
+                             "--turn-grace-ms", "0"});
+  std::vector<double> latencies;
+  uint64_t late = 0;
+  for (auto _ : state) {
+    ServerProcess server;
+    if (!server.Start(args)) {
+      state.SkipWithError("server did not start");
+      return;
+    }
+    std::vector<std::unique_ptr<TestClient>> clients;
+    int ep = epoll_create1(EPOLL_CLOEXEC);
+    for (int i = 0; i < links; ++i) {
+      auto c = std::make_unique<TestClient>();
+      if (!c->Connect(server.port)) {
+        state.SkipWithError("connect failed");
+        close(ep);
+        return;
+      }
+      if (tables) {
+        auto login = TestClient::LoginBody(100000 + i, 1 + i, 0);
+        TestMessage reply;
+        if (!c->Request(kReqEnterTable, login.data(), login.size(), true,
+                        &reply)) {
+          state.SkipWithError("table entry failed");
+          close(ep);
+          return;
+        }
+      }
+      epoll_event ev{};
+      ev.events = EPOLLIN;
+      ev.data.u32 = uint32_t(i);
+      epoll_ctl(ep, EPOLL_CTL_ADD, c->Fd(), &ev);
+      clients.push_back(std::move(c));
+    }
+    TestClient flood;
+    std::vector<uint8_t> floodBytes;
+    size_t floodSent = 0;
+    if (flooder && flood.Connect(server.port)) {
+      for (int i = 0; i < 30000; ++i) {
+        std::vector<uint8_t> f =
+            flood.RequestFrames(kReqCheckVersion, nullptr, 0, true);
+        floodBytes.insert(floodBytes.end(), f.begin(), f.end());
+      }
+    }
+    const long residentBefore = server.PeakResidentKiB();
+    std::vector<int32_t> pending(size_t(links), 0);
+    std::vector<Clock::time_point> sentAt(static_cast<size_t>(links));
+    const auto start = Clock::now();
+    const auto stop = start + std::chrono::seconds(seconds);
+    // Link i sends at start + i/N s, then once a second.
+    std::vector<Clock::time_point> due(static_cast<size_t>(links));
+    for (int i = 0; i < links; ++i)
+      due[size_t(i)] = start + std::chrono::microseconds(int64_t(i) * 1000000 / links);
+    size_t nextLink = 0;  // links come due in index order, round after round
+    std::vector<epoll_event> events(1024);
+    while (Clock::now() < stop) {
+      auto now = Clock::now();
+      for (int guard = 0; guard < links && due[nextLink] <= now; ++guard) {
+        TestClient& c = *clients[nextLink];
+        if (pending[nextLink]) ++late;  // the last reply is still out
+        else {
+          sentAt[nextLink] = Clock::now();
+          pending[nextLink] = c.Send(kReqQueryGameRunning, nullptr, 0, true);
+        }
+        due[nextLink] += std::chrono::seconds(1);
+        nextLink = (nextLink + 1) % size_t(links);
+      }
+      if (floodSent < floodBytes.size()) {
+        floodSent += flood.SendFor(floodBytes.data() + floodSent,
+                                   floodBytes.size() - floodSent, 0);
+      }
+      // Until the next link is due, rounded up to whole milliseconds so the
+      // client does not spin.
+      auto waitUs = std::chrono::duration_cast<std::chrono::microseconds>(
+                        due[nextLink] - Clock::now()).count();
+      int n = epoll_wait(ep, events.data(), int(events.size()),
+                         int(std::clamp<int64_t>((waitUs + 999) / 1000, 0, 10)));
+      for (int k = 0; k < n; ++k) {
+        size_t i = events[size_t(k)].data.u32;
+        TestClient& c = *clients[i];
+        c.Pump(0);
+        c.Pending().clear();
+        TestMessage reply;
+        if (pending[i] && c.TakeReply(pending[i], &reply)) {
+          latencies.push_back(std::chrono::duration<double, std::milli>(
+                                  Clock::now() - sentAt[i]).count());
+          pending[i] = 0;
+        }
+      }
+    }
+    state.counters["server_MiB_grown"] =
+        double(server.PeakResidentKiB() - residentBefore) / 1024.0;
+    if (flooder)
+      state.counters["flood_MiB_taken"] = double(floodSent) / (1 << 20);
+    close(ep);
+    clients.clear();
+    server.Stop();
+  }
+  std::sort(latencies.begin(), latencies.end());
+  auto at = [&latencies](double q) {
+    return latencies.empty()
+               ? 0.0
+               : latencies[std::min(latencies.size() - 1,
+                                    size_t(double(latencies.size()) * q))];
+  };
+  state.counters["p50_ms"] = at(0.50);
+  state.counters["p99_ms"] = at(0.99);
+  state.counters["max_ms"] = latencies.empty() ? 0.0 : latencies.back();
+  state.counters["replies"] = double(latencies.size());
+  state.counters["late"] = double(late);
+}
+BENCHMARK(BM_SteadyRate)
+    ->Args({1000, 0, 0})->Args({3000, 0, 0})->Args({10000, 0, 0})
+    ->Args({1000, 1, 0})->Args({1000, 0, 1})
+    ->ArgNames({"links", "tables", "flooder"})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

@@ -170,6 +170,9 @@ int32_t ImageButton::HandleEvent(EventRecord* record) {
       if (picture_) {
         picture_->SetInteractive(true);
         SetFrame(RestingFrame());
+        // The input module skipped the picture while it was disabled: let
+        // it see the pointer again, so the leave comes when it goes.
+        RefreshPointer();
       }
       return 0;
     case kEventObjectDisabled:

@@ -97,7 +97,10 @@ void ProgressBar::SetDraggable(bool draggable) {
   if (draggable) {
     const uint32_t id = GetId();
     thumb_->SubscribeRoute(kEventLeftDrag, id, kThumbDragged, 0, 0);
-    thumb_->SubscribeRoute(kEventLeftClick, id, kThumbReleased, 0, 0);
+    // The button's release, not the click: a release away from the thumb
+    // (it stops at the fill's ends) must end the drag too, or the bar
+    // would ignore every later SetValue.
+    thumb_->SubscribeRoute(kEventLeftUp, id, kThumbReleased, 0, 0);
     fill_->SubscribeRoute(kEventLeftDown, id, kBarPressed, 0, 0);
     if (body != this) body->SubscribeRoute(kEventLeftDown, id, kBarPressed, 0, 0);
     // The parts take the pointer themselves.
@@ -106,7 +109,7 @@ void ProgressBar::SetDraggable(bool draggable) {
     if (body != this) body->SetInteractive(true);
   } else {
     thumb_->Unsubscribe(kEventLeftDrag);
-    thumb_->Unsubscribe(kEventLeftClick);
+    thumb_->Unsubscribe(kEventLeftUp);
     fill_->Unsubscribe(kEventLeftDown);
     if (body != this) body->Unsubscribe(kEventLeftDown);
   }

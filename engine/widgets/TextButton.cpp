@@ -133,6 +133,9 @@ int32_t TextButton::HandleEvent(EventRecord* record) {
       if (canvas_) {
         canvas_->SetInteractive(true);
         SetState(PointerOnCanvas() ? kTextHover : kTextNormal);
+        // The input module skipped the canvas while it was disabled: let it
+        // see the pointer again, so the leave comes when it goes.
+        RefreshPointer();
       }
       return 0;
     case kEventObjectDisabled:

@@ -25,7 +25,11 @@ struct GameServer::Connection : PeerLinkSink {
   bool lookerOn = false;
   bool replied = false;  // the request in hand got its reply
   uint64_t openedAt = 0;
-  bool greetingLate = false;
+  uint64_t lastMessageAt = 0;  // the greeting, then each whole message
+  uint64_t unfinishedSince = 0;  // 0: no message under way
+  size_t unfinished = 0;         // its bytes, as counted in unfinished_
+  uint64_t scheduledAt = 0;      // the entry in linkTimers_ that counts
+  bool ending = false;           // handed to the owner to close
   uint64_t lastChangeTable = 0;
 };
 
@@ -78,6 +82,7 @@ GameTable* GameServer::TableOrCreate(int32_t tableId) {
       MakeRuleHandEngine(tableId, seed_ + uint32_t(tableId) * 7919u));
   GameTable* raw = table.get();
   tables_[tableId] = std::move(table);
+  Touch(raw);
   return raw;
 }
 
@@ -96,7 +101,9 @@ GameTable* GameServer::TableWithFreeSeat(const GameTable* except, int* seat) {
 ConnId GameServer::Open(const std::string& peer) {
   ConnId id = nextConn_++;
   conns_[id] = std::make_unique<Connection>(*this, id, peer, key_);
-  conns_[id]->openedAt = now_;
+  Connection& c = *conns_[id];
+  c.openedAt = now_;
+  ScheduleLink(c);
   SERVER_LOG("conn %llu: connected from %s", (unsigned long long)id,
              peer.c_str());
   return id;
@@ -106,12 +113,26 @@ bool GameServer::Feed(ConnId id, const uint8_t* data, size_t size) {
   auto it = conns_.find(id);
   if (it == conns_.end()) return false;
   Connection& c = *it->second;
-  if (!c.link.Feed(data, size)) {
+  if (c.ending) return false;  // closed at the end of this pass
+  const bool greeted = c.link.GreetingSeen();
+  const uint64_t messages = c.link.RequestsIn();
+  const bool ok = c.link.Feed(data, size);
+  // The link's unfinished message, in the total across links.
+  const size_t unfinished = ok ? c.link.Unfinished() : 0;
+  unfinished_ = unfinished_ - c.unfinished + unfinished;
+  c.unfinished = unfinished;
+  if (!ok) {
     SERVER_LOG("conn %llu: disconnected: %s", (unsigned long long)id,
                c.link.Fault().c_str());
     return false;
   }
-  return true;
+  const bool completed = c.link.RequestsIn() != messages;
+  if (completed || (!greeted && c.link.GreetingSeen())) c.lastMessageAt = now_;
+  if (unfinished == 0) c.unfinishedSince = 0;
+  else if (completed || c.unfinishedSince == 0) c.unfinishedSince = now_;
+  ScheduleLink(c);
+  if (unfinished_ > config_.unfinishedBound) EnforceUnfinishedBound();
+  return !c.ending;
 }
 
 void GameServer::Closed(ConnId id) {
@@ -121,8 +142,72 @@ void GameServer::Closed(ConnId id) {
   SERVER_LOG("conn %llu: closed (user %d, %llu requests)",
              (unsigned long long)id, c.userId,
              (unsigned long long)c.link.RequestsIn());
+  unfinished_ -= c.unfinished;
   LeaveTable(c, true);
   conns_.erase(it);
+}
+
+void GameServer::EndLink(Connection& c) {
+  if (c.ending) return;
+  c.ending = true;
+  closing_.push_back(c.id);
+}
+
+uint64_t GameServer::LinkDeadline(const Connection& c) const {
+  if (!c.link.GreetingSeen())
+    return c.openedAt + uint64_t(config_.greetingTimeoutMs);
+  uint64_t at = c.lastMessageAt + uint64_t(config_.idleTimeoutMs);
+  if (c.unfinishedSince)
+    at = std::min(at, c.unfinishedSince + uint64_t(config_.unfinishedTimeoutMs));
+  return at;
+}
+
+void GameServer::ScheduleLink(Connection& c) {
+  if (c.ending) return;
+  // A later deadline waits for the entry already in the heap; only an
+  // earlier one needs an entry of its own.
+  const uint64_t at = LinkDeadline(c);
+  if (c.scheduledAt && c.scheduledAt <= at) return;
+  c.scheduledAt = at;
+  linkTimers_.Push(at, c.id);
+}
+
+void GameServer::ExpireLink(Connection& c, uint64_t now) {
+  if (!c.link.GreetingSeen()) {
+    SERVER_LOG("conn %llu: no greeting within %d ms; disconnected",
+               (unsigned long long)c.id, config_.greetingTimeoutMs);
+  } else if (c.unfinishedSince &&
+             now >= c.unfinishedSince + uint64_t(config_.unfinishedTimeoutMs)) {
+    SERVER_LOG("conn %llu: message of %zu bytes unfinished for %d ms; "
+               "disconnected",
+               (unsigned long long)c.id, c.unfinished,
+               config_.unfinishedTimeoutMs);
+  } else {
+    SERVER_LOG("conn %llu: no message for %d ms; disconnected",
+               (unsigned long long)c.id, config_.idleTimeoutMs);
+  }
+  EndLink(c);
+}
+
+void GameServer::EnforceUnfinishedBound() {
+  // Rare (only under abuse), so a walk over the links is fine here.
+  while (unfinished_ > config_.unfinishedBound) {
+    Connection* largest = nullptr;
+    for (auto& kv : conns_) {
+      Connection& c = *kv.second;
+      if (!c.ending && c.unfinished &&
+          (!largest || c.unfinished > largest->unfinished))
+        largest = &c;
+    }
+    if (!largest) return;
+    SERVER_LOG("conn %llu: unfinished messages of all links above %zu bytes; "
+               "its %zu bytes dropped, disconnected",
+               (unsigned long long)largest->id, config_.unfinishedBound,
+               largest->unfinished);
+    unfinished_ -= largest->unfinished;
+    largest->unfinished = 0;
+    EndLink(*largest);
+  }
 }
 
 std::vector<uint8_t>* GameServer::Outgoing(ConnId id) {
@@ -177,32 +262,60 @@ bool GameServer::BotAccount(int32_t tableId, int seat, Account* out) {
 
 void GameServer::HandFinished(int32_t) { ++handsFinished_; }
 
+void GameServer::Touch(GameTable* table) {
+  if (table) touched_.push_back(table->Id());
+}
+
+void GameServer::ScheduleTable(int32_t tableId, uint64_t at) {
+  uint64_t& due = tableDue_[tableId];
+  if (due && due <= at) return;
+  due = at;
+  tableTimers_.Push(at, uint64_t(tableId));
+}
+
 uint64_t GameServer::Tick(uint64_t nowMs) {
   now_ = nowMs;
+  DeadlineHeap::Entry e;
+  while (linkTimers_.PopDue(nowMs, &e)) {
+    auto it = conns_.find(e.key);
+    if (it == conns_.end()) continue;
+    Connection& c = *it->second;
+    if (c.scheduledAt != e.at) continue;  // moved since
+    c.scheduledAt = 0;
+    if (c.ending) continue;
+    if (LinkDeadline(c) <= nowMs) ExpireLink(c, nowMs);
+    else ScheduleLink(c);
+  }
+  // The tables that are due and those touched since the last pass run their
+  // timers once each; what they answer is their next entry.
+  std::vector<int32_t> run;
+  run.swap(touched_);
+  while (tableTimers_.PopDue(nowMs, &e)) {
+    auto due = tableDue_.find(int32_t(e.key));
+    if (due == tableDue_.end() || due->second != e.at) continue;
+    due->second = 0;
+    run.push_back(int32_t(e.key));
+  }
+  std::sort(run.begin(), run.end());
+  run.erase(std::unique(run.begin(), run.end()), run.end());
+  for (int32_t id : run) {
+    GameTable* t = Table(id);
+    if (!t) continue;
+    uint64_t d = t->Tick(nowMs);
+    if (d) ScheduleTable(id, d);
+  }
   uint64_t next = 0;
-  // Links that never greet are closed.
-  const uint64_t limit = uint64_t(config_.greetingTimeoutMs);
-  for (auto& kv : conns_) {
-    Connection& c = *kv.second;
-    if (c.link.GreetingSeen() || c.greetingLate) continue;
-    if (nowMs >= c.openedAt + limit) {
-      SERVER_LOG("conn %llu: no greeting within %llu ms; disconnected",
-                 (unsigned long long)c.id, (unsigned long long)limit);
-      c.greetingLate = true;
-      closing_.push_back(c.id);
-    } else if (!next || c.openedAt + limit < next) {
-      next = c.openedAt + limit;
-    }
-  }
-  for (auto& kv : tables_) {
-    uint64_t d = kv.second->Tick(nowMs);
-    if (d && (!next || d < next)) next = d;
-  }
-  return next;
+  if (!linkTimers_.Empty()) next = linkTimers_.Top().at;
+  if (!tableTimers_.Empty() &&
+      (!next || tableTimers_.Top().at < next))
+    next = tableTimers_.Top().at;
+  if (!touched_.empty()) next = nowMs;
+  return next ? std::max<uint64_t>(next, 1) : 0;
 }
 
 void GameServer::LeaveTable(Connection& c, bool linkLost) {
   if (!c.table) return;
+  Touch(c.table);
   if (c.lookerOn) c.table->RemoveLooker(c.id);
   else if (c.seat >= 0) c.table->RemoveClient(c.seat, linkLost);
   c.table = nullptr;
@@ -213,9 +326,13 @@ void GameServer::LeaveTable(Connection& c, bool linkLost) {
 void GameServer::Handle(Connection& c, const ClientRequest& r) {
   ++requestsHandled_;
   c.replied = false;
-  SERVER_LOG("conn %llu: request %d (%zu bytes%s) user %d",
-             (unsigned long long)c.id, r.id, r.data.size(),
-             r.wantsReply ? ", waits" : "", c.userId);
+  if (config_.logRequests)
+    SERVER_LOG("conn %llu: request %d (%zu bytes%s) user %d",
+               (unsigned long long)c.id, r.id, r.data.size(),
+               r.wantsReply ? ", waits" : "", c.userId);
+  // The table's timers may change with the request: it is looked at on the
+  // next pass (and the one the request moves to, below).
+  Touch(c.table);
   bool seated = c.table && !c.lookerOn && c.seat >= 0;
   switch (r.id) {
     case kReqCheckVersion: {
@@ -384,6 +501,7 @@ void GameServer::Handle(Connection& c, const ClientRequest& r) {
   }
   // A request that waits is always answered.
   if (r.wantsReply && !c.replied) Reply(c, r, kResultFailed);
+  Touch(c.table);
 }
 
 void GameServer::OnEnterTable(Connection& c, const ClientRequest& r) {
@@ -411,7 +529,7 @@ void GameServer::OnEnterTable(Connection& c, const ClientRequest& r) {
                (unsigned long long)old.id);
     LeaveTable(old, true);
     old.userId = 0;
-    closing_.push_back(old.id);
+    EndLink(old);
   }
   std::string nickname;
   if (r.data.size() >= sizeof(LoginRecord) + sizeof(ServerUserRecord)) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "peers/server/AccountStore.h"
+#include "peers/server/DeadlineHeap.h"
 #include "peers/server/GameTable.h"
 #include "peers/server/PeerLink.h"
 #include "peers/server/ServerConfig.h"
@@ -40,14 +41,21 @@ class GameServer : public TableHost {
   // link); the owner closes them and then calls Closed.
   std::vector<ConnId> TakeClosing();
 
-  // Runs the tables' timers; answers the next deadline (0: none).
+  // Runs what is due: the tables' timers and the links' time-outs (no
+  // greeting, nothing received, a message left unfinished); answers the
+  // next deadline (0: none). Only what is due or was touched since the last
+  // call is looked at, so idle links and tables cost nothing here.
   uint64_t Tick(uint64_t nowMs);
   void SetNow(uint64_t nowMs) { now_ = nowMs; }
+
+  const ServerConfig& Config() const { return config_; }
 
   // Counters.
   uint64_t HandsFinished() const { return handsFinished_; }
   uint64_t RequestsHandled() const { return requestsHandled_; }
   size_t ConnectionCount() const { return conns_.size(); }
+  // Bytes of unfinished messages held across all links.
+  size_t UnfinishedBytes() const { return unfinished_; }
   GameTable* Table(int32_t tableId);
   // The table of that id, made on first use (ids 1 to the setting's most).
   GameTable* TableOrCreate(int32_t tableId);
@@ -71,6 +79,18 @@ class GameServer : public TableHost {
   void Reply(Connection& c, const ClientRequest& request, int32_t result,
              const void* data = nullptr, size_t size = 0);
   void LeaveTable(Connection& c, bool linkLost);
+  // Link time-outs: the connection's next deadline and its entry in the
+  // heap; a due one closes the link with a log line.
+  uint64_t LinkDeadline(const Connection& c) const;
+  void ScheduleLink(Connection& c);
+  void ExpireLink(Connection& c, uint64_t now);
+  // Closes the links that hold the most unfinished bytes while the total
+  // is above the setting's bound.
+  void EnforceUnfinishedBound();
+  void EndLink(Connection& c);
+  // The table's timers are looked at on the next Tick.
+  void Touch(GameTable* table);
+  void ScheduleTable(int32_t tableId, uint64_t at);
 
   void OnEnterTable(Connection& c, const ClientRequest& r);
   void OnThrow(Connection& c, const ClientRequest& r);
@@ -97,6 +117,11 @@ class GameServer : public TableHost {
   uint64_t now_ = 0;
   uint64_t handsFinished_ = 0;
   uint64_t requestsHandled_ = 0;
+  DeadlineHeap linkTimers_;   // key: ConnId
+  DeadlineHeap tableTimers_;  // key: table id
+  std::map<int32_t, uint64_t> tableDue_;  // the entry each table scheduled
+  std::vector<int32_t> touched_;
+  size_t unfinished_ = 0;
 };
 
 // Bot accounts use user ids from here on (one a seat of a table).

@@ -52,8 +52,11 @@ class PeerLink : private QefReceiverHandler {
   // Frames waiting to be written; the owner takes them.
   std::vector<uint8_t>& Outgoing() { return out_; }
 
-  // Message counts, for the log.
+  // Messages decoded so far (for the log and the idle time-out).
   uint64_t RequestsIn() const { return requestsIn_; }
+  // Bytes of a message that has not completed yet: received bytes not yet
+  // cut into frames and the parts assembled so far.
+  size_t Unfinished() const { return receiver_.Buffered() + receiver_.InHand(); }
 
  private:
   void OnGreeting(const uint8_t* bytes, size_t size) override;

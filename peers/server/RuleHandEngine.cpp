@@ -111,14 +111,8 @@ class RuleHandEngine : public HandEngine {
     message.play.length = count;
     for (int i = 0; i < count && i < kPlayCards; ++i)
       message.play.cards[i] = cards[i];
-    // The play goes on as the rules recognise it, not as the client claims.
-    PlayRecord recognised = PlayRecord::Empty();
-    if (!rule_->ValidateThrow(seat, message, &recognised)) return Outcome::kRefused;
-    if (recognised.type != 0) {
-      message.play.type = recognised.type;
-      message.play.mask = recognised.mask;
-      message.play.value = recognised.value;
-    }
+    // One check by the rules, which put the play in the message as they
+    // recognise it, not as the client claims it.
     int result = rule_->Throw(seat, message);
     if (result == kPlayRefused) return Outcome::kRefused;
     *notice = message;
@@ -146,43 +140,68 @@ class RuleHandEngine : public HandEngine {
     // The partner's play is left to stand.
     if (trickSeat >= 0 && trickSeat == rule_->GetPartnerSeat(seat))
       return false;
-    int32_t level = rule_->GetLevelRank();
-    std::sort(held, held + n, [level](CardId a, CardId b) {
-      return GetCardOrder(a, level) < GetCardOrder(b, level);
-    });
-    // Groups of cards of one order, lowest order first.
-    std::vector<std::vector<CardId>> groups;
+    // The hand by order, lowest first: each card's order is looked up once
+    // and the cards are counted into their orders (at most kOrderSlots).
+    const int32_t level = rule_->GetLevelRank();
+    struct Keyed {
+      int32_t order;
+      CardId card;
+    };
+    constexpr int kOrderSlots = 32;
+    Keyed keyed[kHandCards];
+    int perOrder[kOrderSlots + 1] = {};
+    int32_t orderOf[kHandCards];
     for (int i = 0; i < n; ++i) {
-      if (groups.empty() ||
-          GetCardOrder(groups.back()[0], level) != GetCardOrder(held[i], level))
-        groups.push_back({});
-      groups.back().push_back(held[i]);
+      orderOf[i] = std::clamp(GetCardOrder(held[i], level), 0, kOrderSlots - 1);
+      ++perOrder[orderOf[i] + 1];
+    }
+    for (int o = 0; o < kOrderSlots; ++o) perOrder[o + 1] += perOrder[o];
+    for (int i = 0; i < n; ++i) keyed[perOrder[orderOf[i]]++] = {orderOf[i], held[i]};
+    for (int i = 0; i < n; ++i) held[i] = keyed[i].card;
+    // Groups of cards of one order.
+    struct Group {
+      int start;
+      int size;
+    };
+    Group groups[kHandCards];
+    int groupCount = 0;
+    for (int i = 0; i < n; ++i) {
+      if (groupCount == 0 || keyed[groups[groupCount - 1].start].order != keyed[i].order)
+        groups[groupCount++] = {i, 0};
+      ++groups[groupCount - 1].size;
     }
     if (trickSeat < 0) {
       // Leading: the whole hand when it is one play, else the lowest group.
-      // (No play is longer than a run of twelve triples.)
-      if (n <= 36 && TryCards(seat, held, n, kAllTypes, cards, count, type))
+      if (WholeHandMayBeOnePlay(keyed, n) &&
+          TryCards(seat, held, n, cards, count, type))
         return true;
-      static const int32_t kGroupType[] = {0, kPlaySingle, kPlayPair,
-                                           kPlayTriple};
-      for (const auto& g : groups)
-        for (int k = 3; k >= 1; --k) {
-          const int32_t only[] = {kGroupType[k], 0};
-          if (int(g.size()) >= k &&
-              TryCards(seat, g.data(), k, only, cards, count, type))
+      for (int g = 0; g < groupCount; ++g)
+        for (int k = std::min(3, groups[g].size); k >= 1; --k)
+          if (TryCards(seat, held + groups[g].start, k, cards, count, type))
             return true;
-        }
       return false;
     }
-    // Following: cards of one order, as many as the play on the table, of
-    // its type or as a bomb.
-    int want = onTable.length;
-    const int32_t types[] = {onTable.type, kPlayBomb, 0};
-    for (const auto& g : groups)
-      if (int(g.size()) >= want && want > 0 &&
-          TryCards(seat, g.data(), want, types, cards, count, type))
-        return true;
-    return false;
+    // Following: the lowest group of one order with as many cards as the
+    // play on the table that beats it (of its type, or as a bomb). A group
+    // that beats the table is beaten by no higher group, so the lowest is
+    // found by halving the candidates; the rules check each probe.
+    const int want = onTable.length;
+    if (want <= 0) return false;
+    int candidates[kHandCards];
+    int candidateCount = 0;
+    for (int g = 0; g < groupCount; ++g)
+      if (groups[g].size >= want) candidates[candidateCount++] = groups[g].start;
+    int lo = 0, hi = candidateCount;  // the lowest that beats lies in [lo, hi]
+    while (lo < hi) {
+      const int mid = lo + (hi - lo) / 2;
+      if (TryCards(seat, held + candidates[mid], want, cards, count, type))
+        hi = mid;
+      else
+        lo = mid + 1;
+    }
+    // hi moved only on a probe that beat, which left its cards in the out
+    // values.
+    return hi < candidateCount;
   }
 
   bool SettleLeaver(int seat, LeaverRecord* out) override {
@@ -195,30 +214,49 @@ class RuleHandEngine : public HandEngine {
   void FinishHand() override { rule_->FinishHand(); }
 
  private:
-  // Whether the cards make a throw that the rules accept now.
-  // Types end with 0.
-  static constexpr int32_t kAllTypes[] = {
-      kPlaySingle, kPlayPair, kPlayTriple, kPlayBomb, kPlayRun,
-      kPlayPairRun, kPlayTripleRun, 0};
-
-  bool TryCards(int seat, const CardId* candidate, int k, const int32_t* types,
-                int32_t* cards, int* count, int32_t* type) {
-    if (k < 1 || k > kHandCards) return false;
-    for (; *types != 0; ++types) {
-      int32_t t = *types;
-      ThrowMessage message{};
-      message.play = PlayRecord::Empty();
-      message.play.type = t;
-      message.play.length = k;
-      for (int i = 0; i < k; ++i) message.play.cards[i] = candidate[i];
-      if (rule_->ValidateThrow(seat, message, nullptr)) {
-        std::copy(candidate, candidate + k, cards);
-        *count = k;
-        *type = t;
-        return true;
+  // Whether the cards, sorted by order, could form one play at all: the
+  // cards of one order (jokers besides), or a run of 5 to 12 singles, or of
+  // 2 to 12 pairs or triples. A necessary condition only, so that the rules
+  // are not asked about a hand of twenty scattered cards; the rules decide.
+  template <typename Keyed>
+  bool WholeHandMayBeOnePlay(const Keyed* keyed, int n) const {
+    if (n > 36) return false;
+    int orders = 0, most = 0, run = 0;
+    int32_t last = -1;
+    for (int i = 0; i < n; ++i) {
+      if (rule_->IsJoker(keyed[i].card)) continue;
+      if (orders == 0 || keyed[i].order != last) {
+        ++orders;
+        run = 0;
+        last = keyed[i].order;
       }
+      most = std::max(most, ++run);
+    }
+    if (orders <= 1) return true;
+    for (int per = std::max(most, 1); per <= 3; ++per) {
+      if (n % per != 0) continue;
+      const int length = n / per;
+      if (length >= (per == 1 ? 5 : 2) && length <= 12 && orders <= length)
+        return true;
     }
     return false;
+  }
+
+  // Whether the cards make a throw that the rules accept now; the type is
+  // the one the rules recognise (the rules ignore a claimed type).
+  bool TryCards(int seat, const CardId* candidate, int k, int32_t* cards,
+                int* count, int32_t* type) {
+    if (k < 1 || k > kHandCards) return false;
+    ThrowMessage message{};
+    message.play = PlayRecord::Empty();
+    message.play.length = k;
+    for (int i = 0; i < k; ++i) message.play.cards[i] = candidate[i];
+    PlayRecord recognised = PlayRecord::Empty();
+    if (!rule_->ValidateThrow(seat, message, &recognised)) return false;
+    std::copy(candidate, candidate + k, cards);
+    *count = k;
+    *type = recognised.type;
+    return true;
   }
 
   DefaultRuleIni ini_;

@@ -22,7 +22,11 @@ const char* ServerUsage() {
          "  [--bot-tables] [--bot-think-ms N] [--play-start-ms N]\n"
          "  [--deal-wait-ms N] [--turn-grace-ms N] [--next-hand-ms N]\n"
          "  [--start-silver N] [--min-silver N] [--base-score N]\n"
-         "  [--silver-per-point N] [--seed N]\n";
+         "  [--silver-per-point N] [--seed N]\n"
+         "  [--greeting-timeout-ms N] [--idle-timeout-ms N]\n"
+         "  [--unfinished-timeout-ms N] [--unfinished-bound BYTES]\n"
+         "  [--output-pause BYTES] [--output-drop BYTES] [--read-budget BYTES]\n"
+         "  [--log-requests] [--log-max-bytes N] [--log-keep N]\n";
 }
 
 bool ParseServerArgs(int argc, char** argv, ServerConfig* c,
@@ -31,6 +35,10 @@ bool ParseServerArgs(int argc, char** argv, ServerConfig* c,
     const char* name = argv[i];
     if (strcmp(name, "--bot-tables") == 0) {
       c->botOnlyTables = true;
+      continue;
+    }
+    if (strcmp(name, "--log-requests") == 0) {
+      c->logRequests = true;
       continue;
     }
     if (i + 1 >= argc) {
@@ -80,6 +88,28 @@ bool ParseServerArgs(int argc, char** argv, ServerConfig* c,
     else if (strcmp(name, "--silver-per-point") == 0)
       ok = ToInt(value, 0, 1000000, &v) &&
            ((c->silverPerPoint = int32_t(v)), true);
+    else if (strcmp(name, "--greeting-timeout-ms") == 0)
+      ok = ToInt(value, 1, 3600000, &v) && ((c->greetingTimeoutMs = int(v)), true);
+    else if (strcmp(name, "--idle-timeout-ms") == 0)
+      ok = ToInt(value, 1, 86400000, &v) && ((c->idleTimeoutMs = int(v)), true);
+    else if (strcmp(name, "--unfinished-timeout-ms") == 0)
+      ok = ToInt(value, 1, 3600000, &v) &&
+           ((c->unfinishedTimeoutMs = int(v)), true);
+    else if (strcmp(name, "--unfinished-bound") == 0)
+      ok = ToInt(value, 1 << 20, 1LL << 40, &v) &&
+           ((c->unfinishedBound = size_t(v)), true);
+    else if (strcmp(name, "--output-pause") == 0)
+      ok = ToInt(value, 4096, 1LL << 32, &v) &&
+           ((c->outputPauseBytes = size_t(v)), true);
+    else if (strcmp(name, "--output-drop") == 0)
+      ok = ToInt(value, 4096, 1LL << 36, &v) &&
+           ((c->outputDropBytes = size_t(v)), true);
+    else if (strcmp(name, "--read-budget") == 0)
+      ok = ToInt(value, 64, 1 << 24, &v) && ((c->readBudgetBytes = size_t(v)), true);
+    else if (strcmp(name, "--log-max-bytes") == 0)
+      ok = ToInt(value, 0, 1LL << 40, &v) && ((c->logMaxBytes = v), true);
+    else if (strcmp(name, "--log-keep") == 0)
+      ok = ToInt(value, 1, 100, &v) && ((c->logKeep = int(v)), true);
     else if (strcmp(name, "--seed") == 0)
       ok = ToInt(value, 0, 0xffffffffLL, &v) && ((c->seed = uint32_t(v)), true);
     else {
@@ -90,6 +120,10 @@ bool ParseServerArgs(int argc, char** argv, ServerConfig* c,
       *error = std::string("bad value of ") + name;
       return false;
     }
+  }
+  if (c->outputDropBytes <= c->outputPauseBytes) {
+    *error = "--output-drop must be above --output-pause";
+    return false;
   }
   return true;
 }

@@ -1,6 +1,7 @@
 // Settings of the stand-in game server (command line of hwmb-server).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -35,6 +36,21 @@ struct ServerConfig {
   int changeTableIntervalMs = 3000;
   int greetingTimeoutMs = 10000;  // a link without its greeting by then is
                                   // closed
+  int idleTimeoutMs = 150000;     // a greeted link that completes no message
+                                  // for this long is closed (the client
+                                  // reports its latency every 60 s)
+  int unfinishedTimeoutMs = 30000;  // a message begun and not completed
+                                    // within this is dropped with its link
+  size_t unfinishedBound = 64u << 20;  // unfinished messages of all links
+  size_t outputPauseBytes = 1u << 20;  // queued output above which a link is
+                                       // not read until it drains
+  size_t outputDropBytes = 8u << 20;   // queued output that closes a link
+  size_t readBudgetBytes = 16384;      // bytes read from one link per event
+                                       // before the others are served
+  bool logRequests = false;       // one log line per request
+  int64_t logMaxBytes = 0;        // the log file rotates at this size (0:
+                                  // never)
+  int logKeep = 5;                // rotated files kept (FILE.1 .. FILE.N)
   uint32_t seed = 0;             // 0: from the clock
 };
 

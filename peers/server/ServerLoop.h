@@ -1,12 +1,21 @@
 // The epoll event loop of hwmb-server: one listening socket, every client
-// link non-blocking in one loop, the tables' timers as the loop's time-out.
-// Linux only.
+// link non-blocking in one loop, the server's next deadline as the loop's
+// time-out. Linux only.
+//
+// Bounds that hold whatever a client sends:
+//  - a link whose queued output passes the pause bound is not read again
+//    until the output drains below half of it; past the drop bound it is
+//    closed, so a client that sends and never reads holds at most that;
+//  - one read event takes at most the read budget of bytes from a link
+//    before the other links are served (the rest is read on the next pass);
+//  - when accept fails for want of descriptors or memory, the listener is
+//    left alone for a while (one log line per episode) instead of spinning.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "peers/server/GameServer.h"
@@ -29,22 +38,36 @@ class ServerLoop {
   struct Link {
     int fd = -1;
     ConnId conn = 0;
-    bool wantWrite = false;
+    uint32_t events = 0;   // what epoll watches now
+    bool paused = false;   // not read: its output is above the pause bound
+    bool closing = false;  // on its way out: no further bound checks
   };
-  void Accept();
+  void Accept(uint64_t now);
+  void PauseAccept(uint64_t now, int error);
+  void ResumeAccept(uint64_t now);
   void Read(Link& link);
   void Flush(Link& link);
+  void Watch(Link& link);
+  void Close(Link& link);  // marks it and queues it for CloseLink
   void CloseLink(ConnId conn);
   void FlushDirty();
+  void CloseQueued();
 
   GameServer& server_;
+  const ServerConfig& config_;
   int epoll_ = -1;
   int listen_ = -1;
   int wake_ = -1;  // eventfd that Stop writes
   uint16_t port_ = 0;
   std::atomic<bool> stop_{false};  // Stop may come before Run starts
-  std::map<ConnId, Link> links_;
+  std::unordered_map<ConnId, Link> links_;
   std::vector<ConnId> closing_;
+  // Accept back-off: the listener is out of epoll until acceptResumeAt_.
+  bool acceptPaused_ = false;
+  uint64_t acceptResumeAt_ = 0;
+  uint64_t acceptBackoffMs_ = 0;
+  uint64_t acceptEpisodeStart_ = 0;  // 0: accepting normally
+  uint64_t acceptRefusals_ = 0;
 };
 
 // Milliseconds of a steady clock.

@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
   if (!config.logFile.empty() && !ServerLog::Instance().OpenFile(config.logFile))
     fprintf(stderr, "hwmb-server: cannot open log file %s\n",
             config.logFile.c_str());
+  ServerLog::Instance().SetRotation(config.logMaxBytes, config.logKeep);
   if (!config.keyIni.empty()) {
     int n = QefLoadKeySettingsFile(config.keyIni.c_str());
     SERVER_LOG("%d keys read from %s", n, config.keyIni.c_str());
@@ -60,5 +61,6 @@ int main(int argc, char** argv) {
   SERVER_LOG("stopped after %llu hands and %llu requests",
              (unsigned long long)server.HandsFinished(),
              (unsigned long long)server.RequestsHandled());
+  ServerLog::Instance().Flush();
   return 0;
 }

@@ -12,50 +12,11 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-
 #include "tests/engine_demo/EngineDemoProtocol.h"
+#include "tests/window_support/ProgramWindow.h"
+#include "tests/window_support/ShotImage.h"
 
 namespace {
-
-std::string ProgramDirectory() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string dir(path);
-  const size_t slash = dir.find_last_of("\\/");
-  return slash == std::string::npos ? std::string(".") : dir.substr(0, slash);
-}
-
-struct Shot {
-  int w = 0, h = 0;
-  std::vector<uint8_t> rgb;
-  bool Load(const std::string& path) {
-    int n = 0;
-    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 3);
-    if (!data) return false;
-    rgb.assign(data, data + size_t(w) * size_t(h) * 3);
-    stbi_image_free(data);
-    return true;
-  }
-  uint32_t At(int x, int y) const {  // 0xRRGGBB
-    const uint8_t* p = &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3];
-    return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-  }
-};
-
-// Channels within a few steps (the blend and the screen depth round).
-bool Near(uint32_t a, uint32_t b, int tolerance = 24) {
-  for (int s = 0; s < 24; s += 8) {
-    if (std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)) > tolerance) return false;
-  }
-  return true;
-}
-
-// A canvas colour (0x00BBGGRR) as a shot pixel (0xRRGGBB).
-uint32_t CanvasRgb(uint32_t bgr) {
-  return ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
-}
 
 // Mean x of the pixels of a row that stand out from the row's background
 // (a vertical gradient, so the same across the row), or -1.
@@ -77,67 +38,28 @@ class DemoWindowTest : public ::testing::Test {
   void SetUp() override {
     dir_ = ProgramDirectory();
     for (int i = 1; i <= 3; ++i) DeleteFileA((dir_ + "\\shot-" + std::to_string(i) + ".png").c_str());
-    std::string cmd = "\"" + dir_ + "\\" ENGINE_DEMO_EXE "\" --shots \"" + dir_ + "\"";
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    ASSERT_TRUE(CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, dir_.c_str(), &si, &pi_));
-    for (int i = 0; i < 400 && !window_; ++i) {
-      window_ = FindWindowA(nullptr, kDemoWindowTitle);
-      if (!window_) Sleep(50);
-    }
-    ASSERT_NE(nullptr, window_) << "the demonstration's window did not appear";
+    ASSERT_TRUE(program_.Start(dir_, ENGINE_DEMO_EXE, "--shots \"" + dir_ + "\"", kDemoWindowTitle))
+        << "the demonstration's window did not appear";
+    window_ = program_.Window();
   }
-  void TearDown() override {
-    if (window_) PostMessageA(window_, WM_CLOSE, 0, 0);
-    if (pi_.hProcess) {
-      if (WaitForSingleObject(pi_.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(pi_.hProcess, 1);
-      DWORD code = 1;
-      GetExitCodeProcess(pi_.hProcess, &code);
-      EXPECT_EQ(0u, code);
-      CloseHandle(pi_.hProcess);
-      CloseHandle(pi_.hThread);
-    }
-  }
-  LRESULT Ask(UINT msg, WPARAM w = 0) {
-    DWORD_PTR result = 0;
-    if (!SendMessageTimeoutA(window_, msg, w, 0, SMTO_ABORTIFHUNG, 10000, &result)) return -1;
-    return static_cast<LRESULT>(result);
-  }
+  void TearDown() override { EXPECT_EQ(0, program_.Stop()); }
+  LRESULT Ask(UINT msg, WPARAM w = 0) { return program_.Ask(msg, w); }
   bool TakeShot(int n, Shot* out) {
     if (Ask(kDemoShotMessage, n) != 1) return false;
     return out->Load(dir_ + "\\shot-" + std::to_string(n) + ".png");
   }
-  void PointAt(int x, int y) {
-    POINT p = {x, y};
-    ClientToScreen(window_, &p);
-    SetCursorPos(p.x, p.y);
-    PostMessageA(window_, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-  }
-
-  // Takes shot n until it satisfies ok or the time runs out; the machine
-  // may be busy, so no fixed delay is taken as enough.
+  void PointAt(int x, int y) { program_.PointAt(x, y); }
   template <class Ok>
   bool ShotUntil(int n, Shot* out, Ok ok, int timeoutMs = 15000) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-      const bool taken = TakeShot(n, out);
-      if (taken && ok(*out)) return true;
-      if (GetTickCount() - start > DWORD(timeoutMs)) return taken;
-      Sleep(100);
-    }
+    return ProgramWindow::ShotUntil(out, [&](Shot* s) { return TakeShot(n, s); }, ok, timeoutMs);
   }
   template <class Ok>
   static bool WaitUntil(Ok ok, int timeoutMs = 15000) {
-    const DWORD start = GetTickCount();
-    while (!ok()) {
-      if (GetTickCount() - start > DWORD(timeoutMs)) return false;
-      Sleep(50);
-    }
-    return true;
+    return ProgramWindow::WaitUntil(ok, timeoutMs);
   }
 
   std::string dir_;
-  PROCESS_INFORMATION pi_ = {};
+  ProgramWindow program_;
   HWND window_ = nullptr;
 };
 

@@ -21,9 +21,6 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
 #include "engine/core/util/AppDir.h"
 #include "engine/core/object/AreaObject.h"
 #include "engine/core/picture/CanvasObject.h"
@@ -34,6 +31,8 @@
 #include "engine/core/picture/PictureObject.h"
 #include "engine/core/object/ProxyObject.h"
 #include "tests/engine_demo/EngineDemoProtocol.h"
+#include "tests/window_support/WindowProgram.h"
+#include "tests/window_support/WindowShot.h"
 
 #pragma push_macro("DrawText")
 #undef DrawText
@@ -220,43 +219,9 @@ class DemoWindow : public CLumenvarWnd {
   }
 
  private:
-  // The client area read back through the window's device context into a
-  // 32-bit DIB, written as a PNG.
+  // The client area through the window's device context, as a PNG.
   bool WriteShot(int n) {
-    const int w = GetWidth(), h = GetHeight();
-    if (w <= 0 || h <= 0) return false;
-    HDC windowDc = ::GetDC(m_hWnd);
-    HDC memoryDc = ::CreateCompatibleDC(windowDc);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP dib = ::CreateDIBSection(windowDc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bool ok = false;
-    if (dib && bits) {
-      HGDIOBJ old = ::SelectObject(memoryDc, dib);
-      ::BitBlt(memoryDc, 0, 0, w, h, windowDc, 0, 0, SRCCOPY);
-      ::GdiFlush();
-      std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
-      const uint8_t* src = static_cast<const uint8_t*>(bits);
-      for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
-        rgba[i * 4 + 0] = src[i * 4 + 2];
-        rgba[i * 4 + 1] = src[i * 4 + 1];
-        rgba[i * 4 + 2] = src[i * 4 + 0];
-        rgba[i * 4 + 3] = 255;
-      }
-      const std::string path = shotDir + "\\shot-" + std::to_string(n) + ".png";
-      ok = stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4) != 0;
-      ::SelectObject(memoryDc, old);
-    }
-    if (dib) ::DeleteObject(dib);
-    ::DeleteDC(memoryDc);
-    ::ReleaseDC(m_hWnd, windowDc);
-    return ok;
+    return WriteWindowShot(m_hWnd, GetWidth(), GetHeight(), shotDir + "\\shot-" + std::to_string(n) + ".png");
   }
 };
 
@@ -280,16 +245,7 @@ int main(int argc, char** argv) {
   }
   DemoWindow window;
   window.shotDir = shots;
-  RECT r = {0, 0, kDemoClientWidth, kDemoClientHeight};
-  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-  AdjustWindowRectEx(&r, style, FALSE, 0);
-  OffsetRect(&r, 40 - r.left, 40 - r.top);
-  if (!window.Create(kDemoWindowTitle, style, 0, r, nullptr)) {
-    std::fprintf(stderr, "engine-demo: the window could not be made\n");
-    return 1;
-  }
-  window.ShowWindow(SW_SHOW);
-  window.UpdateWindow();
+  if (!OpenProgramWindow(window, "engine-demo", kDemoWindowTitle, kDemoClientWidth, kDemoClientHeight)) return 1;
   window.scene = new DemoScene(pack);
   window.Initialize(window.scene, nullptr);
   if (benchSeconds > 0) {

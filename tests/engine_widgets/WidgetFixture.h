@@ -135,7 +135,6 @@ class WidgetTest : public SceneTest {
     Settle();
   }
   void Release(int32_t x, int32_t y) {
-    input->OnMouseMove(x, y, 1);
     input->OnLButtonUp(x, y, 0);
     Settle();
   }

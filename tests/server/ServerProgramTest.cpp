@@ -11,52 +11,18 @@
 #include <unistd.h>
 
 #include "client/GameProtocol.h"
+#include "tests/server/ServerProcess.h"
 #include "tests/server/TestClient.h"
 
 namespace {
 
-struct Program {
-  pid_t pid = -1;
-  uint16_t port = 0;
-
-  bool Start(const std::string& data) {
-    int out[2];
-    if (pipe(out) != 0) return false;
-    pid = fork();
-    if (pid == 0) {
-      dup2(out[1], 1);
-      close(out[0]);
-      execl(HWMB_SERVER_PATH, HWMB_SERVER_PATH, "--listen", "127.0.0.1:0",
-            "--data", data.c_str(), "--bots", "3", "--tables", "2",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    FILE* f = fdopen(out[0], "r");
-    unsigned p = 0;
-    bool ok = f && fscanf(f, "listening %u", &p) == 1;
-    if (f) fclose(f);
-    port = uint16_t(p);
-    return ok && port != 0;
-  }
-
-  int Stop() {
-    if (pid <= 0) return -1;
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    pid = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-};
-
 TEST(ServerProgramTest, StartsAnswersStopsAndKeepsAccounts) {
-  char tmpl[] = "/tmp/hwmb-program-XXXXXX";
-  std::string data = std::string(mkdtemp(tmpl)) + "/data";
+  std::string data = MakeTestFolder("hwmb-program") + "/data";
   int32_t balance = 0;
   for (int run = 0; run < 2; ++run) {
-    Program server;
-    ASSERT_TRUE(server.Start(data)) << "run " << run;
+    ServerProcess server;
+    ASSERT_TRUE(server.Start({"--data", data, "--bots", "3", "--tables", "2"}))
+        << "run " << run;
     TestClient c;
     ASSERT_TRUE(c.Connect(server.port));
     TestMessage reply;

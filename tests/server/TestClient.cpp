@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 
@@ -98,21 +99,62 @@ bool TestClient::SendRaw(const void* data, size_t size) {
   return size == 0;
 }
 
-int32_t TestClient::Send(int32_t id, const void* data, size_t size,
-                         bool wait) {
-  if (fd_ < 0) return 0;
+size_t TestClient::SendFor(const void* data, size_t size, int timeoutMs) {
+  const uint8_t* p = static_cast<const uint8_t*>(data);
+  size_t sent = 0;
+  uint64_t end = Now() + uint64_t(timeoutMs);
+  while (sent < size && fd_ >= 0) {
+    ssize_t n = send(fd_, p + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      sent += size_t(n);
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+      break;
+    uint64_t now = Now();
+    if (now >= end) break;
+    pollfd w{fd_, POLLOUT, 0};
+    poll(&w, 1, int(end - now));
+  }
+  return sent;
+}
+
+uint16_t TestClient::LocalPort() const {
+  sockaddr_in addr{};
+  socklen_t len = sizeof addr;
+  if (fd_ < 0 || getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+    return 0;
+  return ntohs(addr.sin_port);
+}
+
+bool TestClient::Encode(int32_t serial, int32_t id, const void* data,
+                        size_t size, bool wait, std::vector<uint8_t>* frames) {
   QefRecordBody body;
   body.words[1] = uint32_t(id);
   body.length = int32_t(size);
   body.data = size ? static_cast<uint8_t*>(const_cast<void*>(data)) : nullptr;
+  QefCodecSettings codec = ClientCodec();
+  if (compress_) codec.zlibFlags = 0x400;
+  return QefAppendMessageFrames(builder_, kQefPacketMessage, serial,
+                                wait ? 1 : 0, true, body, codec,
+                                kQefMaxPartLimit, frames);
+}
+
+std::vector<uint8_t> TestClient::RequestFrames(int32_t id, const void* data,
+                                               size_t size, bool wait) {
+  std::vector<uint8_t> frames;
+  if (!Encode(builder_.NextMessageSerial(), id, data, size, wait, &frames))
+    frames.clear();
+  return frames;
+}
+
+int32_t TestClient::Send(int32_t id, const void* data, size_t size,
+                         bool wait) {
+  if (fd_ < 0) return 0;
   int32_t serial = builder_.NextMessageSerial();
   if (wait) receiver_.SetPendingReply(serial);
   std::vector<uint8_t> frames;
-  QefCodecSettings codec = ClientCodec();
-  if (compress_) codec.zlibFlags = 0x400;
-  if (!QefAppendMessageFrames(builder_, kQefPacketMessage, serial, wait ? 1 : 0,
-                              true, body, codec, kQefMaxPartLimit, &frames))
-    return 0;
+  if (!Encode(serial, id, data, size, wait, &frames)) return 0;
   return SendRaw(frames.data(), frames.size()) ? serial : 0;
 }
 

@@ -52,6 +52,17 @@ class TestClient : private QefReceiverHandler {
 
   // Sends raw bytes (garbage, hand-made frames).
   bool SendRaw(const void* data, size_t size);
+  // Sends what the socket takes within timeoutMs, never blocking longer;
+  // answers the bytes sent (for clients that flood a server that stops
+  // reading them).
+  size_t SendFor(const void* data, size_t size, int timeoutMs);
+  // The frames of a request with the next serial, not sent (pipelines are
+  // made of many); with wait the request asks for a reply that this client
+  // does not await.
+  std::vector<uint8_t> RequestFrames(int32_t id, const void* data, size_t size,
+                                     bool wait);
+  // The local port of the link (to find it in the server's log).
+  uint16_t LocalPort() const;
 
   // The next notification with this id (earlier ones of other ids stay
   // queued); false on time-out or when the link closes.
@@ -73,6 +84,8 @@ class TestClient : private QefReceiverHandler {
                                         int32_t seat, int32_t ownTable = 0);
 
  private:
+  bool Encode(int32_t serial, int32_t id, const void* data, size_t size,
+              bool wait, std::vector<uint8_t>* frames);
   void OnMessage(const uint8_t* parts, size_t size) override;
   bool OnReply(const uint8_t* parts, size_t size) override;
   void OnFault(QefFrameFault fault, bool fatal,

@@ -144,6 +144,87 @@ TEST_F(SkinTest, EveryPictureDecodesWithItsSizeFramesAndTrailer) {
   }
 }
 
+// What the client's layout needs of the pictures, independent of the
+// generator's own table: fixed sizes, limits forced by fixed positions, and
+// frame counts the code indexes.
+TEST_F(SkinTest, PicturesFitTheLayoutThatUsesThem) {
+  constexpr int32_t kAny = 0, kBig = 1 << 15;
+  struct Need {
+    const char* name;
+    int32_t minW, maxW, minH, maxH, frames;  // frames 0: any
+  } needs[] = {
+      {"牌正面50x68", 50, 50, 68, 68, 54},     {"牌正面71x96", 71, 71, 96, 96, 54},
+      {"牌正面82x110", 82, 82, 110, 110, 54},  {"牌正面98x132", 98, 98, 132, 132, 54},
+      {"牌背面50x68", 50, 50, 68, 68, 1},      {"牌背面71x96", 71, 71, 96, 96, 1},
+      {"牌背面82x110", 82, 82, 110, 110, 1},   {"牌背面98x132", 98, 98, 132, 132, 1},
+      {"牌角", 1, kBig, 1, kBig, 54},
+      {"Frame_Top", 1, kBig, 25, 25, 1},       {"Frame_Bottom", 1, kBig, 3, 3, 1},
+      {"Frame_Left", 3, 3, 1, kBig, 1},        {"Frame_Right", 3, 3, 1, kBig, 1},
+      {"GameIcon", 1, kBig, 1, 25, 1},
+      {"箭头右", 6, 6, 85, 85, 2},             {"箭头左", 6, 6, 85, 85, 2},
+      {"word_waitmatchstart", 1, 40, 1, 42, 18}, {"digit_waitmatchstart", 1, 40, 1, 42, 10},
+      {"word_washturn", 1, kBig, 1, kBig, 6},  {"word_resttable", 1, kBig, 1, kBig, 11},
+      {"MatchResultDlg", 250, kBig, 200, kBig, 1}, {"bit_systemboard", 230, kBig, 185, kBig, 1},
+      {"bit_playerdetail", 250, kBig, 305, kBig, 1},
+      {"digit_Pen", 1, kBig, 1, kBig, 12},     {"digit_Pen_Tong", 1, kBig, 1, kBig, 12},
+      {"digiti_Clock", 1, kBig, 1, kBig, 10},  {"digit_green", 1, kBig, 1, kBig, 10},
+      {"bit_SystemBar", 1, kBig, 1, kBig, 3},  {"UserListBlock", 1, kBig, 1, kBig, 3},
+      {"MatchListBlock", 1, kBig, 1, kBig, 5}, {"ScrollBar_VertBtn", 1, kBig, 1, kBig, 3},
+      {"ScrollBar_HorzBtn", 1, kBig, 1, kBig, 3},
+      {"btnAdvertTab", 1, kBig, 1, 28, 4},     {"btnScoreTab", 1, kBig, 1, 28, 4},
+      {"btnDepositTab", 1, kBig, 1, 28, 4},    {"btnFace", 1, kBig, 1, 26, 4},
+      {"zq清屏按钮", 1, kBig, 1, 26, 4},       {"zq截屏按钮", 1, kBig, 1, 26, 4},
+      {"zq投诉按钮", 1, kBig, 1, 26, 4},       {"zq保险箱按钮", 1, kBig, 1, 26, 4},
+      {"bit_LookOn", 1, 32, 1, 30, 1},         {"快速设银图标", 1, kBig, 1, 23, 1},
+      {"保险箱图标", 1, kBig, 1, 23, 1},       {"jf_line", 1, kBig, 1, 22, 1},
+      {"游戏信息框", 143, 143, 66, 66, 1},     {"str_基础分", 1, 70, 1, kBig, 1},
+      {"结算框", 500, kBig, 280, kBig, 1},     {"结算框_鸟王", 500, kBig, 280, kBig, 1},
+      {"bit_tong", 1, kBig, 1, 44, 1},         {"bit_jiang", 1, kBig, 1, 44, 1},
+      {"烟花", 1, 150, 1, 44, kAny},           {"语音框_1", 200, 200, 53, 53, 1},
+      {"语音框_2", 200, 200, 1, kBig, 1},      {"语音框_3", 200, 200, 19, 19, 1},
+      {"chat", 1, 187, 1, 140, kAny},          {"系统通知框_按钮", 34, 34, 30, 30, 4},
+      {"保险箱广告", 1, 366, 1, kBig, 1},      {"bit_gamesetboard", 210, kBig, 200, kBig, 1},
+      {"复选框", 1, kBig, 1, kBig, 2},         {"btn_check", 1, kBig, 1, kBig, 2},
+      {"Sign_卷轴", 560, kBig, 310, kBig, 1},  {"Sign_天", 1, kBig, 1, kBig, 5},
+      {"Sign_底框", 1, kBig, 1, kBig, 2},      {"Sign_积分", 1, kBig, 1, kBig, 2},
+      {"bit_gameGuideboard", 460, kBig, 230, kBig, 1},
+      {"bit_movie_0", 1, 330, 1, 130, kAny},   {"bit_movie_1", 1, 330, 1, 130, kAny},
+      {"bit_movie_2", 1, 330, 1, 130, kAny},   {"PlayerBoardSmall", 1, kBig, 1, kBig, 4},
+      {"名次", 1, kBig, 1, kBig, 4},           {"图标_胜败", 1, kBig, 1, kBig, 2},
+      {"Player_MatchScore", 1, kBig, 1, kBig, 2}, {"Rep_Rrogressbar", 1, kBig, 1, kBig, 2},
+      {"系统信息框模板", 1, kBig, 1, kBig, 2}, {"系统通知框模板", 1, kBig, 1, kBig, 2},
+      {"TablePatten", 1, kBig, 1, kBig, 1},    {"SystemChatBox2", 1, kBig, 1, kBig, 1},
+      {"kjf打牌", 1, 48, 1, 48, kAny},         {"kjfs打牌", 1, kBig, 1, kBig, 1},
+  };
+  auto info = [this](const char* name) {
+    ImageInfo i;
+    rig.paint->GetImageInfo(&i, name, 0);
+    return i;
+  };
+  for (const Need& n : needs) {
+    SCOPED_TRACE(n.name);
+    const ImageInfo i = info(n.name);
+    ASSERT_NE(nullptr, i.record) << "missing: " << n.name;
+    EXPECT_GE(i.width, n.minW);
+    EXPECT_LE(i.width, n.maxW);
+    EXPECT_GE(i.height, n.minH);
+    EXPECT_LE(i.height, n.maxH);
+    if (n.frames) {
+      EXPECT_EQ(n.frames, i.record->frameCount);
+    } else {
+      EXPECT_GT(i.record->frameCount, 1);
+    }
+  }
+  // Pictures whose sizes the layout ties together.
+  EXPECT_EQ(info("ScrollBar_VertBack").height, info("SystemUserListBar").height);
+  EXPECT_EQ(info("ScrollBar_VertBack").width, info("ScrollBar_VertBtn").width);
+  EXPECT_EQ(info("ScrollBar_HorzBack").height, info("ScrollBar_HorzBtn").height);
+  EXPECT_GE(info("SystemInputBar").height, 32 + info("InputBoxBkg").height);
+  // Two safe-box buttons, one plain button and 48 px fit the 366-px client.
+  EXPECT_LE(2 * info("保险箱按钮").width + info("系统通知框_按钮").width + 48, 366);
+  EXPECT_GE(info("chat").record->frameCount, 5);
+}
+
 TEST_F(SkinTest, ThreeSliceCapsFitInsideTheirPictures) {
   for (const SkinRow& r : rows_) {
     if (r.kind != "slice-v" && r.kind != "slice-h") continue;

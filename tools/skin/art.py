@@ -395,6 +395,13 @@ def sym_shop(w, h):
             f'{m:.2f},0 v{m * 0.3:.2f}" fill="none" stroke-width="{max(1.2, m * 0.25):.2f}"/>')
 
 
+def sym_folder(w, h):
+    m = min(w, h) * 0.3
+    x, y = w / 2 - m, h / 2 - m * 0.7
+    return (f'<path d="M{x:.2f},{y:.2f} h{m * 0.8:.2f} l{m * 0.2:.2f},{m * 0.3:.2f} h{m:.2f} v{m * 1.4:.2f} '
+            f'h-{m * 2:.2f} z" stroke="none"/>')
+
+
 def sym_triangle(direction):
     def draw(w, h):
         m = min(w, h) * 0.25

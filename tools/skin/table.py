@@ -603,8 +603,8 @@ image("不出", COMMON, (80, 40), label_image("不出", colour=CREAM, stroke=WOO
 strip("名次", COMMON, (36, 36), 4, paint_places, "finish place 1 to 4")
 image("pic_鸟王", COMMON, (60, 36), label_image("鸟王", colour="#9fd0ff", stroke="#1d3f6a"), "bird-king finish mark")
 image("bit_tong", COMMON, (40, 40), lambda u, w, h, f: (
-    f'<rect x="8" y="4" width="24" height="32" rx="8" fill="#3f8fe8" stroke="#1d4f8a" stroke-width="2"/>'
-    + text(20, 20, "筒", 16, fill=CREAM)), "筒 counter icon")
+    f'<rect x="5" y="3" width="30" height="34" rx="9" fill="#3f8fe8" stroke="#1d4f8a" stroke-width="2"/>'
+    + text(20, 20, "筒", 22, fill=CREAM)), "筒 counter icon")
 image("bit_jiang", COMMON, (40, 40), lambda u, w, h, f: (
     art.star(20, 20, 18, GOLD, stroke=GOLD_DARK) + text(20, 21, "奖", 13, fill=INK)), "prize counter icon")
 strip("烟花", COMMON, (150, 44), 10, art.sparkle_burst(frames=10), "fireworks on a big bomb (once)", 80)
@@ -649,7 +649,7 @@ for name, sym, shows in (("Rep_btnPlay", art.sym_triangle("right"), "play"),
                           "stop / rewind"),
                          ("Rep_btnPreStep", art.sym_triangle("left"), "previous step"),
                          ("Rep_btnNextStep", art.sym_triangle("right"), "next step"),
-                         ("Rep_btnOpenFile", art.sym_shop, "open a replay file")):
+                         ("Rep_btnOpenFile", art.sym_folder, "open a replay file")):
     button(name, COMMON, (32, 32), style="green", content=sym, radius=16, shows=shows)
 strip("Rep_Rrogressbar", COMMON, (200, 10), 2, paint_progress, "progress bar: background, fill")
 

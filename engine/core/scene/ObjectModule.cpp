@@ -171,6 +171,13 @@ SceneObject* ObjectModule::CreateCanvas(int32_t width, int32_t height, uint32_t 
 
 EngineRect ObjectModule::ObjectBounds(const SceneState& state) const {
   EngineRect r = GetTransformBounds(state);
+  if (state.angle != 0.0) {
+    // The blitter draws a turned picture in a square of 2r + 1 pixels about
+    // its centre, one column and one row past the transform's bounds: the
+    // dirty rectangle covers them, or they would stay on screen after a move.
+    ++r.right;
+    ++r.bottom;
+  }
   if (state.flags & kSceneClip) IntersectRects(&r, r, state.clip);
   return r;
 }
@@ -284,22 +291,52 @@ void ObjectModule::RemoveFromDrawList(ObjectRecord* record) {
   record->inDrawList = 0;
 }
 
+namespace {
+
+int64_t Area(const EngineRect& r) { return int64_t(r.right - r.left) * (r.bottom - r.top); }
+
+// Two dirty rectangles become their union when it covers no more than the
+// two do apart: they overlap or touch edge to edge, so the union repaints
+// nothing that neither holds beyond their overlap. Rectangles far apart stay
+// apart, so that no object between them is drawn for them.
+bool MergesWith(const EngineRect& a, const EngineRect& b) {
+  return Area(UnionRects(a, b)) <= Area(a) + Area(b);
+}
+
+}  // namespace
+
 void ObjectModule::MergeDirtyRect(const EngineRect& rect) {
   EngineRect r;
   if (!IntersectRects(&r, rect, view_)) return;
-  for (EngineRect& d : dirty_) {
-    const EngineRect u = UnionRects(r, d);
-    if (u == r) {
-      d = r;
-      return;
-    }
-    if (u == d) return;
-    if ((r.left == d.left && r.right == d.right) || (r.top == d.top && r.bottom == d.bottom)) {
-      d = u;
-      return;
+  for (const EngineRect& d : dirty_)
+    if (UnionRects(r, d) == d) return;  // inside one already
+  size_t at = dirty_.size();
+  for (size_t i = 0; i < dirty_.size() && at == dirty_.size(); ++i)
+    if (MergesWith(r, dirty_[i])) at = i;
+  if (at == dirty_.size() && dirty_.size() >= kMaxDirtyRects) {
+    // A full list: the rectangle joins the one whose union grows least.
+    int64_t least = 0;
+    for (size_t i = 0; i < dirty_.size(); ++i) {
+      const int64_t growth = Area(UnionRects(r, dirty_[i])) - Area(dirty_[i]);
+      if (i == 0 || growth < least) least = growth, at = i;
     }
   }
-  dirty_.push_back(r);
+  if (at == dirty_.size()) {
+    dirty_.push_back(r);
+    return;
+  }
+  dirty_[at] = UnionRects(dirty_[at], r);
+  // The grown rectangle may now take in others.
+  for (size_t j = 0; j < dirty_.size();) {
+    if (j != at && MergesWith(dirty_[at], dirty_[j])) {
+      dirty_[at] = UnionRects(dirty_[at], dirty_[j]);
+      dirty_.erase(dirty_.begin() + long(j));
+      if (j < at) --at;
+      j = 0;
+    } else {
+      ++j;
+    }
+  }
 }
 
 void ObjectModule::SetViewSize(int32_t width, int32_t height) {

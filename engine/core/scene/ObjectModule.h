@@ -26,6 +26,7 @@ struct ImageInfo;
 constexpr double kDefaultHitFloorZ = -9999999.99999;
 constexpr uint32_t kObjectModuleMaxQueue = 0x100000;
 constexpr uint32_t kPoolBlocksPerChunk = 64;
+constexpr size_t kMaxDirtyRects = 128;
 
 // A rectangle outside which TransformIntersectsRect never finds the object:
 // its bounds when unturned; for a turned object the square of its enclosing
@@ -94,9 +95,12 @@ class ObjectModule : public Module {
   virtual int32_t QueueEvent(const EventRecord* record);
   virtual int32_t NotifyActionEnded(EventRecord* record);
 
-  // Adds the part of the rectangle inside the view to the dirty list,
-  // merging it with a rectangle that contains it, that it contains, or that
-  // shares its left and right (or top and bottom) edges.
+  // Adds the part of the rectangle inside the view to the dirty list: it is
+  // dropped when a dirty rectangle contains it, and becomes the union with
+  // the first one it overlaps or touches so that the union covers no more
+  // than the two apart (the union then takes in every further one it so
+  // meets). A list of kMaxDirtyRects joins the new rectangle to the one
+  // whose union grows least.
   void MergeDirtyRect(const EngineRect& rect);
   EngineRect* GetViewRect(EngineRect* out) const;
   // Called by a registered object that is being destroyed: when the module

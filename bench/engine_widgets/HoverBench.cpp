@@ -1,0 +1,153 @@
+// Redraw under hover: a tick in which the pointer enters and leaves a
+// widget (the widget redraws twice), with its memory-paint frame, against
+// the same ticks without movement. Each benchmark times both in turn and
+// prints the ratio moving / still as its "ratio" counter: the image button
+// changes a frame, the text button redraws its fitted caption, the menu
+// item redraws bold and tinted.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/input/InputModule.h"
+#include "engine/core/object/ProxyObject.h"
+#include "engine/core/paint/MemoryPaintModule.h"
+#include "engine/core/picture/PictureObjectFactory.h"
+#include "engine/core/resource/ResourceModule.h"
+#include "engine/core/scene/ObjectModule.h"
+#include "engine/core/util/GameCore.h"
+#include "engine/imaging/GlyphRendererCells.h"
+#include "engine/widgets/ImageButton.h"
+#include "engine/widgets/ListMenu.h"
+#include "engine/widgets/ListMenuItem.h"
+#include "engine/widgets/TextButton.h"
+#include "tests/engine_widgets/WidgetArt.h"
+
+namespace {
+
+constexpr int32_t kX = 200, kY = 200, kAwayX = 600, kAwayY = 500;
+
+class Owner : public ProxyObject {};
+
+// A core with the resource, object, memory paint and input modules on a
+// manual clock, and the widget pack.
+class Rig {
+ public:
+  Rig() {
+    auto c = std::make_unique<ManualEngineClock>();
+    clock_ = c.get();
+    core_ = std::make_unique<GameCore>(std::move(c));
+    core_->SetDefaultProperties();
+    core_->LoadModule(new ResourceModule(), 1, 1);
+    objects_ = new ObjectModule();
+    core_->LoadModule(objects_, 1, 0);
+    objects_->SetViewCentre(500, 350);
+    objects_->SetViewSize(1000, 700);
+    paint_ = new MemoryPaintModule();
+    core_->LoadModule(paint_, 1, 1);
+    paint_->Resize(1000, 700);
+    input_ = new InputModule();
+    core_->LoadModule(input_, 1, 1);
+    auto renderer = std::make_unique<GlyphRenderer>(std::make_unique<GlyphRendererCells>());
+    renderer->Init();
+    factory_ = std::make_unique<PictureObjectFactory>(std::move(renderer));
+    objects_->SetFactory(factory_.get());
+    owner_ = new Owner();
+    objects_->AddObject(owner_, nullptr);
+    pack_ = BuildWidgetPack();
+    core_->SendMessage(kResourceModuleId, kMsgLoadPackMemory, reinterpret_cast<MessageWord>(pack_.data()),
+                       static_cast<MessageWord>(pack_.size()));
+    Tick();
+  }
+  ~Rig() { core_.reset(); }
+  // One engine pass 10 ms later (the object module's interval): delivery,
+  // actions and the paint pass.
+  void Tick() {
+    now_ += 10;
+    clock_->Set(now_);
+    core_->Run();
+  }
+  void Show(SceneObject* o) {
+    o->MoveTo(kX, kY);
+    o->Activate();
+    o->Refresh();
+    input_->OnMouseMove(kAwayX, kAwayY, 0);
+    for (int i = 0; i < 5; ++i) Tick();
+  }
+  Owner* owner() { return owner_; }
+  InputModule* input() { return input_; }
+
+ private:
+  ManualEngineClock* clock_ = nullptr;
+  std::unique_ptr<GameCore> core_;
+  ObjectModule* objects_ = nullptr;
+  MemoryPaintModule* paint_ = nullptr;
+  InputModule* input_ = nullptr;
+  std::unique_ptr<PictureObjectFactory> factory_;
+  Owner* owner_ = nullptr;
+  std::vector<uint8_t> pack_;  // the pack held in memory, kept while loaded
+  uint64_t now_ = 1;
+};
+
+// Times the pointer entering and leaving (two engine passes deliver and
+// paint it) against the same two passes without movement.
+void RunHover(benchmark::State& state, Rig& rig) {
+  using Clock = std::chrono::steady_clock;
+  double moving = 0, still = 0;
+  for (auto _ : state) {
+    auto a = Clock::now();
+    rig.input()->OnMouseMove(kX, kY, 0);
+    rig.input()->OnMouseMove(kAwayX, kAwayY, 0);
+    rig.Tick();
+    rig.Tick();
+    auto b = Clock::now();
+    rig.Tick();
+    rig.Tick();
+    auto c = Clock::now();
+    moving += std::chrono::duration<double>(b - a).count();
+    still += std::chrono::duration<double>(c - b).count();
+    state.SetIterationTime(std::chrono::duration<double>(b - a).count());
+  }
+  state.counters["still_us"] = benchmark::Counter(still * 1e6 / double(state.iterations()));
+  state.counters["ratio"] = still > 0 ? moving / still : 0.0;
+}
+
+void BM_HoverImageButton(benchmark::State& state) {
+  Rig rig;
+  ImageButton* b = new ImageButton();
+  rig.owner()->Attach(b);
+  ImageInfo info;
+  b->Create(rig.owner()->GetResource(&info, widget_art::kButton, 0), nullptr, 0, kScenePixelHit);
+  rig.Show(b);
+  RunHover(state, rig);
+}
+
+void BM_HoverTextButton(benchmark::State& state) {
+  Rig rig;
+  TextButton* b = new TextButton();
+  rig.owner()->Attach(b);
+  b->Create("确定", 80, 30, 18, 0x804020, 0, nullptr);
+  rig.Show(b);
+  RunHover(state, rig);
+}
+
+void BM_HoverListMenuItem(benchmark::State& state) {
+  Rig rig;
+  ListMenu* m = new ListMenu();
+  rig.owner()->Attach(m);
+  m->Create(100, 24, 12, 0xFFFFFF);
+  m->AddItem("菜单项", nullptr, 0);
+  rig.Show(m);
+  RunHover(state, rig);
+}
+
+BENCHMARK(BM_HoverImageButton)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HoverTextButton)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HoverListMenuItem)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
