@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/imagedecoder/ImageClaim.h"
 
@@ -75,24 +76,44 @@ bool LibraryAgrees(const uint8_t* data, int len, const ImageClaim& claim) {
   return stbi_info_from_memory(data, len, &w, &h, &comp) && w == claim.width && h == claim.height;
 }
 
-ImageDecodeResult DecodeGif(const uint8_t* data, int len, const ImageLimits& limits, DecodedImage* out) {
-  int* delays = nullptr;
-  int w = 0, h = 0, frames = 0, comp = 0;
-  stbi_uc* px = stbi_load_gif_from_memory(data, len, &delays, &w, &h, &frames, &comp, 4);
-  const bool ok = px && ImageClaimWithinLimits(w, h, frames, limits);
-  if (ok) {
-    const size_t bytes = size_t(w) * size_t(h) * 4u * size_t(frames);
-    out->width = w;
-    out->height = h;
-    out->frameCount = frames;
-    out->pixels.assign(px, px + bytes);
-    out->delays.resize(size_t(frames));
-    for (int f = 0; f < frames; ++f) out->delays[size_t(f)] = delays && delays[f] > 0 ? uint32_t(delays[f]) : 0;
-    out->hasAlpha = HasClearPixel(out->pixels);
+// Every frame of a gif, composed over the ones before as its disposal
+// asks, through the library's frame reader. The library's own loop over
+// the frames hands that reader a wrong pointer to the frame before last (a
+// frame that asks to be undone to it reads outside the frames), so the loop
+// is ours: it keeps the frames in one buffer and passes the right one.
+ImageDecodeResult DecodeGif(const uint8_t* data, int len, const ImageClaim& claim,
+                            const ImageLimits& limits, DecodedImage* out) {
+  stbi__context context;
+  stbi__start_mem(&context, data, len);
+  stbi__gif gif;
+  std::memset(&gif, 0, sizeof gif);
+  std::vector<uint8_t> frames;
+  std::vector<uint32_t> delays;
+  size_t stride = 0;
+  int comp = 0;
+  for (;;) {
+    stbi_uc* twoBack = delays.size() >= 2 ? &frames[frames.size() - 2 * stride] : nullptr;
+    stbi_uc* frame = stbi__gif_load_next(&context, &gif, &comp, 4, twoBack);
+    if (!frame || frame == reinterpret_cast<stbi_uc*>(&context)) break;  // damage or the end
+    // Never more frames than were counted, nor a screen other than claimed.
+    if (gif.w != claim.width || gif.h != claim.height || int64_t(delays.size()) >= claim.frames ||
+        !ImageClaimWithinLimits(gif.w, gif.h, int64_t(delays.size()) + 1, limits))
+      break;
+    stride = size_t(gif.w) * size_t(gif.h) * 4u;
+    frames.insert(frames.end(), frame, frame + stride);
+    delays.push_back(gif.delay > 0 ? uint32_t(gif.delay) : 0);
   }
-  stbi_image_free(px);
-  stbi_image_free(delays);
-  return ok ? ImageDecodeResult::kDecoded : ImageDecodeResult::kDamaged;
+  STBI_FREE(gif.out);
+  STBI_FREE(gif.history);
+  STBI_FREE(gif.background);
+  if (delays.empty()) return ImageDecodeResult::kDamaged;
+  out->width = gif.w;
+  out->height = gif.h;
+  out->frameCount = int32_t(delays.size());
+  out->pixels = std::move(frames);
+  out->delays = std::move(delays);
+  out->hasAlpha = HasClearPixel(out->pixels);
+  return ImageDecodeResult::kDecoded;
 }
 
 // A single picture through the library, checked to be the claimed size.
@@ -207,7 +228,7 @@ ImageDecodeResult Decode(const uint8_t* data, uint32_t size, int32_t format, con
   const ImageDecodeResult checked = CheckClaim(claim, limits, out);
   if (checked != ImageDecodeResult::kDecoded) return checked;
   if (!LibraryAgrees(data, len, claim)) return ImageDecodeResult::kDamaged;
-  if (format == kImageFormatGif) return DecodeGif(data, len, limits, out);
+  if (format == kImageFormatGif) return DecodeGif(data, len, claim, limits, out);
   return DecodeOne(data, len, claim, out);
 }
 

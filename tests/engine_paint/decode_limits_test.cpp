@@ -262,6 +262,34 @@ TEST(DecoderLimits, IconsDecodeTheirFirstImage) {
   EXPECT_EQ(image.pixels[3], 200);
 }
 
+// A gif frame that asks to be undone to the frame before it: the next
+// frame starts from that one (all red), not from outside the frames.
+TEST(DecoderLimits, GifFramesUndoneToTheFrameBeforeLast) {
+  const std::vector<uint8_t> red(4, 0), green(4, 1), clear(4, 3);
+  Bytes gif = EncodeGif(2, 2, {{red, 10, -1}, {green, 10, -1}, {clear, 10, 3}, {clear, 10, 3}});
+  // The second frame's graphic control block: disposal "restore previous".
+  int seen = 0;
+  for (size_t i = 0; i + 3 < gif.size(); ++i) {
+    if (gif[i] == 0x21 && gif[i + 1] == 0xF9 && gif[i + 2] == 4 && ++seen == 2) {
+      gif[i + 3] = uint8_t((gif[i + 3] & ~0x1C) | (3 << 2));
+      break;
+    }
+  }
+  ASSERT_EQ(seen, 2);
+  DecodedImage image;
+  ASSERT_EQ(DecodeImageBytes(gif.data(), uint32_t(gif.size()), kImageFormatGif, &image),
+            ImageDecodeResult::kDecoded);
+  ASSERT_EQ(image.frameCount, 4);
+  ASSERT_EQ(image.delays, (std::vector<uint32_t>{100, 100, 100, 100}));
+  for (int f = 0; f < 4; ++f) {
+    const uint8_t* px = &image.pixels[size_t(f) * 16];
+    const uint8_t want = f == 1 ? 0 : 255;  // red in every frame but the green one
+    EXPECT_EQ(px[0], want) << "frame " << f;
+    EXPECT_EQ(px[1], f == 1 ? 255 : 0) << "frame " << f;
+    EXPECT_EQ(px[3], 255) << "frame " << f;
+  }
+}
+
 // The paint module refuses a pps whose header claims more than the limit
 // before its reader allocates, and reads the same picture within it.
 TEST(DecoderLimits, PaintModuleRefusesOversizedPps) {
