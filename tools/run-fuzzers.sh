@@ -7,7 +7,9 @@
 #   -j N        targets run at once (default 4; each takes one core)
 #   -m          after a clean run, merge the seeds and what the run found
 #               into a new minimal seed corpus (libFuzzer -merge=1) that
-#               replaces the target's corpus/<target>/ in the repository
+#               replaces the target's corpus/<target>/ in the repository;
+#               seeds with names of their own (not a content hash, e.g. the
+#               input of a mended fault) are kept whatever the merge says
 #   -n          do not build first (use build/fuzz as it is)
 #   TARGET      target names (default: every target of the fuzz build)
 #
@@ -32,7 +34,7 @@ while getopts "t:j:mnh" opt; do
     j) parallel="$OPTARG" ;;
     m) merge=1 ;;
     n) build=0 ;;
-    *) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+    *) sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -80,9 +82,24 @@ run_one() {
     mkdir -p "$fresh"
     if "$program" -merge=1 -timeout=10 -rss_limit_mb=2048 "$fresh" "${inputs[@]}" \
          >"$dir/merge.txt" 2>&1; then
+      # Seeds named by hand (regression inputs) stay as they are, and the
+      # merge's copy of one (named by its content's SHA-1) goes.
+      local kept="$dir/kept" f
+      rm -rf "$kept"
+      mkdir -p "$kept"
+      if [ -d "$seeds" ]; then
+        for f in "$seeds"/*; do
+          [ -f "$f" ] || continue
+          if ! basename "$f" | grep -qxE '[0-9a-f]{40}'; then
+            cp "$f" "$kept"/
+            rm -f "$fresh/$(sha1sum "$f" | cut -c1-40)"
+          fi
+        done
+      fi
       rm -rf "$seeds"
       mkdir -p "$seeds"
-      cp "$fresh"/* "$seeds"/ 2>/dev/null || true
+      cp "$fresh"/* "$kept"/* "$seeds"/ 2>/dev/null || true
+      rm -rf "$kept"
       echo "clean, seeds merged: $(ls "$seeds" | wc -l) inputs, $(du -sk "$seeds" | cut -f1) KiB" >"$dir/result"
     else
       echo "clean, but the merge failed (see $dir/merge.txt)" >"$dir/result"

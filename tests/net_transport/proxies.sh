@@ -18,7 +18,9 @@ pass=qefpass
 free_port() {
   local p
   for _ in $(seq 1 200); do
-    p=$(( 20000 + RANDOM % 40000 ))
+    # Below the kernel's ephemeral range (32768 up), whose ports may be the
+    # local end of anyone's outgoing connection and cannot then be bound.
+    p=$(( 20000 + RANDOM % 12000 ))
     if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then
       # Not taken by anyone we know of either.
       if ! grep -qx "[a-z0-9]*=$p" "$dir/ports.txt" 2>/dev/null; then
