@@ -31,6 +31,15 @@ int QefCipherBuffer(const uint8_t* key, int keyBits, const uint8_t* input,
                     size_t length, uint8_t* output, size_t* outputLength,
                     uint32_t flags);
 
+class QefAesCore;
+
+// The same over a core that already holds the expanded key (an owner that
+// enciphers many buffers under one key expands it once); the answer is 0
+// when the core has no key.
+int QefCipherBufferWith(const QefAesCore& aes, const uint8_t* input,
+                        size_t length, uint8_t* output, size_t* outputLength,
+                        uint32_t flags);
+
 // The cipher object of the codec and of the hall-data services: it carries
 // no state; its callers reach QefCipherBuffer through it.
 class QefBlockCipher {

@@ -31,3 +31,9 @@ bool QefAppendMessageFrames(QefFrameBuilder& builder, uint32_t type,
                             bool crc, const QefRecordBody& body,
                             const QefCodecSettings& codec, uint32_t partLimit,
                             std::vector<uint8_t>* out);
+// The same through a codec the caller keeps (one per connection).
+bool QefAppendMessageFrames(QefFrameBuilder& builder, uint32_t type,
+                            int32_t messageSerial, uint32_t replyWanted,
+                            bool crc, const QefRecordBody& body,
+                            QefPacketCodec& codec, uint32_t partLimit,
+                            std::vector<uint8_t>* out);

@@ -56,6 +56,9 @@ int QefPacketCodec::SetParams(const uint8_t* key, int keyBits,
     std::memcpy(key_, key, static_cast<size_t>(keyBits / 8));
     keyBits_ = keyBits;
   }
+  // Expanded here once for every layer this codec enciphers; a refused key
+  // leaves the core without one, so the cipher layer fails.
+  aes_.SetKey(keyBits_ ? key_ : nullptr, keyBits_);
   cipherFlags_ = cipherFlags;
   zlibFlags_ = zlibFlags;
   return 1;
@@ -127,7 +130,7 @@ bool QefPacketCodec::CipherLayer(QefByteBuffer& buffer, int direction) {
     const uint32_t plain = static_cast<uint32_t>(n);
     if (cipherFlags_ == 0) return WrapUnchanged(buffer, plain);
     size_t c = 0;
-    if (!cipher_.QefCipherBuffer(key_, keyBits_, buffer.Data(), n, nullptr, &c,
+    if (!QefCipherBufferWith(aes_, buffer.Data(), n, nullptr, &c,
                                  cipherFlags_ | kQefCipherEncrypt)) {
       return false;
     }
@@ -136,7 +139,7 @@ bool QefPacketCodec::CipherLayer(QefByteBuffer& buffer, int direction) {
     QefByteBuffer layer;
     if (!layer.Resize(kQefLayerHeaderSize + c)) return false;
     WriteHeader(layer.Data(), cipherFlags_, plain, c);
-    if (!cipher_.QefCipherBuffer(key_, keyBits_, buffer.Data(), n,
+    if (!QefCipherBufferWith(aes_, buffer.Data(), n,
                                  layer.At(kQefLayerHeaderSize), &c,
                                  cipherFlags_ | kQefCipherEncrypt)) {
       return false;
@@ -158,7 +161,7 @@ bool QefPacketCodec::CipherLayer(QefByteBuffer& buffer, int direction) {
     return false;
   }
   size_t outLength = 0;
-  if (!cipher_.QefCipherBuffer(key_, keyBits_, nullptr, c, nullptr, &outLength,
+  if (!QefCipherBufferWith(aes_, nullptr, c, nullptr, &outLength,
                                layer.flags | kQefCipherDecrypt)) {
     return false;
   }
@@ -166,7 +169,7 @@ bool QefPacketCodec::CipherLayer(QefByteBuffer& buffer, int direction) {
   // the filler behind them is wiped.
   QefByteBuffer plain;
   if (!plain.Resize(outLength)) return false;
-  if (!cipher_.QefCipherBuffer(key_, keyBits_, buffer.At(kQefLayerHeaderSize),
+  if (!QefCipherBufferWith(aes_, buffer.At(kQefLayerHeaderSize),
                                c, plain.Data(), &outLength,
                                layer.flags | kQefCipherDecrypt)) {
     return false;

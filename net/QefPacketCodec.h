@@ -9,12 +9,15 @@
 // direction bits are never stored). Encoded message = cipher layer around
 // (zlib layer around (record bytes)); both layers wrap even when off.
 //
-// Codec objects are made per call on the caller's stack and share nothing.
+// A codec object expands its key once (when made or given new settings):
+// an owner that keeps one per connection pays for that once, not per
+// message. Codec objects share nothing.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "net/QefAesCore.h"
 #include "net/QefByteBuffer.h"
 #include "net/QefCipherBuffer.h"
 #include "net/QefZlibCoder.h"
@@ -69,7 +72,7 @@ class QefPacketCodec {
   uint32_t cipherFlags_ = 0;
   uint32_t zlibFlags_ = 0;
   QefZlibCoder zlib_;
-  QefBlockCipher cipher_;
+  QefAesCore aes_;  // holds key_ expanded (no key when keyBits_ is 0)
 };
 
 // Cuts the source into parts of at most `limit` bytes (1 to 4000), each as

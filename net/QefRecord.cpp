@@ -52,6 +52,13 @@ bool QefDecodeRecord(const uint8_t* bytes, size_t size, QefRecordHead** head,
                      QefRecordBody** body, const uint8_t* key, int keyBits,
                      uint32_t cipherFlags, uint32_t zlibFlags,
                      uint32_t partLimit) {
+  QefPacketCodec codec(key, keyBits, cipherFlags, zlibFlags);
+  return QefDecodeRecord(bytes, size, head, body, codec, partLimit);
+}
+
+bool QefDecodeRecord(const uint8_t* bytes, size_t size, QefRecordHead** head,
+                     QefRecordBody** body, QefPacketCodec& codec,
+                     uint32_t partLimit) {
   if (head == nullptr || body == nullptr) return false;
   *head = nullptr;
   *body = nullptr;
@@ -62,7 +69,6 @@ bool QefDecodeRecord(const uint8_t* bytes, size_t size, QefRecordHead** head,
                      record, partLimit) == 0) {
     return false;
   }
-  QefPacketCodec codec(key, keyBits, cipherFlags, zlibFlags);
   if (!codec.Process(record, kQefDecode)) return false;
 
   if (record.Size() < kQefRecordFixedSize) return false;
@@ -101,6 +107,12 @@ bool QefDecodeRecord(const uint8_t* bytes, size_t size, QefRecordHead** head,
 int QefEncodeRecord(const QefRecordBody& body, const uint8_t* key, int keyBits,
                     uint32_t cipherFlags, uint32_t zlibFlags,
                     uint32_t partLimit, QefByteBuffer* parts) {
+  QefPacketCodec codec(key, keyBits, cipherFlags, zlibFlags);
+  return QefEncodeRecord(body, codec, partLimit, parts);
+}
+
+int QefEncodeRecord(const QefRecordBody& body, QefPacketCodec& codec,
+                    uint32_t partLimit, QefByteBuffer* parts) {
   if (parts == nullptr) return 0;
   parts->Clear();
   if (body.length < 0 || static_cast<size_t>(body.length) > kQefRecordDataBound ||
@@ -116,7 +128,6 @@ int QefEncodeRecord(const QefRecordBody& body, const uint8_t* key, int keyBits,
       (n && record.Append(body.data, n) != n)) {
     return 0;
   }
-  QefPacketCodec codec(key, keyBits, cipherFlags, zlibFlags);
   if (!codec.Process(record, kQefEncode)) return 0;
   return QefPackParts(record, *parts, partLimit);
 }

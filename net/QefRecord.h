@@ -68,10 +68,21 @@ bool QefDecodeRecord(const uint8_t* bytes, size_t size, QefRecordHead** head,
                      uint32_t cipherFlags, uint32_t zlibFlags,
                      uint32_t partLimit);
 
+class QefPacketCodec;
+
+// The same through a codec the caller keeps (one per connection: its key is
+// expanded once, not per message).
+bool QefDecodeRecord(const uint8_t* bytes, size_t size, QefRecordHead** head,
+                     QefRecordBody** body, QefPacketCodec& codec,
+                     uint32_t partLimit);
+
 // The record bytes of a body, encoded with the codec settings and packed
 // into parts of at most partLimit bytes (parts is emptied first). Answers
 // the number of parts, 0 on failure (a negative length, data missing, a
 // record above 1 MiB, or a failing layer).
 int QefEncodeRecord(const QefRecordBody& body, const uint8_t* key, int keyBits,
                     uint32_t cipherFlags, uint32_t zlibFlags,
+                    uint32_t partLimit, QefByteBuffer* parts);
+// The same through a codec the caller keeps.
+int QefEncodeRecord(const QefRecordBody& body, QefPacketCodec& codec,
                     uint32_t partLimit, QefByteBuffer* parts);

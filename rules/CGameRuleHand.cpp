@@ -511,7 +511,10 @@ void CGameRule::CollectThrownCards(int seat) {
   if (!IsValidSeat(seat)) return;
   bool any = false;
   for (const DealRecord& d : b->deal)
-    any = any || (d.state == kCardOnTrick && d.owner == seat);
+    if (d.state == kCardOnTrick && d.owner == seat) {
+      any = true;
+      break;
+    }
   if (!any) return;
   if (b->newTrick) {
     b->newTrick = 0;

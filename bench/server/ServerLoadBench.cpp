@@ -66,6 +66,44 @@ void BM_BotTables(benchmark::State& state) {
 BENCHMARK(BM_BotTables)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Requests through the server's logic alone (no sockets): one link's
+// greeting, then batches of version checks that want replies, fed as they
+// would arrive; the replies are taken. Shows the cost of a request: frame
+// checks, decoding, handling, encoding the reply.
+void BM_RequestPipeline(benchmark::State& state) {
+  ServerLog::Instance().SetEnabled(false);
+  ServerConfig config = BenchConfig(1);
+  AccountStore accounts;
+  accounts.Open("");
+  GameServer server(config, accounts, Key());
+  ConnId conn = server.Open("bench");
+  TestClient encoder;  // used only to make frames
+  std::vector<uint8_t> greeting;
+  QefAppendGreeting(reinterpret_cast<const uint8_t*>(kQefGameGreeting),
+                    kQefGameGreetingLength, greeting);
+  server.Feed(conn, greeting.data(), greeting.size());
+  std::vector<uint8_t> batch;
+  const int perBatch = 256;
+  for (int i = 0; i < perBatch; ++i) {
+    std::vector<uint8_t> f =
+        encoder.RequestFrames(kReqCheckVersion, nullptr, 0, true);
+    batch.insert(batch.end(), f.begin(), f.end());
+  }
+  uint64_t requests = 0;
+  for (auto _ : state) {
+    if (!server.Feed(conn, batch.data(), batch.size())) {
+      state.SkipWithError("link broken");
+      break;
+    }
+    server.Outgoing(conn)->clear();
+    server.TakeDirty();
+    requests += perBatch;
+  }
+  state.counters["requests/s"] =
+      benchmark::Counter(double(requests), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RequestPipeline)->UseRealTime();
+
 // M connections, each: greeting, version check, table entry; all in flight
 // at once, every reply timed from its request.
 void BM_Connections(benchmark::State& state) {

@@ -220,6 +220,7 @@ bool ClipSpan(const EngineRect& clip, int32_t x, int32_t y, int32_t w, int32_t h
 // prefix of the row and answers its length (0: none).
 template <class S, class Rule>
 struct VectorRow {
+  static constexpr bool kVector = false;
   static int32_t Run(const BlitRowLoops&, uint32_t*, const uint8_t*, int32_t, const S&,
                      const Rule&) {
     return 0;
@@ -227,6 +228,7 @@ struct VectorRow {
 };
 template <>
 struct VectorRow<TrueColourSource, CopyRule> {
+  static constexpr bool kVector = true;
   static int32_t Run(const BlitRowLoops& l, uint32_t* d, const uint8_t* p, int32_t n,
                      const TrueColourSource&, const CopyRule&) {
     return l.copyVisible(d, p, n);
@@ -234,6 +236,7 @@ struct VectorRow<TrueColourSource, CopyRule> {
 };
 template <>
 struct VectorRow<TrueColourSource, FadeRule> {
+  static constexpr bool kVector = true;
   static int32_t Run(const BlitRowLoops& l, uint32_t* d, const uint8_t* p, int32_t n,
                      const TrueColourSource&, const FadeRule& r) {
     return l.fade(d, p, n, r.a);
@@ -241,6 +244,7 @@ struct VectorRow<TrueColourSource, FadeRule> {
 };
 template <>
 struct VectorRow<TrueColourSource, FadeTintRule> {
+  static constexpr bool kVector = true;
   static int32_t Run(const BlitRowLoops& l, uint32_t* d, const uint8_t* p, int32_t n,
                      const TrueColourSource&, const FadeTintRule& r) {
     return l.fadeTint(d, p, n, r.a, r.tint, r.threshold);
@@ -248,6 +252,7 @@ struct VectorRow<TrueColourSource, FadeTintRule> {
 };
 template <>
 struct VectorRow<TrueColourSource, AlphaRule> {
+  static constexpr bool kVector = true;
   static int32_t Run(const BlitRowLoops& l, uint32_t* d, const uint8_t* p, int32_t n,
                      const TrueColourSource&, const AlphaRule& r) {
     return l.alpha(d, p, n, r.full, r.a, false);
@@ -255,6 +260,7 @@ struct VectorRow<TrueColourSource, AlphaRule> {
 };
 template <>
 struct VectorRow<TrueColourSource, OnOpaqueRule<AlphaRule>> {
+  static constexpr bool kVector = true;
   static int32_t Run(const BlitRowLoops& l, uint32_t* d, const uint8_t* p, int32_t n,
                      const TrueColourSource&, const OnOpaqueRule<AlphaRule>& r) {
     return l.alpha(d, p, n, r.rule.full, r.rule.a, true);
@@ -262,6 +268,7 @@ struct VectorRow<TrueColourSource, OnOpaqueRule<AlphaRule>> {
 };
 template <>
 struct VectorRow<TrueColourSource, AlphaTintRule> {
+  static constexpr bool kVector = true;
   static int32_t Run(const BlitRowLoops& l, uint32_t* d, const uint8_t* p, int32_t n,
                      const TrueColourSource&, const AlphaTintRule& r) {
     return l.alphaTint(d, p, n, r.full, r.a, r.tint, r.threshold, false);
@@ -269,6 +276,7 @@ struct VectorRow<TrueColourSource, AlphaTintRule> {
 };
 template <>
 struct VectorRow<TrueColourSource, OnOpaqueRule<AlphaTintRule>> {
+  static constexpr bool kVector = true;
   static int32_t Run(const BlitRowLoops& l, uint32_t* d, const uint8_t* p, int32_t n,
                      const TrueColourSource&, const OnOpaqueRule<AlphaTintRule>& r) {
     return l.alphaTint(d, p, n, r.rule.full, r.rule.a, r.rule.tint, r.rule.threshold, true);
@@ -461,6 +469,24 @@ void TurnedSpanLoop(const Target& t, const DrawCommand& cmd, const SourceView& v
       [&](int64_t j, int64_t from, int64_t to) {
         uint32_t* row = &t.At(0, int32_t(w.q.top + j)) + w.q.left;
         int64_t u = u0(j) + c * from, vv = v0(j) - sn * from;
+        if constexpr (VectorRow<S, Rule>::kVector) {
+          if (t.rows) {
+            // The piece's source pixels side by side, then the row loop over
+            // them: the rules read nothing of a source pixel but its bytes.
+            uint8_t gathered[kTileCols * S::kBytes];
+            const int32_t n = int32_t(to - from + 1);
+            for (int32_t k = 0; k < n; ++k, u += c, vv -= sn)
+              std::memcpy(gathered + k * S::kBytes,
+                          SourcePixel(v, hw + (u >> 10), hh - (vv >> 10), S::kBytes), S::kBytes);
+            uint32_t* d = row + from;
+            int32_t k = VectorRow<S, Rule>::Run(*t.rows, d, gathered, n, s, rule);
+            for (; k < n; ++k) {
+              const uint8_t* p = gathered + k * S::kBytes;
+              if (s.Visible(p)) rule(d[k], s, p);
+            }
+            return;
+          }
+        }
         for (int64_t i = from; i <= to; ++i, u += c, vv -= sn) {
           // >> of a negative value rounds down with the compilers we build with.
           const uint8_t* p = SourcePixel(v, hw + (u >> 10), hh - (vv >> 10), S::kBytes);

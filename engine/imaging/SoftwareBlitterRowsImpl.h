@@ -122,7 +122,8 @@ int32_t AlphaRow(uint32_t* d, const uint8_t* s, int32_t n, uint32_t a) {
     if (!kOnOpaque && BLIT_ALL((VI)da == 255)) {
       // Over an opaque surface the merged alpha stays 255.
       if (kFull && BLIT_ALL((VI)pa == 255)) {
-        out = FullWeight(sv);
+        Store(d + i, FullWeight(sv));  // every lane drawn
+        continue;
       } else {
         const VU k = Weight(pa, kFull, a);
         out = Mix(sv, dv, Spread(k), Spread(255u - k)) | kOpaqueWord;

@@ -6,9 +6,9 @@
 #include "peers/server/ServerWire.h"
 
 PeerLink::PeerLink(PeerLinkSink& sink, const uint8_t key[16])
-    : sink_(sink), receiver_(*this, kQefMaxPartLimit, true) {
-  memcpy(key_, key, sizeof key_);
-}
+    : sink_(sink),
+      codec_(ServerMakeCodec(key)),
+      receiver_(*this, kQefMaxPartLimit, true) {}
 
 bool PeerLink::Feed(const uint8_t* data, size_t size) {
   if (broken_) return false;
@@ -41,7 +41,7 @@ void PeerLink::OnMessage(const uint8_t* parts, size_t size) {
   ClientRequest request;
   request.serial = int32_t(QefLoad32(parts + 4));
   request.wantsReply = QefLoad32(parts + 8) != 0;
-  if (!ServerDecodeMessage(key_, parts, size, &request.id, &request.data)) {
+  if (!ServerDecodeMessage(*codec_, parts, size, &request.id, &request.data)) {
     Break("message cannot be decoded");
     return;
   }
@@ -61,7 +61,7 @@ void PeerLink::OnFault(QefFrameFault fault, bool, const QefPacketHeader*) {
 
 bool PeerLink::Queue(uint32_t type, int32_t serial, int32_t word1,
                      const void* data, size_t size) {
-  if (!ServerAppendMessage(builder_, type, serial, word1, data, size, key_,
+  if (!ServerAppendMessage(builder_, *codec_, type, serial, word1, data, size,
                            &out_)) {
     SERVER_LOG("cannot encode message %d of %zu bytes", word1, size);
     return false;

@@ -10,10 +10,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "net/QefFrame.h"
+#include "net/QefPacketCodec.h"
 #include "net/QefReceiver.h"
 
 // One decoded message of the client.
@@ -69,7 +71,7 @@ class PeerLink : private QefReceiverHandler {
              size_t size);
 
   PeerLinkSink& sink_;
-  uint8_t key_[16];
+  std::unique_ptr<QefPacketCodec> codec_;  // both directions, key expanded once
   QefReceiver receiver_;
   QefFrameBuilder builder_;
   std::vector<uint8_t> out_;

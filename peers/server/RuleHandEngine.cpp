@@ -131,15 +131,15 @@ class RuleHandEngine : public HandEngine {
 
   bool ChooseMove(int seat, int32_t* cards, int* count,
                   int32_t* type) override {
-    CardId held[kHandCards];
-    int n = rule_->GetSeatCards(seat, held);
-    if (n <= 0) return false;
     CardBlock* block = rule_->GetCardBlock();
     int trickSeat = block->tableSeat;
     const PlayRecord& onTable = block->tablePlay;
-    // The partner's play is left to stand.
+    // The partner's play is left to stand (decided before the hand is read).
     if (trickSeat >= 0 && trickSeat == rule_->GetPartnerSeat(seat))
       return false;
+    CardId held[kHandCards];
+    int n = rule_->GetSeatCards(seat, held);
+    if (n <= 0) return false;
     // The hand by order, lowest first: each card's order is looked up once
     // and the cards are counted into their orders (at most kOrderSlots).
     const int32_t level = rule_->GetLevelRank();
@@ -191,7 +191,13 @@ class RuleHandEngine : public HandEngine {
     int candidateCount = 0;
     for (int g = 0; g < groupCount; ++g)
       if (groups[g].size >= want) candidates[candidateCount++] = groups[g].start;
-    int lo = 0, hi = candidateCount;  // the lowest that beats lies in [lo, hi]
+    // The highest goes first: when it does not beat the table, none does,
+    // and one check decides the pass.
+    if (candidateCount == 0 ||
+        !TryCards(seat, held + candidates[candidateCount - 1], want, cards,
+                  count, type))
+      return false;
+    int lo = 0, hi = candidateCount - 1;  // the lowest that beats is in [lo, hi]
     while (lo < hi) {
       const int mid = lo + (hi - lo) / 2;
       if (TryCards(seat, held + candidates[mid], want, cards, count, type))
@@ -199,9 +205,9 @@ class RuleHandEngine : public HandEngine {
       else
         lo = mid + 1;
     }
-    // hi moved only on a probe that beat, which left its cards in the out
-    // values.
-    return hi < candidateCount;
+    // hi moved only on a probe that beat (or is the highest, which beat),
+    // and that probe left its cards in the out values.
+    return true;
   }
 
   bool SettleLeaver(int seat, LeaverRecord* out) override {

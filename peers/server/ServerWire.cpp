@@ -9,31 +9,29 @@ constexpr uint32_t kCipherOn = 0x100;
 
 }  // namespace
 
-bool ServerAppendMessage(QefFrameBuilder& builder, uint32_t type,
-                         int32_t serial, int32_t word1, const void* data,
-                         size_t size, const uint8_t key[16],
+std::unique_ptr<QefPacketCodec> ServerMakeCodec(const uint8_t key[16]) {
+  return std::make_unique<QefPacketCodec>(key, 128, kCipherOn, 0);
+}
+
+bool ServerAppendMessage(QefFrameBuilder& builder, QefPacketCodec& codec,
+                         uint32_t type, int32_t serial, int32_t word1,
+                         const void* data, size_t size,
                          std::vector<uint8_t>* out) {
   if (size > kQefRecordDataBound) return false;
   QefRecordBody body;
   body.words[1] = uint32_t(word1);
   body.length = int32_t(size);
   body.data = size ? static_cast<uint8_t*>(const_cast<void*>(data)) : nullptr;
-  QefCodecSettings codec;
-  codec.key = key;
-  codec.keyBits = 128;
-  codec.cipherFlags = kCipherOn;
-  codec.zlibFlags = 0;
   return QefAppendMessageFrames(builder, type, serial, 0, true, body, codec,
                                 kQefMaxPartLimit, out);
 }
 
-bool ServerDecodeMessage(const uint8_t key[16], const uint8_t* parts,
+bool ServerDecodeMessage(QefPacketCodec& codec, const uint8_t* parts,
                          size_t size, int32_t* word1,
                          std::vector<uint8_t>* data) {
   QefRecordHead* head = nullptr;
   QefRecordBody* body = nullptr;
-  if (!QefDecodeRecord(parts, size, &head, &body, key, 128, kCipherOn, 0,
-                       kQefMaxPartLimit))
+  if (!QefDecodeRecord(parts, size, &head, &body, codec, kQefMaxPartLimit))
     return false;
   *word1 = int32_t(body->words[1]);
   if (body->length > 0 && body->data)

@@ -227,6 +227,18 @@ TEST_F(ServerAbuseTest, OutOfDescriptorsKeepsServingAndLogsTheEpisodeOnce) {
   // Room for the server's own descriptors and a few links.
   StartServer({"--bots", "0"}, 24);
   TestMessage reply;
+  // One link opened, served and closed first. (The sanitizer build checks
+  // the type of an object the first time one is destroyed, and that check
+  // needs a descriptor of its own: without this it fails at the limit.)
+  {
+    TestClient first;
+    ASSERT_TRUE(first.Connect(server_.port));
+    ASSERT_TRUE(first.Request(kReqCheckVersion, nullptr, 0, true, &reply));
+  }
+  TestClient second;
+  ASSERT_TRUE(second.Connect(server_.port));
+  ASSERT_TRUE(second.Request(kReqCheckVersion, nullptr, 0, true, &reply));
+  second.Disconnect();
   // Links are added until one is not taken: the kernel completes its
   // connection, and it waits in the backlog. Two more wait behind it.
   std::vector<std::unique_ptr<TestClient>> taken, waiting;

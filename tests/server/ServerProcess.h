@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/server/TestFiles.h"
+
 struct ServerProcess {
   pid_t pid = -1;
   uint16_t port = 0;
@@ -84,20 +86,3 @@ struct ServerProcess {
     if (pid > 0) Stop();
   }
 };
-
-// The whole text of a file (a server's log).
-inline std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// A new folder under /tmp for one test's data and log.
-inline std::string MakeTestFolder(const char* name) {
-  std::string pattern = std::string("/tmp/") + name + "-XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  const char* made = mkdtemp(buffer.data());
-  return made ? made : "/tmp";
-}

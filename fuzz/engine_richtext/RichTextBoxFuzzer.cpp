@@ -1,0 +1,190 @@
+// Any run of inserts, deletions, caret moves, selections, relayouts,
+// scrolls, pointer input and clears on a rich text box of a style the bytes
+// choose. After every step the list walk matches the segment count, the
+// caret and the selection ends are segments of the list (or null), a
+// hovered link is one of the box's links, and a multi-line box's content
+// height is its last line's bottom. Escaped text scans to its own
+// characters with no link or object.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/core/picture/CanvasObject.h"
+#include "engine/widgets/richtext/EditBox.h"
+#include "engine/widgets/richtext/EscapeMarkup.h"
+#include "engine/widgets/richtext/RichLink.h"
+#include "tests/engine_richtext/FakeRichTextPlatform.h"
+#include "tests/engine_richtext/RichTextRig.h"
+
+namespace {
+
+const char* const kPieces[] = {
+    "a",        "中",          "\n",          "word ",        "<c=255>",     "<>",
+    "#r",       "##",          "#<",          "<size=20>",    "<size=40>",   "<e=b;e=u>",
+    "<face=黑体>", "<url=http://a.cn>", "<url_text=http://b.cn,链接>", "<z=pic>", "<z=wide,0,90,20>",
+    "<m=pic>",  "<url_btn=http://c.cn,pic>", "<url_load=a,b,TRUE,d>", "\x81",  "#微笑",
+    "<size=-3>", "<color=F>",  "\r\n",        "<",            ">",           "#12",
+};
+
+bool InList(const RichTextBox* box, const RichSegment* s) { return s == nullptr || box->OwnsSegment(s); }
+
+void Check(RichTextBox* box) {
+  int32_t n = 0;
+  const RichSegment* lastVisible = nullptr;
+  for (const RichSegment* s = box->GetFirstSegment(); s; s = s->next) {
+    ++n;
+    if (!s->IsHidden()) lastVisible = s;
+  }
+  if (n != box->GetSegmentCount()) std::abort();
+  if (!InList(box, box->GetCaretSegment())) std::abort();
+  if (!InList(box, box->GetSelectionStart()) || !InList(box, box->GetSelectionEnd())) std::abort();
+  if (const uint32_t hovered = box->GetHoveredLinkId()) {
+    if (dynamic_cast<RichLink*>(box->FindById(hovered))) {
+      bool known = false;
+      for (const auto& entry : box->GetLinkMap().Entries()) {
+        if (entry.second == hovered && box->OwnsSegment(entry.first)) known = true;
+      }
+      if (!known) std::abort();
+    }
+  }
+  for (const auto& entry : box->GetLinkMap().Entries()) {
+    if (!box->OwnsSegment(entry.first)) std::abort();
+  }
+  if (!(box->GetStyle() & kRichStyleSingleLine) && lastVisible && box->GetSegmentCount() > 0) {
+    const int64_t base = int64_t(lastVisible->Bottom()) - box->GetContentTop();
+    const int64_t height = box->GetContentHeight();
+    // The content may carry a bottom margin below the last line.
+    if (height < base) std::abort();
+    const int32_t l = lastVisible->Bottom() - lastVisible->lineTop;
+    if (height > base + l + l + 64) std::abort();
+  }
+}
+
+void CheckEscape(const uint8_t* data, size_t size, RichTextBox* box) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const std::string raw(text.c_str());  // up to the first zero byte
+  box->Clear();
+  box->InsertText(EscapeMarkup(raw.c_str(), KeepFaceCodes::kYes).c_str());
+  std::string expected;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '\r') continue;
+    if (static_cast<unsigned char>(raw[i]) >= 0x81) {
+      if (i + 1 >= raw.size()) break;
+      expected.append(raw, i, 2);
+      ++i;
+      continue;
+    }
+    expected += raw[i];
+  }
+  std::string got;
+  for (const RichSegment* s = box->GetFirstSegment(); s; s = s->next) {
+    if (s->IsObject()) std::abort();
+    got += s->Text();
+  }
+  if (got != expected || box->GetLinkMap().Size() != 0) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 3) return 0;
+  static FakeRichTextPlatform platform;
+  SetRichTextPlatform(&platform);
+  RichTextRig rig(400, 300);
+  const uint8_t a = data[0], b = data[1];
+  uint32_t style = 0x200 | 0x4;
+  if (a & 1) style |= kRichStyleSingleLine;
+  if (a & 2) style |= kRichStyleEditable;
+  if (a & 4) style |= kRichStyleLinks;
+  if (a & 8) style |= kRichStyleUrlLoad;
+  if (a & 16) style |= kRichStyleAutoScroll;
+  if (a & 32) style |= kRichStylePassword;
+  if (a & 64) style |= kRichStyleImmediate;
+  const int32_t w = 20 + (b & 0x3F) * 4, h = 14 + ((b >> 6) & 3) * 30;
+  RichTextBox* box = (a & 128) ? new EditBox() : new RichTextBox();
+  rig.objects->AddObject(box, nullptr);
+  box->MoveTo(200, 150);
+  if (auto* edit = dynamic_cast<EditBox*>(box)) {
+    edit->Create(w, h, style);
+    edit->SetMaxLength(data[2] & 1 ? 40 : -1);
+  } else {
+    box->Create(w, h, style, 0);
+  }
+  box->Activate();
+  box->Refresh();
+  if (data[2] & 2) box->SetLineLimit(2 + (data[2] >> 4));
+  if (data[2] & 4) box->SetLineSpace(data[2] >> 5);
+  if (data[2] & 8) box->SetBottomMargin(data[2] >> 4);
+  Check(box);
+  size_t i = 3;
+  auto next = [&]() -> uint8_t { return i < size ? data[i++] : 0; };
+  while (i < size) {
+    const uint8_t op = next();
+    const uint8_t p = next();
+    const uint8_t q = next();
+    const int32_t x = 200 - w / 2 + (p % (w + 20)) - 10, y = 150 - h / 2 + (q % (h + 20)) - 10;
+    switch (op % 24) {
+      case 0:
+      case 1:
+      case 2: {
+        std::string text;
+        for (int k = 0; k < 1 + p % 4; ++k) text += kPieces[(q + 7 * k) % (sizeof kPieces / sizeof kPieces[0])];
+        box->InsertText(text.c_str());
+        break;
+      }
+      case 3: {
+        std::string raw;
+        for (int k = 0; k < p % 12 && i < size; ++k) raw += char(next() | 1);
+        box->InsertText(raw.c_str());
+        break;
+      }
+      case 4: box->DeleteSegmentAt(p % 40); break;
+      case 5: {
+        RichSegment* from = box->GetFirstSegment();
+        for (int k = 0; from && k < p % 30; ++k) from = from->next;
+        RichSegment* to = from;
+        for (int k = 0; to && k < q % 8; ++k) to = to->next;
+        box->DeleteRange(from, to);
+        break;
+      }
+      case 6: box->CaretLeft(); break;
+      case 7: box->CaretRight(); break;
+      case 8: box->CaretUp(); break;
+      case 9: box->CaretDown(); break;
+      case 10: box->SelectAll(); break;
+      case 11: box->Relayout(10 + p, 10 + q); break;
+      case 12: (p & 1) ? box->ScrollDown() : box->ScrollUp(); break;
+      case 13: (p & 1) ? box->ScrollToEnd() : box->ScrollTo(q * 4); break;
+      case 14: if (p % 8 == 0) box->Clear(); break;
+      case 15: rig.input->OnMouseMove(x, y, 0); break;
+      case 16: rig.input->OnLButtonDown(x, y, 1); break;
+      case 17: rig.input->OnMouseMove(x, y, 1); break;
+      case 18: rig.input->OnLButtonUp(x, y, 0); break;
+      case 19: rig.input->OnLButtonDblClk(x, y, 1); break;
+      case 20: (p & 1) ? box->DeleteBackward() : box->DeleteForward(); break;
+      case 21: {
+        RichSegment* s = box->GetFirstSegment();
+        for (int k = 0; s && k < p % 20; ++k) s = s->next;
+        if (s && s->IsObject()) box->RemoveObject(s->data, q & 1);
+        else if (q & 2) box->HideSegmentAt(p % 20);
+        else box->ShowAllSegments();
+        break;
+      }
+      case 22: box->PlaceCaret(nullptr); break;
+      default:
+        for (int k = 0; k < 1 + p % 6; ++k) rig.Tick();
+        break;
+    }
+    Check(box);
+  }
+  for (int k = 0; k < 6; ++k) rig.Tick();
+  Check(box);
+  RichTextBox* plain = new RichTextBox();
+  rig.objects->AddObject(plain, nullptr);
+  plain->Create(4000, 60, 0xE00, 0);
+  CheckEscape(data, size, plain);
+  SetRichTextPlatform(nullptr);
+  return 0;
+}
