@@ -5,6 +5,7 @@
 // hovered link is one of the box's links, and a multi-line box's content
 // height is its last line's bottom. Escaped text scans to its own
 // characters with no link or object.
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -28,9 +29,74 @@ const char* const kPieces[] = {
     "<size=-3>", "<color=F>",  "\r\n",        "<",            ">",           "#12",
 };
 
+// The hit tests as plain walks from the list's start, to check the box's
+// indexed walks against.
+int32_t RefBand(const RichTextBox* box, const RichSegment* s) {
+  const double spacing = box->GetLineSpacing();
+  if (spacing < 0) return s->Bottom() + static_cast<int32_t>(-spacing);
+  return s->Bottom() + static_cast<int32_t>(std::trunc((s->Bottom() - s->lineTop) * spacing));
+}
+
+RichSegment* RefAt(const RichTextBox* box, int32_t px, int32_t py) {
+  for (RichSegment* s = box->GetFirstSegment(); s; s = s->next) {
+    if (s->IsHidden()) continue;
+    if (s->x <= px && px < s->x + s->Advance() && s->lineTop <= py && py < RefBand(box, s)) return s;
+  }
+  return nullptr;
+}
+
+RichSegment* RefCaret(const RichTextBox* box, int32_t px, int32_t py) {
+  const bool multi = !(box->GetStyle() & kRichStyleSingleLine);
+  for (RichSegment* s = box->GetFirstSegment(); s; s = s->next) {
+    if (s->IsHidden()) continue;
+    if (!(s->lineTop <= py && py < RefBand(box, s))) continue;
+    if (px >= s->x && px < s->x + s->width / 2) return s;
+    if (px >= s->x + s->width / 2 && px < s->x + s->Advance()) return s->next;
+    if (multi && (s->flags & kRichLineBreak) && py < s->Bottom()) return s;
+  }
+  return nullptr;
+}
+
+RichSegment* RefBelow(const RichTextBox* box, int32_t y) {
+  for (RichSegment* s = box->GetFirstSegment(); s; s = s->next) {
+    if (!s->IsHidden() && s->Bottom() > y) return s;
+  }
+  return nullptr;
+}
+
+RichLink* RefLink(RichTextBox* box, const RichSegment* segment) {
+  const RichSegment* key = nullptr;
+  bool reached = false;
+  for (RichSegment* s = box->GetFirstSegment(); s; s = s->next) {
+    if (s->flags & kRichLinkFirst) key = s;
+    if (s == segment) reached = true;
+    if (reached && (s->flags & kRichLinkLast)) {
+      for (const auto& entry : box->GetLinkMap().Entries()) {
+        if (entry.first == key) return dynamic_cast<RichLink*>(box->FindById(entry.second));
+      }
+      return nullptr;
+    }
+  }
+  return nullptr;
+}
+
+void CheckHitTests(RichTextBox* box, int32_t px, int32_t py) {
+  if (box->FindSegmentAt(px, py) != RefAt(box, px, py)) std::abort();
+  if (box->FindCaretSegment(px, py) != RefCaret(box, px, py)) std::abort();
+  if (box->FindSegmentBelow(py) != RefBelow(box, py)) std::abort();
+}
+
 bool InList(const RichTextBox* box, const RichSegment* s) { return s == nullptr || box->OwnsSegment(s); }
 
-void Check(RichTextBox* box) {
+void Check(RichTextBox* box, int32_t px, int32_t py) {
+  CheckHitTests(box, px, py);
+  int32_t k = 0;
+  for (RichSegment* s = box->GetFirstSegment(); s; s = s->next, ++k) {
+    if (k % 5 != 0) continue;
+    CheckHitTests(box, s->x + s->width / 2, s->lineTop + 1);
+    CheckHitTests(box, s->x + s->Advance() - 1, s->Bottom());
+    if (box->FindLinkObject(s) != RefLink(box, s)) std::abort();
+  }
   int32_t n = 0;
   const RichSegment* lastVisible = nullptr;
   for (const RichSegment* s = box->GetFirstSegment(); s; s = s->next) {
@@ -117,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (data[2] & 2) box->SetLineLimit(2 + (data[2] >> 4));
   if (data[2] & 4) box->SetLineSpace(data[2] >> 5);
   if (data[2] & 8) box->SetBottomMargin(data[2] >> 4);
-  Check(box);
+  Check(box, 0, 0);
   size_t i = 3;
   auto next = [&]() -> uint8_t { return i < size ? data[i++] : 0; };
   while (i < size) {
@@ -177,10 +243,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int k = 0; k < 1 + p % 6; ++k) rig.Tick();
         break;
     }
-    Check(box);
+    Check(box, int32_t(p) - 20, int32_t(q) * 3 - 40 + box->GetScrollY());
   }
   for (int k = 0; k < 6; ++k) rig.Tick();
-  Check(box);
+  Check(box, 5, 5);
   RichTextBox* plain = new RichTextBox();
   rig.objects->AddObject(plain, nullptr);
   plain->Create(4000, 60, 0xE00, 0);

@@ -146,17 +146,33 @@ TEST_F(RichInteractionTest, LinksOpenOnlyWebAddressesAsTheirOwnCopy) {
     box->OpenUrl(c.address);
     EXPECT_EQ(c.opened ? 1u : 0u, platform.opened.size()) << c.address;
   }
-  // A click on the link text posts its address; the box opens it a tick
-  // later even though the link is gone by then.
-  box->InsertText("<url=http://link.cn>");
-  platform.opened.clear();
-  RichSegment* s = box->GetFirstSegment();
-  Click(X(box, s, 1), Y(box, s));
-  box->Clear();
-  Tick();
-  Tick();
+  box->InsertText("<url=http://clicked.cn>");
+  RichSegment* first = box->GetFirstSegment();
+  Click(X(box, first, 1), Y(box, first));
   ASSERT_EQ(1u, platform.opened.size());
-  EXPECT_EQ("http://link.cn", platform.opened[0]);
+  EXPECT_EQ("http://clicked.cn", platform.opened[0]);
+  // A click on the link text posts its address; the box opens it a tick
+  // later even though the link is gone by then (cleared, or its line
+  // dropped by the line limit).
+  for (bool clear : {true, false}) {
+    box->Clear();
+    box->SetLineLimit(2);
+    box->InsertText("<url=http://link.cn>\n");
+    platform.opened.clear();
+    RichLink* link = box->FindLinkObject(box->GetFirstSegment());
+    ASSERT_NE(nullptr, link);
+    link->Click();
+    EXPECT_TRUE(platform.opened.empty());  // posted, opened on a later tick
+    if (clear) {
+      box->Clear();
+    } else {
+      box->InsertText("a\nb\nc\n");
+      EXPECT_EQ(0u, box->GetLinkMap().Size());
+    }
+    Settle();
+    ASSERT_EQ(1u, platform.opened.size()) << clear;
+    EXPECT_EQ("http://link.cn", platform.opened[0]);
+  }
 }
 
 TEST_F(RichInteractionTest, OpenTextLinkEventTakesOnlyTheBoxsOwnSegments) {

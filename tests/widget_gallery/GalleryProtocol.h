@@ -23,6 +23,7 @@ enum GalleryPageOrder : int32_t {
   kPageMessageBox = 20,
   kPageSlider = 30,
   kPageDialog = 40,
+  kPageRichText = 50,
 };
 
 // Buttons page: an image button (clicks counted) and a tooltip on a target.
@@ -60,4 +61,26 @@ constexpr uint32_t kDialogClientColour = 0x60A030;  // 0x00BBGGRR
 enum DialogQuery : int32_t {
   kQueryFrameLeft = 1,
   kQueryFrameTop = 2,
+};
+
+// Rich text page: a chat-like box of 1000 lines (a picture and a link a
+// line) and a single-line edit box; texts are answered as global atoms,
+// which the asker deletes.
+constexpr int32_t kRichChatX = 260, kRichChatY = 300;
+constexpr int32_t kRichChatWidth = 460, kRichChatHeight = 500;
+constexpr int32_t kRichChatLines = 1000;
+constexpr int32_t kRichEditX = 640, kRichEditY = 80;
+constexpr int32_t kRichEditWidth = 280, kRichEditHeight = 24;
+enum RichTextQuery : int32_t {
+  kQueryFocusEdit = 1,       // clears the edit box and gives it the focus; 1
+  kQueryEditText = 2,        // an atom of the edit box's plain text (0: empty)
+  kQueryEditSegments = 3,
+  kQueryEditFirstFlags = 4,  // the first segment's flags
+  kQueryComposition = 5,     // MAKELONG of the composition form's point (-1: none)
+  kQueryCaret = 6,           // MAKELONG of the caret's left and top
+  kQueryChatScroll = 7,      // the chat's scroll y
+  kQueryLastLineY = 8,       // client y in the chat's last text line
+  kQueryChatLeft = 9,        // client x of the chat's text left edge
+  kQueryForeground = 10,     // brings the window to the foreground; 1
+  kQueryChatSelected = 11,   // 1 while the chat holds a selection
 };

@@ -245,6 +245,7 @@ class RichTextBox : public ProxyObject {
   const std::vector<uint32_t>& GetShownObjects() const { return shownObjects_; }
   // True when the segment is in the box's list.
   bool OwnsSegment(const RichSegment* segment) const;
+  double GetLineSpacing() const { return lineSpacing_; }
   // The line height of a segment's line (its y - line top + height).
   static int32_t LineHeightOf(const RichSegment* s) { return s->y - s->lineTop + s->height; }
 
@@ -282,6 +283,21 @@ class RichTextBox : public ProxyObject {
   void BuildLink(const std::string& address, const std::string& text, const std::string& tip);
   void HideShownObjects();
   void* HostWindow() const;
+  // Hit tests and lookups by point walk from the first line that can hold
+  // the point, found in an index of line starts that is rebuilt after any
+  // change of the segments' places (see LineIndex).
+  struct LineStart {
+    RichSegment* first;         // the line's first visible segment
+    const RichSegment* openKey; // the last link-run start before it
+    int32_t lineTop;
+    int32_t maxBottom;          // greatest bottom so far, this line included
+    int32_t maxBandEnd;         // greatest band end so far, this line included
+  };
+  const std::vector<LineStart>& LineIndex() const;
+  // The first segment from which a walk for a point at y can find its
+  // match: every visible segment before it ends above y.
+  RichSegment* WalkStartForBand(int32_t y) const;
+  void PlacesChanged() { ++placesSerial_; }
 
   CanvasObject* background_ = nullptr;
   CanvasObject* text_ = nullptr;
@@ -344,4 +360,7 @@ class RichTextBox : public ProxyObject {
   bool vbarShown_ = false;
   bool hbarShown_ = false;
   bool updatingBars_ = false;
+  uint64_t placesSerial_ = 0;
+  mutable uint64_t indexSerial_ = ~uint64_t(0);
+  mutable std::vector<LineStart> lineIndex_;
 };

@@ -117,7 +117,7 @@ RichPoint RichTextBox::ToTextPoint(RichPoint p) const {
 // ---- hit tests ----
 
 RichSegment* RichTextBox::FindSegmentAt(int32_t px, int32_t py) const {
-  for (RichSegment* s = first_; s; s = s->next) {
+  for (RichSegment* s = WalkStartForBand(py); s; s = s->next) {
     if (s->IsHidden()) continue;
     if (s->x <= px && px < s->x + s->Advance() && s->lineTop <= py && py < BandEnd(s)) return s;
   }
@@ -126,7 +126,7 @@ RichSegment* RichTextBox::FindSegmentAt(int32_t px, int32_t py) const {
 
 RichSegment* RichTextBox::FindCaretSegment(int32_t px, int32_t py) const {
   const bool multi = !(style_ & kRichStyleSingleLine);
-  for (RichSegment* s = first_; s; s = s->next) {
+  for (RichSegment* s = WalkStartForBand(py); s; s = s->next) {
     if (s->IsHidden()) continue;
     if (!(s->lineTop <= py && py < BandEnd(s))) continue;
     if (px >= s->x && px < s->x + s->width / 2) return s;
@@ -137,7 +137,8 @@ RichSegment* RichTextBox::FindCaretSegment(int32_t px, int32_t py) const {
 }
 
 RichSegment* RichTextBox::FindSelectionEnd(int32_t px, int32_t py) const {
-  for (RichSegment* s = first_; s; s = s->next) {
+  // Segments before the walk's start all have their line top at or above py.
+  for (RichSegment* s = WalkStartForBand(py); s; s = s->next) {
     if (s->IsHidden()) continue;
     if (s->lineTop > py) return s;
     if (!(s->lineTop <= py && py < BandEnd(s))) continue;
@@ -155,6 +156,25 @@ RichSegment* RichTextBox::LastOfLine(RichSegment* s) const {
 }
 
 RichLink* RichTextBox::FindLinkObject(const RichSegment* segment) {
+  if (!segment) return nullptr;
+  // Walk from the start of the segment's line, remembering the link-run
+  // start that was open there; from the list's start when it is not met.
+  const std::vector<LineStart>& lines = LineIndex();
+  auto it = std::lower_bound(lines.begin(), lines.end(), segment->lineTop,
+                             [](const LineStart& l, int32_t v) { return l.lineTop < v; });
+  if (it != lines.end()) {
+    const RichSegment* key = it->openKey;
+    bool reached = false;
+    for (RichSegment* s = it->first; s; s = s->next) {
+      if (s->flags & kRichLinkFirst) key = s;
+      if (s == segment) reached = true;
+      if (reached && (s->flags & kRichLinkLast)) {
+        const uint32_t id = key ? links_.Find(key) : 0;
+        return id ? dynamic_cast<RichLink*>(FindById(id)) : nullptr;
+      }
+    }
+    if (reached) return nullptr;
+  }
   const RichSegment* key = nullptr;
   bool reached = false;
   for (RichSegment* s = first_; s; s = s->next) {

@@ -1,6 +1,7 @@
 // Rich text box: construction, style, segments, layout, the line limit,
 // scroll offsets and the removal of segments.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -260,6 +261,7 @@ void RichTextBox::Relayout(int32_t width, int32_t height) {
     o->HandleEvent(&fit);
     s->width = static_cast<uint16_t>(std::max(0, o->GetObjectWidth()));
     s->height = static_cast<uint16_t>(std::max(0, o->GetObjectHeight()));
+    PlacesChanged();
   }
   Reposition();
   cache_.assign(size_t(vw) * size_t(vh), 0u);
@@ -450,6 +452,7 @@ bool RichTextBox::OwnsSegment(const RichSegment* segment) const {
 }
 
 RichSegment* RichTextBox::CutAt(RichSegment* s) {
+  PlacesChanged();
   int32_t dropped = 0;
   for (RichSegment* q = s; q; q = q->next) ++dropped;
   segmentCount_ -= dropped;
@@ -527,10 +530,45 @@ RichSegment* RichTextBox::GetLastSegment() const {
 }
 
 RichSegment* RichTextBox::FindSegmentBelow(int32_t y) const {
-  for (RichSegment* s = first_; s; s = s->next) {
+  // Every visible segment before the first line whose bottoms reach below
+  // y ends at or above it.
+  const std::vector<LineStart>& lines = LineIndex();
+  auto it = std::upper_bound(lines.begin(), lines.end(), y,
+                             [](int32_t v, const LineStart& l) { return v < l.maxBottom; });
+  if (it == lines.end()) return nullptr;
+  for (RichSegment* s = it->first; s; s = s->next) {
     if (!s->IsHidden() && s->Bottom() > y) return s;
   }
   return nullptr;
+}
+
+const std::vector<RichTextBox::LineStart>& RichTextBox::LineIndex() const {
+  if (indexSerial_ == placesSerial_) return lineIndex_;
+  lineIndex_.clear();
+  const RichSegment* key = nullptr;
+  int32_t maxBottom = INT32_MIN, maxBand = INT32_MIN;
+  for (RichSegment* s = first_; s; s = s->next) {
+    if (!s->IsHidden()) {
+      maxBottom = std::max(maxBottom, s->Bottom());
+      maxBand = std::max(maxBand, BandEnd(s));
+      if (lineIndex_.empty() || s->lineTop != lineIndex_.back().lineTop) {
+        lineIndex_.push_back({s, key, s->lineTop, maxBottom, maxBand});
+      } else {
+        lineIndex_.back().maxBottom = maxBottom;
+        lineIndex_.back().maxBandEnd = maxBand;
+      }
+    }
+    if (s->flags & kRichLinkFirst) key = s;
+  }
+  indexSerial_ = placesSerial_;
+  return lineIndex_;
+}
+
+RichSegment* RichTextBox::WalkStartForBand(int32_t y) const {
+  const std::vector<LineStart>& lines = LineIndex();
+  auto it = std::upper_bound(lines.begin(), lines.end(), y,
+                             [](int32_t v, const LineStart& l) { return v < l.maxBandEnd; });
+  return it == lines.end() ? nullptr : it->first;
 }
 
 // ---- layout ----
@@ -570,6 +608,13 @@ void RichTextBox::PlaceLine(RichSegment* start, RichSegment* end, int32_t startX
 }
 
 RichPoint RichTextBox::LayoutSegments(int32_t x, int32_t y, RichSegment* first, int32_t count) {
+  // The line index goes stale as soon as places change, and stays so until
+  // they are all written.
+  struct PlacesGuard {
+    RichTextBox* box;
+    ~PlacesGuard() { box->PlacesChanged(); }
+  } guard{this};
+  PlacesChanged();
   RichPoint out{x, y};
   if (first && first->IsHidden()) {
     RichSegment* n = first->next;
@@ -700,6 +745,7 @@ void RichTextBox::DropFirstLine() {
     s = n;
   }
   first_ = end;
+  PlacesChanged();
   if (!first_) last_ = nullptr;
   contentHeight_ = static_cast<uint32_t>(std::max<int64_t>(0, int64_t(contentHeight_) - (b - contentTop_)));
   contentTop_ = b;
@@ -825,6 +871,7 @@ void RichTextBox::RemoveObject(uint32_t id, bool destroy) {
 
 void RichTextBox::FreeSegment(RichSegment* s) {
   if (!s) return;
+  PlacesChanged();
   if (s == caretSegment_) caretSegment_ = s->next;
   if (s == selStart_ || s == selEnd_) ClearSelection();
   links_.ForgetLookup();
@@ -845,6 +892,7 @@ void RichTextBox::HideSegmentAt(int32_t index) {
   for (int32_t i = 0; s && i < index; ++i) s = s->next;
   if (!s) return;
   s->flags |= kRichHidden;
+  PlacesChanged();
   if (s->IsObject()) {
     if (RichObject* o = dynamic_cast<RichObject*>(FindById(s->data))) o->Hide();
   }
@@ -855,10 +903,12 @@ void RichTextBox::ShowSegmentAt(int32_t index) {
   RichSegment* s = first_;
   for (int32_t i = 0; s && i < index; ++i) s = s->next;
   if (s) s->flags &= ~kRichHidden;
+  PlacesChanged();
 }
 
 void RichTextBox::ShowAllSegments() {
   for (RichSegment* s = first_; s; s = s->next) s->flags &= ~kRichHidden;
+  PlacesChanged();
 }
 
 void RichTextBox::HideShownObjects() {
@@ -905,6 +955,7 @@ void RichTextBox::Clear() {
   segmentCount_ = 0;
   caretSegment_ = nullptr;
   first_ = last_ = nullptr;
+  PlacesChanged();
   hoveredLink_ = 0;
   cacheOriginY_ = kRichCacheClearedOrigin;
   faces_.Truncate(2);
