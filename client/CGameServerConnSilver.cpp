@@ -198,6 +198,24 @@ int CGameServerConn::QueryProtection(std::string* text, ProtectionReply* out,
 
 namespace {
 
+// The refusals both transfer directions word alike.
+bool TransferRefusalText(int32_t code, const std::string& title,
+                         std::string* text) {
+  switch (code) {
+    case kResultRoomClosedToSilver:
+      *text = Format("系统禁止在【%s】里存放银子。", title.c_str());
+      return true;
+    case kResultTransferWhilePlaying:
+      *text = "正在玩的游戏不能划帐。";
+      return true;
+    case kResultTransferWhileReady:
+      *text = "已经准备的游戏不能划帐。";
+      return true;
+    default:
+      return false;
+  }
+}
+
 TransferRecord MakeTransfer(CGameAppData* app, const SeatPrefix& p,
                             const std::string& machineId, int32_t amount,
                             int32_t protection, int32_t direction) {
@@ -237,20 +255,11 @@ int CGameServerConn::DepositSilver(std::string* text, int32_t* amount,
   const int32_t w0 = ReplyWord(reply.data, length, 0);
   const int32_t w1 = ReplyWord(reply.data, length, 1);
   const std::string title = app_->GetGameTitle();
+  if (*result == kResultOk) return 1;
+  if (TransferRefusalText(*result, title, text)) return 0;
   switch (*result) {
-    case kResultOk:
-      return 1;
-    case kResultRoomClosedToSilver:
-      *text = Format("系统禁止在【%s】里存放银子。", title.c_str());
-      break;
     case kResultNotEnough:
       *text = "您的划帐数额超过现在拥有的金额。";
-      break;
-    case kResultTransferWhilePlaying:
-      *text = "正在玩的游戏不能划帐。";
-      break;
-    case kResultTransferWhileReady:
-      *text = "已经准备的游戏不能划帐。";
       break;
     case kResultBelowRoomMinimum:
       *text = Format("低于房间最低银子限制【%d两】。", w0);
@@ -296,24 +305,17 @@ int CGameServerConn::WithdrawSilver(std::string* text, int32_t amount,
                         ReplyWord(reply.data, length, 2),
                         ReplyWord(reply.data, length, 3)};
   const std::string title = app_->GetGameTitle();
+  if (result == kResultOk) {
+    *text = "银子已经成功划入您指定的游戏。";
+    return 1;
+  }
+  if (TransferRefusalText(result, title, text)) return 0;
   switch (result) {
-    case kResultOk:
-      *text = "银子已经成功划入您指定的游戏。";
-      return 1;
-    case kResultRoomClosedToSilver:
-      *text = Format("系统禁止在【%s】里存放银子。", title.c_str());
-      break;
     case kResultNotEnough:
       *text = "您的保险箱里的银子不够。";
       break;
     case kResultBadArgument:
       *text = "保护密码计算结果错误。";
-      break;
-    case kResultTransferWhilePlaying:
-      *text = "正在玩的游戏不能划帐。";
-      break;
-    case kResultTransferWhileReady:
-      *text = "已经准备的游戏不能划帐。";
       break;
     case kResultAboveRoomMaximum:
       *text = Format("高于房间最高银子限制【%d两】。", w[0]);

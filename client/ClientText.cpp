@@ -148,7 +148,7 @@ bool CopyTextField(char* field, size_t fieldSize, const char* source,
   if (!field || fieldSize == 0) return false;
   const size_t length = source ? strnlen(source, sourceMax) : 0;
   const size_t keep = WholeCharPrefix(source, length, fieldSize - 1);
-  memmove(field, source, keep);
+  if (keep > 0) memmove(field, source, keep);
   memset(field + keep, 0, fieldSize - keep);
   return keep < length;
 }

@@ -9,7 +9,7 @@
 // One seated player or looker-on as the client keeps it (80 words).
 struct PlayerRecord {
   int32_t userId;          // 0 (0 = empty slot)
-  int32_t status;          // 1: 0x1 ready, 0x1000
+  int32_t status;          // 1: 0x1 member, 0x1000
   int32_t kind;            // 2
   int32_t word3[2];        // 3..4
   char nickname[32];       // bytes 20..51

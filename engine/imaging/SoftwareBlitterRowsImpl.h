@@ -114,6 +114,11 @@ int32_t AlphaRow(uint32_t* d, const uint8_t* s, int32_t n, uint32_t a) {
   int32_t i = 0;
   for (; i + kLanes <= n; i += kLanes) {
     const VU sv = Load(s + 4 * i), dv = Load(d + i);
+    if (kFull && !kOnOpaque && BLIT_ALL((VI)((sv & dv) >> 24) == 255)) {
+      // Opaque pixels over an opaque surface: the most common case first.
+      Store(d + i, FullWeight(sv));
+      continue;
+    }
     const VU pa = sv >> 24, da = dv >> 24;
     const VI visible = (VI)pa != 0;
     if (BLIT_ALL(~visible)) continue;  // nothing to draw
@@ -121,13 +126,8 @@ int32_t AlphaRow(uint32_t* d, const uint8_t* s, int32_t n, uint32_t a) {
     VI draw = visible;
     if (!kOnOpaque && BLIT_ALL((VI)da == 255)) {
       // Over an opaque surface the merged alpha stays 255.
-      if (kFull && BLIT_ALL((VI)pa == 255)) {
-        Store(d + i, FullWeight(sv));  // every lane drawn
-        continue;
-      } else {
-        const VU k = Weight(pa, kFull, a);
-        out = Mix(sv, dv, Spread(k), Spread(255u - k)) | kOpaqueWord;
-      }
+      const VU k = Weight(pa, kFull, a);
+      out = Mix(sv, dv, Spread(k), Spread(255u - k)) | kOpaqueWord;
     } else {
       if (kOnOpaque) draw &= (VI)da == 255;
       out = Merge(dv, sv, Weight(pa, kFull, a));

@@ -143,6 +143,23 @@ inline void StartAs(CGameAppData* app, int32_t userId = 500, int32_t seat = 2) {
   app->ParseHallCommandLine(line.c_str());
 }
 
+// The hall's start of a user alone in seat 0 of table 1 in room 1 of game
+// 30 (title "游戏"), as the tests against a server use it; true on success.
+inline bool StartAlone(CGameAppData* app, int32_t userId, const char* name,
+                       int32_t roomOptions = 0, int32_t roomOptionsEx = 0) {
+  const std::string line =
+      "30|127.0.0.1|0|0|0|" + std::to_string(userId) + "|0|0|0|0|游戏";
+  if (!app->ParseHallCommandLine(line.c_str())) return false;
+  StartData d;
+  d.room.roomId = 1;
+  d.room.options = roomOptions;
+  d.room.optionsEx = roomOptionsEx;
+  d.table.tableId = 1;
+  d.players.push_back(MakePlayer(userId, 0, name));
+  const auto bytes = d.Bytes();
+  return app->ApplyGameStartData(bytes.data(), bytes.size());
+}
+
 template <typename T>
 std::vector<uint8_t> BytesOf(const T& value) {
   const uint8_t* b = reinterpret_cast<const uint8_t*>(&value);

@@ -137,6 +137,8 @@ TEST(ClientUtilTest, CopyTextFieldTerminatesAndNeverSplitsACharacter) {
   const char raw[4] = {'w', 'x', 'y', 'z'};
   CopyTextField(field, sizeof field, raw, sizeof raw);
   EXPECT_STREQ(field, "wxyz");
+  EXPECT_FALSE(CopyTextField(field, sizeof field, nullptr, 0));
+  EXPECT_STREQ(field, "");
   char inPlace[6] = {'a', 'b', 'c', 'd', '\xC4', '\xE3'};
   EXPECT_TRUE(SanitizeTextField(inPlace));
   EXPECT_STREQ(inPlace, "abcd");

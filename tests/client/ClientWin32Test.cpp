@@ -68,15 +68,7 @@ class ClientWin32 : public ::testing::Test {
 
   // The own user seated in seat 0 of table 1 (a table of the server).
   void Start(int32_t userId) {
-    const std::string line =
-        "30|127.0.0.1|0|0|0|" + std::to_string(userId) + "|0|0|0";
-    ASSERT_TRUE(app.ParseHallCommandLine(line.c_str()));
-    StartData d;
-    d.room.roomId = 1;
-    d.table.tableId = 1;
-    d.players.push_back(MakePlayer(userId, 0, "win"));
-    const auto bytes = d.Bytes();
-    ASSERT_TRUE(app.ApplyGameStartData(bytes.data(), bytes.size()));
+    ASSERT_TRUE(StartAlone(&app, userId, "win"));
     conn.InitCodec();
     conn.SetNotifyThread(owner.Id());
   }
