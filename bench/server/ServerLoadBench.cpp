@@ -196,19 +196,20 @@ BENCHMARK(BM_Connections)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)
 // reply is timed from its request by its serial. With tables, each link
 // first takes a seat at a table of its own where three bots play, so the
 // tables' hands and notifications run beside the requests. With a flooder,
-// one more link pipelines 30,000 requests that want replies and never reads
-// one; the server's memory growth is reported beside the others' times.
+// one more link sits at a table where a hand runs and pipelines 30,000
+// requests for its card block (replies of 8 KiB) without reading one; the
+// server's peak memory growth is reported beside the others' times.
 void BM_SteadyRate(benchmark::State& state) {
   const int links = int(state.range(0));
   const bool tables = state.range(1) != 0;
   const bool flooder = state.range(2) != 0;
   const int seconds = 5;
-  std::vector<std::string> args = {"--bots", tables ? "3" : "0", "--tables",
-                                   "1"};
+  // Bots sit only where a link enters (the tables, the flooder's table).
+  std::vector<std::string> args = {"--bots", "3", "--tables", "1",
+                                   "--next-hand-ms", "0"};
   if (tables)
     args.insert(args.end(), {"--bot-think-ms", "100", "--play-start-ms", "0",
-                             "--next-hand-ms", "200", "--deal-wait-ms", "0",
-                             "--turn-grace-ms", "0"});
+                             "--deal-wait-ms", "0", "--turn-grace-ms", "0"});
   std::vector<double> latencies;
   uint64_t late = 0;
   for (auto _ : state) {
@@ -245,10 +246,22 @@ void BM_SteadyRate(benchmark::State& state) {
     TestClient flood;
     std::vector<uint8_t> floodBytes;
     size_t floodSent = 0;
-    if (flooder && flood.Connect(server.port)) {
+    if (flooder) {
+      // Its own table (past the links' tables); ready, so the hand starts.
+      auto login = TestClient::LoginBody(99999, links + 2, 0);
+      TestMessage reply, started;
+      if (!flood.Connect(server.port) ||
+          !flood.Request(kReqEnterTable, login.data(), login.size(), true,
+                         &reply) ||
+          !flood.Request(kReqReady, nullptr, 0, true, &reply) ||
+          !flood.WaitNotify(kNtfGameStarted, &started)) {
+        state.SkipWithError("flooder could not sit down");
+        close(ep);
+        return;
+      }
       for (int i = 0; i < 30000; ++i) {
         std::vector<uint8_t> f =
-            flood.RequestFrames(kReqCheckVersion, nullptr, 0, true);
+            flood.RequestFrames(kReqCardBlock, nullptr, 0, true);
         floodBytes.insert(floodBytes.end(), f.begin(), f.end());
       }
     }

@@ -182,22 +182,37 @@ class RuleHandEngine : public HandEngine {
       return false;
     }
     // Following: the lowest group of one order with as many cards as the
-    // play on the table that beats it (of its type, or as a bomb). A group
-    // that beats the table is beaten by no higher group, so the lowest is
-    // found by halving the candidates; the rules check each probe.
+    // play on the table that beats it (of its type, or as a bomb).
+    // Candidates that cannot beat are left out before the rules are asked:
+    // jokers of one order make no single, pair, triple or bomb of their
+    // own, and a single, pair or triple is beaten only by a higher order
+    // (the rules give such a play its order as its value). Of the rest, a
+    // group that beats the table is beaten by no higher group, so the lowest
+    // is found by halving; the rules check each probe.
     const int want = onTable.length;
     if (want <= 0) return false;
+    const bool sameKindOnly =
+        want <= 3 && (onTable.type == kPlaySingle || onTable.type == kPlayPair ||
+                      onTable.type == kPlayTriple);
     int candidates[kHandCards];
     int candidateCount = 0;
-    for (int g = 0; g < groupCount; ++g)
-      if (groups[g].size >= want) candidates[candidateCount++] = groups[g].start;
-    // The highest goes first: when it does not beat the table, none does,
-    // and one check decides the pass.
-    if (candidateCount == 0 ||
+    for (int g = 0; g < groupCount; ++g) {
+      const Keyed& first = keyed[groups[g].start];
+      if (groups[g].size < want || rule_->IsJoker(first.card)) continue;
+      if (sameKindOnly && uint32_t(first.order) <= uint32_t(onTable.value))
+        continue;
+      candidates[candidateCount++] = groups[g].start;
+    }
+    if (candidateCount == 0) return false;
+    // Mostly the lowest candidate beats: one check.
+    if (TryCards(seat, held + candidates[0], want, cards, count, type))
+      return true;
+    // Else the highest decides whether any does.
+    if (candidateCount == 1 ||
         !TryCards(seat, held + candidates[candidateCount - 1], want, cards,
                   count, type))
       return false;
-    int lo = 0, hi = candidateCount - 1;  // the lowest that beats is in [lo, hi]
+    int lo = 1, hi = candidateCount - 1;  // the lowest that beats is in [lo, hi]
     while (lo < hi) {
       const int mid = lo + (hi - lo) / 2;
       if (TryCards(seat, held + candidates[mid], want, cards, count, type))
