@@ -1,20 +1,14 @@
 #include "table/frame/OwnChat.h"
 
-std::string CutOwnChat(const char* text, bool member) {
-  std::string out;
-  if (!text) return out;
-  const size_t limit = member ? kOwnChatMemberMaxBytes : kOwnChatMaxBytes;
-  size_t n = 0;
-  while (text[n]) {
-    const bool lead = static_cast<unsigned char>(text[n]) >= 0x81 && text[n + 1];
-    const size_t step = lead ? 2 : 1;
-    if (n + step > limit) break;
-    n += step;
-  }
-  out.assign(text, n);
-  return out;
-}
+#include <cstring>
 
+#include "client/ClientUtil.h"
+
+std::string CutOwnChat(const char* text, bool member) {
+  if (!text) return std::string();
+  const size_t limit = member ? kOwnChatMemberMaxBytes : kOwnChatMaxBytes;
+  return std::string(text, WholeCharPrefix(text, std::strlen(text), limit));
+}
 bool OwnChatGate::Admit(uint32_t now, bool exempt) {
   if (exempt) return true;
   if (sent_ && now - last_ < kOwnChatGateMs) return false;

@@ -14,7 +14,8 @@ constexpr uint32_t kOwnChatGateMs = 2000;
 
 // The first 60 bytes of `text` (250 for a member), never ending inside a
 // double-byte character: a character that would pass the limit is left out
-// whole. A null text gives an empty result.
+// whole, and so is a lone lead byte at the text's end. A null text gives
+// an empty result.
 std::string CutOwnChat(const char* text, bool member);
 
 // Lets one line through per 2000 ms of the system tick count (the unsigned

@@ -21,8 +21,8 @@ TEST(OwnChatCut, CutsByBytesWithoutSplittingACharacter) {
       {std::string(59, 'a') + "微笑", false, std::string(59, 'a')},
       {std::string(58, 'a') + "微笑", false, std::string(58, 'a') + "微"},
       {"", false, ""},
-      // A lone lead byte at the end is one byte.
-      {"ab\xB0", false, "ab\xB0"},
+      // A lone lead byte at the end is no whole character.
+      {"ab\xB0", false, "ab"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.cut, CutOwnChat(c.text.c_str(), c.member))
