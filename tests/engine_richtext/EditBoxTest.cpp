@@ -157,4 +157,70 @@ TEST_F(EditBoxTest, AHintGoesAtTheFirstKey) {
   EXPECT_EQ(0, box->GetSegmentCount());
 }
 
+TEST_F(EditBoxTest, TabMovesTheFocusAndEscapeDropsItAndTheCaret) {
+  EditBox* first = Focused(0x2000);
+  EditBox* second = MakeEdit(200, 22, 0x2000, 400, 400);
+  first->SetNextFocus(second);
+  Key(9);
+  EXPECT_EQ(second->GetId(), input->State().focus);
+  Type("x");
+  EXPECT_EQ("x", Plain(second));
+  EXPECT_TRUE(second->GetCaretCanvas()->IsActive());
+  Key(27);
+  EXPECT_EQ(0u, input->State().focus);
+  EXPECT_FALSE(second->GetCaretCanvas()->IsActive());
+  EXPECT_EQ(nullptr, second->GetCaretSegment());
+}
+
+TEST_F(EditBoxTest, ASingleLineBoxScrollsSidewaysToKeepTheEndInView) {
+  EditBox* box = Focused(0x2000, 60);
+  Type("abcdefghijklmnopqrst");
+  const RichSegment* last = box->GetLastSegment();
+  EXPECT_GT(box->GetScrollX(), 0);
+  EXPECT_LT(last->Right() - box->GetScrollX(), box->GetViewWidth());
+  EXPECT_GE(last->x - box->GetScrollX(), 0);
+}
+
+// What a digits-only box of the dialogs replaces: typed characters, keys,
+// inserts and the focus all reach the subclass through the box's events.
+class DigitsEdit : public EditBox {
+ public:
+  void OnChar(const InputState* in) override {
+    if (in->lastChar[0] >= '0' && in->lastChar[0] <= '9') EditBox::OnChar(in);
+  }
+  void OnKeyDown(const InputState* in) override {
+    ++keys;
+    EditBox::OnKeyDown(in);
+  }
+  void InsertText(const char* text) override {
+    ++inserts;
+    EditBox::InsertText(text);
+  }
+  void SetFocus() override {
+    ++focuses;
+    EditBox::SetFocus();
+  }
+  int keys = 0, inserts = 0, focuses = 0;
+};
+
+TEST_F(EditBoxTest, ASubclassReplacesCharactersKeysInsertsAndFocus) {
+  DigitsEdit* box = new DigitsEdit();
+  rig->objects->AddObject(box, nullptr);
+  box->MoveTo(400, 300);
+  box->Create(200, 22, 0x2000);
+  box->Activate();
+  EditBox* before = MakeEdit(200, 22, 0x2000, 400, 400);
+  before->SetNextFocus(box);
+  before->SetFocus();
+  Settle();
+  Key(9);  // Tab reaches the subclass's SetFocus
+  EXPECT_EQ(1, box->focuses);
+  Type("1a2b");
+  EXPECT_EQ("12", Plain(box));
+  EXPECT_EQ(2, box->inserts);
+  Key(8);
+  EXPECT_EQ(1, box->keys);
+  EXPECT_EQ("1", Plain(box));
+}
+
 }  // namespace

@@ -153,4 +153,17 @@ TEST_F(RichLayoutTest, FaceTableRegistersNamesWhileThereIsRoom) {
   EXPECT_STREQ(box->GetFaces().Entry(0), box->GetLastSegment()->face);
 }
 
+TEST_F(RichLayoutTest, AutoHeightViewFollowsTheContentAndTheTextOffsetMovesTheText) {
+  RichTextBox* box = MakeBox(200, 30, 0x8200);
+  const double top = box->GetTop();
+  for (int i = 0; i < 5; ++i) box->InsertText("x\n");
+  EXPECT_EQ(68u, box->GetContentHeight());
+  EXPECT_EQ(68, box->GetViewHeight());
+  EXPECT_EQ(top, box->GetTop());
+  RichTextBox* offset = MakeBox(200, 30, 0x200, 400, 500);
+  offset->SetTextOffset(5, 3);
+  EXPECT_EQ(offset->GetX() + 5, offset->GetTextCanvas()->GetX());
+  EXPECT_EQ(offset->GetY() + 3, offset->GetTextCanvas()->GetY());
+}
+
 }  // namespace
