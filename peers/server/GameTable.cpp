@@ -547,9 +547,20 @@ void GameTable::GameMessage(int seat, int32_t messageId, const uint8_t* data,
 }
 
 void GameTable::Chat(int32_t userId, int seat, const char* text, size_t size) {
+  // One line per sender per two seconds; a faster line is dropped.
+  const uint64_t now = host_.NowMs();
+  auto last = lastChat_.find(userId);
+  if (last != lastChat_.end() && now - last->second < kChatGateMs) {
+    ServerLog::Instance().Write("table %d: chat of user %d within %u ms of "
+                                "the last; dropped",
+                                id_, userId, unsigned(kChatGateMs));
+    return;
+  }
+  lastChat_[userId] = now;
   ChatNotice notice{};
   notice.userId = userId;
   notice.seat = seat;
+  notice.kind = kChatKindPlayer;
   size_t n = strnlen(text, size);
   n = std::min(n, std::min(kChatTextMax, sizeof notice.text - 1));
   memcpy(notice.text, text, n);

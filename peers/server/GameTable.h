@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "client/GameProtocol.h"
@@ -143,6 +144,9 @@ class GameTable {
   std::unique_ptr<HandEngine> engine_;
   TableSeat seats_[4];
   std::vector<TableLooker> lookers_;
+  // Chat: the time of each sender's last line that went out.
+  static constexpr uint64_t kChatGateMs = 2000;
+  std::unordered_map<int32_t, uint64_t> lastChat_;
   TablePhase phase_ = TablePhase::kWaiting;
   bool dealDone_[4] = {};
   uint64_t phaseDeadline_ = 0;  // dealing, showing: when the phase moves on

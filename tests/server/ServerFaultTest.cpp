@@ -313,8 +313,21 @@ TEST_F(ServerFaultTest, ChatReachesTheTableAsChatNotifications) {
     ASSERT_TRUE(t.c[s].WaitNotify(kNtfChatMessage, &chat)) << s;
     ChatNotice n = chat.As<ChatNotice>();
     EXPECT_EQ(n.userId, 4302);
+    EXPECT_EQ(n.kind, kChatKindPlayer);  // the sender gets his own line too
     EXPECT_EQ(strnlen(n.text, sizeof n.text), kChatTextMax);
   }
+  // A second line at once is within the sender's two seconds: dropped,
+  // while another sender's line goes out.
+  memset(body.text, 0, sizeof body.text);
+  strcpy(body.text, "again");
+  ASSERT_TRUE(t.c[1].Request(kReqChatText, &body, sizeof body, false));
+  strcpy(body.text, "other");
+  ASSERT_TRUE(t.c[2].Request(kReqChatText, &body, sizeof body, false));
+  TestMessage chat;
+  ASSERT_TRUE(t.c[0].WaitNotify(kNtfChatMessage, &chat));
+  ChatNotice n = chat.As<ChatNotice>();
+  EXPECT_EQ(n.userId, 4303);
+  EXPECT_STREQ(n.text, "other");
 }
 
 TEST_F(ServerFaultTest, ANewLinkOfTheSameUserTakesOver) {
