@@ -262,11 +262,17 @@ void GameTable::RemoveClient(int seat, bool linkLost) {
 }
 
 void GameTable::RemoveLooker(ConnId conn) {
-  lookers_.erase(std::remove_if(lookers_.begin(), lookers_.end(),
-                                [conn](const TableLooker& l) {
-                                  return l.conn == conn;
-                                }),
-                 lookers_.end());
+  auto it = std::find_if(lookers_.begin(), lookers_.end(),
+                         [conn](const TableLooker& l) { return l.conn == conn; });
+  if (it == lookers_.end()) return;
+  SeatBody gone{};
+  gone.prefix.userId = it->userId;
+  gone.prefix.tableId = id_;
+  gone.prefix.seat = it->seat;
+  lookers_.erase(it);
+  lastChat_.erase(gone.prefix.userId);
+  // The others learn that the looker-on left (word 0 the user id).
+  Broadcast(kNtfPlayerUpdated, &gone, sizeof gone);
 }
 
 int32_t GameTable::Ready(int seat) {
