@@ -6,29 +6,13 @@
 
 #include "client/ClientMessages.h"
 #include "client/ClientResources.h"
+#include "client/ClientUtil.h"
 #include "client/HallCipher.h"
 #include "client/HallRecords.h"
 #include "client/SignRequests.h"
 #include "net/QefLog.h"
 
 namespace {
-
-// "R G B" numbers separated by spaces; the last number read repeats for
-// missing channels; empty: the default.
-COLORREF ParseBarColour(const char* text, COLORREF fallback) {
-  while (*text == ' ') ++text;
-  if (*text == '\0') return fallback;
-  int channels[3] = {0, 0, 0};
-  const char* p = text;
-  for (int i = 0; i < 3; ++i) {
-    channels[i] = std::atoi(p);
-    const char* space = std::strchr(p, ' ');
-    if (space == nullptr) continue;
-    p = space;
-    while (*p == ' ') ++p;
-  }
-  return RGB(channels[0] & 0xFF, channels[1] & 0xFF, channels[2] & 0xFF);
-}
 
 std::string IniText(const std::string& path, const char* section,
                     const char* key) {
@@ -74,9 +58,9 @@ void CWaitDlg::LoadSkin() {
     background_ = static_cast<HBITMAP>(::LoadImageA(
         nullptr, file.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
   }
-  COLORREF fg = ParseBarColour(
+  COLORREF fg = ParseColorText(
       IniText(skinIniPath_, "CommColors", "WaitBarfg").c_str(), 0x1A462E);
-  COLORREF bg = ParseBarColour(
+  COLORREF bg = ParseColorText(
       IniText(skinIniPath_, "CommColors", "WaitBarbg").c_str(), 0x429473);
   bar_.SetColors(fg, bg);
 }

@@ -30,14 +30,30 @@ else
   echo "the game server is not part of this build yet"
 fi
 
+web="$root/build/native/peers/web/hwmb-web"
+if [ -x "$web" ]; then
+  mkdir -p "$data/web/notify/game"
+  [ -f "$data/web/notify/game/30.txt" ] ||
+    printf '<notify>欢迎来到游戏大厅。' | iconv -f UTF-8 -t GBK > "$data/web/notify/game/30.txt"
+  echo "starting the notice service on 127.0.0.1:21680 (files in $data/web)"
+  "$web" --listen 127.0.0.1:21680 --root "$data/web" --log "$data/web.log" &
+  pids+=($!)
+fi
+
 source "$root/tools/wine-env.sh"
 qef_wine_setup "$root/build/win/wineprefix"
 echo "Wine display: $DISPLAY"
 
-demo="$root/build/win/tests/engine_demo/engine-demo.exe"
-if [ -f "$demo" ]; then
-  echo "starting the engine demonstration"
-  (cd "$(dirname "$demo")" && wine "$demo") &
+# The stand-in hall starts the client (build/win/bin/hwmb.exe) with the
+# command line of its settings; its window lists what it exchanges.
+hall_dir="$root/build/win/hall"
+if [ -f "$hall_dir/hall.exe" ]; then
+  ini="$hall_dir/ZazaZuro.ini"
+  if [ ! -f "$ini" ]; then
+    printf '[Hall]\r\nServer=127.0.0.1\r\nPort=21660\r\nUserId=500\r\nSeat=2\r\nTableId=3\r\nField6=3\r\nNoticeHost=127.0.0.1:21680\r\nWebHost=127.0.0.1:21680\r\n' > "$ini"
+  fi
+  echo "starting the hall, which starts the client"
+  (cd "$hall_dir" && wine "$hall_dir/hall.exe") &
   pids+=($!)
 fi
 

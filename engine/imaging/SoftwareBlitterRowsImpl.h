@@ -37,6 +37,9 @@ inline VU Select(VI m, VU yes, VU no) { return ((VU)m & yes) | (~(VU)m & no); }
 // A weight 0..255 in both 16-bit halves of each lane.
 inline VU Spread(VU w) { return w | (w << 16); }
 
+// The spread weight 255 - w from the spread weight w (no half borrows).
+inline VU Rest(VU spread) { return 0x00FF00FFu - spread; }
+
 // Per colour channel (s * ws + d * wd) >> 8; the alpha byte is 0. ws and wd
 // are spread weights.
 inline VU Mix(VU s, VU d, VU ws, VU wd) {
@@ -61,7 +64,8 @@ inline VU Weight(VU pa, bool full, uint32_t a) { return full ? pa : ScaleByte(pa
 // is taken with alpha k, else mixed and the alpha is the larger one.
 inline VU Merge(VU d, VU s, VU k) {
   const VU da = d >> 24;
-  const VU mixed = Mix(s, d, Spread(k), Spread(255u - k)) |
+  const VU ks = Spread(k);
+  const VU mixed = Mix(s, d, ks, Rest(ks)) |
                    (Select((VI)da > (VI)k, da, k) << 24);
   const VU fresh = (s & 0x00FFFFFFu) | (k << 24);
   return Select((VI)da == 0, fresh, mixed);
@@ -127,7 +131,8 @@ int32_t AlphaRow(uint32_t* d, const uint8_t* s, int32_t n, uint32_t a) {
     if (!kOnOpaque && BLIT_ALL((VI)da == 255)) {
       // Over an opaque surface the merged alpha stays 255.
       const VU k = Weight(pa, kFull, a);
-      out = Mix(sv, dv, Spread(k), Spread(255u - k)) | kOpaqueWord;
+      const VU ks = Spread(k);
+      out = Mix(sv, dv, ks, Rest(ks)) | kOpaqueWord;
     } else {
       if (kOnOpaque) draw &= (VI)da == 255;
       out = Merge(dv, sv, Weight(pa, kFull, a));
@@ -155,7 +160,8 @@ int32_t AlphaTintRow(uint32_t* d, const uint8_t* s, int32_t n, uint32_t a, uint3
     VI draw = (VI)pa > limit;
     if (kOnOpaque) draw &= (VI)(dv >> 24) == 255;
     const VU k = Weight(pa, kFull, a);
-    const VU out = Mix(sv, tv, Spread(k), Spread(255u - k)) | kOpaqueWord;
+    const VU ks = Spread(k);
+    const VU out = Mix(sv, tv, ks, Rest(ks)) | kOpaqueWord;
     Store(d + i, Select(draw, out, dv));
   }
   return i;

@@ -18,6 +18,7 @@ bool ToInt(const char* text, long long lo, long long hi, long long* out) {
 
 const char* ServerUsage() {
   return "usage: hwmb-server [--listen ADDR[:PORT]] [--port N] [--data DIR]\n"
+         "  [--version MAJOR.MINOR]\n"
          "  [--keys INI] [--log FILE] [--tables N] [--bots N (0..3)]\n"
          "  [--bot-tables] [--bot-think-ms N] [--play-start-ms N]\n"
          "  [--deal-wait-ms N] [--turn-grace-ms N] [--next-hand-ms N]\n"
@@ -56,6 +57,19 @@ bool ParseServerArgs(int argc, char** argv, ServerConfig* c,
       if (colon != std::string::npos)
         ok = ToInt(text.c_str() + colon + 1, 0, 65535, &v) &&
              ((c->port = uint16_t(v)), true);
+    }
+    else if (strcmp(name, "--version") == 0) {
+      // MAJOR.MINOR: the version the version check answers.
+      std::string text = value;
+      size_t dot = text.find('.');
+      long long minor = 0;
+      ok = dot != std::string::npos &&
+           ToInt(text.substr(0, dot).c_str(), 0, 1000, &v) &&
+           ToInt(text.c_str() + dot + 1, 0, 1000, &minor);
+      if (ok) {
+        c->versionMajor = int32_t(v);
+        c->versionMinor = int32_t(minor);
+      }
     }
     else if (strcmp(name, "--data") == 0) c->dataFolder = value;
     else if (strcmp(name, "--keys") == 0) c->keyIni = value;

@@ -24,6 +24,9 @@ class AreaObject : public GameObject {
   // Stores the area, then lays out (also when the area did not change).
   virtual void SetArea(const EngineRect& area);
   virtual EngineRect* GetArea(EngineRect* out) const;
+  // The hall's start data have been applied and the table is about to be
+  // entered; empty here.
+  virtual void OnTableReady() {}
 
   // The run lock of the object's core (re-entrant on the thread that holds
   // it); nothing without a core.

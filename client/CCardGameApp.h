@@ -1,0 +1,51 @@
+// The game's application object: its settings, its server connection, its
+// notification handler chain and its table state, the table window class
+// and the root scene of the game.
+//
+// Win32 only.
+#pragma once
+
+#include "client/CCardGameConnection.h"
+#include "client/CGameApp.h"
+#include "client/CGameTableEvents.h"
+#include "client/CTableState.h"
+#include "client/ServerLinkWin32.h"
+
+class CCardGameApp : public CReplayGameApp {
+ public:
+  CCardGameApp();
+  ~CCardGameApp() override;
+
+  BOOL InitInstance() override;
+  int ExitInstance() override;
+
+  int GetSeatCount() const override { return 4; }
+  CGameServerConn* GetServerConnection() override { return &connection_; }
+  CGameTableEvents* GetNotifyHandler() override { return &handler_; }
+  CTableState* GetTableState() override { return &table_; }
+  int32_t GetConnectionId() const override { return link_.ConnectionId(); }
+  GameFrame* CreateRootScene() override;
+  CLumenvarWnd* NewMainWindow() override;
+  int GetSoundEffectFlag() const override { return soundEffect_; }
+  int GetRejectKanPaiAsk() const override { return rejectKanPaiAsk_; }
+  int GetCardSelectSetting() const { return cardSelect_; }
+  void GetLastHandledNotice(int32_t out[4]) const override { handler_.GetLastRecord(out); }
+
+  void LoadGameSettings();
+  void SaveGameSettings();
+
+ private:
+  // The [GAMESET] settings, in their storage order.
+  int32_t guideRemind_ = 0;
+  int32_t soundEffect_ = 0;
+  int32_t music_ = 0;
+  int32_t rejectKanPaiAsk_ = 0;
+  int32_t cardSelect_ = 0;
+  int32_t sortType_ = 0;
+  int32_t fangYan_ = 0;
+
+  ServerLinkWin32 link_;
+  CTableState table_;
+  CGameConnection connection_;
+  CGameNotifyHandler handler_;
+};

@@ -1,0 +1,191 @@
+// The application object chain: CGameApp (the game-independent start-up,
+// hall exchange and services) <- CReplayGameApp (replay files, network
+// failure, sounds) <- the game's CCardGameApp. One object for the whole
+// run, reached through AfxGetApp.
+//
+// Win32 only.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "client/CGameClient.h"
+#include "client/ClientPlatformWin32.h"
+#include "client/SignRequests.h"
+#include "client/WaitDialog.h"
+#include "table/frame/GameFrame.h"
+#include "platform/mfc/WinThread.h"
+
+class CGameServerConn;
+
+// What the application asks of its main window beyond the host window's
+// own operations.
+class GameMainWindow {
+ public:
+  virtual ~GameMainWindow() = default;
+  // (Re)starts the network-speed report every 60 seconds.
+  virtual void StartLatencyTimer() = 0;
+  // The table is over: the hall's player-left record and the close timer
+  // no longer act.
+  virtual void ClearActiveTable() = 0;
+};
+class CGameTableEvents;
+class CLumenvarWnd;
+class GameFrame;
+
+class CGameApp : public CWinApp, public CGameClient, public GameFrameHost {
+ public:
+  CGameApp(const char* productName, int32_t defaultPort, int32_t major, int32_t minor);
+  ~CGameApp() override;
+
+  static CGameApp* Get();
+
+  BOOL InitInstance() override;
+  int ExitInstance() override;
+
+  // --- Paths ---
+  static std::string GetModuleDir();
+  std::string GetTempDir() const;
+  const std::string& GetProductName() const { return productName_; }
+  std::string GetSkinIniPath();
+  std::string GetHallIniPath();
+
+  // --- Communication thread and wait texts ---
+  static bool StartCommThread(const WaitDialogSettings& settings);
+  static void StopCommThread();
+  void ShowWaitText(const char* text, int show) override;
+  void ShowWaitTextFor(const char* text, int seconds) override;
+
+  // --- Start-up steps ---
+  virtual bool ConnectGameServer();
+  virtual bool CreateMainWindow();
+  // The scene factory: the game's root scene.
+  virtual GameFrame* CreateRootScene() = 0;
+  // The window object of the main window (its class).
+  virtual CLumenvarWnd* NewMainWindow() = 0;
+  CLumenvarWnd* GetMainWindow() const { return mainWindow_; }
+  HWND GetMainHwnd() const;
+
+  // --- Entering and leaving ---
+  void EnterGame() override;
+  virtual bool EnterMatch();
+  virtual bool EnterGameTable();
+  virtual void LeaveTable();
+  void CloseServerConnection() override;
+
+  // --- Hall exchange ---
+  HWND HallWindow() const { return reinterpret_cast<HWND>(static_cast<uintptr_t>(GetHallWnd())); }
+  bool HallAlive() const;
+  void NotifyFrameCreated(HWND window);
+  void SendHallReport(HWND window);
+  int AskHallToOpenUrl(const char* address, int32_t kindWord);
+  std::string RequestHallSign();
+  virtual std::string BuildSignedUrl(const char* address, int sign);
+  void OpenUrlInThread(const char* address, int sign);
+  static BOOL PostToHallFrame(UINT message, WPARAM wParam, LPARAM lParam);
+  SignRequestTable& SignRequests() { return signs_; }
+
+  // --- Processes ---
+  virtual int StartHall();
+  virtual int RunSelfWithArgument(const char* text);
+  int LaunchRestart(const std::string& line) override;
+  void SetRestartPending() { restartPending_ = true; }
+  bool IsRestartPending() const { return restartPending_; }
+
+  // --- State the window and the report share ---
+  void SetLostWhileRunning(bool lost) { lostWhileRunning_ = lost; }
+  void SetRequiredVersion(int32_t major, int32_t minor) {
+    requiredMajor_ = major;
+    requiredMinor_ = minor;
+  }
+
+  // --- Game pieces (the game's class supplies them) ---
+  virtual CGameServerConn* GetServerConnection() { return nullptr; }
+  virtual CGameTableEvents* GetNotifyHandler() { return nullptr; }
+  // The id of the current server connection (head word 3 of its records).
+  virtual int32_t GetConnectionId() const { return 0; }
+
+  // --- Hooks of the client services ---
+  bool HasMainWindow() const override;
+  void ShowMessageBox(const char* text) override;
+  void ForwardToHall(int32_t word) override;
+  void ClearActiveTableFlag() override;
+  void BringMainWindowToFront() override;
+  void ShowTextAndClose(const char* text) override;
+  void SetMainWindowTitle(const char* title) override;
+
+  // --- Registry ---
+  void RegisterReplayFileType();
+  static void RegisterFileType(const char* extension, const char* typeName,
+                               const char* description, const char* icon,
+                               const char* player);
+
+  // --- Colours of the skin ---
+  uint32_t GetAdvHeaderColor() const { return colours_[0]; }
+  uint32_t GetAdvTextColor() const { return colours_[1]; }
+  uint32_t GetAdvBkColor() const { return colours_[2]; }
+  uint32_t GetAdvGridColor() const { return colours_[3]; }
+  uint32_t GetPlayerViewHeaderColor() const { return colours_[4]; }
+  uint32_t GetPlayerViewTextColor() const { return colours_[5]; }
+  uint32_t GetTitleTextColor() const { return colours_[6]; }
+
+  ClientPlatformWin32& Win32Platform() { return platform_; }
+
+ protected:
+  // The hall's question after a command line without enough fields.
+  virtual void AskToStartHall();
+  void PostToMainWindow(UINT message);
+
+  ClientPlatformWin32 platform_;
+  std::string productName_;
+  int32_t defaultPort_;
+  CLumenvarWnd* mainWindow_ = nullptr;
+  SignRequestTable signs_;
+  bool restartPending_ = false;
+  bool lostWhileRunning_ = false;
+  int32_t requiredMajor_ = 0;
+  int32_t requiredMinor_ = 0;
+  std::string skinIniPath_;
+  uint32_t colours_[7] = {};
+};
+
+class CReplayGameApp : public CGameApp {
+ public:
+  using CGameApp::CGameApp;
+
+  // A "zqrep" file named on the command line: replay mode, no hall, no
+  // connection.
+  virtual void ParseReplayCommandLine();
+  const std::string& ReplayFilePath() const { return replayFilePath_; }
+  // Built, not wired: clears the table, marks the restart and says so.
+  virtual void OnNetworkFailure();
+  // Plays the "sound" resource when sound effects are on.
+  virtual void PlaySoundResource(int id, UINT flags);
+  virtual int GetSoundEffectFlag() const { return 0; }
+
+ private:
+  std::string replayFilePath_;
+};
+
+// Plays the wave resource of that id and type "sound" from memory; a
+// missing resource plays nothing and stops a playing wave.
+void PlayWaveResource(int id, UINT flags);
+// Flashes the main window's caption once when it is not in front.
+void FlashMainWindow();
+
+// Holds one registry key and closes it.
+class RegistryKeyHolder {
+ public:
+  RegistryKeyHolder() = default;
+  ~RegistryKeyHolder() { Close(); }
+  RegistryKeyHolder(const RegistryKeyHolder&) = delete;
+  RegistryKeyHolder& operator=(const RegistryKeyHolder&) = delete;
+  LONG Close();
+  // Closes the held key and, when that succeeded, holds the new one.
+  LONG Attach(HKEY key);
+  HKEY Get() const { return key_; }
+
+ private:
+  HKEY key_ = nullptr;
+};

@@ -1,0 +1,147 @@
+// The application's services for the table window, the table view and the
+// notification handlers that need no window of their own: the scene
+// look-ups through the root scene, notices and chat lines, the prompts of
+// the silver limits, the frame calls of the table and match entry, the
+// score ring, the match list and its order, the side panel's refreshes,
+// the exit rule, and the paths and addresses that depend on the hall, the
+// room and the user. The Win32 application derives from it and supplies
+// the hooks below the line (wait text, message box, hall messages).
+//
+// Portable. User-interface thread only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "client/CGameAppData.h"
+#include "client/HandScoreRing.h"
+#include "client/MatchList.h"
+
+class CMainGameView;
+class CTableState;
+class GameFrame;
+class IClientPlatform;
+class SubSystem;
+class SceneObject;
+
+class CGameClient : public CGameAppData {
+ public:
+  explicit CGameClient(IClientPlatform& platform);
+  ~CGameClient() override;
+
+  IClientPlatform& Platform() { return platform_; }
+
+  // The program's folder (ending in a separator) and product name; they
+  // name the program ini.
+  void SetProgramDir(const std::string& dir) { programDir_ = dir; }
+  const std::string& GetProgramDir() const { return programDir_; }
+  std::string GetIniPath() const { return programDir_ + "hwmb.ini"; }
+
+  // --- Scene look-ups (null before the main window exists) ---
+  void SetRootScene(GameFrame* root) { root_ = root; }
+  virtual GameFrame* GetRootScene() const { return root_; }
+  virtual CMainGameView* GetMainGameView() const;
+  virtual SubSystem* GetSidePanel() const;
+  // The table state of the game (null in the base).
+  virtual CTableState* GetTableState() { return nullptr; }
+
+  // --- Notices and chat lines ---
+  void ShowSystemText(const char* text) override;
+  void ShowNotice(const char* text, const int32_t* command, int a, int b, int c,
+                  const char* icon) override;
+  void ShowNoticeEx(const char* text, int a, int b, const char* icon) override;
+  virtual void ShowLinkNotice(const char* text, const char* link, int linkWord,
+                              int seconds, int style, const char* picture,
+                              const char* word1, const char* word2);
+  // The system notice text of 211400 (at most 255 bytes).
+  void SetSystemNotice(const char* text, size_t length);
+  const std::string& GetSystemNotice() const { return systemNotice_; }
+
+  // --- Prompts ---
+  void PromptSilverTooLow(const void* data, size_t length) override;
+  void PromptSilverTooHigh(const void* data, size_t length) override;
+  virtual void ShowReliefConfigFailure(int ok, const char* text);
+  virtual void ShowReliefResult(int ok, const char* text, int32_t amount);
+
+  // --- Entry results to the frame ---
+  void FrameEnterTableWaiting(const void* data, size_t length) override;
+  void FrameEnterTableRunning(const void* data, size_t length) override;
+  void FrameEnterTableResumed(const void* data, size_t length) override;
+  void FrameMatchSeat() override;
+  void OnMatchNoSignUp() override;
+  void OnMatchWashout() override;
+  void OnMatchEnd() override;
+  void OnMatchLate() override;
+  void OnMatchStarted() override;
+  void OnMatchSystemCancel() override;
+  void OnMatchSelfCancel() override;
+  void OnMatchWaitSignUpCheck() override;
+  void OnMatchSystemRejected() override;
+
+  // --- Frame refreshes of the roster operations ---
+  void RefreshPlayerDetail() override;
+  void OnSeatSilverChanged(const SeatSilverNotice& record) override;
+  void OnSeatValueChanged(const SeatValueNotice& record) override;
+  void OnSeatNicknamesChanged(const void* texts, size_t length) override;
+  void StopPendingGroup() override;
+
+  // --- Score ring ---
+  void ResetHandScores() override { ring_.Reset(); }
+  void AddHandScores(const int32_t* values) override;
+  const HandScoreRing& HandScores() const { return ring_; }
+
+  // --- Match list ---
+  MatchList& GetMatchList() { return matchList_; }
+  // Orders the list, then event 80000022 to the panel and the view.
+  virtual void SortMatchList();
+
+  // --- Side panel refreshes ---
+  void RefreshAdvertBar() override;
+  void RefreshUserList() override;
+  void UpdateUserList() override;
+
+  // --- Exit rules ---
+  // 0 with room option 0x2 of word 73; else 1 while fewer than 2 forced
+  // exit requests were sent at this table.
+  virtual int MayRequestExit();
+  int CanRequestForcedExit() { return MayRequestExit(); }
+
+  // --- Paths and addresses ---
+  std::string GetHallDirectory();
+  virtual std::string GetPortraitDir();
+  virtual std::string GetCharacterDir(int32_t n);
+  std::string GetUserDataPath();
+  std::string GetAdvertUrl();
+  std::string GetPayUrl();
+
+  // --- What the Win32 application supplies (nothing here) ---
+  virtual void ShowWaitText(const char* /*text*/, int /*show*/) {}
+  virtual void ShowWaitTextFor(const char* /*text*/, int /*seconds*/) {}
+  virtual void CloseServerConnection() {}
+  // Has the program a main window?
+  virtual bool HasMainWindow() const { return root_ != nullptr; }
+  // The server's text of 210530 in a modal box.
+  virtual void ShowMessageBox(const char* /*text*/) {}
+  // 211025: posts WM_HALL_FORWARD_NOTIFY with the word to the hall.
+  virtual void ForwardToHall(int32_t /*word*/) {}
+  // 211000: the window's active-table flag goes off; the window comes to
+  // the front.
+  virtual void ClearActiveTableFlag() {}
+  virtual void BringMainWindowToFront() {}
+  // The settings that the notification handlers read.
+  virtual int GetRejectKanPaiAsk() const { return 0; }
+
+ protected:
+  // Hands the scene object the event {0, code, param, 0} at once.
+  static void SendEvent(SceneObject* target, uint32_t code, intptr_t param);
+  SceneObject* FindPanelChild(const char* name) const;
+
+ private:
+  IClientPlatform& platform_;
+  std::string programDir_;
+  GameFrame* root_ = nullptr;
+  HandScoreRing ring_;
+  MatchList matchList_;
+  std::string systemNotice_;
+};

@@ -1,0 +1,429 @@
+#include "table/frame/CGameFrameWnd.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "client/CGameServerConn.h"
+#include "client/CGameTableEvents.h"
+#include "client/CTableState.h"
+#include "client/ClientMessages.h"
+#include "client/HallCipher.h"
+#include "engine/core/util/EventRecord.h"
+#include "net/QefLog.h"
+#include "net/QefNet.h"
+#include "net/QefRecord.h"
+#include "table/frame/GameFrame.h"
+#include "table/frame/SubSystem.h"
+
+namespace {
+
+constexpr uint32_t kEventSystemText = 80000057;
+constexpr uint32_t kEventNoticeText = 80000072;
+// Timer 2's interval word lies in the match's room block.
+constexpr size_t kNoticeIntervalWord = 72;
+constexpr int32_t kNoticeIntervalMax = 2147483;  // seconds that fit the timer
+
+void SendToPanel(GameFrame* root, uint32_t code, const void* param) {
+  if (root == nullptr || root->GetSubSystem() == nullptr) return;
+  EventRecord record = MakeEventRecord(0, code, reinterpret_cast<intptr_t>(param), 0);
+  root->GetSubSystem()->HandleEvent(&record);
+}
+
+}  // namespace
+
+BOOL CGameFrameWnd::Create(LPCSTR title, DWORD style, DWORD exStyle, const RECT& rect,
+                           CWnd* parent) {
+  LPCSTR cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, IDC_ARROW),
+                                   reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+  return CreateEx(exStyle, cls, title, style, rect, parent, 0, nullptr);
+}
+
+BOOL CGameFrameWnd::PreCreateWindow(CREATESTRUCTA& cs) {
+  // No caption or border of the system's: the frame draws its own.
+  cs.style = static_cast<LONG>(0x830A0000);
+  RECT work;
+  ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  cs.x = work.left;
+  cs.y = work.top;
+  cs.cx = work.right - work.left;
+  cs.cy = work.bottom - work.top;
+  return TRUE;
+}
+
+void CGameFrameWnd::PostNcDestroy() {
+  CGameApp* app = App();
+  if (app != nullptr && app->m_pMainWnd == this) {
+    app->m_pMainWnd = nullptr;
+    app->SetRootScene(nullptr);
+    ::PostQuitMessage(0);
+  }
+}
+
+void CGameFrameWnd::SetLatencyTimer(int seconds) {
+  if (speedTimer_ != 0) KillTimer(speedTimer_);
+  speedTimer_ = SetTimer(kSpeedTimer, static_cast<UINT>(seconds) * 1000, nullptr);
+}
+
+void CGameFrameWnd::KillTimers() {
+  UINT_PTR* timers[] = {&watchdogTimer_, &noticeTimer_, &quitTimer_, &speedTimer_};
+  for (UINT_PTR* t : timers) {
+    if (*t != 0) KillTimer(*t);
+    *t = 0;
+  }
+}
+
+LRESULT CGameFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE: {
+      LRESULT r = CLumenvarWnd::WindowProc(message, wParam, lParam);
+      if (r == -1) return r;
+      watchdogTimer_ = SetTimer(kWatchdogTimer, 1000, nullptr);
+      return 0;
+    }
+    case WM_GETMINMAXINFO: {
+      auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+      RECT work;
+      ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+      GameFrame* root = dynamic_cast<GameFrame*>(GetRootScene());
+      if (root != nullptr && !root->GetFitFlag()) {
+        info->ptMaxSize.x = root->GetDefaultWidth(work.right - work.left);
+        info->ptMaxSize.y = root->GetDefaultHeight();
+      } else {
+        info->ptMaxSize.x = work.right - work.left;
+        info->ptMaxSize.y = work.bottom - work.top;
+      }
+      return Default();
+    }
+    case WM_COPYDATA:
+      OnCopyData(reinterpret_cast<HWND>(wParam), reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+      return CLumenvarWnd::WindowProc(message, wParam, lParam);
+    case WM_TIMER:
+      OnTimer(wParam);
+      return Default();
+    case WM_DESTROY:
+      KillTimers();
+      return CLumenvarWnd::WindowProc(message, wParam, lParam);
+    case WM_CLOSE:
+      OnClose();
+      return 0;
+    case WM_PACKET_RECEIVED:
+      OnPacketReceived(wParam, lParam);
+      return 0;
+    default:
+      break;
+  }
+  if (message == kWmTableReady) {
+    OnTableReady();
+    return 0;
+  }
+  if (message == kWmSystemChatText) {
+    SendToPanel(dynamic_cast<GameFrame*>(GetRootScene()), kEventSystemText,
+                reinterpret_cast<const void*>(wParam));
+    return 0;
+  }
+  if (message == kWmNoticeDownloaded) {
+    OnNoticeDownloaded(wParam);
+    return 0;
+  }
+  if (message == kWmUrlOpened) {
+    std::free(reinterpret_cast<void*>(wParam));
+    if (CGameApp* app = App()) app->ShowWaitText(nullptr, 0);
+    return 0;
+  }
+  return CLumenvarWnd::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CGameFrameWnd::OnCopyData(HWND sender, const COPYDATASTRUCT* data) {
+  CGameApp* app = App();
+  if (app == nullptr || data == nullptr) return 0;
+  const uint32_t kind = static_cast<uint32_t>(data->dwData);
+  if (kind != kHallStartData && kind != kHallLookerOnJoined && kind != kHallPlayerLeft &&
+      kind != kHallPlayerInfo && kind != kHallIgnored) {
+    return 0;
+  }
+  // Only the hall of the command line may send these.
+  if (app->IsOfflineMode() || sender == nullptr || sender != app->HallWindow() ||
+      !::IsWindow(sender)) {
+    QefLogWrite("hall record of kind %lu from window %lu that is not the hall: ignored",
+                static_cast<unsigned long>(kind),
+                static_cast<unsigned long>(HandleToULong(sender)));
+    return 0;
+  }
+  std::vector<uint8_t> plain;
+  HallPayloadFault fault = OpenHallPayload(kind, data->lpData, data->cbData, &plain);
+  if (fault != HallPayloadFault::None) {
+    QefLogWrite("hall record of kind %lu and %lu bytes refused: %s",
+                static_cast<unsigned long>(kind), static_cast<unsigned long>(data->cbData),
+                HallPayloadFaultText(fault));
+    return 0;
+  }
+  switch (kind) {
+    case kHallStartData:
+      if (app->IsMatch()) {
+        StartMatchTable(plain.data(), data->cbData);
+      } else {
+        StartGameTable(plain.data(), data->cbData);
+      }
+      break;
+    case kHallLookerOnJoined:
+      OnHallLookerOnJoined(plain.data());
+      break;
+    case kHallPlayerLeft:
+      OnHallPlayerLeft(plain.data());
+      break;
+    case kHallPlayerInfo:
+      OnHallPlayerInfo(plain.data());
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void CGameFrameWnd::FailStart(const char* text) {
+  QefLogWrite("%s", text);
+  if (CGameApp* app = App()) app->ShowWaitText(text, 1);
+  ::Sleep(2000);
+  PostMessage(WM_CLOSE);
+}
+
+void CGameFrameWnd::StartGameTable(const uint8_t* data, size_t length) {
+  if (App()->ApplyGameStartData(data, length)) {
+    PostMessage(kWmTableReady);
+  } else {
+    FailStart("游戏程序初始化失败!");
+  }
+}
+
+void CGameFrameWnd::StartMatchTable(const uint8_t* data, size_t length) {
+  if (length >= (kNoticeIntervalWord + 1) * 4) {
+    int32_t seconds;
+    std::memcpy(&seconds, data + kNoticeIntervalWord * 4, 4);
+    if (seconds >= 1 && seconds <= kNoticeIntervalMax) {
+      noticeTimer_ = SetTimer(kNoticeTimer, static_cast<UINT>(seconds) * 1000, nullptr);
+    } else {
+      QefLogWrite("match notice interval of %d seconds: no notice timer", seconds);
+    }
+  } else {
+    QefLogWrite("match start data of %zu bytes carry no notice interval", length);
+  }
+  if (App()->ApplyMatchStartData(data, length)) {
+    PostMessage(kWmTableReady);
+  } else {
+    FailStart("比赛程序初始化失败!");
+  }
+}
+
+void CGameFrameWnd::OnHallLookerOnJoined(const uint8_t* data) {
+  CGameApp* app = App();
+  PlayerRecord record;
+  std::memcpy(&record, data, sizeof(record));
+  // A slot with user id 0 is free: a record without a user would look free
+  // yet be counted.
+  if (record.userId <= 0) {
+    QefLogWrite("looker-on record without a user: dropped");
+    return;
+  }
+  for (int slot = 0; slot < 64; ++slot) {
+    PlayerRecord* free = app->LookerOnRecord(slot);
+    if (free == nullptr || free->userId != 0) continue;
+    *free = record;
+    ++app->Table().lookerOnCount;
+    if (GameFrame* root = app->GetRootScene()) root->NotifyLookerOnJoined(free);
+    return;
+  }
+}
+
+void CGameFrameWnd::OnHallPlayerLeft(const uint8_t* data) {
+  if (!activeTable_) return;
+  CGameApp* app = App();
+  HallPlayerLeftRecord record;
+  std::memcpy(&record, data, sizeof(record));
+  if (record.tableId != app->GetTableId() || record.hallWindow != app->GetHallWnd()) return;
+  if (app->GetMyTable() == 0) {
+    if (CGameServerConn* connection = app->GetServerConnection()) {
+      connection->SendLeaveNotice(record.userId, record.seat);
+    }
+  }
+  OnPlayerQuit(record);
+}
+
+void CGameFrameWnd::OnHallPlayerInfo(const uint8_t* data) {
+  GameFrame* root = App()->GetRootScene();
+  if (root == nullptr) return;
+  root->FillPlayerBoard(data);
+  POINT cursor;
+  ::GetCursorPos(&cursor);
+  ::ScreenToClient(GetSafeHwnd(), &cursor);
+  int32_t userId;
+  std::memcpy(&userId, data, 4);
+  root->ShowPlayerBoardAt(userId, cursor.x, cursor.y);
+}
+
+void CGameFrameWnd::OnPlayerQuit(const HallPlayerLeftRecord& record) {
+  CGameApp* app = App();
+  char text[256];
+  std::snprintf(text, sizeof(text), "%s已经退出,游戏结束。",
+                app->GetSeatDisplayName(record.seat).c_str());
+  app->ShowWaitTextFor(text, 3);
+  if (quitTimer_ != 0) KillTimer(quitTimer_);
+  quitTimer_ = SetTimer(kQuitTimer, 3000, nullptr);
+}
+
+void CGameFrameWnd::OnTimer(UINT_PTR id) {
+  CGameApp* app = App();
+  if (id == kWatchdogTimer && watchdogTimer_ != 0) {
+    if (app != nullptr && !app->IsOfflineMode() && !::IsWindow(app->HallWindow())) {
+      QefLogWrite("the hall window has gone; the program ends");
+      ::PostQuitMessage(0);
+    }
+  } else if (id == kNoticeTimer && noticeTimer_ != 0) {
+    StartNoticeDownload();
+  } else if (id == kQuitTimer && quitTimer_ != 0) {
+    KillTimer(quitTimer_);
+    quitTimer_ = 0;
+    if (activeTable_ && AfxGetMainWnd() != nullptr) PostMessage(WM_CLOSE);
+  } else if (id == kSpeedTimer) {
+    if (CGameServerConn* connection = app ? app->GetServerConnection() : nullptr) {
+      connection->SendNetSpeed();
+    }
+  }
+}
+
+void CGameFrameWnd::OnServerDisconnected() {
+  CGameApp* app = App();
+  app->SetLostWhileRunning(app->IsGameRunning() != 0);
+  app->CloseServerConnection();
+  char text[512];
+  if (app->IsGameRunning() && app->GetMyTable() == 0) {
+    std::snprintf(text, sizeof(text), "断线了！请尽快重入房间续玩。\r\n\r\n您的位置【%s_%s】。",
+                  app->GetRoomName().c_str(), app->GetRoomString212().c_str());
+  } else {
+    std::snprintf(text, sizeof(text), "与服务器连接断开。");
+  }
+  QefLogWrite("%s", text);
+  if (AfxGetMainWnd() != nullptr) app->ShowNoticeEx(text, 30, 0x31, "kjf大哭");
+}
+
+void CGameFrameWnd::OnPacketReceived(WPARAM headWord, LPARAM bodyWord) {
+  auto* head = reinterpret_cast<QefRecordHead*>(headWord);
+  auto* body = reinterpret_cast<QefRecordBody*>(bodyWord);
+  lastPacketTick_ = ::GetTickCount();
+  CGameApp* app = App();
+  if (head != nullptr && body != nullptr && app != nullptr &&
+      static_cast<int32_t>(head->connectionId) == app->GetConnectionId()) {
+    const int32_t id = static_cast<int32_t>(body->words[1]);
+    if (id == kQefEventClosed || id == kQefEventError) {
+      OnServerDisconnected();
+    } else {
+      const uint8_t* data = body->data;
+      const size_t length = data && body->length > 0 ? static_cast<size_t>(body->length) : 0;
+      int32_t failed[4] = {};
+      CGameTableEvents* handler = app->GetNotifyHandler();
+      if (!DeliverNotification(handler, app->GetRootScene(), id, data, length, failed)) {
+        if (CGameServerConn* connection = app->GetServerConnection()) {
+          connection->ReportNotifyFailure(id, data, static_cast<int32_t>(length));
+        }
+      }
+    }
+  } else if (head != nullptr && body != nullptr) {
+    QefLogWrite("notification %lu of connection %lu, not the current one: dropped",
+                static_cast<unsigned long>(body->words[1]),
+                static_cast<unsigned long>(head->connectionId));
+  }
+  QefFreeRecord(head, body);
+}
+
+void CGameFrameWnd::OnTableReady() {
+  CGameApp* app = App();
+  GameFrame* root = app ? app->GetRootScene() : nullptr;
+  if (root == nullptr) return;
+  root->OnTableReady();
+  if (SubSystem* panel = root->GetSubSystem()) {
+    if (SceneObject* advert = panel->FindByName("AdvertBar")) {
+      EventRecord record = MakeEventRecord(0, 80000054, 0, 0);
+      advert->HandleEvent(&record);
+    }
+  }
+}
+
+void CGameFrameWnd::StartNoticeDownload() {
+  CGameApp* app = App();
+  char path[64];
+  std::snprintf(path, sizeof(path), "/notify/game/%d.txt", app->GetGameId());
+  char cache[MAX_PATH];
+  std::snprintf(cache, sizeof(cache), "%s%d_%d.txt", app->GetTempDir().c_str(),
+                app->GetRoomWord3(), app->GetGameId());
+  notices_.Start(GetSafeHwnd(), app->GetRoomString148(), path, cache);
+}
+
+void CGameFrameWnd::OnNoticeDownloaded(WPARAM job) {
+  std::string text;
+  if (!notices_.TakeText(job, &text)) return;
+  QefLogWrite("system notice of %zu bytes downloaded", text.size());
+  SendToPanel(App()->GetRootScene(), kEventNoticeText, text.c_str());
+}
+
+void CGameFrameWnd::OnClose() {
+  CGameApp* app = App();
+  if (app == nullptr) {
+    DestroyWindow();
+    return;
+  }
+  CGameServerConn* connection = app->GetServerConnection();
+  if (app->IsMatch()) {
+    if (app->IsMatchStageAtLeast500() && !app->IsMatchStageAtLeast600()) {
+      if (GameFrame* root = app->GetRootScene()) root->ShowQuitBoard();
+      return;
+    }
+    LeaveStep();
+    return;
+  }
+  if (app->GetMyTable() != 0 || connection == nullptr || !connection->QueryGameRunning()) {
+    LeaveStep();
+    return;
+  }
+  CTableState* table = app->GetTableState();
+  if (app->IsGameRunning() && table != nullptr && table->GetExitRequestTime() != 0) {
+    uint32_t elapsed = ::GetTickCount() - table->GetExitRequestTime();
+    if (elapsed < 30000) {
+      char line[256];
+      std::snprintf(line, sizeof(line),
+                    " <c=%d>已经请求退出，请耐心等候其他玩家回应(%d秒)。\r\n", 0x2C5858,
+                    static_cast<int>(30 - elapsed / 1000));
+      app->ShowSystemText(line);
+      return;
+    }
+  }
+  GameFrame* root = app->GetRootScene();
+  if (app->CanRequestForcedExit()) {
+    if (root) root->ShowForcedExitBox();
+    return;
+  }
+  if (app->HasRoomOption4000()) {
+    app->ShowNotice(
+        "生命不息，战斗不止，请继续游戏。\r\n(如果游戏中有玩家长时间不活动，请您等待2分钟后再退出)",
+        nullptr, 0, 5, 0x31, "kjf打牌");
+  } else {
+    int32_t command[4] = {static_cast<int32_t>(root ? root->GetId() : 0), 80000090, 0, 0};
+    app->ShowNotice("游戏还没有结束，现在退出要扣你分，还要扣你银子。确定退出吗？", command, 0,
+                    5, 0x35, "kjf疑问");
+  }
+}
+
+void CGameFrameWnd::LeaveStep() {
+  CGameApp* app = App();
+  if (CGameServerConn* connection = app->GetServerConnection()) {
+    std::string refusal;
+    if (connection->RequestLeave(&refusal, app->GetUserId(), app->GetMySeat()) &&
+        !refusal.empty()) {
+      app->ShowNotice(refusal.c_str(), nullptr, 0, 5, 0, nullptr);
+      return;
+    }
+  }
+  app->SendHallReport(GetSafeHwnd());
+  CGameApp::StopCommThread();
+  DestroyWindow();
+}

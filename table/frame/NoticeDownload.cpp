@@ -1,0 +1,151 @@
+#include "table/frame/NoticeDownload.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "client/ClientMessages.h"
+#include "net/QefLog.h"
+#include "platform/mfc/InternetSession.h"
+
+namespace {
+
+constexpr char kMark[] = "<notify>";
+constexpr size_t kMarkLength = 8;
+
+struct WorkerArgument {
+  std::shared_ptr<NoticeDownloadJob> job;
+};
+
+// Reads the reply into the cache file; answers whether the whole reply
+// (with its mark) was stored.
+bool Fetch(NoticeDownloadJob* job) {
+  char url[400];
+  std::snprintf(url, sizeof(url), "http://%s/%s", job->host, job->path);
+  CInternetSession session;
+  CInternetFile* reply = nullptr;
+  try {
+    reply = session.OpenURL(url, INTERNET_FLAG_TRANSFER_BINARY);
+  } catch (const CInternetException&) {
+    return false;
+  }
+  bool stored = false;
+  DWORD status = reply->StatusCode();
+  HANDLE file = INVALID_HANDLE_VALUE;
+  if (status == 0 || status == 200) {
+    file = ::CreateFileA(job->cache, GENERIC_READ | GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+  if (file != INVALID_HANDLE_VALUE) {
+    char piece[1024];
+    size_t total = 0;
+    bool ok = true;
+    for (;;) {
+      UINT n = reply->Read(piece, 1023);
+      if (n == 0) break;
+      if (total == 0 && (n < kMarkLength || _strnicmp(piece, kMark, kMarkLength) != 0)) {
+        ok = false;
+        break;
+      }
+      total += n;
+      if (total > NoticeDownloads::kMaxReply) {
+        QefLogWrite("system notice over %zu bytes: dropped", NoticeDownloads::kMaxReply);
+        ok = false;
+        break;
+      }
+      DWORD written = 0;
+      if (!::WriteFile(file, piece, n, &written, nullptr) || written != n) {
+        ok = false;
+        break;
+      }
+    }
+    if (ok && total > 0) {
+      ::SetEndOfFile(file);
+      stored = true;
+    }
+    ::CloseHandle(file);
+  }
+  reply->Close();
+  delete reply;
+  return stored;
+}
+
+DWORD WINAPI NoticeDownloadThread(LPVOID param) {
+  WorkerArgument* argument = static_cast<WorkerArgument*>(param);
+  std::shared_ptr<NoticeDownloadJob> job = argument->job;
+  delete argument;
+  if (Fetch(job.get())) job->done = 1;
+  job->finished = true;
+  if (::IsWindow(job->window)) {
+    ::PostMessageA(job->window, kWmNoticeDownloaded, reinterpret_cast<WPARAM>(job.get()), 0);
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool NoticeDownloads::IsValidHost(const std::string& host) {
+  if (host.empty() || host.size() >= sizeof(NoticeDownloadJob::host)) return false;
+  size_t colon = host.find(':');
+  std::string name = host.substr(0, colon);
+  if (name.empty()) return false;
+  for (char c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') return false;
+  }
+  if (colon == std::string::npos) return true;
+  std::string port = host.substr(colon + 1);
+  if (port.empty() || port.size() > 5) return false;
+  for (char c : port) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  }
+  return std::stoi(port) > 0 && std::stoi(port) <= 65535;
+}
+
+bool NoticeDownloads::Start(HWND window, const std::string& host, const std::string& path,
+                            const std::string& cache) {
+  for (const auto& job : jobs_) {
+    if (!job->finished) return false;
+  }
+  if (!IsValidHost(host)) {
+    QefLogWrite("system notice host is not a host name or address: not fetched");
+    return false;
+  }
+  auto job = std::make_shared<NoticeDownloadJob>();
+  job->window = window;
+  std::strncpy(job->host, host.c_str(), sizeof(job->host) - 1);
+  std::strncpy(job->path, path.c_str(), sizeof(job->path) - 1);
+  std::strncpy(job->cache, cache.c_str(), sizeof(job->cache) - 1);
+  jobs_.push_back(job);
+  WorkerArgument* argument = new WorkerArgument{job};
+  HANDLE thread = ::CreateThread(nullptr, 0, NoticeDownloadThread, argument, 0, nullptr);
+  if (thread == nullptr) {
+    delete argument;
+    job->finished = true;
+    return false;
+  }
+  ::CloseHandle(thread);
+  return true;
+}
+
+bool NoticeDownloads::TakeText(WPARAM message, std::string* text) {
+  text->clear();
+  NoticeDownloadJob* job = reinterpret_cast<NoticeDownloadJob*>(message);
+  bool listed = false;
+  for (const auto& kept : jobs_) listed = listed || kept.get() == job;
+  if (!listed || !job->finished || job->done != 1 || job->failed != 0) return false;
+  HANDLE file = ::CreateFileA(job->cache, GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD size = ::GetFileSize(file, nullptr);
+  if (size != INVALID_FILE_SIZE && size <= kMaxReply) {
+    text->resize(size);
+    DWORD read = 0;
+    if (size > 0 && !::ReadFile(file, &(*text)[0], size, &read, nullptr)) read = 0;
+    text->resize(read);
+  }
+  ::CloseHandle(file);
+  ::DeleteFileA(job->cache);
+  return !text->empty();
+}

@@ -1,0 +1,7 @@
+#include "table/view/GameViewBase.h"
+
+void GameViewBase::StopPendingGroup() {
+  if (pendingGroup_ == nullptr) return;
+  StopGroup(pendingGroup_);
+  pendingGroup_ = nullptr;
+}

@@ -1,0 +1,167 @@
+// The system notice download against the web stand-in: what is accepted
+// and stored, what shows nothing, the cache file cut to the last reply, a
+// window and job list gone mid-download, one job at a time.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "client/ClientMessages.h"
+#include "table/frame/NoticeDownload.h"
+#include "tests/net_transport/ProxyPorts.h"
+
+namespace {
+
+WPARAM g_done = 0;
+
+LRESULT CALLBACK NoticeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kWmNoticeDownloaded) {
+    g_done = wParam;
+    return 0;
+  }
+  return ::DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+class NoticeDownloadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(ports_.Load());
+    std::string file = std::getenv("QEF_PROXY_FILE");
+    root_ = file.substr(0, file.rfind('/')) + "/web/notify/game/";
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = NoticeProc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "NoticeTest";
+    ::RegisterClassA(&wc);
+    window_ = ::CreateWindowA("NoticeTest", "", 0, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance,
+                              nullptr);
+    char temp[MAX_PATH];
+    ::GetTempPathA(sizeof(temp), temp);
+    cache_ = std::string(temp) + "hwmb-notice-" + std::to_string(::GetCurrentProcessId()) + ".txt";
+    ::DeleteFileA(cache_.c_str());
+    g_done = 0;
+  }
+  void TearDown() override { ::DestroyWindow(window_); }
+
+  void Serve(const std::string& bytes) {
+    std::ofstream out(root_ + "30.txt", std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  std::string Host(const char* name = "web") {
+    return "127.0.0.1:" + std::to_string(ports_.Port(name));
+  }
+  // Runs one job to its message; answers the shown text (empty: nothing).
+  std::string Download(NoticeDownloads& jobs, const std::string& host) {
+    g_done = 0;
+    if (!jobs.Start(window_, host, "/notify/game/30.txt", cache_)) return "(not started)";
+    DWORD end = ::GetTickCount() + 10000;
+    while (g_done == 0 && static_cast<int32_t>(end - ::GetTickCount()) > 0) {
+      MSG msg;
+      while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
+      ::Sleep(10);
+    }
+    if (g_done == 0) return "(no message)";
+    std::string text;
+    jobs.TakeText(g_done, &text);
+    return text;
+  }
+  std::string Cache() {
+    std::ifstream in(cache_, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  ProxyPorts ports_;
+  std::string root_;
+  std::string cache_;
+  HWND window_ = nullptr;
+};
+
+TEST_F(NoticeDownloadTest, MarkedRepliesShowAndOthersShowNothing) {
+  struct Case {
+    const char* name;
+    std::string served;
+    bool missing;
+    std::string shown;
+  } cases[] = {
+      {"capital mark", "<NOTIFY>hello", false, "<NOTIFY>hello"},
+      {"lower mark", "<notify>world", false, "<notify>world"},
+      {"leading space", " <notify>x", false, ""},
+      {"byte-order mark", "\xEF\xBB\xBF<notify>x", false, ""},
+      {"empty", "", false, ""},
+      {"missing file", "", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.missing) {
+      ::DeleteFileA((root_ + "30.txt").c_str());
+    } else {
+      Serve(c.served);
+    }
+    NoticeDownloads jobs;
+    EXPECT_EQ(Download(jobs, Host()), c.shown);
+  }
+}
+
+TEST_F(NoticeDownloadTest, ClosedPortOversizedReplyAndBadHostsShowNothing) {
+  NoticeDownloads jobs;
+  // A port nobody listens on: the slow server's port after... a port well
+  // away from the ones in use.
+  EXPECT_EQ(Download(jobs, "127.0.0.1:1"), "");
+  Serve("<notify>" + std::string(NoticeDownloads::kMaxReply + 100, 'a'));
+  NoticeDownloads big;
+  EXPECT_EQ(Download(big, Host()), "");
+  for (const char* bad : {"evil host", "a/b", "h:0", "h:99999", "h:", "", "x\r\nHost: y"}) {
+    NoticeDownloads refused;
+    EXPECT_FALSE(refused.Start(window_, bad, "/notify/game/30.txt", cache_)) << bad;
+  }
+}
+
+TEST_F(NoticeDownloadTest, ShorterReplyCutsTheCacheFile) {
+  Serve("<notify>" + std::string(5000, 'L'));
+  NoticeDownloads jobs;
+  g_done = 0;
+  ASSERT_TRUE(jobs.Start(window_, Host(), "/notify/game/30.txt", cache_));
+  DWORD end = ::GetTickCount() + 10000;
+  while (g_done == 0 && static_cast<int32_t>(end - ::GetTickCount()) > 0) {
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
+    ::Sleep(10);
+  }
+  ASSERT_NE(g_done, 0u);
+  EXPECT_EQ(Cache().size(), 5008u);
+  // The second reply is written over the kept file and cuts it.
+  Serve("<notify>short");
+  EXPECT_EQ(Download(jobs, Host()), "<notify>short");
+}
+
+TEST_F(NoticeDownloadTest, OneJobAtATimeAndAWindowGoneMidDownload) {
+  Serve("<notify>slow");
+  auto jobs = std::make_unique<NoticeDownloads>();
+  HWND doomed = ::CreateWindowA("NoticeTest", "", 0, 0, 0, 1, 1, nullptr, nullptr,
+                                ::GetModuleHandleA(nullptr), nullptr);
+  ASSERT_TRUE(jobs->Start(doomed, Host("slowweb"), "/notify/game/30.txt", cache_));
+  EXPECT_FALSE(jobs->Start(doomed, Host("slowweb"), "/notify/game/30.txt", cache_));
+  ::DestroyWindow(doomed);
+  jobs.reset();
+  // The worker finishes on the job it shares and posts nothing.
+  ::Sleep(3500);
+  MSG msg;
+  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
+  EXPECT_EQ(g_done, 0u);
+}
+
+TEST_F(NoticeDownloadTest, MessageOfAJobNotInTheListIsIgnored) {
+  Serve("<notify>mine");
+  NoticeDownloads mine, other;
+  EXPECT_EQ(Download(mine, Host()), "<notify>mine");
+  std::string text;
+  NoticeDownloadJob stranger;
+  EXPECT_FALSE(other.TakeText(reinterpret_cast<WPARAM>(&stranger), &text));
+}
+
+}  // namespace

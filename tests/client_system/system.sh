@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The peers of the client's system tests: the stand-in game server with
+# three bots, the web stand-in (and a slow one that waits before each
+# reply), each on a free loopback port, and the skin's background bitmap
+# made with ImageMagick.
+# Usage: system.sh start DIR SERVER WEB | stop DIR
+# start writes DIR/ports.txt with lines server=N, web=N, slowweb=N.
+set -u
+cmd="${1:-}"
+dir="${2:-}"
+[ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: $0 start|stop DIR ..." >&2; exit 2; }
+
+stop_all() {
+  local f
+  for f in "$dir"/*.pid; do
+    [ -f "$f" ] || continue
+    kill "$(cat "$f")" 2>/dev/null || true
+    rm -f "$f"
+  done
+}
+
+port_of() {
+  local out="$1" p
+  for _ in $(seq 1 200); do
+    p=$(sed -n 's/^listening \([0-9]*\)$/\1/p' "$out" 2>/dev/null)
+    if [ -n "$p" ]; then echo "$p"; return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+
+build_missing() {
+  local bin="$1" target="$2"
+  [ -x "$bin" ] && return 0
+  local src
+  src="$(cd "$(dirname "$0")/../.." && pwd)"
+  (cd "$src" && cmake --preset native >/dev/null &&
+    cmake --build build/native --target "$target" -j2 >/dev/null)
+}
+
+case "$cmd" in
+  stop)
+    stop_all
+    ;;
+  start)
+    server="${3:?server binary}"
+    web="${4:?web binary}"
+    mkdir -p "$dir/data" "$dir/web/notify/game"
+    stop_all
+    build_missing "$server" hwmb-server || exit 1
+    build_missing "$web" hwmb-web || exit 1
+    rm -rf "$dir/data"/* "$dir"/*.out "$dir"/*.log
+    "$server" --listen 127.0.0.1:0 --data "$dir/data" --bots 3 --bot-think-ms 0 \
+      --log-requests --log "$dir/server.log" > "$dir/server.out" 2>&1 &
+    echo $! > "$dir/server.pid"
+    "$web" --listen 127.0.0.1:0 --root "$dir/web" --log "$dir/web.log" \
+      > "$dir/web.out" 2>&1 &
+    echo $! > "$dir/web.pid"
+    "$web" --listen 127.0.0.1:0 --root "$dir/web" --log "$dir/slowweb.log" \
+      --delay-ms 2000 > "$dir/slowweb.out" 2>&1 &
+    echo $! > "$dir/slowweb.pid"
+    s=$(port_of "$dir/server.out") || { cat "$dir/server.out" >&2; stop_all; exit 1; }
+    w=$(port_of "$dir/web.out") || { cat "$dir/web.out" >&2; stop_all; exit 1; }
+    sw=$(port_of "$dir/slowweb.out") || { cat "$dir/slowweb.out" >&2; stop_all; exit 1; }
+    printf 'server=%s\nweb=%s\nslowweb=%s\nserverbin=%s\n' "$s" "$w" "$sw" "$server" \
+      > "$dir/ports.txt"
+    convert -size 64x16 xc:'rgb(200,30,40)' "BMP3:$dir/skin.bmp" || exit 1
+    ;;
+  *)
+    echo "usage: $0 start|stop DIR ..." >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,121 @@
+// A stand-in hall run by a test: hall.exe copied into a folder of its own
+// with a ZazaZuro.ini of the test's settings, started, its log read back,
+// and closed (or ended by its process handle) when the test is done.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+class HallProcess {
+ public:
+  // settings: [Hall] keys; StartClient defaults to 0 here.
+  bool Start(const std::string& folder, std::map<std::string, std::string> settings) {
+    folder_ = folder;
+    ::CreateDirectoryA(folder_.c_str(), nullptr);
+    const char* exe = std::getenv("QEF_HALL_EXE");
+    if (exe == nullptr) return false;
+    std::string target = folder_ + "hall.exe";
+    if (!::CopyFileA(exe, target.c_str(), FALSE)) return false;
+    // Sections the test wrote before (PROXY, keys) stay.
+    std::string ini = folder_ + "ZazaZuro.ini";
+    ::DeleteFileA(LogPath().c_str());
+    if (settings.find("StartClient") == settings.end()) settings["StartClient"] = "0";
+    for (const auto& kv : settings) {
+      ::WritePrivateProfileStringA("Hall", kv.first.c_str(), kv.second.c_str(), ini.c_str());
+    }
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
+    std::string command = "\"" + target + "\"";
+    if (!::CreateProcessA(target.c_str(), &command[0], nullptr, nullptr, FALSE, 0,
+                          nullptr, folder_.c_str(), &si, &pi_)) {
+      return false;
+    }
+    // The hall logs its window first.
+    for (int i = 0; i < 500; ++i) {
+      std::string log = Log();
+      size_t at = log.find("hall window ");
+      if (at != std::string::npos) {
+        window_ = reinterpret_cast<HWND>(static_cast<uintptr_t>(
+            std::strtoul(log.c_str() + at + 12, nullptr, 10)));
+        if (::IsWindow(window_)) return true;
+      }
+      ::Sleep(20);
+    }
+    return false;
+  }
+
+  ~HallProcess() { Stop(); }
+
+  void Stop() {
+    if (pi_.hProcess == nullptr) return;
+    if (::WaitForSingleObject(pi_.hProcess, 0) != WAIT_OBJECT_0) {
+      Command("close");
+      if (::WaitForSingleObject(pi_.hProcess, 5000) != WAIT_OBJECT_0) {
+        ::TerminateProcess(pi_.hProcess, 1);
+      }
+    }
+    ::CloseHandle(pi_.hProcess);
+    ::CloseHandle(pi_.hThread);
+    pi_ = {};
+  }
+
+  // Sends a test command (HallControl.h) from the given window.
+  bool Command(const std::string& text, HWND from = nullptr) {
+    COPYDATASTRUCT cds = {};
+    cds.dwData = 0x48414C4C;
+    cds.cbData = static_cast<DWORD>(text.size());
+    cds.lpData = const_cast<char*>(text.data());
+    DWORD_PTR result = 0;
+    return ::SendMessageTimeoutA(window_, WM_COPYDATA, reinterpret_cast<WPARAM>(from),
+                                 reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL, 5000,
+                                 &result) != 0;
+  }
+
+  std::string Log() const {
+    std::ifstream in(LogPath(), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::string LogPath() const { return folder_ + "hall.log"; }
+  HWND Window() const { return window_; }
+  bool Ended(DWORD ms) const {
+    return pi_.hProcess == nullptr || ::WaitForSingleObject(pi_.hProcess, ms) == WAIT_OBJECT_0;
+  }
+
+ private:
+  std::string folder_;
+  PROCESS_INFORMATION pi_ = {};
+  HWND window_ = nullptr;
+};
+
+// The bytes as the hall's "send" command takes them.
+inline std::string Hex(const void* data, size_t n) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  const uint8_t* p = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < n; ++i) {
+    out += digits[p[i] >> 4];
+    out += digits[p[i] & 15];
+  }
+  return out;
+}
+
+// A folder of the test's own under the temporary folder, ending in a
+// backslash.
+inline std::string TestFolder(const char* name) {
+  char temp[MAX_PATH];
+  ::GetTempPathA(sizeof(temp), temp);
+  char folder[MAX_PATH];
+  std::snprintf(folder, sizeof(folder), "%s%s-%lu\\", temp, name,
+                static_cast<unsigned long>(::GetCurrentProcessId()));
+  ::CreateDirectoryA(folder, nullptr);
+  return folder;
+}
