@@ -692,7 +692,7 @@ void GameServer::OnChat(Connection& c, const ClientRequest& r) {
     return;
   }
   c.table->Chat(c.userId, c.lookerOn ? -1 : c.seat, body.text,
-                sizeof body.text);
+                sizeof body.text, r.id == kReqTableText);
   Reply(c, r, kResultOk);
 }
 

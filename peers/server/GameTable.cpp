@@ -552,7 +552,8 @@ void GameTable::GameMessage(int seat, int32_t messageId, const uint8_t* data,
   }
 }
 
-void GameTable::Chat(int32_t userId, int seat, const char* text, size_t size) {
+void GameTable::Chat(int32_t userId, int seat, const char* text, size_t size,
+                     bool tableText) {
   // One line per sender per two seconds; a faster line is dropped.
   const uint64_t now = host_.NowMs();
   auto last = lastChat_.find(userId);
@@ -563,6 +564,17 @@ void GameTable::Chat(int32_t userId, int seat, const char* text, size_t size) {
     return;
   }
   lastChat_[userId] = now;
+  if (tableText) {
+    TableTextBody body{};
+    body.prefix.userId = userId;
+    body.prefix.tableId = id_;
+    body.prefix.seat = seat;
+    size_t n = strnlen(text, size);
+    n = std::min(n, std::min(kChatTextMax, sizeof body.text - 1));
+    memcpy(body.text, text, n);
+    Broadcast(kNtfTableText, &body, sizeof body);
+    return;
+  }
   ChatNotice notice{};
   notice.userId = userId;
   notice.seat = seat;

@@ -104,7 +104,10 @@ class GameTable {
   int32_t Pass(int seat);
   void GameMessage(int seat, int32_t messageId, const uint8_t* data,
                    size_t size);
-  void Chat(int32_t userId, int seat, const char* text, size_t size);
+  // A chat line (211200, kind 8) or, for 201210, a table text (201210
+  // with the text at byte 48) to every seat and looker-on.
+  void Chat(int32_t userId, int seat, const char* text, size_t size,
+            bool tableText = false);
   void Broadcast(int32_t id, const void* data, size_t size,
                  ConnId except = 0);
 

@@ -331,6 +331,21 @@ TEST_F(ServerFaultTest, ChatReachesTheTableAsChatNotifications) {
   EXPECT_STREQ(n.text, "other");
 }
 
+TEST_F(ServerFaultTest, TableTextReachesTheTableWithItsTextAtByte48) {
+  FourSeatTable t;
+  ASSERT_TRUE(t.Start(server_->Port(), 4501, 3));
+  TableTextBody body{};
+  strcpy(body.text, "table line");
+  ASSERT_TRUE(t.c[2].Request(kReqTableText, &body, sizeof body, false));
+  for (int s = 0; s < 4; ++s) {
+    TestMessage text;
+    ASSERT_TRUE(t.c[s].WaitNotify(kNtfTableText, &text)) << s;
+    TableTextBody n = text.As<TableTextBody>();
+    EXPECT_EQ(n.prefix.userId, 4503);
+    EXPECT_STREQ(n.text, "table line");
+  }
+}
+
 TEST_F(ServerFaultTest, ANewLinkOfTheSameUserTakesOver) {
   TestClient first;
   SafeBoxReply a = EnterAndQuery(first, server_->Port(), 4401);
