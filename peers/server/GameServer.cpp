@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "client/PlayerRecord.h"
+#include "net/QefKeyPad.h"
 #include "peers/server/ServerLog.h"
 
 struct GameServer::Connection : PeerLinkSink {
@@ -31,6 +32,9 @@ struct GameServer::Connection : PeerLinkSink {
   uint64_t scheduledAt = 0;      // the entry in linkTimers_ that counts
   bool ending = false;           // handed to the owner to close
   uint64_t lastChangeTable = 0;
+  // The challenge of the last protection query (200043); one take uses it.
+  bool challengeSet = false;
+  int32_t challenge = 0;
 };
 
 namespace {
@@ -438,10 +442,20 @@ void GameServer::Handle(Connection& c, const ClientRequest& r) {
       Reply(c, r, kResultOk, &reply, sizeof reply);
       break;
     }
-    case kReqQueryProtection:
-      // No protection password is kept: no keypad is needed.
-      Reply(c, r, kResultProtectionNone);
+    case kReqQueryProtection: {
+      // Without a protection password no key pad is needed.
+      if (!c.userId || !config_.protection.count(c.userId)) {
+        Reply(c, r, kResultProtectionNone);
+        break;
+      }
+      ProtectionReply reply{};
+      reply.userId = c.userId;
+      reply.challenge = int32_t(NextChallenge());
+      c.challenge = reply.challenge;
+      c.challengeSet = true;
+      Reply(c, r, kResultOk, &reply, sizeof reply);
       break;
+    }
     case kReqDepositSilver:
       OnTransfer(c, r, true);
       break;
@@ -678,7 +692,7 @@ void GameServer::OnChat(Connection& c, const ClientRequest& r) {
     return;
   }
   c.table->Chat(c.userId, c.lookerOn ? -1 : c.seat, body.text,
-                sizeof body.text);
+                sizeof body.text, r.id == kReqTableText);
   Reply(c, r, kResultOk);
 }
 
@@ -700,6 +714,24 @@ void GameServer::OnLeave(Connection& c, const ClientRequest& r) {
   LeaveTable(c, false);
 }
 
+uint32_t GameServer::NextChallenge() {
+  // A fresh challenge per query; not a secret, only never the same twice
+  // in a row.
+  challengeState_ = challengeState_ * 1103515245u + 12345u + seed_;
+  return (challengeState_ >> 1) % 100000000u;
+}
+
+bool GameServer::ProtectionPasses(Connection& c, int32_t result) {
+  auto it = config_.protection.find(c.userId);
+  if (it == config_.protection.end()) return true;
+  if (!c.challengeSet) return false;
+  c.challengeSet = false;  // each challenge answers one take
+  int32_t expected = 0;
+  return QefKeyPadResult(it->second.data(), it->second.size(), c.challenge,
+                         &expected) &&
+         expected == result;
+}
+
 void GameServer::OnTransfer(Connection& c, const ClientRequest& r,
                             bool into) {
   TransferRecord t;
@@ -716,6 +748,12 @@ void GameServer::OnTransfer(Connection& c, const ClientRequest& r,
       Reply(c, r, kResultTransferWhileReady);
       return;
     }
+  }
+  if (!into && !ProtectionPasses(c, t.protection)) {
+    SERVER_LOG("conn %llu: withdrawal refused: wrong protection result",
+               (unsigned long long)c.id);
+    Reply(c, r, kResultBadArgument);
+    return;
   }
   Account after;
   TransferResult result = accounts_.Transfer(c.userId, t.amount, into, &after);

@@ -266,11 +266,17 @@ void GameTable::RemoveClient(int seat, bool linkLost) {
 }
 
 void GameTable::RemoveLooker(ConnId conn) {
-  lookers_.erase(std::remove_if(lookers_.begin(), lookers_.end(),
-                                [conn](const TableLooker& l) {
-                                  return l.conn == conn;
-                                }),
-                 lookers_.end());
+  auto it = std::find_if(lookers_.begin(), lookers_.end(),
+                         [conn](const TableLooker& l) { return l.conn == conn; });
+  if (it == lookers_.end()) return;
+  SeatBody gone{};
+  gone.prefix.userId = it->userId;
+  gone.prefix.tableId = id_;
+  gone.prefix.seat = it->seat;
+  lookers_.erase(it);
+  lastChat_.erase(gone.prefix.userId);
+  // The others learn that the looker-on left (word 0 the user id).
+  Broadcast(kNtfPlayerUpdated, &gone, sizeof gone);
 }
 
 int32_t GameTable::Ready(int seat) {
@@ -554,10 +560,33 @@ void GameTable::GameMessage(int seat, int32_t messageId, const uint8_t* data,
   }
 }
 
-void GameTable::Chat(int32_t userId, int seat, const char* text, size_t size) {
+void GameTable::Chat(int32_t userId, int seat, const char* text, size_t size,
+                     bool tableText) {
+  // One line per sender per two seconds; a faster line is dropped.
+  const uint64_t now = host_.NowMs();
+  auto last = lastChat_.find(userId);
+  if (last != lastChat_.end() && now - last->second < kChatGateMs) {
+    ServerLog::Instance().Write("table %d: chat of user %d within %u ms of "
+                                "the last; dropped",
+                                id_, userId, unsigned(kChatGateMs));
+    return;
+  }
+  lastChat_[userId] = now;
+  if (tableText) {
+    TableTextBody body{};
+    body.prefix.userId = userId;
+    body.prefix.tableId = id_;
+    body.prefix.seat = seat;
+    size_t n = strnlen(text, size);
+    n = std::min(n, std::min(kChatTextMax, sizeof body.text - 1));
+    memcpy(body.text, text, n);
+    Broadcast(kNtfTableText, &body, sizeof body);
+    return;
+  }
   ChatNotice notice{};
   notice.userId = userId;
   notice.seat = seat;
+  notice.kind = kChatKindPlayer;
   size_t n = strnlen(text, size);
   n = std::min(n, std::min(kChatTextMax, sizeof notice.text - 1));
   memcpy(notice.text, text, n);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "client/GameProtocol.h"
@@ -111,7 +112,10 @@ class GameTable {
   int32_t Pass(int seat);
   void GameMessage(int seat, int32_t messageId, const uint8_t* data,
                    size_t size);
-  void Chat(int32_t userId, int seat, const char* text, size_t size);
+  // A chat line (211200, kind 8) or, for 201210, a table text (201210
+  // with the text at byte 48) to every seat and looker-on.
+  void Chat(int32_t userId, int seat, const char* text, size_t size,
+            bool tableText = false);
   void Broadcast(int32_t id, const void* data, size_t size,
                  ConnId except = 0);
 
@@ -151,6 +155,9 @@ class GameTable {
   std::unique_ptr<HandEngine> engine_;
   TableSeat seats_[4];
   std::vector<TableLooker> lookers_;
+  // Chat: the time of each sender's last line that went out.
+  static constexpr uint64_t kChatGateMs = 2000;
+  std::unordered_map<int32_t, uint64_t> lastChat_;
   TablePhase phase_ = TablePhase::kWaiting;
   bool dealDone_[4] = {};
   uint64_t phaseDeadline_ = 0;  // dealing, showing: when the phase moves on
