@@ -305,8 +305,8 @@ void CPlayerBoard::SetOffline(int32_t on) {
 }
 
 void CPlayerBoard::ShowFigure() {
-  if (ownFigure_ == nullptr || GetParent() == nullptr) return;
   CGameClient* app = GetApp();
+  if (ownFigure_ == nullptr || app == nullptr || app->GetRootScene() == nullptr) return;
   const PlayerRecord* player = app != nullptr && seat_ >= 0 ? app->SeatRecord(seat_) : nullptr;
   const int32_t character = player != nullptr ? player->word19 : 0;
   if (character == 0 || character == 1) return;
