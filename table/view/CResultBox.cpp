@@ -52,7 +52,7 @@ void ResultRowSeats(int32_t ownSeat, int32_t out[kSeats]) {
   out[3] = prev(partner);
 }
 
-bool CResultBox::Create(GameObject* view, ResultBoxKind kind) {
+bool CResultBox::Create(GameObject* view, uint32_t dragTarget, ResultBoxKind kind) {
   if (canvas_ != nullptr) return true;
   if (view == nullptr) return false;
   view_ = view;
@@ -68,8 +68,8 @@ bool CResultBox::Create(GameObject* view, ResultBoxKind kind) {
   // Nicknames come from the network: never markup.
   canvas_->SetTagParsing(false);
   const uint32_t viewId = view->GetId();
-  canvas_->SubscribeRoute(kInDrag, viewId,
-                          kind == ResultBoxKind::kPlain ? kEvResultBoxDrag : kEvBirdKingBoxDrag, 0, 0);
+  if (kind == ResultBoxKind::kPlain) canvas_->SubscribeRoute(kInDrag, viewId, kEvResultBoxDrag, 0, 0);
+  else canvas_->SubscribeRoute(kInDrag, dragTarget, kEvBirdKingBoxDrag, 0, 0);
   canvas_->SubscribeRoute(kInRightDown, viewId, kEvResultBoxClose, 0, 0);
   for (int32_t r = 0; r < kSeats; ++r) {
     avatars_[r] = dynamic_cast<CanvasObject*>(view->CreateCanvas(kAvatarSize, kAvatarSize, kColourKey));
@@ -104,6 +104,7 @@ bool CResultBox::Create(GameObject* view, ResultBoxKind kind) {
     canvas_->AddChild(button, kPartFlags);
     buttons_[i] = button;
   }
+  canvas_->Deactivate();
   return true;
 }
 

@@ -4,6 +4,10 @@
 // close, an OK and a share button. The plain box and the bird-king box
 // are two of these, each with its own canvas, buttons and avatar canvases.
 // The box lives with the view that made it and is redrawn at every use.
+// Events: drag (plain 80000109 to the view, bird-king 80000159 to the
+// drag target), right press and the close and OK buttons 80000132, share
+// 80000167, the pointer on a row's avatar 80000112/80000113 with the
+// player's avatar word.
 //
 // Portable. User-interface thread only.
 #pragma once
@@ -48,8 +52,10 @@ class CResultBox {
  public:
   CResultBox() = default;
 
-  // The canvas, buttons and avatar canvases, made once under the view.
-  bool Create(GameObject* view, ResultBoxKind kind);
+  // The canvas, buttons and avatar canvases, made once under the view,
+  // hidden. The bird-king box's drag goes to dragTarget, every other event
+  // to the view.
+  bool Create(GameObject* view, uint32_t dragTarget, ResultBoxKind kind);
   // Redraws the box for the hand result; plays the win or lose sound.
   void Draw(const HandResultRecord& result, const ResultBoxRows& rows);
 

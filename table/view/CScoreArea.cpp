@@ -91,6 +91,10 @@ void CScoreArea::Create(CardTableView* view) {
   prizeBanner_ = dynamic_cast<PictureObject*>(view->CreatePicture(&prize));
   if (birdKingBanner_ != nullptr) birdKingBanner_->SetZ(kBannerZ);
   if (prizeBanner_ != nullptr) prizeBanner_->SetZ(kBannerZ);
+  // The boxes exist from here on, hidden, so the view can keep the plain
+  // one as its result box; they are drawn at each hand's end.
+  plainBox_.Create(view, GetId(), ResultBoxKind::kPlain);
+  birdKingBox_.Create(view, GetId(), ResultBoxKind::kBirdKing);
 }
 
 void CScoreArea::SetSecondPool(CCardHand* const* cards, int32_t count) {
@@ -116,27 +120,31 @@ void CScoreArea::Layout() {
   }
 }
 
-bool CScoreArea::HandleViewEvent(const EventRecord* record) {
-  if (record == nullptr || view_ == nullptr) return false;
+CPlayerBoard* CScoreArea::BoardAt(int32_t position) const {
+  return view_ != nullptr ? dynamic_cast<CPlayerBoard*>(view_->GetBoard(position)) : nullptr;
+}
+
+int32_t CScoreArea::HandleEvent(EventRecord* record) {
+  if (record == nullptr || view_ == nullptr) return GameObject::HandleEvent(record);
   switch (record->code) {
     case kEvShowResultBox:
       ShowResultBox();
-      return true;
+      return 1;
     case kEvShowBirdKingBox:
       ShowBirdKingResultBox();
-      return true;
+      return 1;
     case kEvBirdKingBoxDrag: {
       const int32_t* input = reinterpret_cast<const int32_t*>(record->data);
       CanvasObject* box = birdKingBox_.GetCanvas();
       if (box != nullptr && input != nullptr) box->MoveBy(input[2], input[3]);
-      return true;
+      return 1;
     }
     case kEvScoreGainEnded:
       if (gainCanvas_ != nullptr) {
         gainCanvas_->Deactivate();
         gainCanvas_->Refresh();
       }
-      return true;
+      return 1;
     case kEvBirdKingBannerEnded:
     case kEvPrizeBannerEnded: {
       PictureObject* banner = record->code == kEvBirdKingBannerEnded ? birdKingBanner_ : prizeBanner_;
@@ -145,10 +153,10 @@ bool CScoreArea::HandleViewEvent(const EventRecord* record) {
         banner->Deactivate();
         banner->Refresh();
       }
-      return true;
+      return 1;
     }
     default:
-      return false;
+      return GameObject::HandleEvent(record);
   }
 }
 
@@ -157,7 +165,7 @@ bool CScoreArea::HandleViewEvent(const EventRecord* record) {
 void CScoreArea::BindBoards() {
   if (view_ == nullptr) return;
   for (int32_t p = 0; p < kSeats; ++p) {
-    if (CPlayerBoard* b = dynamic_cast<CPlayerBoard*>(view_->GetBoard(p))) b->SetBombCounters(counters_);
+    if (CPlayerBoard* b = BoardAt(p)) b->SetBombCounters(counters_);
   }
 }
 
@@ -166,14 +174,14 @@ void CScoreArea::ClearBombCounters() { *counters_ = BigBombScore{}; }
 void CScoreArea::RefreshBombCounters() {
   BindBoards();
   for (int32_t p = 0; p < kSeats && view_ != nullptr; ++p) {
-    if (CPlayerBoard* b = dynamic_cast<CPlayerBoard*>(view_->GetBoard(p))) b->UpdateBigBombCounter();
+    if (CPlayerBoard* b = BoardAt(p)) b->UpdateBigBombCounter();
   }
 }
 
 void CScoreArea::RefreshPrizeCounters() {
   BindBoards();
   for (int32_t p = 0; p < kSeats && view_ != nullptr; ++p) {
-    if (CPlayerBoard* b = dynamic_cast<CPlayerBoard*>(view_->GetBoard(p))) b->UpdatePrizeCounter();
+    if (CPlayerBoard* b = BoardAt(p)) b->UpdatePrizeCounter();
   }
 }
 
@@ -185,7 +193,7 @@ void CScoreArea::PlaceBanner(PictureObject* banner, uint32_t endCode) {
   banner->Refresh();
   if (banner->GetFrameCount() > 1) {
     view_->StopObjectActions(banner->GetId());
-    const EventRecord end = MakeEventRecord(view_->GetId(), endCode);
+    const EventRecord end = MakeEventRecord(GetId(), endCode);
     view_->StartFrameAnimation(banner, kFrameAnimCycles, 1, 0, view_->MinActionSteps(), &end);
   }
 }
@@ -198,7 +206,7 @@ void CScoreArea::ShowBirdKing(const int32_t flags[kSeats]) {
   for (int32_t s = 0; s < kSeats; ++s) {
     if (flags[s] == 0) continue;
     if (playVoice) playVoice(s, "哎，鸟王了");
-    if (CPlayerBoard* b = dynamic_cast<CPlayerBoard*>(view_->GetBoard(view_->SeatToViewPos(s)))) {
+    if (CPlayerBoard* b = BoardAt(view_->SeatToViewPos(s))) {
       b->ShowFinishRank(kFinishBirdKing);
     }
   }
@@ -264,7 +272,7 @@ void CScoreArea::AwardTablePool(int32_t seat) {
   if (p > 0) {
     view_->PlaySound("Snd_WinScore", 1, nullptr);
     block->seats[seat].trickPoints += p;
-    if (CPlayerBoard* b = dynamic_cast<CPlayerBoard*>(view_->GetBoard(view_->SeatToViewPos(seat)))) {
+    if (CPlayerBoard* b = BoardAt(view_->SeatToViewPos(seat))) {
       b->UpdateScore();
     }
     block->tablePoints = 0;
@@ -339,7 +347,7 @@ void CScoreArea::AnimateScoreGain(int32_t position, int32_t points) {
   gainCanvas_->SetAlpha(1.0);
   gainCanvas_->Activate();
   gainCanvas_->Refresh();
-  const EventRecord ended = MakeEventRecord(view_->GetId(), kEvScoreGainEnded);
+  const EventRecord ended = MakeEventRecord(GetId(), kEvScoreGainEnded);
   view_->BeginGroup();
   view_->StartPlaySound("Snd_WinScore", 1, nullptr);
   view_->StartMoveTo(gainCanvas_, static_cast<int32_t>(target.x), static_cast<int32_t>(target.y - 60),
@@ -434,7 +442,7 @@ void CScoreArea::ShowHandScores() {
       view_->LayoutSeatCards(s);
     }
     block->seats[s].trickPoints = r.trickPoints[s];
-    if (CPlayerBoard* b = dynamic_cast<CPlayerBoard*>(view_->GetBoard(view_->SeatToViewPos(s)))) {
+    if (CPlayerBoard* b = BoardAt(view_->SeatToViewPos(s))) {
       b->SetScore(r.trickPoints[s]);
     }
     const std::string name = Nickname(app->SeatRecord(s));
@@ -453,10 +461,10 @@ void CScoreArea::ShowHandScores() {
     int32_t flags[kSeats];
     for (int32_t s = 0; s < kSeats; ++s) flags[s] = r.jokerCount[s];
     ShowBirdKing(flags);
-    const EventRecord show = MakeEventRecord(view_->GetId(), kEvShowBirdKingBox);
+    const EventRecord show = MakeEventRecord(GetId(), kEvShowBirdKingBox);
     view_->StartDelay(2000, &show);
   } else {
-    const EventRecord show = MakeEventRecord(view_->GetId(), kEvShowResultBox);
+    const EventRecord show = MakeEventRecord(GetId(), kEvShowResultBox);
     view_->StartDelay(view_->MinActionSteps(), &show);
   }
   block->tablePoints = 0;
@@ -496,9 +504,7 @@ void CScoreArea::DropIn(CanvasObject* box) {
 
 CanvasObject* CScoreArea::ShowResultBox() {
   CTableState* table = Table();
-  if (view_ == nullptr || table == nullptr || !plainBox_.Create(view_, ResultBoxKind::kPlain)) {
-    return nullptr;
-  }
+  if (view_ == nullptr || table == nullptr || !plainBox_.IsMade()) return nullptr;
   ResultBoxRows rows;
   FillRows(rows);
   plainBox_.Draw(*table->GetHandResult(), rows);
@@ -508,9 +514,7 @@ CanvasObject* CScoreArea::ShowResultBox() {
 
 CanvasObject* CScoreArea::ShowBirdKingResultBox() {
   CTableState* table = Table();
-  if (view_ == nullptr || table == nullptr || !birdKingBox_.Create(view_, ResultBoxKind::kBirdKing)) {
-    return nullptr;
-  }
+  if (view_ == nullptr || table == nullptr || !birdKingBox_.IsMade()) return nullptr;
   ResultBoxRows rows;
   FillRows(rows);
   birdKingBox_.Draw(*table->GetHandResult(), rows);

@@ -4,9 +4,12 @@
 // show, the bird-king and prize banners, the chat lines of a hand's scores
 // and the two result boxes (plain and bird-king).
 //
-// The view owns one and makes it in its background step; the view's event
-// handler passes its events to HandleViewEvent first. Everything it reads of a
-// hand comes from the table state's card block and hand result.
+// The view attaches one and makes it in its background step. The area's
+// own timed events (the boxes' show, the bird-king box's drag, the ends of
+// the flying points and of the banners) come to the area itself; the
+// boxes' close, share, plain drag and avatar events go to the view.
+// Everything it reads of a hand comes from the table state's card block
+// and hand result.
 //
 // Portable. User-interface thread only.
 #pragma once
@@ -22,15 +25,16 @@
 #include "table/view/PlayerBoardSmall.h"
 
 class CCardHand;
+class CPlayerBoard;
 class CanvasObject;
 class CardTableView;
 class CTableState;
 class ImageNumber;
 class PictureObject;
 
-// Events to the view: show the result box (30 ms after the scores), the
-// bird-king box (2000 ms after), the flying points ended, the bird-king
-// and prize banners ended.
+// The area's own events: show the result box (30 ms after the scores),
+// the bird-king box (2000 ms after), the flying points ended, the
+// bird-king and prize banners ended.
 constexpr uint32_t kEvShowResultBox = 80000157;
 constexpr uint32_t kEvShowBirdKingBox = 80000158;
 constexpr uint32_t kEvScoreGainEnded = 80000164;
@@ -45,9 +49,11 @@ class CScoreArea : public GameObject {
   ~CScoreArea() override = default;
 
   // Once attached under the view: the pool number, the pen
-  // "DigitPenTong", the bird-king and the prize banners, made under the
-  // view (the engine destroys the area with the view).
+  // "DigitPenTong", the bird-king and prize banners and the two result
+  // boxes (hidden until a hand ends), made under the view (the engine
+  // destroys the area with the view).
   void Create(CardTableView* view);
+  int32_t HandleEvent(EventRecord* record) override;
   // The big-bomb counters the area and the boards read; by default the
   // area's own.
   void UseBombCounters(BigBombScore* counters) {
@@ -57,8 +63,6 @@ class CScoreArea : public GameObject {
   void SetSecondPool(CCardHand* const* cards, int32_t count);
   // The pool number and both boxes for the view's area.
   void Layout();
-  // The view's events for the area; true when taken.
-  bool HandleViewEvent(const EventRecord* record);
 
   // --- Big-bomb counters (4 seats x {筒 points, prizes, big bombs}) ---
   BigBombScore* BombCounters() { return counters_; }
@@ -89,8 +93,7 @@ class CScoreArea : public GameObject {
   void ShowHandScores();
   // The seat's remaining cards face up, laid out card by card.
   void SetSeatCards(int32_t seat, const int32_t* ids, int32_t count);
-  // Draws the box (made at its first use) and drops it in from above the
-  // view; answers its canvas.
+  // Draws the box and drops it in from above the view; answers its canvas.
   CanvasObject* ShowResultBox();
   CanvasObject* ShowBirdKingResultBox();
   void HideResultBoxes();
@@ -108,6 +111,10 @@ class CScoreArea : public GameObject {
   std::function<void(int32_t seat, const char* text)> playVoice;
   // Called when a hand ends while the server's ranking notice is set.
   std::function<void()> refreshRanking;
+
+ protected:
+  // The game's board of a view position (null for another kind).
+  virtual CPlayerBoard* BoardAt(int32_t position) const;
 
  private:
   CTableState* Table() const;
