@@ -315,8 +315,15 @@ void PlayerBoardSmall::ShortenName(const char* source, char* destination, size_t
   if (source == nullptr) return;
   const size_t length = std::strlen(source);
   if (length >= 10 && size >= 11) {
-    std::memcpy(destination, source, 8);
-    std::memcpy(destination + 8, "..", 3);
+    // At most 8 bytes, never half of a double-byte character.
+    size_t cut = 0;
+    while (cut < 8) {
+      const size_t n = static_cast<unsigned char>(source[cut]) >= 0x81 ? 2 : 1;
+      if (cut + n > 8) break;
+      cut += n;
+    }
+    std::memcpy(destination, source, cut);
+    std::memcpy(destination + cut, "..", 3);
   } else {
     std::snprintf(destination, size, "%s", source);
   }

@@ -58,7 +58,8 @@ class PlayerBoardSmall : public ProxyObject {
   // new trick, 0 when it follows, 2 while the cards are not out.
   virtual BoardPoint* GetClockPoint(BoardPoint* out, int32_t flag);
   virtual void AnimateScore(int32_t delta) { (void)delta; }
-  // Texts of 10 bytes or more become their first 8 bytes and "..".
+  // Texts of 10 bytes or more become their first 8 bytes (7 when the
+  // eighth would split a double-byte character) and "..".
   virtual void ShortenName(const char* source, char* destination, size_t size);
   virtual void RefreshScore(int32_t a, int32_t b);
   virtual void SetAutoPlay(int32_t on);

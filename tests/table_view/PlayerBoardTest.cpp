@@ -273,6 +273,26 @@ TEST_F(PlayerBoardTest, CountersFinishMarksAndFireworks) {
   EXPECT_FALSE(b->GetBigBombBox()->IsActive());
 }
 
+TEST_F(PlayerBoardTest, ShortenNameCutsAtACharacter) {
+  CPlayerBoard* b = NewBoard(0, 0);
+  struct Case {
+    const char* source;
+    const char* expected;
+  } const cases[] = {
+      {"abcdefghi", "abcdefghi"},
+      {"abcdefghij", "abcdefgh.."},
+      // Seven single bytes and a double-byte character: the character stays
+      // out whole.
+      {"abcdefg\xCE\xD2xyz", "abcdefg.."},
+      {"\xCE\xD2\xCE\xD2\xCE\xD2\xCE\xD2\xCE\xD2", "\xCE\xD2\xCE\xD2\xCE\xD2\xCE\xD2.."},
+  };
+  for (const Case& c : cases) {
+    char out[32];
+    b->ShortenName(c.source, out, sizeof out);
+    EXPECT_STREQ(c.expected, out) << c.source;
+  }
+}
+
 // --- The chat bubble ---
 
 TEST_F(PlayerBoardTest, BubbleTokens) {
