@@ -9,7 +9,6 @@ namespace {
 
 constexpr uint32_t kPictureChildFlags = 0x1BC0EB;
 constexpr uint32_t kNoTint = 0xFF00FF;
-constexpr uint32_t kMarkTint = 0x50FF0000;
 constexpr int32_t kBadgeMax = 20;
 constexpr double kBadgeZ = 10000.0;
 // The step between the cards shown at the end of a hand.
@@ -56,13 +55,9 @@ void CCardHand::ChooseCardImages() {
 }
 
 void CCardHand::Reset() {
-  index = index2 = cardId = ownerSeat = screenPos = slot2 = -1;
-  count = dealt = moving = raised = strongMark = faceUp = hoverMark = 0;
-  spare[0] = spare[1] = 0;
-  selectTime = 0;
+  CardHandView::Reset();
   arrangedRank = shadowFlag = openHand = badgeCount = handCardHeight = 0;
   kind = kWidgetPile;
-  SetMouseRoutes(false);
 }
 
 int32_t CCardHand::GetHandSpacing() const {
@@ -90,35 +85,6 @@ CardSpot CCardHand::GetDealPosition() {
   p.x = index < kGamePileCards ? W / 2 - smallWidth / 2 - 4 : W / 2 + smallWidth / 2 + 4;
   // Each pile grows 2 pixels downward every 4 cards.
   p.y = H / 2 - smallHeight / 2 + 2 * ((index % kGamePileCards) / 4);
-  p.x += a.left;
-  p.y += a.top;
-  return p;
-}
-
-CardSpot CCardHand::GetHandPosition() {
-  const EngineRect a = Area();
-  const int32_t W = a.right - a.left;
-  const int32_t H = a.bottom - a.top;
-  const double h = picture != nullptr ? picture->GetHeight() : cardHeight;
-  const int32_t s = GetHandSpacing();
-  CardSpot p;
-  switch (screenPos) {
-    case 0: {
-      const int32_t total = s * (count - 1) + cardWidth;
-      // Arranged cards stand one spacing further left: a gap opens between
-      // them and the rest.
-      const int32_t g = arrangedRank > 0 ? 1 : 0;
-      p.x = W / 2 + s * index - s * g + cardWidth / 2 - total / 2;
-      p.y = static_cast<int32_t>(H - h * 0.5 - 44);
-      if (raised) p.y -= 10;
-      CGameClient* app = CGameClient::Current();
-      if (app != nullptr && app->GetMyTable() != 0 && !faceUp) p.x = W / 2;
-      break;
-    }
-    case 1: p.x = static_cast<int32_t>(h * 0.5 + 44); p.y = H / 2; break;
-    case 2: p.x = W / 2; p.y = static_cast<int32_t>(h * 0.5 + 44); break;
-    default: p.x = static_cast<int32_t>(W - (h * 0.5 + 44)); p.y = H / 2; break;
-  }
   p.x += a.left;
   p.y += a.top;
   return p;
@@ -206,17 +172,7 @@ void CCardHand::UpdateLook() {
       break;
     case kWidgetHand:
       if (screenPos == 0) {
-        ShowImage(LargeName(face), frame);
-        if (strongMark) {
-          SetAlpha(0.7);
-          picture->SetTint(kMarkTint);
-        } else if (hoverMark) {
-          SetAlpha(0.9);
-          picture->SetTint(kMarkTint);
-        }
-        picture->SetSize(cardWidth, cardHeight);
-        Place(GetHandPosition());
-        SetZ(10.0 * index + 1001);
+        LookOwnHand(1001.0);
       } else {
         picture->SetAngle(screenPos == 1 ? 270 : (screenPos == 3 ? 90 : 0));
         ShowImage(face ? "牌正面50x68" : "牌背面50x68", frame);
@@ -224,32 +180,18 @@ void CCardHand::UpdateLook() {
         SetZ(10.0 * (100 - index));
       }
       break;
-    case kWidgetPlayed: {
-      ShowImage(LargeName(face), frame);
-      picture->SetAlpha(1.0);
-      SetZ(5240.0 + index - 324.0 * screenPos);
-      const CardSpot p = GetPlayedPosition();
-      posX = p.x;
-      posY = p.y;
-      if (!moving) MoveTo(p.x, p.y);
+    case kWidgetPlayed:
+      LookOnTable(LargeName(face), frame, GetPlayedPosition());
       break;
-    }
-    case kWidgetShown: {
+    case kWidgetShown:
       if (!valid) {
         Deactivate();
         Refresh();
         ApplyBadge();
         return;
       }
-      ShowImage("牌正面71x96", GetFaceFrame(cardId));
-      picture->SetAlpha(1.0);
-      SetZ(5240.0 + index - 324.0 * screenPos);
-      const CardSpot p = GetShownPosition();
-      posX = p.x;
-      posY = p.y;
-      if (!moving) MoveTo(p.x, p.y);
+      LookOnTable("牌正面71x96", GetFaceFrame(cardId), GetShownPosition());
       break;
-    }
     default:
       Deactivate();
       Refresh();

@@ -32,7 +32,6 @@ class CCardHand : public CardHandView {
   // Every field back to its starting value, kind 0 (a pile card), routes off.
   void Reset() override;
   CardSpot GetDealPosition() override;
-  CardSpot GetHandPosition() override;
   int32_t GetHandSpacing() const override;
   int32_t GetOpenSpacing() const override;
   // The spacing of a face-down open hand.
@@ -51,6 +50,12 @@ class CCardHand : public CardHandView {
   int32_t openHand = 0;
   int32_t badgeCount = 0;
   int32_t handCardHeight = 0;
+
+ protected:
+  int32_t HandEdge() const override { return 44; }
+  // Arranged cards stand one spacing further left: a gap opens between
+  // them and the rest.
+  int32_t ArrangedShift() const override { return arrangedRank > 0 ? 1 : 0; }
 
  private:
   void ApplyBadge();

@@ -307,30 +307,9 @@ void CPlayerBoard::SetOffline(int32_t on) {
 void CPlayerBoard::ShowFigure() {
   CGameClient* app = GetApp();
   if (ownFigure_ == nullptr || app == nullptr || app->GetRootScene() == nullptr) return;
-  const PlayerRecord* player = app != nullptr && seat_ >= 0 ? app->SeatRecord(seat_) : nullptr;
-  const int32_t character = player != nullptr ? player->word19 : 0;
-  if (character == 0 || character == 1) return;
-  const std::string name = GetAvatarPicture(character, 3);
-  ImageInfo image;
-  GetResource(&image, name.c_str(), 0);
-  image.offsetX = 0;
-  image.offsetY = 0;
-  image.width = kFigureWidth;
-  image.height = kFigureHeight;
-  ownFigure_->Clear();
-  ownFigure_->DrawImage(&image, 0, 0, 0, 0, 0.0, 1.0);
+  if (!PaintFigure(ownFigure_)) return;
   ownFigure_->Activate();
   ownFigure_->Refresh();
-}
-
-void CPlayerBoard::HideFigure() {
-  if (ownFigure_ == nullptr) return;
-  ownFigure_->Deactivate();
-  ownFigure_->Refresh();
-}
-
-int32_t CPlayerBoard::IsFigureShown() const {
-  return ownFigure_ != nullptr && ownFigure_->IsActive() ? 1 : 0;
 }
 
 void CPlayerBoard::ShowFinishRank(int32_t rank) {
@@ -414,20 +393,25 @@ void CPlayerBoard::AnimateScore(int32_t delta) {
   scoreNumber_->CountTo(scoreNumber_->GetValue() + delta, delta / 5 + 1, 100, &done);
 }
 
+int32_t CPlayerBoard::DrawCounterBox(CanvasObject* box, const char* image, int32_t value) {
+  ImageText* pen = dynamic_cast<ImageText*>(FindByName("DigitPenTong"));
+  box->Clear();
+  ImageInfo icon;
+  GetResource(&icon, image, 0);
+  box->DrawImage(&icon, 0, 0, -1, -1, 0.0, 1.0);
+  char text[16];
+  std::snprintf(text, sizeof(text), "%d", value);
+  if (pen != nullptr) {
+    pen->DrawTo(box, icon.width, kCounterHeight / 2 - pen->GetCellHeight() / 2 - 2, text, 1);
+  }
+  box->Refresh();
+  return icon.width;
+}
+
 void CPlayerBoard::UpdateBigBombCounter() {
   if (bigBombBox_ == nullptr || seat_ < 0 || seat_ >= kSeats) return;
   const int32_t n = bombCounters_ != nullptr ? bombCounters_->seat[seat_].scoreChange : 0;
-  ImageText* pen = dynamic_cast<ImageText*>(FindByName("DigitPenTong"));
-  bigBombBox_->Clear();
-  ImageInfo tong;
-  GetResource(&tong, "bit_tong", 0);
-  bigBombBox_->DrawImage(&tong, 0, 0, -1, -1, 0.0, 1.0);
-  char text[16];
-  std::snprintf(text, sizeof(text), "%d", n);
-  if (pen != nullptr) {
-    pen->DrawTo(bigBombBox_, tong.width, kCounterHeight / 2 - pen->GetCellHeight() / 2 - 2, text, 1);
-  }
-  bigBombBox_->Refresh();
+  DrawCounterBox(bigBombBox_, "bit_tong", n);
   PlaceUpright(bigBombBox_, std::trunc(GetLeft() + 75 + nameRight_ + 10), GetY());
   // While the cards are out the counter shows also at 0.
   if (n == 0 && !CardsOut()) bigBombBox_->Deactivate();
@@ -440,21 +424,12 @@ void CPlayerBoard::UpdatePrizeCounter() {
   const int32_t m = bombCounters_ != nullptr ? bombCounters_->seat[seat_].bonusUnits : 0;
   // A prize count of 0 leaves the box as it was.
   if (m == 0) return;
-  const int32_t n = bombCounters_->seat[seat_].scoreChange;
-  ImageText* pen = dynamic_cast<ImageText*>(FindByName("DigitPenTong"));
-  prizeBox_->Clear();
-  ImageInfo jiang;
-  GetResource(&jiang, "bit_jiang", 0);
-  prizeBox_->DrawImage(&jiang, 0, 0, -1, -1, 0.0, 1.0);
-  char text[16];
-  std::snprintf(text, sizeof(text), "%d", m);
-  if (pen != nullptr) {
-    pen->DrawTo(prizeBox_, jiang.width, kCounterHeight / 2 - pen->GetCellHeight() / 2 - 2, text, 1);
-  }
+  const int32_t width = DrawCounterBox(prizeBox_, "bit_jiang", m);
+  // The box stands after the 筒 counter's digits.
   char points[16];
-  const int32_t digits = std::snprintf(points, sizeof(points), "%d", n);
-  PlaceUpright(prizeBox_, std::trunc(GetLeft() + 75 + 12 * digits + nameRight_ + jiang.width + 10),
-               GetY());
+  const int32_t digits =
+      std::snprintf(points, sizeof(points), "%d", bombCounters_->seat[seat_].scoreChange);
+  PlaceUpright(prizeBox_, std::trunc(GetLeft() + 75 + 12 * digits + nameRight_ + width + 10), GetY());
   prizeBox_->Activate();
   prizeBox_->Refresh();
 }

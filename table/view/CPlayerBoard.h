@@ -52,8 +52,6 @@ class CPlayerBoard : public PlayerBoardSmall {
   void SetAutoPlay(int32_t on) override;
   void SetOffline(int32_t on) override;
   void ShowFigure() override;
-  void HideFigure() override;
-  int32_t IsFigureShown() const override;
 
   // Rank 1 to 4 shows that frame of "名次"; 5 the bird-king mark.
   void ShowFinishRank(int32_t rank);
@@ -106,6 +104,9 @@ class CPlayerBoard : public PlayerBoardSmall {
   static int32_t NextBubbleToken(std::string& buffer, std::string& token);
   void ClearBubbleFaces();
 
+ protected:
+  CanvasObject* FigureCanvas() const override { return ownFigure_; }
+
  private:
   // The table state's seat record word 5 (0 without one).
   int32_t SeatPoints() const;
@@ -113,6 +114,9 @@ class CPlayerBoard : public PlayerBoardSmall {
   bool CardsOut() const;
   // Places a plate child with the board turned to angle 0 for the moment.
   void PlaceUpright(SceneObject* child, double x, double y);
+  // Clears the counter box and draws the icon and the number by the pen
+  // "DigitPenTong"; answers the icon's width.
+  int32_t DrawCounterBox(CanvasObject* box, const char* image, int32_t value);
   void DrawRichBubbleText(const char* text);
   void DrawBubbleTextRun(const std::string& token, int32_t& x, int32_t& y, int32_t wide,
                          int32_t narrow, bool tall);

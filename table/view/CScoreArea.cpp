@@ -502,25 +502,19 @@ void CScoreArea::DropIn(CanvasObject* box) {
   view_->StartMoveTo(box, cx, a.top + (a.bottom - a.top) / 2, 30.0, 20.0, 50.0, nullptr);
 }
 
-CanvasObject* CScoreArea::ShowResultBox() {
+CanvasObject* CScoreArea::ShowBox(CResultBox& box) {
   CTableState* table = Table();
-  if (view_ == nullptr || table == nullptr || !plainBox_.IsMade()) return nullptr;
+  if (view_ == nullptr || table == nullptr || !box.IsMade()) return nullptr;
   ResultBoxRows rows;
   FillRows(rows);
-  plainBox_.Draw(*table->GetHandResult(), rows);
-  DropIn(plainBox_.GetCanvas());
-  return plainBox_.GetCanvas();
+  box.Draw(*table->GetHandResult(), rows);
+  DropIn(box.GetCanvas());
+  return box.GetCanvas();
 }
 
-CanvasObject* CScoreArea::ShowBirdKingResultBox() {
-  CTableState* table = Table();
-  if (view_ == nullptr || table == nullptr || !birdKingBox_.IsMade()) return nullptr;
-  ResultBoxRows rows;
-  FillRows(rows);
-  birdKingBox_.Draw(*table->GetHandResult(), rows);
-  DropIn(birdKingBox_.GetCanvas());
-  return birdKingBox_.GetCanvas();
-}
+CanvasObject* CScoreArea::ShowResultBox() { return ShowBox(plainBox_); }
+
+CanvasObject* CScoreArea::ShowBirdKingResultBox() { return ShowBox(birdKingBox_); }
 
 void CScoreArea::HideResultBoxes() {
   for (CResultBox* box : {&plainBox_, &birdKingBox_}) {

@@ -124,6 +124,7 @@ class CScoreArea : public GameObject {
   void ClearPoolNumber();
   void FillRows(ResultBoxRows& rows) const;
   void DropIn(CanvasObject* box);
+  CanvasObject* ShowBox(CResultBox& box);
   void PlaceBanner(PictureObject* banner, uint32_t endCode);
 
   CardTableView* view_ = nullptr;

@@ -96,6 +96,14 @@ class PlayerBoardSmall : public ProxyObject {
   // Frame of the status icon's pulse or still badge.
   void StartPulse(const char* imageName, int32_t cycles);
   void StatusIconOff();
+  // The canvas the character figure stands in (the game's board has its
+  // own).
+  virtual CanvasObject* FigureCanvas() const { return figure_; }
+  // The seat's character id (0 without a player record).
+  int32_t SeatCharacter() const;
+  // Fills the canvas with the seat's 135 x 270 character figure; false
+  // (nothing drawn) for character 0 or 1.
+  bool PaintFigure(CanvasObject* canvas);
 
   int32_t turnMark_ = 0;
   int32_t seat_ = -1;

@@ -118,7 +118,9 @@ TEST_F(ScoreAreaTest, HandScoresGoToTheChatWithPaddedEscapedNames) {
   // The boards and the seats' records take the result's board scores.
   for (int s = 0; s < 4; ++s) {
     EXPECT_EQ(10 * s, Block()->seats[s].trickPoints) << s;
-    if (s > 0) EXPECT_EQ(10 * s, area->boards[view->SeatToViewPos(s)]->GetScoreNumber()->GetValue());
+    if (s > 0) {
+      EXPECT_EQ(10 * s, area->boards[view->SeatToViewPos(s)]->GetScoreNumber()->GetValue());
+    }
   }
 }
 
@@ -220,8 +222,12 @@ TEST_F(ScoreAreaTest, WinMarkFollowsTheOwnResultPointsInTheBirdKingBox) {
     const auto mark = Region(box, 456, 238, 30, 20);
     auto& same = c.won ? won[plain] : lost[plain];
     auto& other = c.won ? lost[plain] : won[plain];
-    if (!same.empty()) EXPECT_EQ(same, mark) << c.points << "/" << c.silver;
-    if (!other.empty()) EXPECT_NE(other, mark) << c.points << "/" << c.silver;
+    if (!same.empty()) {
+      EXPECT_EQ(same, mark) << c.points << "/" << c.silver;
+    }
+    if (!other.empty()) {
+      EXPECT_NE(other, mark) << c.points << "/" << c.silver;
+    }
     same = mark;
   }
 }
