@@ -210,13 +210,15 @@ bool CCardHand::BadgeShown() const {
 
 void CCardHand::ApplyBadge() {
   if (badge == nullptr || picture == nullptr) return;
+  // Drawing the number costs more than the rest of the look: only a
+  // changed value is drawn again.
   if (!BadgeShown()) {
-    badge->SetValue(0);
+    if (badge->GetValue() != 0) badge->SetValue(0);
     badge->Deactivate();
     badge->Refresh();
     return;
   }
-  badge->SetValue(badgeCount);
+  if (badge->GetValue() != badgeCount) badge->SetValue(badgeCount);
   // 3 pixels inside the lower left corner of the card.
   badge->MoveTo(picture->GetLeft() + badge->GetWidth() / 2 + 3,
                 picture->GetBottom() - badge->GetHeight() / 2 - 3);
