@@ -592,6 +592,7 @@ void GameServer::OnEnterTable(Connection& c, const ClientRequest& r) {
   table->SendRoster(c.id);
   SERVER_LOG("conn %llu: user %d seated at table %d seat %d",
              (unsigned long long)c.id, c.userId, table->Id(), seat);
+  if (config_.autoReady) table->Ready(seat);
 }
 
 void GameServer::OnThrow(Connection& c, const ClientRequest& r) {

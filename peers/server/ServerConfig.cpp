@@ -29,7 +29,7 @@ const char* ServerUsage() {
          "  [--unfinished-timeout-ms N] [--unfinished-bound BYTES]\n"
          "  [--output-pause BYTES] [--output-drop BYTES] [--read-budget BYTES]\n"
          "  [--forced-exit] [--log-requests] [--log-max-bytes N] [--log-keep N]\n"
-         "  [--match] [--match-start-ms N] [--match-rounds N]\n"
+         "  [--auto-ready] [--match] [--match-start-ms N] [--match-rounds N]\n"
          "  [--match-round-gap-ms N] [--match-advancing N]\n";
 }
 
@@ -62,6 +62,10 @@ bool ParseServerArgs(int argc, char** argv, ServerConfig* c,
     }
     if (strcmp(name, "--forced-exit") == 0) {
       c->forcedExit = true;
+      continue;
+    }
+    if (strcmp(name, "--auto-ready") == 0) {
+      c->autoReady = true;
       continue;
     }
     if (strcmp(name, "--match") == 0) {

@@ -20,6 +20,9 @@ struct ServerConfig {
   // 201125 during a hand grants a forced exit (the leaver is settled) instead
   // of refusing it.
   bool forcedExit = false;
+  // A client seated at a table is marked ready at once (the system tests'
+  // tables, where the client program does not get ready by itself).
+  bool autoReady = false;
   // Match mode (--match): one match on the server's clock, counted from
   // its start; each round every player plays one hand at a match table of
   // its own with bots.
