@@ -1,7 +1,7 @@
 #include "client/CGameApp.h"
 
-#include "table/dialogs/CMatchReplayRecorder.h"
-#include "table/dialogs/CReplayRecorder.h"
+#include "table/dialogs/replay/CMatchReplayRecorder.h"
+#include "table/dialogs/replay/CReplayRecorder.h"
 
 #include <mmsystem.h>
 #include <shellapi.h>

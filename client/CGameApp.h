@@ -15,7 +15,7 @@
 #include "client/ClientPlatformWin32.h"
 #include "client/SignRequests.h"
 #include "client/WaitDialog.h"
-#include "table/dialogs/ReplayPlatformWin32.h"
+#include "table/dialogs/replay/ReplayPlatformWin32.h"
 #include "table/frame/GameFrame.h"
 #include "platform/mfc/WinThread.h"
 

@@ -18,8 +18,8 @@
 #include "engine/core/util/CompressBuffer.h"
 #include "engine/core/util/EngineDesktop.h"
 #include "engine/core/util/GameCore.h"
-#include "table/dialogs/CReplayRecorder.h"
-#include "table/dialogs/ReplayPlatform.h"
+#include "table/dialogs/replay/CReplayRecorder.h"
+#include "table/dialogs/replay/ReplayPlatform.h"
 
 namespace {
 

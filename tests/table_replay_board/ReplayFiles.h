@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "table/dialogs/ReplayStream.h"
+#include "table/dialogs/replay/ReplayStream.h"
 
 struct TestRecord {
   int32_t time;

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "peers/server/ServerConfig.h"
-#include "table/dialogs/ReplayFormat.h"
+#include "table/dialogs/replay/ReplayFormat.h"
 #include "tests/server/HandPlayer.h"
 #include "tests/server/ServerHarness.h"
 #include "tests/server/TestClient.h"

@@ -1,7 +1,7 @@
 // Where replays are saved: path parts made safe from what the hall and the
 // server name, the file name's time, the folder of the chat line, and the
 // board's save path with the files it leaves beside it.
-#include "table/dialogs/ReplaySavePath.h"
+#include "table/dialogs/replay/ReplaySavePath.h"
 #include "tests/table_replay_board/ReplayBoardFixture.h"
 
 namespace {
