@@ -21,6 +21,7 @@
 #include "net/QefLog.h"
 #include "net/QefNet.h"
 #include "platform/mfc/Dialog.h"
+#include "table/dialogs/UrlQuery.h"
 #include "table/frame/FrameDesktopWin32.h"
 #include "table/view/CMainGameView.h"
 
@@ -390,9 +391,7 @@ std::string CGameApp::BuildSignedUrl(const char* address, int sign) {
   if (!sign) return url;
   char query[320];
   std::snprintf(query, sizeof(query), "uid=%d&sign=%s", GetUserId(), RequestHallSign().c_str());
-  url += url.find('?') == std::string::npos ? "?" : "&";
-  url += query;
-  return url;
+  return AppendUrlQuery(url, query);
 }
 
 void CGameApp::OpenUrlInThread(const char* address, int sign) {
@@ -408,6 +407,11 @@ void CGameApp::OpenUrlInThread(const char* address, int sign) {
   if (job == nullptr) return;
   job->window = HandleToULong(GetMainHwnd());
   std::string url = BuildSignedUrl(address, sign);
+  // The address goes to the shell as one quoted argument: a quote inside
+  // it would end that argument.
+  for (size_t at = url.find('"'); at != std::string::npos; at = url.find('"', at)) {
+    url.replace(at, 1, "%22");
+  }
   std::strncpy(job->address, url.c_str(), kUrlJobText - 1);
   HANDLE thread = ::CreateThread(nullptr, 0, OpenUrlThread, job, 0, nullptr);
   if (thread == nullptr) {

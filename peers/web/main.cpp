@@ -89,8 +89,10 @@ class RequestLog {
   void Write(const httplib::Request& req, int status, size_t bytes) {
     std::lock_guard<std::mutex> lock(mutex_);
     FILE* out = file_ ? file_ : stderr;
+    // The request target as sent: path and query.
+    const std::string& target = req.target.empty() ? req.path : req.target;
     std::fprintf(out, "%s %s %s %d %zu\n", req.remote_addr.c_str(),
-                 req.method.c_str(), req.path.c_str(), status, bytes);
+                 req.method.c_str(), target.c_str(), status, bytes);
     std::fflush(out);
   }
 
