@@ -7,12 +7,6 @@
 
 namespace {
 
-std::string Lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 // Answers for a control whose services were never set: nothing is signed
 // or sent.
@@ -66,7 +60,7 @@ void CAdvertHtmlCtrl::OnBeforeNavigate2(LPCSTR url, DWORD flags, LPCSTR targetFr
   const LinkTaken taken = command->Execute();
   if (taken == LinkTaken::kNo) {
     delete command;
-    if (Lower(url ? url : "").find("navcancl.") != std::string::npos) loadFailed_ = 1;
+    if (LowerAscii(url ? url : "").find("navcancl.") != std::string::npos) loadFailed_ = 1;
     CFixHtmlView::OnBeforeNavigate2(url, flags, targetFrame, postData, headers, cancel);
     return;
   }
@@ -76,7 +70,7 @@ void CAdvertHtmlCtrl::OnBeforeNavigate2(LPCSTR url, DWORD flags, LPCSTR targetFr
 
 void CAdvertHtmlCtrl::OnDocumentComplete(LPCSTR url) {
   const std::string address = url ? url : "";
-  if (!address.empty() && Lower(address).find("about:blank") == std::string::npos &&
+  if (!address.empty() && LowerAscii(address).find("about:blank") == std::string::npos &&
       loadFailed_ == 0) {
     loaded_ = 1;
   }

@@ -5,6 +5,7 @@
 
 #include "net/QefCipherBuffer.h"
 #include "net/QefLog.h"
+#include "table/dialogs/UrlQuery.h"
 
 namespace {
 
@@ -12,12 +13,6 @@ namespace {
 // for one block more.
 constexpr size_t kDecipheredSize = kDomainRecordSize + kQefCipherBlockSize;
 
-std::string Lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 }  // namespace
 
@@ -35,7 +30,7 @@ std::vector<std::string> ReadDomainList(const uint8_t* data, size_t size,
     }
     const void* nul = std::memchr(plain, 0, kDomainRecordSize);
     const size_t n = nul ? static_cast<const uint8_t*>(nul) - plain : kDomainRecordSize;
-    list.push_back(Lower(std::string(reinterpret_cast<const char*>(plain), n)));
+    list.push_back(LowerAscii(std::string(reinterpret_cast<const char*>(plain), n)));
   }
   return list;
 }

@@ -5,16 +5,6 @@
 
 namespace {
 
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
-  size_t i = 0;
-  for (; prefix[i] != '\0'; ++i) {
-    if (i >= text.size()) return false;
-    char a = text[i];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-    if (a != prefix[i]) return false;
-  }
-  return true;
-}
 
 bool EqualsNoCase(const std::string& text, const char* other) {
   return StartsWithNoCase(text, other) && text.size() == std::string(other).size();

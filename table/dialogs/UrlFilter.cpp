@@ -2,27 +2,7 @@
 
 #include <algorithm>
 
-namespace {
-
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
-  size_t i = 0;
-  for (; prefix[i] != '\0'; ++i) {
-    if (i >= text.size()) return false;
-    char a = text[i];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-    if (a != prefix[i]) return false;
-  }
-  return true;
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
-}  // namespace
+#include "table/dialogs/UrlQuery.h"
 
 std::string UrlFilterHost(const std::string& url) {
   std::string host = StartsWithNoCase(url, "http://") ? url.substr(7) : url;
@@ -31,7 +11,7 @@ std::string UrlFilterHost(const std::string& url) {
 
 bool IsUrlAllowedBy(const std::string& url,
                     const std::function<size_t(std::vector<std::string>*)>& loadList) {
-  const std::string host = Lower(UrlFilterHost(url));
+  const std::string host = LowerAscii(UrlFilterHost(url));
   if (host.empty()) return false;
   if (StartsWithNoCase(host, "javascript:")) return true;
   std::vector<std::string> list;

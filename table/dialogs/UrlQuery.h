@@ -20,5 +20,10 @@ std::string PercentEncodeQueryValue(const std::string& value);
 // (a signed address carries the user's sign in its query).
 std::string AddressForLog(const std::string& url);
 
+// Whether text starts with prefix (lower-case ASCII), letter case ignored.
+bool StartsWithNoCase(const std::string& text, const char* prefix);
+// text with ASCII letters lower-cased (other bytes, GBK ones included, kept).
+std::string LowerAscii(std::string text);
+
 // value without the blanks, carriage returns and line feeds around it.
 std::string TrimLineEnds(const std::string& value);
