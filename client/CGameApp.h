@@ -143,7 +143,7 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost {
   }
 
   // --- Game pieces (the game's class supplies them) ---
-  virtual CGameServerConn* GetServerConnection() { return nullptr; }
+  CGameServerConn* GetServerConnection() override { return nullptr; }
   virtual CGameTableEvents* GetNotifyHandler() { return nullptr; }
   // The id of the current server connection (head word 3 of its records).
   virtual int32_t GetConnectionId() const { return 0; }
@@ -156,6 +156,9 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost {
   void BringMainWindowToFront() override;
   void ShowTextAndClose(const char* text) override;
   void SetMainWindowTitle(const char* title) override;
+  void RequestMainWindowClose() override { PostToMainWindow(WM_CLOSE); }
+  void FlashMainWindow() override;
+  void ShowInformationBox(const char* text) override;
 
   // --- Registry ---
   void RegisterReplayFileType();
@@ -204,7 +207,7 @@ class CReplayGameApp : public CGameApp {
   virtual void OnNetworkFailure();
   // Plays the "sound" resource when sound effects are on.
   virtual void PlaySoundResource(int id, UINT flags);
-  virtual int GetSoundEffectFlag() const { return 0; }
+  int GetSoundEffectFlag() const override { return 0; }
 
  private:
   std::string replayFilePath_;

@@ -37,11 +37,20 @@ std::string Trimmed(std::string text) {
 
 }  // namespace
 
+namespace {
+CGameClient* g_current = nullptr;
+}  // namespace
+
 CGameClient::CGameClient(IClientPlatform& platform) : platform_(platform) {
   std::memset(&matchList_, 0, sizeof(matchList_));
+  g_current = this;
 }
 
-CGameClient::~CGameClient() = default;
+CGameClient::~CGameClient() {
+  if (g_current == this) g_current = nullptr;
+}
+
+CGameClient* CGameClient::Current() { return g_current; }
 
 CMainGameView* CGameClient::GetMainGameView() const {
   if (root_ == nullptr) return nullptr;
