@@ -16,6 +16,7 @@
 #include "client/ClientUtil.h"
 #include "client/HallCipher.h"
 #include "client/HallRecords.h"
+#include "client/WebAddressOpen.h"
 #include "engine/core/host/LumenvarWnd.h"
 #include "net/QefKeySettings.h"
 #include "net/QefLog.h"
@@ -49,13 +50,7 @@ bool IsWebAddress(const char* address) {
 
 DWORD WINAPI OpenUrlThread(LPVOID param) {
   UrlOpenJob* job = static_cast<UrlOpenJob*>(param);
-  // One quoted argument: the address cannot add arguments of its own.
-  std::string quoted = std::string("\"") + job->address + "\"";
-  HINSTANCE r = ::ShellExecuteA(nullptr, nullptr, "iexplore", quoted.c_str(), nullptr,
-                                SW_SHOWNORMAL);
-  if (reinterpret_cast<INT_PTR>(r) <= 32) {
-    ::ShellExecuteA(nullptr, "open", job->address, nullptr, nullptr, SW_SHOWNORMAL);
-  }
+  ShellOpenWebAddress(job->address);
   HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(job->window));
   if (!::IsWindow(window) ||
       !::PostMessageA(window, kWmUrlOpened, reinterpret_cast<WPARAM>(job), 0)) {
@@ -407,11 +402,6 @@ void CGameApp::OpenUrlInThread(const char* address, int sign) {
   if (job == nullptr) return;
   job->window = HandleToULong(GetMainHwnd());
   std::string url = BuildSignedUrl(address, sign);
-  // The address goes to the shell as one quoted argument: a quote inside
-  // it would end that argument.
-  for (size_t at = url.find('"'); at != std::string::npos; at = url.find('"', at)) {
-    url.replace(at, 1, "%22");
-  }
   std::strncpy(job->address, url.c_str(), kUrlJobText - 1);
   HANDLE thread = ::CreateThread(nullptr, 0, OpenUrlThread, job, 0, nullptr);
   if (thread == nullptr) {

@@ -31,6 +31,8 @@ class CInternetFile {
   HINTERNET handle_;
 };
 
+class CHttpConnection;
+
 class CInternetSession {
  public:
   // No agent name, the system's pre-configured access, no proxy names.
@@ -42,6 +44,11 @@ class CInternetSession {
   // Opens the address (INTERNET_FLAG_* flags); the caller deletes the
   // file. Throws CInternetException when it cannot be opened.
   CInternetFile* OpenURL(LPCSTR url, DWORD flags);
+  // A connection to an HTTP server; the caller deletes it; null when it
+  // cannot be made.
+  CHttpConnection* GetHttpConnection(LPCSTR server, INTERNET_PORT port);
+  // INTERNET_OPTION_* of the session (the time-outs, in milliseconds).
+  BOOL SetOption(DWORD option, DWORD value);
   void Close();
 
  private:
