@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/mfc/HtmlReader.h"
+#include "platform/mfc/HttpConnection.h"
 
 namespace {
 
@@ -117,18 +118,11 @@ void BuildPage(CHtmlView::Fetch* f, const std::string& body, const std::string& 
 }
 
 void RunFetch(CHtmlView::Fetch* f) {
-  URL_COMPONENTSA parts = {};
-  parts.dwStructSize = sizeof(parts);
-  char host[256] = {};
-  char path[2048] = {};
-  char extra[2048] = {};
-  parts.lpszHostName = host;
-  parts.dwHostNameLength = sizeof(host);
-  parts.lpszUrlPath = path;
-  parts.dwUrlPathLength = sizeof(path);
-  parts.lpszExtraInfo = extra;
-  parts.dwExtraInfoLength = sizeof(extra);
-  if (!::InternetCrackUrlA(f->url.c_str(), 0, 0, &parts)) {
+  DWORD service = 0;
+  std::string host;
+  std::string object;
+  INTERNET_PORT port = 0;
+  if (!AfxParseURL(f->url.c_str(), service, host, object, port)) {
     f->error = ::GetLastError();
     return;
   }
@@ -143,18 +137,16 @@ void RunFetch(CHtmlView::Fetch* f) {
   ::InternetSetOptionA(session.h, INTERNET_OPTION_SEND_TIMEOUT, &timeout, sizeof(timeout));
   ::InternetSetOptionA(session.h, INTERNET_OPTION_RECEIVE_TIMEOUT, &timeout, sizeof(timeout));
   NetHandle connection;
-  connection.h = ::InternetConnectA(session.h, host, parts.nPort, nullptr, nullptr,
+  connection.h = ::InternetConnectA(session.h, host.c_str(), port, nullptr, nullptr,
                                     INTERNET_SERVICE_HTTP, 0, 0);
   if (!connection.h) {
     f->error = ::GetLastError();
     return;
   }
-  std::string object = std::string(path) + extra;
-  if (object.empty()) object = "/";
   DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE |
                 INTERNET_FLAG_NO_AUTO_REDIRECT | INTERNET_FLAG_NO_COOKIES |
                 INTERNET_FLAG_NO_UI;
-  if (parts.nScheme == INTERNET_SCHEME_HTTPS) flags |= INTERNET_FLAG_SECURE;
+  if (service == AFX_INET_SERVICE_HTTPS) flags |= INTERNET_FLAG_SECURE;
   NetHandle request;
   request.h = ::HttpOpenRequestA(connection.h, f->post.empty() ? "GET" : "POST", object.c_str(),
                                  nullptr, nullptr, nullptr, flags, 0);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "tests/peers_web/WebFixture.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -69,25 +71,6 @@ TEST(ImageUpload, FaultsAreRefused) {
     EXPECT_NE("", CheckImageUpload(c.type, length, c.body, &upload)) << c.what;
     EXPECT_TRUE(upload.fileName.empty()) << c.what;
   }
-}
-
-std::string WebDir() {
-  const char* dir = std::getenv("QEF_WEB_DIR");
-  return dir ? dir : "";
-}
-
-int WebPort() {
-  std::ifstream in(WebDir() + "/port");
-  int port = 0;
-  in >> port;
-  return port;
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 TEST(ImageUploadService, StoresTheUploadAndAnswersItsAddress) {

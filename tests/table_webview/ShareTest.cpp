@@ -7,8 +7,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,41 +14,9 @@
 #include "engine/core/util/FileUtil.h"
 #include "table/dialogs/CImageUploader.h"
 #include "table/dialogs/TableShare.h"
-
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include "tests/table_webview/WebViewFixture.h"
 
 namespace {
-
-std::string Dir() {
-  const char* d = std::getenv("QEF_WEBVIEW_DIR");
-  return d ? d : ".";
-}
-
-// The same folder with backslashes (the share's folder tests walk them).
-std::string WinDir() {
-  std::string d = Dir();
-  for (char& c : d)
-    if (c == '/') c = '\\';
-  return d;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string Base() {
-  std::string port = ReadFile(Dir() + "/port");
-  while (!port.empty() && (port.back() == '\n' || port.back() == '\r')) port.pop_back();
-  return "http://127.0.0.1:" + port;
-}
 
 std::string CatcherPath() {
   const char* p = std::getenv("QEF_URL_CATCHER");
@@ -82,25 +48,6 @@ LRESULT CALLBACK TableProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     return 0;
   }
   return ::DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-void Pump(DWORD ms) {
-  const DWORD start = ::GetTickCount();
-  while (::GetTickCount() - start < ms) {
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
-    ::Sleep(20);
-  }
-}
-
-template <class Ok>
-bool WaitFor(Ok ok, DWORD timeoutMs = 15000) {
-  const DWORD start = ::GetTickCount();
-  while (!ok()) {
-    if (::GetTickCount() - start > timeoutMs) return false;
-    Pump(50);
-  }
-  return true;
 }
 
 std::vector<char> Record(const std::string& page, const std::string& picture) {
@@ -145,13 +92,10 @@ TEST_F(ShareTest, TheResultBoxIsUploadedAndTheSharePageReachesTheBrowser) {
   ASSERT_TRUE(SaveShareScreenshot(context_));
   const std::string file = ShareFilePath(context_);
   EXPECT_EQ(WinDir() + "\\share\\tempforqzone\\hwmb_1001.jpg", file);
-  int w = 0, h = 0, n = 0;
-  stbi_uc* pixels = stbi_load(file.c_str(), &w, &h, &n, 3);
-  ASSERT_NE(nullptr, pixels);
-  EXPECT_EQ(200, w);
-  EXPECT_EQ(150, h);
-  EXPECT_NEAR(220, pixels[(75 * w + 100) * 3 + 2], 16);  // the box's blue
-  stbi_image_free(pixels);
+  const Picture box = LoadPicture(file);
+  ASSERT_EQ(200, box.width);
+  ASSERT_EQ(150, box.height);
+  EXPECT_NEAR(220, box.At(100, 75)[2], 16);  // the box's blue
 
   const std::string answer = UploadShareScreenshot(context_, 470, 1);
   const std::string prefix = Base() + "/img/";
@@ -163,7 +107,7 @@ TEST_F(ShareTest, TheResultBoxIsUploadedAndTheSharePageReachesTheBrowser) {
   const std::vector<char> record = Record("http://page.test/game", "http://pic.test/g.jpg");
   ASSERT_TRUE(ShareToSocial(context_, record.data(), record.size(), answer,
                             [](const std::string& a) { ShellOpenWebAddress(a.c_str()); }));
-  ASSERT_TRUE(WaitFor([&] { return Caught().size() > caughtBefore; })) << Caught();
+  ASSERT_TRUE(PumpUntil([&] { return Caught().size() > caughtBefore; })) << Caught();
   const std::string line = Caught().substr(caughtBefore);
   const std::string link = answer.substr(0, answer.size() - 2);
   const char* keys[] = {"\"http://share.test/cgi-bin/qzshare/cgi_qzshare_onekey?url=http://page.test/game",
@@ -198,13 +142,10 @@ TEST_F(ShareTest, ADeadServiceLeavesThePictureAlone) {
 TEST_F(ShareTest, WithoutAResultBoxTheTableWindowIsTaken) {
   context_.hasResultBox = false;
   ASSERT_TRUE(SaveShareScreenshot(context_));
-  int w = 0, h = 0, n = 0;
-  stbi_uc* pixels = stbi_load(ShareFilePath(context_).c_str(), &w, &h, &n, 3);
-  ASSERT_NE(nullptr, pixels);
-  EXPECT_EQ(300, w);
-  EXPECT_EQ(220, h);
-  EXPECT_NEAR(160, pixels[(210 * w + 290) * 3 + 1], 16);  // the table's green
-  stbi_image_free(pixels);
+  const Picture table = LoadPicture(ShareFilePath(context_));
+  ASSERT_EQ(300, table.width);
+  ASSERT_EQ(220, table.height);
+  EXPECT_NEAR(160, table.At(290, 210)[1], 16);  // the table's green
 }
 
 TEST(ImageUploader, RefusalsSendNothing) {

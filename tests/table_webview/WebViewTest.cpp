@@ -6,9 +6,6 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,51 +13,9 @@
 #include "table/dialogs/CAdvertHtmlCtrl.h"
 #include "table/dialogs/ScreenCapture.h"
 #include "table/dialogs/UrlQuery.h"
-
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include "tests/table_webview/WebViewFixture.h"
 
 namespace {
-
-std::string Dir() {
-  const char* d = std::getenv("QEF_WEBVIEW_DIR");
-  return d ? d : ".";
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string Base() {
-  std::string port = ReadFile(Dir() + "/port");
-  while (!port.empty() && (port.back() == '\n' || port.back() == '\r')) port.pop_back();
-  return "http://127.0.0.1:" + port;
-}
-
-std::string WebLog() { return ReadFile(Dir() + "/web.log"); }
-
-// Runs the message loop until ok holds or the time runs out.
-template <class Ok>
-bool PumpUntil(Ok ok, DWORD timeoutMs = 15000) {
-  const DWORD start = ::GetTickCount();
-  for (;;) {
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageA(&msg);
-    }
-    if (ok()) return true;
-    if (::GetTickCount() - start > timeoutMs) return false;
-    ::Sleep(20);
-  }
-}
 
 // The hall's window: what the link commands post to it.
 std::vector<std::pair<UINT, WPARAM>> g_hallMessages;
@@ -205,14 +160,14 @@ TEST_F(WebViewTest, LinkSchemes) {
   ASSERT_TRUE(control_.GetHtmlDocument()->ClickLink(LinkIndex("changeclothing")));
   ASSERT_TRUE(control_.GetHtmlDocument()->ClickLink(LinkIndex("memberclose")));
   ASSERT_TRUE(PumpUntil([&] { return !g_hallMessages.empty(); }));
-  PumpUntil([] { return false; }, 300);
+  Pump(300);
   ASSERT_EQ(1u, g_hallMessages.size());
   EXPECT_EQ(kWmHallChangeClothing, g_hallMessages[0].first);
   EXPECT_EQ(1001u, g_hallMessages[0].second);
   // An unlisted host is never asked.
   ASSERT_TRUE(control_.GetHtmlDocument()->ClickLink(LinkIndex("127.0.0.2")));
   EXPECT_FALSE(control_.GetBusy());
-  PumpUntil([] { return false; }, 500);
+  Pump(500);
   EXPECT_EQ(std::string::npos, WebLog().find("unlisted.html"));
   EXPECT_EQ(Base() + "/adv.html", control_.GetLocationURL());
   // A link clicked by its text reaches the server.
@@ -254,34 +209,29 @@ TEST_F(WebViewTest, OtherSchemesLoadNothing) {
   control_.Navigate("file:///C:/windows/win.ini");
   EXPECT_FALSE(control_.GetBusy());
   EXPECT_EQ(nullptr, control_.GetHtmlDocument());
-  PumpUntil([] { return false; }, 300);
+  Pump(300);
   EXPECT_EQ(before, WebLog().size());
 }
 
 TEST_F(WebViewTest, CapturesDecodeToTheirSize) {
   ASSERT_TRUE(Load("/adv.html"));
-  PumpUntil([] { return false; }, 200);
+  Pump(200);
   const std::string desktop = Dir() + "/desktop.jpg";
   ASSERT_TRUE(CaptureDesktopToJpeg(desktop.c_str(), 75));
-  int w = 0, h = 0, n = 0;
-  uint8_t* pixels = stbi_load(desktop.c_str(), &w, &h, &n, 3);
-  ASSERT_NE(nullptr, pixels);
-  EXPECT_EQ(::GetSystemMetrics(SM_CXSCREEN), w);
-  EXPECT_EQ(::GetSystemMetrics(SM_CYSCREEN), h);
-  stbi_image_free(pixels);
+  const Picture whole = LoadPicture(desktop);
+  EXPECT_EQ(::GetSystemMetrics(SM_CXSCREEN), whole.width);
+  EXPECT_EQ(::GetSystemMetrics(SM_CYSCREEN), whole.height);
   // A rectangle of the frame window, cut at the screen's edges; the page's
   // white shows inside it.
   const std::string part = Dir() + "/part.jpg";
   ASSERT_TRUE(CaptureWindowToJpeg(frame_, RECT{-20, -30, 200, 150}, part.c_str(), 75));
-  pixels = stbi_load(part.c_str(), &w, &h, &n, 3);
-  ASSERT_NE(nullptr, pixels);
-  EXPECT_EQ(200, w);
-  EXPECT_EQ(150, h);
-  const uint8_t* inside = pixels + (static_cast<size_t>(140) * w + 190) * 3;
+  const Picture cut = LoadPicture(part);
+  ASSERT_EQ(200, cut.width);
+  ASSERT_EQ(150, cut.height);
+  const uint8_t* inside = cut.At(190, 140);
   EXPECT_GT(inside[0], 200);
   EXPECT_GT(inside[1], 200);
   EXPECT_GT(inside[2], 200);
-  stbi_image_free(pixels);
   // An empty rectangle writes nothing.
   const std::string none = Dir() + "/none.jpg";
   std::remove(none.c_str());
