@@ -18,19 +18,6 @@
 
 namespace {
 
-std::string CatcherPath() {
-  const char* p = std::getenv("QEF_URL_CATCHER");
-  std::string path = p ? p : "";
-  for (char& c : path)
-    if (c == '/') c = '\\';
-  return path;
-}
-
-std::string Caught() {
-  const std::string exe = CatcherPath();
-  return ReadFile(exe.substr(0, exe.rfind('\\') + 1) + "caught.txt");
-}
-
 LRESULT CALLBACK TableProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_PAINT) {
     PAINTSTRUCT ps;
@@ -86,7 +73,7 @@ class ShareTest : public ::testing::Test {
 };
 
 TEST_F(ShareTest, TheResultBoxIsUploadedAndTheSharePageReachesTheBrowser) {
-  ASSERT_FALSE(CatcherPath().empty());
+  ASSERT_NE(nullptr, std::getenv("QEF_URL_CATCHER"));
   const size_t caughtBefore = Caught().size();
 
   ASSERT_TRUE(SaveShareScreenshot(context_));

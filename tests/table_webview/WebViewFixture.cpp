@@ -38,6 +38,14 @@ std::string Base() {
 
 std::string WebLog() { return ReadFile(Dir() + "/web.log"); }
 
+std::string Caught() {
+  const char* p = std::getenv("QEF_URL_CATCHER");
+  std::string exe = p ? p : "";
+  for (char& c : exe)
+    if (c == '/') c = '\\';
+  return ReadFile(exe.substr(0, exe.rfind('\\') + 1) + "caught.txt");
+}
+
 void Pump(DWORD ms) {
   const DWORD start = ::GetTickCount();
   do {

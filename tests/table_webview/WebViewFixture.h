@@ -16,6 +16,10 @@ std::string ReadFile(const std::string& path);
 std::string Base();
 std::string WebLog();
 
+// What the URL catcher (QEF_URL_CATCHER, the browser program beside the
+// test) has written so far: one command line a start.
+std::string Caught();
+
 // Runs the message loop for ms.
 void Pump(DWORD ms);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/HallRecords.h"
+#include "client/WebAddressOpen.h"
 #include "table/dialogs/CAdvertHtmlCtrl.h"
 #include "table/dialogs/ScreenCapture.h"
 #include "table/dialogs/UrlQuery.h"
@@ -39,8 +40,11 @@ class TestServices : public LinkServices {
   std::string BuildSignedUrl(const std::string& address, bool sign) override {
     return sign ? AppendUrlQuery(address, "uid=1001&sign=TESTSIGN") : address;
   }
+  // As the application does, without its wait text and thread: the
+  // signed address goes to the client's opener, and so to the catcher.
   void OpenUrlInThread(const std::string& address, bool sign) override {
     opened.emplace_back(address, sign);
+    ShellOpenWebAddress(BuildSignedUrl(address, sign).c_str());
   }
 };
 
@@ -146,6 +150,7 @@ TEST_F(WebViewTest, APageShowsItsTitleAndLinks) {
 }
 
 TEST_F(WebViewTest, LinkSchemes) {
+  const size_t caughtBefore = Caught().size();
   ASSERT_TRUE(Load("/adv.html"));
   // The new scheme opens in the browser, signed only for a listed host.
   ASSERT_TRUE(control_.GetHtmlDocument()->ClickLink(LinkIndex("zqonew://127.0.0.1")));
@@ -155,6 +160,11 @@ TEST_F(WebViewTest, LinkSchemes) {
   EXPECT_TRUE(services_.opened[0].second);
   EXPECT_EQ("http://unlisted.test/new.html", services_.opened[1].first);
   EXPECT_FALSE(services_.opened[1].second);
+  ASSERT_TRUE(PumpUntil([&] { return Caught().find("unlisted.test", caughtBefore) != std::string::npos; }))
+      << Caught();
+  const std::string caught = Caught().substr(caughtBefore);
+  EXPECT_NE(std::string::npos, caught.find("\"" + Base() + "/new.html?uid=1001&sign=TESTSIGN\"")) << caught;
+  EXPECT_NE(std::string::npos, caught.find("\"http://unlisted.test/new.html\"")) << caught;
   // The hall's change-clothing command carries the user id; member close
   // does nothing.
   ASSERT_TRUE(control_.GetHtmlDocument()->ClickLink(LinkIndex("changeclothing")));
@@ -187,6 +197,12 @@ TEST_F(WebViewTest, ARealClickOnAnOldSchemeLinkLoadsTheSignedAddress) {
   EXPECT_TRUE(PumpUntil([&] {
     return control_.GetHtmlDocument() && control_.GetHtmlDocument()->GetTitle() == "old";
   }));
+}
+
+TEST_F(WebViewTest, TheBrowsersCancelledPageMarksAFailure) {
+  control_.Navigate("res://ieframe.dll/NAVCANCL.htm");
+  EXPECT_EQ(1, control_.LoadFailed());
+  EXPECT_EQ(nullptr, control_.GetHtmlDocument());
 }
 
 TEST_F(WebViewTest, AMissingPageSetsOnlyLoadFailed) {
