@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "net/QefKeySettings.h"
+#include "table/dialogs/DomainList.h"
 #include "table/dialogs/UrlQuery.h"
 
 std::string UrlFilterHost(const std::string& url) {
@@ -28,4 +30,10 @@ bool IsUrlAllowedBy(const std::string& url,
   const std::string lastTwo =
       secondLast == std::string::npos ? host : host.substr(secondLast + 1);
   return holds(lastTwo);
+}
+
+bool IsUrlAllowedByListFile(const std::string& url, const std::string& listFile) {
+  return IsUrlAllowedBy(url, [&listFile](std::vector<std::string>* list) {
+    return LoadDomainListFile(listFile.c_str(), QefDomainListKey(), list);
+  });
 }

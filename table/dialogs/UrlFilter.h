@@ -24,3 +24,7 @@ std::string UrlFilterHost(const std::string& url);
 // loadList fills the list and answers its count.
 bool IsUrlAllowedBy(const std::string& url,
                     const std::function<size_t(std::vector<std::string>*)>& loadList);
+
+// The same against an allowed-domain list file under the process-wide
+// DomainListKey (the chat view's sign decision uses the web views' list).
+bool IsUrlAllowedByListFile(const std::string& url, const std::string& listFile);

@@ -127,6 +127,18 @@ TEST(DomainListWriter, WritesWhatOpenSslWrites) {
   EXPECT_TRUE(WriteDomainList({std::string(64, 'x')}, kKey, &out));
 }
 
+TEST_F(ListFile, TheFileFormOfTheFilterUsesTheKeySetting) {
+  std::vector<uint8_t> out;
+  QefLoadKeySettingsText("");
+  ASSERT_TRUE(WriteDomainList({"allowed.test"}, kQefDevDomainListKey, &out));
+  Write(out);
+  EXPECT_TRUE(IsUrlAllowedByListFile("http://www.allowed.test/x", path_));
+  EXPECT_FALSE(IsUrlAllowedByListFile("http://other.test/x", path_));
+  QefLoadKeySettingsText("[QefKeys]\nDomainListKey=00000000000000000000000000000001\n");
+  EXPECT_FALSE(IsUrlAllowedByListFile("http://www.allowed.test/x", path_));
+  QefLoadKeySettingsText("");
+}
+
 TEST(DomainListWriter, TheDevelopmentKeyIsTheDefault) {
   QefLoadKeySettingsText("");
   std::vector<uint8_t> out;
