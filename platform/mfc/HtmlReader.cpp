@@ -109,8 +109,10 @@ struct Tag {
   }
 };
 
-// Reads a tag at p[0] == '<'; answers the bytes taken, 0 when it is no tag.
-size_t ReadTag(const char* p, size_t n, Tag* tag) {
+// Reads a tag at p[0] == '<'; answers the bytes taken, 0 when it is no tag
+// (*ranOut: the tag did not end before the input did).
+size_t ReadTag(const char* p, size_t n, Tag* tag, bool* ranOut = nullptr) {
+  if (ranOut) *ranOut = true;
   size_t i = 1;
   if (i < n && p[i] == '/') {
     tag->closing = true;
@@ -120,9 +122,10 @@ size_t ReadTag(const char* p, size_t n, Tag* tag) {
   while (i < n && IsNameChar(p[i])) ++i;
   if (i == nameStart) return 0;
   tag->name = Lower(std::string(p + nameStart, i - nameStart));
+  if (ranOut) *ranOut = false;
   while (i < n) {
     while (i < n && (IsBlank(p[i]) || p[i] == '/')) ++i;
-    if (i >= n) return 0;
+    if (i >= n) break;
     if (p[i] == '>') return i + 1;
     const size_t an = i;
     while (i < n && !IsBlank(p[i]) && p[i] != '=' && p[i] != '>' && p[i] != '/') ++i;
@@ -140,7 +143,7 @@ size_t ReadTag(const char* p, size_t n, Tag* tag) {
         const char quote = p[i++];
         const size_t vs = i;
         while (i < n && p[i] != quote) ++i;
-        if (i >= n) return 0;
+        if (i >= n) break;
         value = DecodeEntities(p + vs, i - vs);
         ++i;
       } else {
@@ -151,6 +154,7 @@ size_t ReadTag(const char* p, size_t n, Tag* tag) {
     }
     tag->attributes.emplace_back(std::move(attrName), std::move(value));
   }
+  if (ranOut) *ranOut = true;
   return 0;
 }
 
@@ -274,7 +278,11 @@ HtmlPage ReadHtml(const char* data, size_t size) {
       continue;
     }
     Tag tag;
-    const size_t taken = ReadTag(p + i, n - i, &tag);
+    bool ranOut = false;
+    const size_t taken = ReadTag(p + i, n - i, &tag, &ranOut);
+    // A tag still open at the end: the rest is text (looking for further
+    // tags would read the rest again for every "<").
+    if (taken == 0 && ranOut && !tag.name.empty()) break;
     if (taken == 0) {  // not a tag: the '<' is text
       ++i;
       continue;

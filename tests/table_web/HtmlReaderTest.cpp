@@ -45,6 +45,8 @@ TEST(HtmlReader, EntitiesAndMalformedMarkup) {
       {"1 < 2 and 3 > 2", "1 < 2 and 3 > 2"},
       {"x <b", "x <b"},
       {"<a href=\"open", "<a href=\"open"},
+      {"a <b c='x <i>y</i>", "a <b c='x <i>y</i>"},  // open at the end: the rest is text
+      {"<b x <i>y", "y"},
       {"<p>unclosed <i>tags", "unclosed tags"},
       {"<!-- never closed", ""},
       {"<script>never closed", ""},
