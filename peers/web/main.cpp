@@ -133,7 +133,13 @@ int main(int argc, char** argv) {
     return httplib::Server::HandlerResponse::Unhandled;
   });
   std::mutex uploadMutex;
+  // Numbers go on from the uploads an earlier run stored under this root.
   int uploads = 0;
+  {
+    std::ifstream earlier(config.root + "/img/uploads.txt");
+    std::string line;
+    while (std::getline(earlier, line)) ++uploads;
+  }
   server.Post("/img/upload", [&](const httplib::Request& req, httplib::Response& res,
                                  const httplib::ContentReader& reader) {
     std::string body;
