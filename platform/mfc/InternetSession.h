@@ -32,6 +32,7 @@ class CInternetFile {
 };
 
 class CHttpConnection;
+class CFtpConnection;
 
 class CInternetSession {
  public:
@@ -49,6 +50,10 @@ class CInternetSession {
   CHttpConnection* GetHttpConnection(LPCSTR server, INTERNET_PORT port);
   // INTERNET_OPTION_* of the session (the time-outs, in milliseconds).
   BOOL SetOption(DWORD option, DWORD value);
+  // An FTP connection to the server (active mode unless passive); the
+  // caller deletes it. Throws CInternetException when it cannot connect.
+  CFtpConnection* GetFtpConnection(LPCSTR server, LPCSTR user, LPCSTR password, INTERNET_PORT port,
+                                   BOOL passive);
   void Close();
 
  private:
