@@ -85,6 +85,18 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost {
   uint32_t ForcedExitTime() const override;
   void SendForcedExitRequest(const char* reason, uint32_t tick) override;
   void AnswerExitRequest(int32_t userId, int32_t agree) override;
+  void RequestMatchState() override { EnterMatch(); }
+  void RequestMatchTables() override;
+  void RequestSignUp() override;
+  void RequestGiveUp() override;
+  void RequestNextRound() override;
+  void RequestMatchPlayerDetails(int32_t userId) override;
+  void ApplyMatchResult(int32_t state, int32_t rank, int32_t userId, int32_t word24, int32_t word25,
+                        int32_t word66) override;
+  void SortMatchList() override { CGameClient::SortMatchList(); }
+  bool OwnMatchStanding(int32_t* needed, int32_t* level) const override;
+  bool BuildMatchPlayerDetail(int32_t userId, MatchPlayerDetail* out) const override;
+  std::string WealthTitle(int32_t silver) const override;
   void ReportLeaveToHall() override { SendHallReport(GetMainHwnd()); }
   void StopCommunication() override { StopCommThread(); }
   void AddSystemLine(const char* text) override { ShowSystemText(text); }

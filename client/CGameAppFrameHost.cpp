@@ -6,6 +6,11 @@
 #include "client/CGameApp.h"
 #include "client/CGameServerConn.h"
 #include "client/CTableState.h"
+#include "client/ClientRecords.h"
+#include "client/ClientUtil.h"
+#include "table/frame/MatchRecords.h"
+
+#include <cstring>
 
 int32_t CGameApp::MatchStage() const {
   return const_cast<CGameApp*>(this)->GetMatchInfo().stage;
@@ -56,4 +61,66 @@ std::string CGameApp::ShopHost() const {
 
 std::string CGameApp::CharacterFolder(int32_t characterId) const {
   return const_cast<CGameApp*>(this)->GetCharacterDir(characterId);
+}
+
+void CGameApp::RequestMatchTables() {
+  if (CGameServerConn* connection = GetServerConnection()) connection->SendRoomNotice();
+}
+
+void CGameApp::RequestSignUp() {
+  if (CGameServerConn* connection = GetServerConnection()) connection->SignUpMatch();
+}
+
+void CGameApp::RequestGiveUp() {
+  if (CGameServerConn* connection = GetServerConnection()) connection->WithdrawMatch();
+}
+
+void CGameApp::RequestNextRound() {
+  std::string ignored;
+  if (CGameServerConn* connection = GetServerConnection()) connection->SendInGameNotice(&ignored);
+}
+
+void CGameApp::RequestMatchPlayerDetails(int32_t userId) {
+  if (CGameServerConn* connection = GetServerConnection()) connection->SendRoomValue(userId);
+}
+
+void CGameApp::ApplyMatchResult(int32_t, int32_t, int32_t userId, int32_t word24, int32_t word25,
+                                int32_t word66) {
+  MatchSeatRecord* seat = FindSeatExtra(userId);
+  if (seat == nullptr) return;
+  seat->extraValue = word24;
+  seat->word25[0] = word25;
+  seat->entryValue = word66;
+}
+
+bool CGameApp::OwnMatchStanding(int32_t* needed, int32_t* level) const {
+  auto* self = const_cast<CGameApp*>(this);
+  MatchSeatRecord* seat = self->FindSeatExtra(GetUserId());
+  if (seat == nullptr) return false;
+  *needed = self->GetMatchInfo().word3[6] - seat->word25[0];
+  *level = seat->extraValue;
+  return true;
+}
+
+bool CGameApp::BuildMatchPlayerDetail(int32_t userId, MatchPlayerDetail* out) const {
+  MatchSeatRecord* seat = const_cast<CGameApp*>(this)->FindSeatExtra(userId);
+  if (seat == nullptr) return false;
+  int32_t from[72];
+  int32_t to[40] = {};
+  std::memcpy(from, seat, sizeof(from));
+  // Words 0..16 carry the ids and both texts (bytes 20..67).
+  for (int i = 0; i <= 16; ++i) to[i] = from[i];
+  to[17] = from[24];
+  to[18] = from[25];
+  to[19] = from[66];
+  for (int i = 0; i < 5; ++i) to[20 + i] = from[27 + i];
+  to[25] = 0;
+  for (int i = 0; i < 8; ++i) to[26 + i] = from[46 + i];
+  std::memcpy(out, to, sizeof(to));
+  return true;
+}
+
+std::string CGameApp::WealthTitle(int32_t silver) const {
+  char title[128];
+  return GetWealthTitle(silver, title, sizeof(title));
 }

@@ -160,6 +160,10 @@ constexpr int32_t kProtocolVersionMinor = 0;
 constexpr size_t kMachineIdSize = 32;
 // Longest chat text carried by 201210 and 201211 (characters).
 constexpr size_t kChatTextMax = 61;
+// Chat notice kinds (211200 word 2): 2 the server's own text, 8 a player's
+// line.
+constexpr int32_t kChatKindServer = 2;
+constexpr int32_t kChatKindPlayer = 8;
 
 // Seat prefix (16 bytes) and the 32-byte bodies built from it alone
 // (201130, 201140, 201160, 201161, 201165, 201300, 201302, 229550).

@@ -8,17 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-struct MatchRankEntry {
-  int32_t userId;          // 0
-  int32_t score;           // 1
-  int32_t word2;           // 2
-  int32_t rank;            // 3: the sort key
-  int32_t state;           // 4
-  int32_t outFlag;         // 5
-  int32_t word6[2];        // 6..7
-  char nickname[32];       // bytes 32..63
-};
-static_assert(sizeof(MatchRankEntry) == 64, "rank entry is 16 words");
+#include "table/frame/MatchRecords.h"
 
 struct MatchListHeader {
   int32_t word0;           // 0

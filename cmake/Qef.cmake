@@ -139,6 +139,13 @@ function(qef_add_benchmark name)
 endfunction()
 
 # qef_add_fuzzer(<name> SOURCES ... [LIBS ...] [SECONDS n])
+# The seed corpus of a target is the folder corpus/<name>/ beside the
+# CMakeLists.txt that adds it (see fuzz/README.md). The test command's run
+# reads it and writes what it finds new to <name>-corpus/ in the build
+# tree, so the repository stays as it is; an input that crashes, hangs past
+# ten seconds, leaks or takes over 2 GB fails the test and is left in
+# <name>-artifacts/. tools/run-fuzzers.sh finds every target through the
+# fuzz-targets/<name> file written here (its program, then its seeds).
 function(qef_add_fuzzer name)
   if(NOT QEF_FUZZ)
     return()
@@ -151,10 +158,18 @@ function(qef_add_fuzzer name)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
-  file(MAKE_DIRECTORY ${corpus})
+  set(artifacts ${CMAKE_CURRENT_BINARY_DIR}/${name}-artifacts)
+  set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+  file(MAKE_DIRECTORY ${corpus} ${artifacts})
+  set(seed_arg)
+  if(IS_DIRECTORY ${seeds})
+    set(seed_arg ${seeds})
+  endif()
   add_test(NAME ${name}
            COMMAND ${name} -max_total_time=${F_SECONDS} -timeout=10
-                   -rss_limit_mb=2048 ${corpus})
+                   -rss_limit_mb=2048 -artifact_prefix=${artifacts}/ ${corpus} ${seed_arg})
   math(EXPR limit "${F_SECONDS} + 120")
   set_tests_properties(${name} PROPERTIES TIMEOUT ${limit})
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/fuzz-targets/${name}
+       CONTENT "$<TARGET_FILE:${name}>\n${seeds}\n")
 endfunction()

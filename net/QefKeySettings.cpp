@@ -1,6 +1,9 @@
 #include "net/QefKeySettings.h"
 
 #include <cctype>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +13,8 @@ const char kQefKeySection[] = "QefKeys";
 const char* const kQefChannelKeyNames[kQefChannelKeyEntries] = {
     "ChannelKey0", "ChannelKey1", "ChannelKey2", "ChannelKey3"};
 const char kQefHallKeyName[] = "HallKey";
+const char kQefKeyPadPieceWidthName[] = "KeyPadPieceWidth";
+const char kQefKeyPadSplitDivisorName[] = "KeyPadSplitDivisor";
 
 // Development keys: shipped as the defaults of every installation's ini and
 // used by the stand-in peers. A real installation sets its own.
@@ -32,6 +37,8 @@ namespace {
 struct KeyStore {
   GameChannelKeys channel;
   uint8_t hall[kQefKeyBytes];
+  int keyPadPieceWidth = kQefDevKeyPadPieceWidth;
+  int32_t keyPadSplitDivisor = kQefDevKeyPadSplitDivisor;
   KeyStore() {
     std::memset(&channel, 0, sizeof(channel));
     for (size_t i = 0; i < kQefChannelKeyEntries; ++i)
@@ -83,7 +90,25 @@ bool LoadKey(const std::string& ini, const char* name, const uint8_t* fallback,
   return false;
 }
 
+// Reads a whole decimal number within [low, high]; the default otherwise.
+long LoadNumber(const std::string& ini, const char* name, long fallback,
+                long low, long high) {
+  std::string value;
+  if (!QefIniValue(ini, kQefKeySection, name, &value)) return fallback;
+  char* end = nullptr;
+  const long n = std::strtol(value.c_str(), &end, 10);
+  if (value.empty() || *end || n < low || n > high) {
+    QefLogWrite("key setting %s is out of range; using the default", name);
+    return fallback;
+  }
+  return n;
+}
+
 }  // namespace
+
+int QefKeyPadPieceWidth() { return Store().keyPadPieceWidth; }
+
+int32_t QefKeyPadSplitDivisor() { return Store().keyPadSplitDivisor; }
 
 GameChannelKeys& QefGameChannelKeys() { return Store().channel; }
 
@@ -149,6 +174,11 @@ int QefLoadKeySettingsText(const std::string& iniText) {
       ++taken;
   }
   if (LoadKey(iniText, kQefHallKeyName, kQefDevHallKey, store.hall)) ++taken;
+  store.keyPadPieceWidth = static_cast<int>(LoadNumber(
+      iniText, kQefKeyPadPieceWidthName, kQefDevKeyPadPieceWidth, 4, 9));
+  store.keyPadSplitDivisor = static_cast<int32_t>(
+      LoadNumber(iniText, kQefKeyPadSplitDivisorName,
+                 kQefDevKeyPadSplitDivisor, 1, INT32_MAX));
   return taken;
 }
 

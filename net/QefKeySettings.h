@@ -42,6 +42,16 @@ struct GameChannelKeys {
 };
 static_assert(sizeof(GameChannelKeys) == 512, "four entries of 128 bytes");
 
+// The key pad's transform constants (QefKeyPad.h): [QefKeys]
+// KeyPadPieceWidth (4..9) and KeyPadSplitDivisor (1 or more).
+constexpr int kQefDevKeyPadPieceWidth = 4;
+constexpr int32_t kQefDevKeyPadSplitDivisor = 10000;
+extern const char kQefKeyPadPieceWidthName[];    // "KeyPadPieceWidth"
+extern const char kQefKeyPadSplitDivisorName[];  // "KeyPadSplitDivisor"
+// The process-wide values (the defaults until loaded).
+int QefKeyPadPieceWidth();
+int32_t QefKeyPadSplitDivisor();
+
 // The process-wide key table (development defaults until loaded).
 GameChannelKeys& QefGameChannelKeys();
 // The process-wide hall key (16 bytes; the development default until
@@ -60,7 +70,9 @@ bool QefIniValue(const std::string& iniText, const char* section,
                  const char* name, std::string* value);
 
 // Sets the process-wide keys from the [QefKeys] section of ini text.
-// Absent keys are reset to their development default; a malformed value is
+// The key pad's two constants are read from it as well (a value out of
+// range is logged by name and gives the default; they do not count in the
+// answer). Absent keys are reset to their development default; a malformed value is
 // logged (by name, never by value) and also gives the default. Answers the
 // number of keys taken from the text.
 int QefLoadKeySettingsText(const std::string& iniText);

@@ -19,7 +19,12 @@ void GlyphRendererCells::Close() {
 
 const uint32_t* GlyphRendererCells::Render(const GlyphFont& font, const char* bytes, int count) {
   if (bits_.empty()) return nullptr;
-  if (keepCalls_) calls_.push_back({std::string(bytes, size_t(count)), font});
+  if (keepCalls_) {
+    if (calls_.size() < kCallRecordLimit)
+      calls_.push_back({std::string(bytes, size_t(count)), font});
+    else
+      ++unrecorded_;
+  }
   for (int32_t r = 0; r < dirtyRows_; ++r) {
     std::fill_n(&bits_[size_t(r) * kGlyphBitmapSize], dirtyCols_, 0u);
   }
@@ -39,6 +44,9 @@ const uint32_t* GlyphRendererCells::Render(const GlyphFont& font, const char* by
 
 #ifndef _WIN32
 std::unique_ptr<GlyphRasterizer> MakeDefaultGlyphRasterizer() {
-  return std::make_unique<GlyphRendererCells>();
+  // A program's own rasteriser: nobody reads its record.
+  auto cells = std::make_unique<GlyphRendererCells>();
+  cells->KeepCalls(false);
+  return cells;
 }
 #endif

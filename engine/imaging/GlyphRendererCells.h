@@ -29,10 +29,17 @@ class GlyphRendererCells : public GlyphRasterizer {
 
   // Makes the next Open fail (a bitmap that cannot be created).
   void FailOpen(bool fail) { failOpen_ = fail; }
-  // Calls are kept for tests unless switched off.
+  // The record of calls, for tests: kept unless switched off, and at most
+  // kCallRecordLimit of them since the last ClearCalls (later calls are only
+  // counted), so that a rasteriser drawing for a long time does not grow.
+  static constexpr size_t kCallRecordLimit = 4096;
   void KeepCalls(bool keep) { keepCalls_ = keep; }
   const std::vector<Call>& Calls() const { return calls_; }
-  void ClearCalls() { calls_.clear(); }
+  size_t UnrecordedCalls() const { return unrecorded_; }
+  void ClearCalls() {
+    calls_.clear();
+    unrecorded_ = 0;
+  }
 
  private:
   int coverage_;
@@ -42,4 +49,5 @@ class GlyphRendererCells : public GlyphRasterizer {
   int32_t dirtyRows_ = 0;
   int32_t dirtyCols_ = 0;
   std::vector<Call> calls_;
+  size_t unrecorded_ = 0;
 };

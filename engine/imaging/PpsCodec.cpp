@@ -254,6 +254,8 @@ uint32_t DecodePps(const uint8_t* data, uint32_t size, ImageRecord* record) {
     if (pos + kPpsFrameHeaderSize > end) return 0;
     const PpsFrameHeader fh = ReadPpsFrameHeader(data + pos);
     if (fh.decodedSize != shape.decodedSize) return 0;
+    // A raw frame is its decoded bytes: the file must hold all of them.
+    if (h.mode == PPS_MODE_RAW && fh.part1Size != shape.decodedSize) return 0;
     const uint64_t next = pos + kPpsFrameHeaderSize + fh.part1Size + fh.part2Size;
     if (next > end) return 0;
     frameAt[f] = pos;

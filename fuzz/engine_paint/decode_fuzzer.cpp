@@ -1,7 +1,7 @@
 // Image file bytes of any kind through the paint module's decoding: the
 // first byte picks the extension the bytes are decoded as; every record that
 // decodes is checked against its own sizes, a frame is cut out of it and it
-// is copied and freed.
+// is copied and freed. Nothing decodes to more than the decoder's limit.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include "engine/core/paint/ImageCacheRecord.h"
 #include "engine/core/paint/MemoryPaintModule.h"
 #include "engine/core/util/NameKey.h"
+#include "platform/imagedecoder/ImageDecoder.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const uint64_t frameBytes = uint64_t(record.frameWidth) * record.frameHeight * ImageBytesPerPixel(record.flags);
   if (record.dataSize < frameBytes || !record.pixels) std::abort();
+  if (!ImageClaimWithinLimits(record.frameWidth, record.frameHeight, record.frameCount ? record.frameCount : 1))
+    std::abort();
   // The first and last bytes the record claims are there.
   volatile uint8_t edge = uint8_t(record.pixels[0] + record.pixels[record.dataSize - 1]);
   (void)edge;

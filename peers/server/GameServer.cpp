@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "client/PlayerRecord.h"
+#include "net/QefKeyPad.h"
 #include "peers/server/ServerLog.h"
 
 struct GameServer::Connection : PeerLinkSink {
@@ -31,6 +32,9 @@ struct GameServer::Connection : PeerLinkSink {
   uint64_t scheduledAt = 0;      // the entry in linkTimers_ that counts
   bool ending = false;           // handed to the owner to close
   uint64_t lastChangeTable = 0;
+  // The challenge of the last protection query (200043); one take uses it.
+  bool challengeSet = false;
+  int32_t challenge = 0;
 };
 
 namespace {
@@ -438,10 +442,20 @@ void GameServer::Handle(Connection& c, const ClientRequest& r) {
       Reply(c, r, kResultOk, &reply, sizeof reply);
       break;
     }
-    case kReqQueryProtection:
-      // No protection password is kept: no keypad is needed.
-      Reply(c, r, kResultProtectionNone);
+    case kReqQueryProtection: {
+      // Without a protection password no key pad is needed.
+      if (!c.userId || !config_.protection.count(c.userId)) {
+        Reply(c, r, kResultProtectionNone);
+        break;
+      }
+      ProtectionReply reply{};
+      reply.userId = c.userId;
+      reply.challenge = int32_t(NextChallenge());
+      c.challenge = reply.challenge;
+      c.challengeSet = true;
+      Reply(c, r, kResultOk, &reply, sizeof reply);
       break;
+    }
     case kReqDepositSilver:
       OnTransfer(c, r, true);
       break;
@@ -678,7 +692,7 @@ void GameServer::OnChat(Connection& c, const ClientRequest& r) {
     return;
   }
   c.table->Chat(c.userId, c.lookerOn ? -1 : c.seat, body.text,
-                sizeof body.text);
+                sizeof body.text, r.id == kReqTableText);
   Reply(c, r, kResultOk);
 }
 
@@ -687,15 +701,35 @@ void GameServer::OnLeave(Connection& c, const ClientRequest& r) {
     Reply(c, r, kResultOk);
     return;
   }
-  // Asking to leave is refused while a hand runs; a leave notice is the
-  // client going anyway, and the table settles it as a leaver.
-  if (r.id == kReqLeave && !c.lookerOn && c.seat >= 0 &&
+  // Asking to leave is refused while a hand runs, unless forced exits are
+  // on; a leave notice is the client going anyway. Either way the table
+  // settles a player who leaves a running hand as a leaver (a zero-sum
+  // penalty to the others, 211000, a bot takes the seat).
+  if (r.id == kReqLeave && !c.lookerOn && c.seat >= 0 && !config_.forcedExit &&
       !c.table->CanLeave(c.seat)) {
     Reply(c, r, kResultLeaveRefused);
     return;
   }
   Reply(c, r, kResultOk);
   LeaveTable(c, false);
+}
+
+uint32_t GameServer::NextChallenge() {
+  // A fresh challenge per query; not a secret, only never the same twice
+  // in a row.
+  challengeState_ = challengeState_ * 1103515245u + 12345u + seed_;
+  return (challengeState_ >> 1) % 100000000u;
+}
+
+bool GameServer::ProtectionPasses(Connection& c, int32_t result) {
+  auto it = config_.protection.find(c.userId);
+  if (it == config_.protection.end()) return true;
+  if (!c.challengeSet) return false;
+  c.challengeSet = false;  // each challenge answers one take
+  int32_t expected = 0;
+  return QefKeyPadResult(it->second.data(), it->second.size(), c.challenge,
+                         &expected) &&
+         expected == result;
 }
 
 void GameServer::OnTransfer(Connection& c, const ClientRequest& r,
@@ -714,6 +748,12 @@ void GameServer::OnTransfer(Connection& c, const ClientRequest& r,
       Reply(c, r, kResultTransferWhileReady);
       return;
     }
+  }
+  if (!into && !ProtectionPasses(c, t.protection)) {
+    SERVER_LOG("conn %llu: withdrawal refused: wrong protection result",
+               (unsigned long long)c.id);
+    Reply(c, r, kResultBadArgument);
+    return;
   }
   Account after;
   TransferResult result = accounts_.Transfer(c.userId, t.amount, into, &after);
@@ -808,26 +848,27 @@ void GameServer::OnChangeTable(Connection& c, const ClientRequest& r) {
 
 void GameServer::OnExitRequest(Connection& c, const ClientRequest& r) {
   ExitRequestBody b;
-  if (ReadBody(r, &b) && c.table) {
-    b.prefix.userId = c.userId;
-    b.prefix.tableId = c.table->Id();
-    b.prefix.seat = c.seat;
-    b.reason[sizeof b.reason - 1] = 0;
-    c.table->Broadcast(kNtfExitRequested, &b, sizeof b, c.id);
+  if (!ReadBody(r, &b) || !c.table || c.lookerOn || c.seat < 0) {
+    SERVER_LOG("conn %llu: exit request not from a seated player dropped", (unsigned long long)c.id);
+  } else {
+    c.table->RequestExit(c.seat, b);
   }
   Reply(c, r, kResultOk);
+}
+
+void GameServer::SeatLeft(int32_t tableId, ConnId conn) {
+  auto it = conns_.find(conn);
+  if (it == conns_.end()) return;
+  Connection& c = *it->second;
+  if (c.table == nullptr || c.table->Id() != tableId || c.lookerOn) return;
+  c.table = nullptr;
+  c.seat = -1;
 }
 
 void GameServer::OnExitAnswer(Connection& c, const ClientRequest& r) {
   SeatPairBody b;
   if (ReadBody(r, &b) && c.table) {
-    ExitAnswerNotice n{};
-    n.askerId = b.a;
-    n.tableId = c.table->Id();
-    n.seat = c.seat;
-    n.answererId = c.userId;
-    n.yes = b.b != 0;
-    c.table->Broadcast(kNtfExitAnswered, &n, sizeof n);
+    c.table->AnswerExit(c.lookerOn ? -1 : c.seat, c.userId, b.a, b.b != 0);
   }
   Reply(c, r, kResultOk);
 }

@@ -110,14 +110,18 @@ void GameTable::ScheduleBotsReady() {
   botReadyAt_ = host_.NowMs() + uint64_t(config_.nextHandDelayMs);
 }
 
-void GameTable::VacateSeat(int seat) {
+void GameTable::VacateSeat(int seat, bool agreed) {
   PlayerLeftNotice left{};
   left.userId = seats_[seat].userId;
   left.seat = seat;
   left.hallTable = id_;
+  left.agreed = agreed ? 1 : 0;
+  const ConnId leaver = seats_[seat].conn;
   engine_->ClearSeatPlayer(seat);
   seats_[seat] = TableSeat();
   Broadcast(kNtfPlayerLeft, &left, sizeof left);
+  // The others agreed to the leave: the leaver hears it too.
+  if (agreed && leaver != 0) host_.Notify(leaver, kNtfPlayerLeft, &left, sizeof left);
 }
 
 void GameTable::FillBots() {
@@ -262,11 +266,17 @@ void GameTable::RemoveClient(int seat, bool linkLost) {
 }
 
 void GameTable::RemoveLooker(ConnId conn) {
-  lookers_.erase(std::remove_if(lookers_.begin(), lookers_.end(),
-                                [conn](const TableLooker& l) {
-                                  return l.conn == conn;
-                                }),
-                 lookers_.end());
+  auto it = std::find_if(lookers_.begin(), lookers_.end(),
+                         [conn](const TableLooker& l) { return l.conn == conn; });
+  if (it == lookers_.end()) return;
+  SeatBody gone{};
+  gone.prefix.userId = it->userId;
+  gone.prefix.tableId = id_;
+  gone.prefix.seat = it->seat;
+  lookers_.erase(it);
+  lastChat_.erase(gone.prefix.userId);
+  // The others learn that the looker-on left (word 0 the user id).
+  Broadcast(kNtfPlayerUpdated, &gone, sizeof gone);
 }
 
 int32_t GameTable::Ready(int seat) {
@@ -290,6 +300,7 @@ void GameTable::MaybeStartHand() {
 }
 
 void GameTable::StartHand() {
+  ResetExitRequests();
   HandSettings settings;
   settings.pointsPerResult = config_.baseScore;
   settings.silverPerPoint = config_.silverPerPoint;
@@ -460,9 +471,9 @@ void GameTable::EndHand() {
   CloseHand();
 }
 
-void GameTable::SettleLeaver(int seat) {
+void GameTable::SettleLeaver(int seat, bool free) {
   LeaverRecord leaver{};
-  if (!engine_->SettleLeaver(seat, &leaver)) {
+  if (!(free ? engine_->SettleFreeLeaver(seat, &leaver) : engine_->SettleLeaver(seat, &leaver))) {
     SERVER_LOG("table %d: the rules refuse to settle seat %d", id_, seat);
     return;
   }
@@ -473,7 +484,7 @@ void GameTable::SettleLeaver(int seat) {
   GameAbandonedNotice notice{};
   notice.userId = seats_[seat].userId;
   notice.seat = seat;
-  notice.forced = 1;
+  notice.forced = free ? 0 : 1;
   notice.tableId = id_;
   notice.scoreChange = leaver.pointResult;
   notice.silverChange = leaver.silverResult;
@@ -481,11 +492,14 @@ void GameTable::SettleLeaver(int seat) {
   SERVER_LOG("table %d: seat %d (user %d) left the hand, silver %lld %lld %lld %lld",
              id_, seat, seats_[seat].userId, (long long)silver[0],
              (long long)silver[1], (long long)silver[2], (long long)silver[3]);
-  VacateSeat(seat);
+  const ConnId leaverConn = seats_[seat].conn;
+  VacateSeat(seat, free);
+  if (free && leaverConn != 0) host_.SeatLeft(id_, leaverConn);
   CloseHand();
 }
 
 void GameTable::CloseHand() {
+  ResetExitRequests();
   engine_->FinishHand();
   phase_ = TablePhase::kWaiting;
   turnSeat_ = -1;
@@ -546,10 +560,33 @@ void GameTable::GameMessage(int seat, int32_t messageId, const uint8_t* data,
   }
 }
 
-void GameTable::Chat(int32_t userId, int seat, const char* text, size_t size) {
+void GameTable::Chat(int32_t userId, int seat, const char* text, size_t size,
+                     bool tableText) {
+  // One line per sender per two seconds; a faster line is dropped.
+  const uint64_t now = host_.NowMs();
+  auto last = lastChat_.find(userId);
+  if (last != lastChat_.end() && now - last->second < kChatGateMs) {
+    ServerLog::Instance().Write("table %d: chat of user %d within %u ms of "
+                                "the last; dropped",
+                                id_, userId, unsigned(kChatGateMs));
+    return;
+  }
+  lastChat_[userId] = now;
+  if (tableText) {
+    TableTextBody body{};
+    body.prefix.userId = userId;
+    body.prefix.tableId = id_;
+    body.prefix.seat = seat;
+    size_t n = strnlen(text, size);
+    n = std::min(n, std::min(kChatTextMax, sizeof body.text - 1));
+    memcpy(body.text, text, n);
+    Broadcast(kNtfTableText, &body, sizeof body);
+    return;
+  }
   ChatNotice notice{};
   notice.userId = userId;
   notice.seat = seat;
+  notice.kind = kChatKindPlayer;
   size_t n = strnlen(text, size);
   n = std::min(n, std::min(kChatTextMax, sizeof notice.text - 1));
   memcpy(notice.text, text, n);
@@ -584,5 +621,6 @@ uint64_t GameTable::Tick(uint64_t now) {
   if (phase_ == TablePhase::kDealing || phase_ == TablePhase::kShowing)
     consider(phaseDeadline_);
   if (phase_ == TablePhase::kPlaying) consider(turnDeadline_);
+  consider(TickExit(now));
   return next;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "client/GameProtocol.h"
@@ -32,6 +33,9 @@ class TableHost {
   virtual uint64_t NowMs() = 0;
   // A hand finished (counters for the benchmark and the log).
   virtual void HandFinished(int32_t tableId) { (void)tableId; }
+  // The client of a seat left the table (a free leave the others agreed
+  // to): the server forgets the connection's seat.
+  virtual void SeatLeft(int32_t tableId, ConnId conn) { (void)tableId, (void)conn; }
 };
 
 enum class SeatKind { kEmpty, kClient, kBot };
@@ -94,6 +98,11 @@ class GameTable {
   // the seat off line (it is played for until the client comes back); a
   // client that leaves is settled as a leaver, and the hand is over.
   bool CanLeave(int seat) const;
+  // Exit requests of a running hand (GameTableExit.cpp): a seated player
+  // asks at most twice a hand; the others answer, bots agree after their
+  // think time; when all others agree the asker leaves free.
+  void RequestExit(int seat, const ExitRequestBody& body);
+  void AnswerExit(int seat, int32_t answererId, int32_t askerId, bool yes);
   void RemoveClient(int seat, bool linkLost);
   void RemoveLooker(ConnId conn);
 
@@ -103,7 +112,10 @@ class GameTable {
   int32_t Pass(int seat);
   void GameMessage(int seat, int32_t messageId, const uint8_t* data,
                    size_t size);
-  void Chat(int32_t userId, int seat, const char* text, size_t size);
+  // A chat line (211200, kind 8) or, for 201210, a table text (201210
+  // with the text at byte 48) to every seat and looker-on.
+  void Chat(int32_t userId, int seat, const char* text, size_t size,
+            bool tableText = false);
   void Broadcast(int32_t id, const void* data, size_t size,
                  ConnId except = 0);
 
@@ -117,7 +129,7 @@ class GameTable {
   ServerUserRecord TakeSeat(int seat, SeatKind kind, const Account& account,
                             ConnId conn);
   // The seat becomes empty and the table hears 211010.
-  void VacateSeat(int seat);
+  void VacateSeat(int seat, bool agreed = false);
   void ScheduleBotsReady();
   void MaybeStartHand();
   void StartHand();
@@ -127,7 +139,7 @@ class GameTable {
   void PlayFor(int seat);  // a bot's move (or the server's for a seat)
   void AfterPlay(HandEngine::Outcome outcome);
   void EndHand();
-  void SettleLeaver(int seat);
+  void SettleLeaver(int seat, bool free = false);
   // The hand's silver and scores into the accounts (every seat), and the
   // seats' balances read back.
   void SettleAccounts(const HandResultRecord& result, int64_t silver[4]);
@@ -143,10 +155,24 @@ class GameTable {
   std::unique_ptr<HandEngine> engine_;
   TableSeat seats_[4];
   std::vector<TableLooker> lookers_;
+  // Chat: the time of each sender's last line that went out.
+  static constexpr uint64_t kChatGateMs = 2000;
+  std::unordered_map<int32_t, uint64_t> lastChat_;
   TablePhase phase_ = TablePhase::kWaiting;
   bool dealDone_[4] = {};
   uint64_t phaseDeadline_ = 0;  // dealing, showing: when the phase moves on
   uint64_t turnDeadline_ = 0;   // playing: when the seat on turn is played for
+  // The pending exit request of this hand and the requests per seat.
+  struct ExitAsk {
+    int seat = -1;
+    uint8_t agreed = 0;      // seats that said yes
+    uint64_t botsAt = 0;     // when the bots answer
+  };
+  uint64_t TickExit(uint64_t now);
+  void ResetExitRequests();
+  void GrantFreeLeave(int seat);
+  ExitAsk exitAsk_;
+  int exitRequests_[4] = {0, 0, 0, 0};
   bool botsPending_ = false;     // waiting: the bots get ready at botReadyAt_
   uint64_t botReadyAt_ = 0;
   int turnSeat_ = -1;

@@ -58,6 +58,9 @@ class HandEngine {
   // Settles the seat's player, who leaves the running hand: the hand is
   // over and FillResult tells its result. False when the rules refuse.
   virtual bool SettleLeaver(int seat, LeaverRecord* out) = 0;
+  // The others agreed: the seat leaves the running hand and nobody wins or
+  // loses.
+  virtual bool SettleFreeLeaver(int seat, LeaverRecord* out) = 0;
 
   // The hand result for seat (after Outcome::kHandOver or a settled
   // leaver), then the end.

@@ -228,6 +228,9 @@ class RuleHandEngine : public HandEngine {
   bool SettleLeaver(int seat, LeaverRecord* out) override {
     return rule_->SettleLeaver(*out, seat, rule_->LeaverPoints(), false);
   }
+  bool SettleFreeLeaver(int seat, LeaverRecord* out) override {
+    return rule_->SettleLeaver(*out, seat, rule_->LeaverPoints(), true);
+  }
 
   void FillResult(int seat, HandResultRecord* out) override {
     rule_->FillHandResult(*out, seat);

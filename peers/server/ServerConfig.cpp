@@ -1,5 +1,6 @@
 #include "peers/server/ServerConfig.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,12 +24,31 @@ const char* ServerUsage() {
          "  [--bot-tables] [--bot-think-ms N] [--play-start-ms N]\n"
          "  [--deal-wait-ms N] [--turn-grace-ms N] [--next-hand-ms N]\n"
          "  [--start-silver N] [--min-silver N] [--base-score N]\n"
-         "  [--silver-per-point N] [--seed N]\n"
+         "  [--silver-per-point N] [--seed N] [--protection USER:DIGITS]...\n"
          "  [--greeting-timeout-ms N] [--idle-timeout-ms N]\n"
          "  [--unfinished-timeout-ms N] [--unfinished-bound BYTES]\n"
          "  [--output-pause BYTES] [--output-drop BYTES] [--read-budget BYTES]\n"
-         "  [--log-requests] [--log-max-bytes N] [--log-keep N]\n";
+         "  [--forced-exit] [--log-requests] [--log-max-bytes N] [--log-keep N]\n";
 }
+
+namespace {
+
+// "USER:DIGITS": a user id above 0 and 8 to 16 digits.
+bool ParseProtection(const char* value, ServerConfig* c) {
+  const char* colon = strchr(value, ':');
+  if (!colon) return false;
+  char* end = nullptr;
+  const long user = strtol(value, &end, 10);
+  if (end != colon || user <= 0 || user > INT32_MAX) return false;
+  const std::string digits(colon + 1);
+  if (digits.size() < 8 || digits.size() > 16) return false;
+  for (char d : digits)
+    if (d < '0' || d > '9') return false;
+  c->protection[int32_t(user)] = digits;
+  return true;
+}
+
+}  // namespace
 
 bool ParseServerArgs(int argc, char** argv, ServerConfig* c,
                      std::string* error) {
@@ -36,6 +56,10 @@ bool ParseServerArgs(int argc, char** argv, ServerConfig* c,
     const char* name = argv[i];
     if (strcmp(name, "--bot-tables") == 0) {
       c->botOnlyTables = true;
+      continue;
+    }
+    if (strcmp(name, "--forced-exit") == 0) {
+      c->forcedExit = true;
       continue;
     }
     if (strcmp(name, "--log-requests") == 0) {
@@ -102,6 +126,8 @@ bool ParseServerArgs(int argc, char** argv, ServerConfig* c,
     else if (strcmp(name, "--silver-per-point") == 0)
       ok = ToInt(value, 0, 1000000, &v) &&
            ((c->silverPerPoint = int32_t(v)), true);
+    else if (strcmp(name, "--protection") == 0)
+      ok = ParseProtection(value, c);
     else if (strcmp(name, "--greeting-timeout-ms") == 0)
       ok = ToInt(value, 1, 3600000, &v) && ((c->greetingTimeoutMs = int(v)), true);
     else if (strcmp(name, "--idle-timeout-ms") == 0)

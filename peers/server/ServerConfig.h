@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 
 struct ServerConfig {
@@ -16,6 +17,9 @@ struct ServerConfig {
   int32_t maxTableId = 10000;    // further tables are made when entered
   int botsPerTable = 3;          // seats bots take at a table with a client
   bool botOnlyTables = false;    // bot tables play even without a client
+  // 201125 during a hand grants a forced exit (the leaver is settled) instead
+  // of refusing it.
+  bool forcedExit = false;
   int botThinkMs = 800;          // how long a bot thinks before it plays
   int playStartDelayMs = 5000;   // after the bombs are shown, as the client
                                  // shows them
@@ -51,6 +55,10 @@ struct ServerConfig {
   int64_t logMaxBytes = 0;        // the log file rotates at this size (0:
                                   // never)
   int logKeep = 5;                // rotated files kept (FILE.1 .. FILE.N)
+  // Protection passwords (8 to 16 digits) of accounts that have one
+  // (--protection USER:DIGITS, repeatable): a take from their safe box
+  // needs the key pad's result for the last challenge of 200043.
+  std::map<int32_t, std::string> protection;
   uint32_t seed = 0;             // 0: from the clock
 };
 

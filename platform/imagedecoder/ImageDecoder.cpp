@@ -1,8 +1,12 @@
 #include "platform/imagedecoder/ImageDecoder.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+
+#include "platform/imagedecoder/ImageClaim.h"
 
 #define STBI_NO_STDIO
 #define STBI_ONLY_PNG
@@ -10,18 +14,21 @@
 #define STBI_ONLY_BMP
 #define STBI_ONLY_GIF
 #define STBI_ONLY_TGA
-#define STBI_MAX_DIMENSIONS 16384
+#define STBI_MAX_DIMENSIONS 65535
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
 namespace {
 
-// The leading bytes of the formats that have a signature; tga has none.
+constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+// The leading bytes of the formats that have a signature; tga and ico have
+// none worth the name (their headers are read instead).
 bool HasSignature(const uint8_t* d, uint32_t n, int32_t format) {
   switch (format) {
     case kImageFormatPng:
-      return n >= 8 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0;
+      return n >= 8 && std::memcmp(d, kPngSignature, 8) == 0;
     case kImageFormatGif:
       return n >= 6 && (std::memcmp(d, "GIF87a", 6) == 0 || std::memcmp(d, "GIF89a", 6) == 0);
     case kImageFormatJpg:
@@ -30,15 +37,11 @@ bool HasSignature(const uint8_t* d, uint32_t n, int32_t format) {
       return n >= 2 && d[0] == 'B' && d[1] == 'M';
     case kImageFormatTga:
       return n >= 18;
+    case kImageFormatIco:
+      return n >= 22;
     default:
       return false;
   }
-}
-
-bool WithinLimits(int64_t w, int64_t h, int64_t frames) {
-  return w > 0 && h > 0 && w <= kImageDecoderMaxSide && h <= kImageDecoderMaxSide &&
-         frames > 0 && frames <= kImageDecoderMaxFrames &&
-         uint64_t(w) * uint64_t(h) * 4u * uint64_t(frames) <= kImageDecoderMaxBytes;
 }
 
 // True when some pixel of the red, green, blue, alpha bytes is not opaque.
@@ -48,90 +51,79 @@ bool HasClearPixel(const std::vector<uint8_t>& rgba) {
   return false;
 }
 
-// Skips a chain of gif sub-blocks starting at at; the position after its
-// terminator, or 0 when the chain runs past the end.
-size_t SkipSubBlocks(const uint8_t* d, size_t n, size_t at) {
-  while (at < n) {
-    const size_t length = d[at];
-    at += 1 + length;
-    if (length == 0) return at <= n ? at : 0;
+int32_t Clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+// Checks a claim before anything is decoded: kDecoded when it may be.
+ImageDecodeResult CheckClaim(const ImageClaim& claim, const ImageLimits& limits, DecodedImage* out) {
+  if (claim.width <= 0 || claim.height <= 0 || claim.frames <= 0) return ImageDecodeResult::kDamaged;
+  ImageDecodeResult result = ImageDecodeResult::kDecoded;
+  if (!ImageClaimWithinLimits(claim.width, claim.height, claim.frames, limits))
+    result = ImageDecodeResult::kOverLimit;
+  else if (claim.leastBytes > claim.heldBytes)
+    result = ImageDecodeResult::kOverFileSize;
+  if (result != ImageDecodeResult::kDecoded) {
+    out->width = Clamp32(claim.width);
+    out->height = Clamp32(claim.height);
+    out->frameCount = Clamp32(claim.frames);
   }
-  return 0;
+  return result;
 }
 
-// Counts the images of a gif by walking its blocks, so that the frames'
-// decoded size is known before any is decoded; -1 for a damaged file.
-int64_t CountGifFrames(const uint8_t* d, size_t n) {
-  if (n < 13) return -1;
-  size_t at = 13;
-  if (d[10] & 0x80) at += 3u * (size_t(2) << (d[10] & 7));
-  int64_t frames = 0;
-  while (at < n) {
-    const uint8_t kind = d[at];
-    if (kind == 0x3B) return frames;
-    if (kind == 0x21) {
-      if (at + 2 > n) return -1;
-      at = SkipSubBlocks(d, n, at + 2);
-    } else if (kind == 0x2C) {
-      if (at + 10 > n) return -1;
-      const uint8_t packed = d[at + 9];
-      at += 10;
-      if (packed & 0x80) at += 3u * (size_t(2) << (packed & 7));
-      at = SkipSubBlocks(d, n, at + 1);  // after the code size byte
-      ++frames;
-    } else {
-      return frames > 0 ? frames : -1;  // trailing bytes end the file
-    }
-    if (at == 0) return frames > 0 ? frames : -1;
-  }
-  return frames > 0 ? frames : -1;
-}
-
-bool DecodeGif(const uint8_t* data, int len, DecodedImage* out) {
-  {
-    int w = 0, h = 0, comp = 0;
-    const int64_t frames = CountGifFrames(data, size_t(len));
-    if (frames <= 0 || !stbi_info_from_memory(data, len, &w, &h, &comp) || !WithinLimits(w, h, frames))
-      return false;
-  }
-  int* delays = nullptr;
-  int w = 0, h = 0, frames = 0, comp = 0;
-  stbi_uc* px = stbi_load_gif_from_memory(data, len, &delays, &w, &h, &frames, &comp, 4);
-  bool ok = px && WithinLimits(w, h, frames);
-  if (ok) {
-    const size_t bytes = size_t(w) * size_t(h) * 4u * size_t(frames);
-    out->width = w;
-    out->height = h;
-    out->frameCount = frames;
-    out->pixels.assign(px, px + bytes);
-    out->delays.resize(size_t(frames));
-    for (int f = 0; f < frames; ++f) out->delays[size_t(f)] = delays && delays[f] > 0 ? uint32_t(delays[f]) : 0;
-    out->hasAlpha = HasClearPixel(out->pixels);
-  }
-  stbi_image_free(px);
-  stbi_image_free(delays);
-  return ok;
-}
-
-}  // namespace
-
-bool DecodeImageBytes(const uint8_t* data, uint32_t size, int32_t format, DecodedImage* out) {
-  if (!out) return false;
-  *out = DecodedImage();
-  if (!data || size == 0 || size > uint32_t(INT_MAX) || !HasSignature(data, size, format)) return false;
-  const int len = int(size);
+// What the library will decode the bytes as must be the picture the header
+// claims; anything else is a file that is not what its header says.
+bool LibraryAgrees(const uint8_t* data, int len, const ImageClaim& claim) {
   int w = 0, h = 0, comp = 0;
-  if (!stbi_info_from_memory(data, len, &w, &h, &comp) || !WithinLimits(w, h, 1)) return false;
-  if (format == kImageFormatGif) {
-    if (DecodeGif(data, len, out)) return true;
-    *out = DecodedImage();
-    return false;
+  return stbi_info_from_memory(data, len, &w, &h, &comp) && w == claim.width && h == claim.height;
+}
+
+// Every frame of a gif, composed over the ones before as its disposal
+// asks, through the library's frame reader. The library's own loop over
+// the frames hands that reader a wrong pointer to the frame before last (a
+// frame that asks to be undone to it reads outside the frames), so the loop
+// is ours: it keeps the frames in one buffer and passes the right one.
+ImageDecodeResult DecodeGif(const uint8_t* data, int len, const ImageClaim& claim,
+                            const ImageLimits& limits, DecodedImage* out) {
+  stbi__context context;
+  stbi__start_mem(&context, data, len);
+  stbi__gif gif;
+  std::memset(&gif, 0, sizeof gif);
+  std::vector<uint8_t> frames;
+  std::vector<uint32_t> delays;
+  size_t stride = 0;
+  int comp = 0;
+  for (;;) {
+    stbi_uc* twoBack = delays.size() >= 2 ? &frames[frames.size() - 2 * stride] : nullptr;
+    stbi_uc* frame = stbi__gif_load_next(&context, &gif, &comp, 4, twoBack);
+    if (!frame || frame == reinterpret_cast<stbi_uc*>(&context)) break;  // damage or the end
+    // Never more frames than were counted, nor a screen other than claimed.
+    if (gif.w != claim.width || gif.h != claim.height || int64_t(delays.size()) >= claim.frames ||
+        !ImageClaimWithinLimits(gif.w, gif.h, int64_t(delays.size()) + 1, limits))
+      break;
+    stride = size_t(gif.w) * size_t(gif.h) * 4u;
+    frames.insert(frames.end(), frame, frame + stride);
+    delays.push_back(gif.delay > 0 ? uint32_t(gif.delay) : 0);
   }
+  STBI_FREE(gif.out);
+  STBI_FREE(gif.history);
+  STBI_FREE(gif.background);
+  if (delays.empty()) return ImageDecodeResult::kDamaged;
+  out->width = gif.w;
+  out->height = gif.h;
+  out->frameCount = int32_t(delays.size());
+  out->pixels = std::move(frames);
+  out->delays = std::move(delays);
+  out->hasAlpha = HasClearPixel(out->pixels);
+  return ImageDecodeResult::kDecoded;
+}
+
+// A single picture through the library, checked to be the claimed size.
+ImageDecodeResult DecodeOne(const uint8_t* data, int len, const ImageClaim& claim, DecodedImage* out) {
+  int w = 0, h = 0, comp = 0;
   stbi_uc* px = stbi_load_from_memory(data, len, &w, &h, &comp, 4);
-  if (!px) return false;
-  if (!WithinLimits(w, h, 1)) {
+  if (!px) return ImageDecodeResult::kDamaged;
+  if (w != claim.width || h != claim.height) {
     stbi_image_free(px);
-    return false;
+    return ImageDecodeResult::kDamaged;
   }
   out->width = w;
   out->height = h;
@@ -140,5 +132,137 @@ bool DecodeImageBytes(const uint8_t* data, uint32_t size, int32_t format, Decode
   out->hasAlpha = comp == 2 || comp == 4 || HasClearPixel(out->pixels);
   out->delays.assign(1, 0);
   stbi_image_free(px);
+  return ImageDecodeResult::kDecoded;
+}
+
+// Reads the claim of a png or jpg, whose headers the library reads itself.
+bool ReadLibraryClaim(const uint8_t* data, int len, ImageClaim* claim) {
+  int w = 0, h = 0, comp = 0;
+  if (!stbi_info_from_memory(data, len, &w, &h, &comp)) return false;
+  claim->width = w;
+  claim->height = h;
+  claim->frames = 1;
   return true;
+}
+
+void PutLe32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+
+// The first image of an icon: a png inside is decoded as a png; a bitmap
+// gets a bmp file header and its own height, and its 1-bit mask (rows
+// bottom-up after the colour rows) makes the masked pixels transparent.
+ImageDecodeResult DecodeIco(const uint8_t* data, uint32_t size, const ImageLimits& limits, DecodedImage* out) {
+  IcoImage icon;
+  ImageClaim claim;
+  if (!ReadIcoImage(data, size, &icon, &claim)) return ImageDecodeResult::kDamaged;
+  const int len = int(icon.size);
+  if (icon.png) {
+    if (!HasSignature(icon.data, uint32_t(icon.size), kImageFormatPng) ||
+        !PngChunksInFile(icon.data, icon.size) || !ReadLibraryClaim(icon.data, len, &claim))
+      return ImageDecodeResult::kDamaged;
+    const ImageDecodeResult checked = CheckClaim(claim, limits, out);
+    if (checked != ImageDecodeResult::kDecoded) return checked;
+    return DecodeOne(icon.data, len, claim, out);
+  }
+  const ImageDecodeResult checked = CheckClaim(claim, limits, out);
+  if (checked != ImageDecodeResult::kDecoded) return checked;
+
+  constexpr uint32_t kFileHeader = 14;
+  std::vector<uint8_t> bmp(kFileHeader + icon.size);
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  PutLe32(&bmp[2], uint32_t(bmp.size()));
+  PutLe32(&bmp[10], kFileHeader + icon.headerSize + icon.paletteBytes);
+  std::memcpy(&bmp[kFileHeader], icon.data, icon.size);
+  PutLe32(&bmp[kFileHeader + 8], uint32_t(icon.height));
+  if (!LibraryAgrees(bmp.data(), int(bmp.size()), claim)) return ImageDecodeResult::kDamaged;
+  const ImageDecodeResult decoded = DecodeOne(bmp.data(), int(bmp.size()), claim, out);
+  if (decoded != ImageDecodeResult::kDecoded) return decoded;
+
+  // A 32-bit image whose alpha says something keeps it; the others take
+  // the mask when the file holds all of it.
+  const bool ownAlpha = icon.bitsPerPixel == 32 && HasClearPixel(out->pixels);
+  const uint64_t maskAt = uint64_t(icon.headerSize) + icon.paletteBytes + icon.pixelBytes;
+  if (!ownAlpha && maskAt + icon.maskRowBytes * uint64_t(icon.height) <= icon.size) {
+    const uint8_t* mask = icon.data + maskAt;
+    for (int32_t y = 0; y < icon.height; ++y) {
+      const uint8_t* row = mask + icon.maskRowBytes * uint64_t(icon.height - 1 - y);
+      for (int32_t x = 0; x < icon.width; ++x)
+        if (row[x / 8] & (0x80 >> (x % 8))) out->pixels[(size_t(y) * size_t(icon.width) + size_t(x)) * 4 + 3] = 0;
+    }
+  }
+  out->hasAlpha = HasClearPixel(out->pixels);
+  return ImageDecodeResult::kDecoded;
+}
+
+ImageDecodeResult Decode(const uint8_t* data, uint32_t size, int32_t format, const ImageLimits& limits,
+                         DecodedImage* out) {
+  if (!data || size == 0 || size > uint32_t(INT_MAX) || !HasSignature(data, size, format))
+    return ImageDecodeResult::kNotDecodable;
+  const int len = int(size);
+  ImageClaim claim;
+  bool read = false;
+  switch (format) {
+    case kImageFormatIco:
+      return DecodeIco(data, size, limits, out);
+    case kImageFormatPng:
+      read = PngChunksInFile(data, size) && ReadLibraryClaim(data, len, &claim);
+      break;
+    case kImageFormatJpg:
+      read = JpgTablesSound(data, size) && ReadLibraryClaim(data, len, &claim);
+      break;
+    case kImageFormatGif:
+      read = ReadGifClaim(data, size, &claim);
+      break;
+    case kImageFormatBmp:
+      read = ReadBmpClaim(data, size, &claim);
+      break;
+    case kImageFormatTga:
+      read = ReadTgaClaim(data, size, &claim);
+      break;
+    default:
+      return ImageDecodeResult::kNotDecodable;
+  }
+  if (!read) return ImageDecodeResult::kDamaged;
+  const ImageDecodeResult checked = CheckClaim(claim, limits, out);
+  if (checked != ImageDecodeResult::kDecoded) return checked;
+  if (!LibraryAgrees(data, len, claim)) return ImageDecodeResult::kDamaged;
+  if (format == kImageFormatGif) return DecodeGif(data, len, claim, limits, out);
+  return DecodeOne(data, len, claim, out);
+}
+
+}  // namespace
+
+bool ImageClaimWithinLimits(int64_t width, int64_t height, int64_t frames, const ImageLimits& limits) {
+  return width > 0 && height > 0 && frames > 0 && width <= limits.maxSide &&
+         height <= limits.maxSide && frames <= kImageMaxFrames &&
+         uint64_t(width) * uint64_t(height) * uint64_t(frames) <= limits.maxPixels;
+}
+
+const char* ImageDecodeResultName(ImageDecodeResult result) {
+  switch (result) {
+    case ImageDecodeResult::kDecoded: return "decoded";
+    case ImageDecodeResult::kNotDecodable: return "not a file of its format";
+    case ImageDecodeResult::kDamaged: return "damaged";
+    case ImageDecodeResult::kOverLimit: return "larger than the largest picture taken";
+    case ImageDecodeResult::kOverFileSize: return "larger than its file can hold";
+  }
+  return "?";
+}
+
+ImageDecodeResult DecodeImageBytes(const uint8_t* data, uint32_t size, int32_t format,
+                                   DecodedImage* out, const ImageLimits& limits) {
+  if (!out) return ImageDecodeResult::kNotDecodable;
+  *out = DecodedImage();
+  const ImageDecodeResult result = Decode(data, size, format, limits, out);
+  if (result != ImageDecodeResult::kDecoded) {
+    out->pixels.clear();
+    out->delays.clear();
+    out->hasAlpha = false;
+    if (result != ImageDecodeResult::kOverLimit && result != ImageDecodeResult::kOverFileSize) {
+      out->width = out->height = out->frameCount = 0;
+    }
+  }
+  return result;
 }

@@ -253,12 +253,15 @@ void CGameFrameWnd::OnHallPlayerLeft(const uint8_t* data) {
 void CGameFrameWnd::OnHallPlayerInfo(const uint8_t* data) {
   GameFrame* root = App()->GetRootScene();
   if (root == nullptr) return;
+  int32_t userId;
+  std::memcpy(&userId, data, 4);
+  // A board that already shows the user is refilled where it stands.
+  const bool shown = root->IsPlayerBoardShowing(userId);
   root->FillPlayerBoard(data);
+  if (shown) return;
   POINT cursor;
   ::GetCursorPos(&cursor);
   ::ScreenToClient(GetSafeHwnd(), &cursor);
-  int32_t userId;
-  std::memcpy(&userId, data, 4);
   root->ShowPlayerBoardAt(userId, cursor.x, cursor.y);
 }
 

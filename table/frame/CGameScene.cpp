@@ -23,34 +23,19 @@ void CGameScene::LoadResourcePacks() {
 }
 
 void CGameScene::DrawTableBackground() {
-  const int32_t w = GetViewWidth();
-  const int32_t h = GetViewHeight();
-  ImageInfo pattern = Picture("TablePatten");
-  if (pattern.width > 0 && pattern.height > 0) {
-    for (int32_t x = 0; x < w; x += pattern.width) {
-      for (int32_t y = 0; y < h; y += pattern.height) {
-        DrawToBackground(&pattern, x, y, pattern.width, pattern.height, 0.0);
-      }
-    }
-  }
+  TilePattern();
   if (GetMainGame() != nullptr) {
+    // The game's logo stands at three sevenths of the table's height.
     const EngineRect area = GetMainGameRect();
-    const int32_t l = area.left, t = area.top;
     const int32_t aw = area.right - area.left, ah = area.bottom - area.top;
     ImageInfo logo = Picture("logo");
-    if (logo.record) DrawToBackground(&logo, l + aw / 2 - logo.width / 2, t + (3 * ah) / 7 - logo.height / 2, logo.width, logo.height, 0.0);
-    ImageInfo lt = Picture("TableCornerLT"), rt = Picture("TableCornerRT");
-    ImageInfo lb = Picture("TableCornerLB"), rb = Picture("TableCornerRB");
-    if (lt.record) DrawToBackground(&lt, l, t, lt.width, lt.height, 0.0);
-    if (rt.record) DrawToBackground(&rt, l + aw - rt.width, t, rt.width, rt.height, 0.0);
-    if (lb.record) DrawToBackground(&lb, l, t + ah - lb.height, lb.width, lb.height, 0.0);
-    if (rb.record) DrawToBackground(&rb, l + aw - rb.width, t + ah - rb.height, rb.width, rb.height, 0.0);
+    if (logo.record) {
+      DrawToBackground(&logo, area.left + aw / 2 - logo.width / 2, area.top + (3 * ah) / 7 - logo.height / 2,
+                       logo.width, logo.height, 0.0);
+    }
+    DrawTableCorners(area);
   }
-  DrawTopBar();
-  DrawLeftBorder();
-  DrawRightBorder();
-  DrawBottomBorder();
-  LayoutSplitter();
+  DrawFrameParts();
 }
 
 void CGameScene::CreateChildren() {

@@ -8,6 +8,7 @@
 #include "engine/core/picture/PictureObject.h"
 #include "engine/widgets/EventQueue.h"
 #include "engine/widgets/ImageButton.h"
+#include "engine/widgets/ImageText.h"
 #include "table/frame/SplitterBar.h"
 #include "table/frame/SubSystem.h"
 #include "table/view/CardTableView.h"
@@ -66,10 +67,7 @@ void GameFrame::OnCreate() {
   CreateFrameParts();
   DrawTableBackground();
   CreateChildren();
-  if (host_ != nullptr && host_->InMatch() && eventQueue_ == nullptr) {
-    eventQueue_ = new EventQueue();
-    Attach(eventQueue_);
-  }
+  if (host_ != nullptr && host_->InMatch()) CreateMatchParts();
 }
 
 void GameFrame::SetLayoutProperties() {
@@ -194,38 +192,49 @@ void GameFrame::CreateFrameParts() {
   }
 }
 
-void GameFrame::DrawTableBackground() {
+void GameFrame::TilePattern() {
   const int32_t w = GetViewWidth();
   const int32_t h = GetViewHeight();
   ImageInfo pattern = Picture("TablePatten");
-  if (pattern.width > 0 && pattern.height > 0) {
-    for (int32_t x = 0; x < w; x += pattern.width) {
-      for (int32_t y = 0; y < h; y += pattern.height) {
-        DrawToBackground(&pattern, x, y, pattern.width, pattern.height, 0.0);
-      }
+  if (pattern.width <= 0 || pattern.height <= 0) return;
+  for (int32_t x = 0; x < w; x += pattern.width) {
+    for (int32_t y = 0; y < h; y += pattern.height) {
+      DrawToBackground(&pattern, x, y, pattern.width, pattern.height, 0.0);
     }
   }
-  if (mainGame_ != nullptr) {
-    EngineRect area;
-    mainGame_->GetArea(&area);
-    const int32_t l = area.left, t = area.top, aw = RectWidth(area), ah = RectHeight(area);
-    ImageInfo halo = Picture("TableHalo");
-    const int32_t s = std::min(aw, ah);
-    if (halo.record != nullptr && s > 0) {
-      DrawToBackground(&halo, l + aw / 2 - s / 2, t + ah / 2 - s / 2, s, s, 0.0);
-    }
-    ImageInfo lt = Picture("TableCornerLT"), rt = Picture("TableCornerRT");
-    ImageInfo lb = Picture("TableCornerLB"), rb = Picture("TableCornerRB");
-    if (lt.record) DrawToBackground(&lt, l, t, lt.width, lt.height, 0.0);
-    if (rt.record) DrawToBackground(&rt, l + aw - rt.width, t, rt.width, rt.height, 0.0);
-    if (lb.record) DrawToBackground(&lb, l, t + ah - lb.height, lb.width, lb.height, 0.0);
-    if (rb.record) DrawToBackground(&rb, l + aw - rb.width, t + ah - rb.height, rb.width, rb.height, 0.0);
-  }
+}
+
+void GameFrame::DrawTableCorners(const EngineRect& area) {
+  const int32_t l = area.left, t = area.top, aw = RectWidth(area), ah = RectHeight(area);
+  ImageInfo lt = Picture("TableCornerLT"), rt = Picture("TableCornerRT");
+  ImageInfo lb = Picture("TableCornerLB"), rb = Picture("TableCornerRB");
+  if (lt.record) DrawToBackground(&lt, l, t, lt.width, lt.height, 0.0);
+  if (rt.record) DrawToBackground(&rt, l + aw - rt.width, t, rt.width, rt.height, 0.0);
+  if (lb.record) DrawToBackground(&lb, l, t + ah - lb.height, lb.width, lb.height, 0.0);
+  if (rb.record) DrawToBackground(&rb, l + aw - rb.width, t + ah - rb.height, rb.width, rb.height, 0.0);
+}
+
+void GameFrame::DrawFrameParts() {
   DrawTopBar();
   DrawLeftBorder();
   DrawRightBorder();
   DrawBottomBorder();
   LayoutSplitter();
+}
+
+void GameFrame::DrawTableBackground() {
+  TilePattern();
+  if (mainGame_ != nullptr) {
+    const EngineRect area = GetMainGameRect();
+    const int32_t aw = RectWidth(area), ah = RectHeight(area);
+    ImageInfo halo = Picture("TableHalo");
+    const int32_t s = std::min(aw, ah);
+    if (halo.record != nullptr && s > 0) {
+      DrawToBackground(&halo, area.left + aw / 2 - s / 2, area.top + ah / 2 - s / 2, s, s, 0.0);
+    }
+    DrawTableCorners(area);
+  }
+  DrawFrameParts();
 }
 
 void GameFrame::PlaceButtonLeftOf(ImageButton* button, double* right, double y) {
@@ -378,6 +387,18 @@ void GameFrame::OnLayout() {
   DrawTableBackground();
   const EngineRect area = GetMainGameRect();
   const int32_t l = area.left, t = area.top, aw = RectWidth(area), ah = RectHeight(area);
+  if (centreAnimation_ != nullptr) centreAnimation_->MoveTo(l + aw / 2, t + ah / 3);
+  if (waitAnimation_ != nullptr) waitAnimation_->MoveTo(l + aw / 2, t + ah / 2);
+  if (tablesLabel_ != nullptr && waitAnimation_ != nullptr) {
+    tablesLabel_->MoveTo(waitAnimation_->GetX(), waitAnimation_->GetTop() - tablesLabel_->GetHeight() / 2 - 5);
+  }
+  if (resultBoard_ != nullptr) resultBoard_->MoveTo(l + aw / 2, t + 3 * ah / 5);
+  if (countdownText_ != nullptr) countdownText_->MoveTo(l + aw / 2, t + ah / 2);
+  if (roundLabel_ != nullptr) roundLabel_->MoveTo(l + aw / 2, t + ah / 2);
+  if (giveUpButton_ != nullptr) {
+    giveUpButton_->MoveTo(l + giveUpButton_->GetWidth() / 2, t + ah - giveUpButton_->GetHeight() / 2);
+  }
+  if (signUpButton_ != nullptr) signUpButton_->MoveTo(l + aw / 2, t + 2 * ah / 3);
   if (autoPlay_ != nullptr) {
     autoPlay_->MoveTo(l + aw / 2, t + ah / 2);
     autoPlay_->Refresh();

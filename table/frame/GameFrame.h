@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/object/AreaObject.h"
 #include "engine/core/util/EngineRect.h"
@@ -22,11 +23,14 @@
 #include "table/frame/FrameDesktop.h"
 #include "table/frame/GameFrameHost.h"
 
+struct ActionGroup;
 class CanvasObject;
 class CardTableView;
 class CForceExitRequestBox;
 class EventQueue;
 class ImageButton;
+class ImageText;
+class RichTextBox;
 class PictureObject;
 class SplitterBar;
 class SubSystem;
@@ -173,7 +177,9 @@ class GameFrame : public AreaObject {
   // the hall's record takes.
   void OpenAddress(const std::string& address);
   static constexpr size_t kOpenPageBytes = 255;
-  CForceExitRequestBox* GetForcedExitBox() const { return forcedExitBox_; }
+  // The open forced-exit box; null when none is open (the box closes
+  // itself, so the frame keeps only its id).
+  CForceExitRequestBox* GetForcedExitBox() const;
   CanvasObject* GetQuitBoard() const { return quitBoard_; }
 
   // --- Notices, pop-ups and boards ---
@@ -218,43 +224,115 @@ class GameFrame : public AreaObject {
   // engine does not know it; character 0 stands in for a missing file.
   std::string GetAvatarPicture(int32_t characterId, int32_t sizeKind);
 
-  // --- Table and match entry (the match boards grow these) ---
-  virtual void OnEntryResult210200() {}
-  virtual void OnEntryResult210210() {}
-  virtual void OnEntryResult210220() {}
-  virtual void ShowMatchWaiting() {}
-  virtual void ShowSignUpBoard() {}
-  virtual void ShowWashoutBoard() {}
-  virtual void ShowMatchEndBoard() {}
-  virtual void ShowMatchLateBoard() {}
-  virtual void ShowSystemCancelBoard() {}
-  virtual void ShowSelfCancelBoard() {}
-  virtual void ShowWaitSignUpCheckBoard() {}
-  virtual void ShowSystemRejectedBoard() {}
-  // The match waiting board and the match board go away (the table is
-  // cleared); nothing while they are not shown.
-  virtual void HideMatchWaitBoard() {}
-  virtual void HideMatchBoard() {}
-  virtual void ShowMatchStartedBoard() {}
-  virtual void OnSignUpConfirmed() {}
-  virtual void OnWithdrawn() {}
-  virtual void ShowRoundNotice() {}
-  virtual void OnMatchBegin(const void* data, size_t length) { Ignore(data, length); }
-  virtual void ShowTablesWaiting(const void* data, size_t length) { Ignore(data, length); }
-  virtual void ShowMatchPlayerBoard(const void* data, size_t length) { Ignore(data, length); }
-  virtual void PostMatchFinished(const void* data, size_t length) { Ignore(data, length); }
-  virtual void PostMatchResult(const void* data, size_t length) { Ignore(data, length); }
-  virtual void RefreshPlayerBoard() {}
-  // The hall's details of a user (kind 7).
-  virtual void FillPlayerBoard(const void* record) { (void)record; }
-  virtual void ShowPlayerBoardAt(int32_t userId, int32_t x, int32_t y) {
-    (void)userId, (void)x, (void)y;
-  }
+  // --- Table and match entry ---
+  // The match values the waiting board shows: seconds to the start
+  // (negative: since the start), players signed up, the fee kind (1 silver,
+  // 2 通宝) and amount, and the round number.
+  struct MatchValues {
+    int32_t countdown = 0;
+    int32_t signUpCount = 0;
+    int32_t feeKind = 0;
+    int32_t feeAmount = 0;
+    int32_t round = 0;
+  };
+  MatchValues& Match() { return match_; }
+  virtual void OnEntryResult210200();
+  virtual void OnEntryResult210210();
+  virtual void OnEntryResult210220();
+  virtual void ShowMatchWaiting();
+  // The welcome line of the match in the system chat.
+  virtual void ShowMatchWelcome();
+  virtual void ShowSignUpBoard();
+  virtual void ShowWashoutBoard() { ShowStateBoard("bit_Washout", false); }
+  virtual void ShowMatchEndBoard() { ShowStateBoard("bit_MatchEnd", false); }
+  virtual void ShowMatchLateBoard() { ShowStateBoard("bit_MatchLate", false); }
+  virtual void ShowSystemCancelBoard() { ShowStateBoard("bit_SystemCancel", true); }
+  virtual void ShowSelfCancelBoard();
+  virtual void ShowWaitSignUpCheckBoard() { ShowStateBoard("bit_WaitSignUpCheck", false); }
+  virtual void ShowSystemRejectedBoard() { ShowStateBoard("bit_SystemRejected", false); }
+  virtual void ShowMatchStartedBoard() { ShowStateBoard("bit_MatchStarted", false); }
+  virtual void OnSignUpConfirmed();
+  virtual void OnWithdrawn();
+  virtual void RequestSignUp();
+  virtual void RequestGiveUp();
+  virtual void ShowRoundNotice();
+  virtual void OnMatchBegin(const void* data, size_t length);
+  // 211220: word 4 a flag, word 5 tables still playing, word 6 places that
+  // advance, a text from byte 28 (read within the payload).
+  virtual void ShowTablesWaiting(const void* data, size_t length);
+  // 211241: a 160-byte MatchPlayerDetail (a shorter one is logged and
+  // dropped), shown pinned beside the user list.
+  virtual void ShowMatchPlayerBoard(const void* data, size_t length);
+  // 211190 and 211191 through the event queue, in the server's order.
+  virtual void PostMatchFinished(const void* data, size_t length);
+  virtual void PostMatchResult(const void* data, size_t length);
+  virtual void ShowMatchFinished(const void* data, size_t length);
+  // A 224-byte result; a shorter one is logged and dropped.
+  virtual void ShowMatchResult(const void* data, size_t length);
+  virtual void HideMatchResult();
+  virtual void RequestBoardPlayerDetails();
+  virtual void ResetTableView();
+  void RequestNextRound();
+  void StartMatchCountdown();
+  void TickMatchCountdown();
+  void StopMatchCountdown();
+  void HideMatchBoard();
+  void HideMatchWaitBoard();
+  // kind 1 arranging tables, 3 calculating ranks, 4 waiting for the final.
+  void SetWaitAnimation(int32_t kind);
+  void ShowCentreAnimation(const char* picture);
+  void HideCentreAnimation();
+  // The match parts (waiting animation, queue, texts, buttons), made once.
+  void CreateMatchParts();
+  PictureObject* GetWaitAnimation() const { return waitAnimation_; }
+  PictureObject* GetCentreAnimation() const { return centreAnimation_; }
+  ImageButton* GetSignUpButton() const { return signUpButton_; }
+  ImageButton* GetGiveUpButton() const { return giveUpButton_; }
+  ImageText* GetCountdownText() const { return countdownText_; }
+  ImageText* GetFeeText() const { return feeText_; }
+  ImageText* GetRoundLabel() const { return roundLabel_; }
+  ImageText* GetTablesLabel() const { return tablesLabel_; }
+  CanvasObject* GetResultBoard() const { return resultBoard_; }
+  // The texts last set on the match parts (their image texts draw glyphs).
+  const std::string& CountdownString() const { return countdownString_; }
+  const std::string& FeeString() const { return feeString_; }
+  const std::string& TablesString() const { return tablesString_; }
+  const std::string& RoundString() const { return roundString_; }
+  const std::string& ResultMarkup() const { return resultMarkup_; }
+  const std::string& ResultRankString() const { return resultRankString_; }
+  // The award or the exchange button of the result board, whichever the
+  // last result shows.
+  ImageButton* GetResultActionButton() const;
+  // --- Player detail board ---
+  virtual void RefreshPlayerBoard();
+  // The ordinary filling from a PlayerRecord (the hall's kind 7).
+  virtual void FillPlayerBoard(const void* record);
+  virtual void FillMatchPlayerBoard(const void* detail);
+  // Near the point (client coordinates), opening toward the table's middle.
+  virtual void ShowPlayerBoardAt(int32_t userId, int32_t x, int32_t y);
+  virtual void ShowPlayerBoardBesideList(int32_t userId, int32_t pinned);
+  virtual void ShowMatchPlayerBoardFor(int32_t userId, int32_t x, int32_t y);
+  virtual void FadeOutPlayerBoard(int32_t userId);
+  // Shows a player's details: from the roster without the hall, else the
+  // hall is asked and its kind-7 answer fills the board.
+  void ShowPlayerInfo(int32_t userId, int hideFirst);
+  bool IsPlayerBoardShowing(int32_t userId) const;
+  CanvasObject* GetPlayerBoard() const { return playerBoard_; }
+  int32_t GetBoardUserId() const { return boardUser_; }
+  int32_t GetBoardCharacterId() const { return boardCharacter_; }
+  bool IsBoardPinned() const { return boardPinned_; }
+  // The texts of the last filling, line by line.
+  const std::vector<std::string>& BoardLines() const { return boardLines_; }
   // The match's event queue; null outside a match.
   EventQueue* GetEventQueue() const { return eventQueue_; }
 
  protected:
   static void Ignore(const void*, size_t) {}
+  // The background layer's pieces: the pattern over the whole view, the
+  // four corners of the table area, then the frame parts and the splitter.
+  void TilePattern();
+  void DrawTableCorners(const EngineRect& area);
+  void DrawFrameParts();
   // Hands {0, code, param, 0} straight to the object's handler.
   static void Deliver(SceneObject* target, uint32_t code, intptr_t param);
   int32_t NextPopupCount();
@@ -273,6 +351,16 @@ class GameFrame : public AreaObject {
   uint8_t lastMatchResult_[172] = {};
 
  private:
+  void MakePlayerBoard(bool hoverRoutes);
+  void BoardText(int32_t x, int32_t y, const std::string& text);
+  void ShowStateBoard(const char* picture, bool stopCountdown);
+  void ShowSignUpBoardWith(const char* picture, int32_t feeGap);
+  ImageText* MakeImageText(const char* words, const char* wordPicture);
+  void SetMatchText(ImageText* text, std::string* keep, const std::string& value);
+  void Loop(PictureObject* picture);
+  // The waiting animation shows that picture (resized to it), looping;
+  // centred on the table view when asked.
+  void ShowWaitPicture(const char* picture, bool centre);
   void ResizeCanvas(CanvasObject* canvas, int32_t width, int32_t height);
   void PostCloseToWindow();
 
@@ -305,9 +393,40 @@ class GameFrame : public AreaObject {
   PictureObject* autoPlay_ = nullptr;
   CanvasObject* quitBoard_ = nullptr;
   CanvasObject* systemBoard_ = nullptr;
-  CForceExitRequestBox* forcedExitBox_ = nullptr;
+  uint32_t forcedExitBoxId_ = 0;
   int maximised_ = 1;
   bool leaveGranted_ = false;
+  MatchValues match_;
+  PictureObject* waitAnimation_ = nullptr;
+  PictureObject* centreAnimation_ = nullptr;
+  ImageButton* signUpButton_ = nullptr;
+  ImageButton* giveUpButton_ = nullptr;
+  ImageText* countdownText_ = nullptr;
+  ImageText* feeText_ = nullptr;
+  ImageText* roundLabel_ = nullptr;
+  ImageText* tablesLabel_ = nullptr;
+  uint64_t countdownAction_ = 0;
+  // The match-begin sequence, the engine's pointer-sized group handle.
+  ActionGroup* matchBeginGroup_ = nullptr;
+  int32_t closeDelay_ = 15;
+  CanvasObject* resultBoard_ = nullptr;
+  ImageText* rankNumber_ = nullptr;
+  RichTextBox* resultText_ = nullptr;
+  ImageButton* resultClose_ = nullptr;
+  ImageButton* resultAward_ = nullptr;
+  ImageButton* resultExchange_ = nullptr;
+  CanvasObject* dimOverlay_ = nullptr;
+  std::string countdownString_;
+  std::string feeString_;
+  std::string tablesString_;
+  std::string roundString_;
+  std::string resultMarkup_;
+  std::string resultRankString_;
+  CanvasObject* playerBoard_ = nullptr;
+  int32_t boardUser_ = -1;
+  int32_t boardCharacter_ = -1;
+  bool boardPinned_ = false;
+  std::vector<std::string> boardLines_;
 };
 
 // The table view's and the side panel's areas and a character's picture

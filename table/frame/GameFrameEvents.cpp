@@ -37,17 +37,88 @@ int32_t GameFrame::HandleEvent(EventRecord* record) {
       if (host_ != nullptr) host_->SendForcedExitRequest(reason != nullptr ? reason : "", desktop_->GetTickCount());
       std::free(reason);
       record->param = 0;
-      forcedExitBox_ = nullptr;
+      forcedExitBoxId_ = 0;
       return 1;
     }
     case kFrameForcedExitCancel:
-      forcedExitBox_ = nullptr;
+      forcedExitBoxId_ = 0;
       return 1;
     case kFrameExitAnswer: {
       // The agree or refuse record: param the asker, data 1 or 0.
       if (host_ != nullptr) host_->AnswerExitRequest(static_cast<int32_t>(record->param), static_cast<int32_t>(record->data));
       return 1;
     }
+    case kFrameMatchBegin:
+      if (host_ != nullptr) host_->RequestMatchTables();
+      return 1;
+    case kFrameNextRound:
+      RequestNextRound();
+      return 1;
+    case kFrameMatchFinished:
+    case kFrameMatchResult: {
+      // A copy from the event queue: the queue hands on the next one, the
+      // copy is shown and freed.
+      if (eventQueue_ != nullptr) eventQueue_->Done();
+      void* copy = reinterpret_cast<void*>(record->param);
+      const size_t size = static_cast<size_t>(record->data);
+      if (record->code == kFrameMatchFinished) {
+        ShowMatchFinished(copy, size);
+      } else {
+        ShowMatchResult(copy, size);
+      }
+      std::free(copy);
+      record->param = 0;
+      return 1;
+    }
+    case kFrameSignUp:
+      RequestSignUp();
+      return 1;
+    case kFrameGiveUp:
+      RequestGiveUp();
+      return 1;
+    case kFrameCountdownTick:
+      TickMatchCountdown();
+      return 1;
+    case kFrameBuyClothes:
+      OpenClothesShop(boardCharacter_);
+      return 1;
+    case kFrameBoardUser:
+      return 1;
+    case kFramePlayerBoardFor: {
+      const int32_t* point = reinterpret_cast<const int32_t*>(record->data);
+      ShowMatchPlayerBoardFor(static_cast<int32_t>(record->param), point ? point[0] : 0, point ? point[1] : 0);
+      return 1;
+    }
+    case kFramePlayerBoardFade: {
+      // Data word 5 names the object the pointer went to; the board itself
+      // does not fade.
+      const int32_t* words = reinterpret_cast<const int32_t*>(record->data);
+      if (words != nullptr && playerBoard_ != nullptr && static_cast<uint32_t>(words[5]) == playerBoard_->GetId()) {
+        return 1;
+      }
+      FadeOutPlayerBoard(static_cast<int32_t>(record->param));
+      return 1;
+    }
+    case kFramePlayerBoardEnter:
+      if (!boardPinned_ && playerBoard_ != nullptr) {
+        StopObjectActions(playerBoard_->GetId());
+        StartFadeTo(playerBoard_, 0.2, 1.0, MinActionSteps(), nullptr);
+      }
+      return 1;
+    case kFramePlayerBoardLeave: {
+      if (boardPinned_ || playerBoard_ == nullptr) return 1;
+      const int32_t* point = reinterpret_cast<const int32_t*>(record->data);
+      if (point != nullptr && playerBoard_->HitTest(point[0], point[1])) return 1;
+      FadeOutPlayerBoard(boardUser_);
+      return 1;
+    }
+    case kFramePlayerBoardClose:
+      boardPinned_ = false;
+      if (playerBoard_ != nullptr) {
+        playerBoard_->Deactivate();
+        playerBoard_->Refresh();
+      }
+      return 1;
     case kFrameSettings:
       OpenSettings();
       return 1;
@@ -159,11 +230,10 @@ void GameFrame::LeaveTable() {
 }
 
 void GameFrame::ShowForcedExitBox() {
-  if (forcedExitBox_ != nullptr) {
-    SceneObject* open = FindById(forcedExitBox_->GetId());
-    if (open == forcedExitBox_ && forcedExitBox_->IsActive()) return;
-    forcedExitBox_ = nullptr;
+  if (CForceExitRequestBox* open = GetForcedExitBox()) {
+    if (open->IsActive()) return;
   }
+  forcedExitBoxId_ = 0;
   const bool silver = host_ != nullptr && (host_->RoomOptions() & kRoomPenaltySilver) != 0;
   char text[256];
   std::snprintf(text, sizeof(text),
@@ -183,7 +253,11 @@ void GameFrame::ShowForcedExitBox() {
   const EngineRect area = GetMainGameRect();
   box->MoveTo(area.left + RectWidth(area) / 2, area.top + RectHeight(area) / 2);
   box->Refresh();
-  forcedExitBox_ = box;
+  forcedExitBoxId_ = box->GetId();
+}
+
+CForceExitRequestBox* GameFrame::GetForcedExitBox() const {
+  return forcedExitBoxId_ != 0 ? dynamic_cast<CForceExitRequestBox*>(FindById(forcedExitBoxId_)) : nullptr;
 }
 
 void GameFrame::ShowQuitBoard() {
@@ -222,7 +296,8 @@ void GameFrame::OpenAddress(const std::string& address) {
   // The hall's open-page record holds 255 bytes and a terminator; a longer
   // address would open somewhere else, so it is not sent at all.
   if (address.size() > kOpenPageBytes) {
-    QefLogWrite("page address of %zu bytes is longer than %zu, not opened", address.size(), kOpenPageBytes);
+    QefLogWrite("page address of %u bytes is longer than %u, not opened", static_cast<unsigned>(address.size()),
+                static_cast<unsigned>(kOpenPageBytes));
     return;
   }
   host_->OpenPage(address);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+struct MatchPlayerDetail;
 struct PlayerRecord;
 
 class GameFrameHost {
@@ -61,6 +62,35 @@ class GameFrameHost {
   virtual void ReportLeaveToHall() {}
   virtual void StopCommunication() {}
 
+  // --- Match requests (their outcome comes as notifications) ---
+  virtual void RequestMatchState() {}                  // 201220
+  virtual void RequestMatchTables() {}                 // 201221
+  virtual void RequestSignUp() {}                      // 201231
+  virtual void RequestGiveUp() {}                      // 201232
+  virtual void RequestNextRound() {}                   // 201161
+  virtual void RequestMatchPlayerDetails(int32_t userId) { (void)userId; }  // 201230
+  // The own match state and rank of the result, and the own seat's match
+  // record words 24, 25 and 66.
+  virtual void ApplyMatchResult(int32_t state, int32_t rank, int32_t userId, int32_t word24,
+                                int32_t word25, int32_t word66) {
+    (void)state, (void)rank, (void)userId, (void)word24, (void)word25, (void)word66;
+  }
+  // The own match standing: rank points still needed (word 9 of the match
+  // state less word 25 of the own seat's match record) and the rank level
+  // (word 24). False without an own match record.
+  virtual bool OwnMatchStanding(int32_t* needed, int32_t* level) const {
+    (void)needed, (void)level;
+    return false;
+  }
+  // A match player's details from the application's match record of the
+  // seat; false when it has none.
+  virtual bool BuildMatchPlayerDetail(int32_t userId, MatchPlayerDetail* out) const {
+    (void)userId, (void)out;
+    return false;
+  }
+  // Orders the match ranking and has the match list rebuilt.
+  virtual void SortMatchList() {}
+
   // --- Chat and pages ---
   virtual void AddSystemLine(const char* text) { (void)text; }
   // Asks the hall to open the address (kind 11); without the hall the
@@ -72,6 +102,12 @@ class GameFrameHost {
   virtual std::string ShopHost() const { return std::string(); }
   // The match web address (byte 200 of the match block).
   virtual std::string MatchUrl() const { return std::string(); }
+
+  // The wealth title of a silver amount (GBK).
+  virtual std::string WealthTitle(int32_t silver) const {
+    (void)silver;
+    return std::string();
+  }
 
   // --- Skin and files ---
   virtual std::string GameTitle() const { return std::string(); }

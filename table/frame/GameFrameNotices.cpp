@@ -1,5 +1,7 @@
 // The frame's notice boxes, corner pop-ups, system board, auto-play
 // animation and the roster news it hands to the table view and the panel.
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -21,6 +23,7 @@ constexpr uint32_t kButtonChildFlags = 0x1BC0EB;
 constexpr uint32_t kRosterRebuild = 80000019;
 // The exit request's reason starts at byte 20.
 constexpr size_t kExitReasonOffset = 20;
+constexpr size_t kExitReasonEnd = 84;
 
 int32_t RectWidth(const EngineRect& r) { return r.right - r.left; }
 int32_t RectHeight(const EngineRect& r) { return r.bottom - r.top; }
@@ -122,7 +125,7 @@ void GameFrame::ShowCornerPopup(SceneObject* object) {
 
 void GameFrame::ShowExitRequest(const void* data, size_t length) {
   if (data == nullptr || length < sizeof(int32_t)) {
-    QefLogWrite("exit request of %zu bytes dropped", length);
+    QefLogWrite("exit request of %u bytes dropped", static_cast<unsigned>(length));
     return;
   }
   int32_t userId = 0;
@@ -130,10 +133,13 @@ void GameFrame::ShowExitRequest(const void* data, size_t length) {
   const PlayerRecord* player = GetHost() != nullptr ? GetHost()->FindPlayerRecord(userId) : nullptr;
   if (player == nullptr) return;
   // The reason, read within the payload and always terminated.
+  // The reason, bytes 20..83, read within the payload and always
+  // terminated.
   std::string reason;
   if (length > kExitReasonOffset) {
     const char* from = static_cast<const char*>(data) + kExitReasonOffset;
-    reason.assign(from, strnlen(from, length - kExitReasonOffset));
+    const size_t field = std::min(length, kExitReasonEnd) - kExitReasonOffset;
+    reason.assign(from, strnlen(from, field));
   }
   std::string nickname(player->nickname, strnlen(player->nickname, sizeof(player->nickname)));
   std::string avatar = GetAvatarPicture(player->word19, 1);

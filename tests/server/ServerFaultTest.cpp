@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "client/GameProtocol.h"
+#include "net/QefKeyPad.h"
 #include "net/QefKeySettings.h"
 #include "net/QefMessageFrames.h"
 #include "net/QefPacketCodec.h"
@@ -313,7 +314,35 @@ TEST_F(ServerFaultTest, ChatReachesTheTableAsChatNotifications) {
     ASSERT_TRUE(t.c[s].WaitNotify(kNtfChatMessage, &chat)) << s;
     ChatNotice n = chat.As<ChatNotice>();
     EXPECT_EQ(n.userId, 4302);
+    EXPECT_EQ(n.kind, kChatKindPlayer);  // the sender gets his own line too
     EXPECT_EQ(strnlen(n.text, sizeof n.text), kChatTextMax);
+  }
+  // A second line at once is within the sender's two seconds: dropped,
+  // while another sender's line goes out.
+  memset(body.text, 0, sizeof body.text);
+  strcpy(body.text, "again");
+  ASSERT_TRUE(t.c[1].Request(kReqChatText, &body, sizeof body, false));
+  strcpy(body.text, "other");
+  ASSERT_TRUE(t.c[2].Request(kReqChatText, &body, sizeof body, false));
+  TestMessage chat;
+  ASSERT_TRUE(t.c[0].WaitNotify(kNtfChatMessage, &chat));
+  ChatNotice n = chat.As<ChatNotice>();
+  EXPECT_EQ(n.userId, 4303);
+  EXPECT_STREQ(n.text, "other");
+}
+
+TEST_F(ServerFaultTest, TableTextReachesTheTableWithItsTextAtByte48) {
+  FourSeatTable t;
+  ASSERT_TRUE(t.Start(server_->Port(), 4501, 3));
+  TableTextBody body{};
+  strcpy(body.text, "table line");
+  ASSERT_TRUE(t.c[2].Request(kReqTableText, &body, sizeof body, false));
+  for (int s = 0; s < 4; ++s) {
+    TestMessage text;
+    ASSERT_TRUE(t.c[s].WaitNotify(kNtfTableText, &text)) << s;
+    TableTextBody n = text.As<TableTextBody>();
+    EXPECT_EQ(n.prefix.userId, 4503);
+    EXPECT_STREQ(n.text, "table line");
   }
 }
 
@@ -368,4 +397,56 @@ TEST_F(ServerFaultTest, ChangeTableMovesTheClientAndIsRateLimited) {
   EXPECT_EQ(reply.id, kResultChangeTooOften);
 }
 
+TEST_F(ServerFaultTest, ATakeNeedsTheKeyPadResultOfTheLastChallenge) {
+  server_->Stop();
+  config_.protection[4601] = "1234567890";
+  server_ = std::make_unique<ServerHarness>(config_);
+  ASSERT_TRUE(server_->Start());
+  TestClient c;
+  EnterAndQuery(c, server_->Port(), 4601);
+  TransferRecord t{};
+  t.amount = 500;
+  t.direction = kTransferIn;
+  TestMessage reply;
+  ASSERT_TRUE(c.Request(kReqDepositSilver, &t, sizeof t, true, &reply));
+  ASSERT_EQ(reply.id, kResultOk);
+
+  auto challenge = [&]() {
+    SafeBoxQueryBody q{};
+    TestMessage answer;
+    EXPECT_TRUE(c.Request(kReqQueryProtection, &q, sizeof q, true, &answer));
+    EXPECT_EQ(answer.id, kResultOk);
+    return answer.As<ProtectionReply>().challenge;
+  };
+  auto take = [&](int32_t protection) {
+    TransferRecord w{};
+    w.amount = 100;
+    w.direction = kTransferOut;
+    w.protection = protection;
+    TestMessage answer;
+    EXPECT_TRUE(c.Request(kReqWithdrawSilver, &w, sizeof w, true, &answer));
+    return answer.id;
+  };
+  auto result = [](int32_t ch) {
+    int32_t r = 0;
+    EXPECT_TRUE(QefKeyPadResult("1234567890", 10, ch, &r));
+    return r;
+  };
+
+  EXPECT_EQ(take(0), kResultBadArgument);  // no challenge asked yet
+  int32_t ch = challenge();
+  EXPECT_EQ(take(result(ch) + 1), kResultBadArgument);
+  EXPECT_EQ(take(result(ch)), kResultBadArgument);  // the challenge is used up
+  ch = challenge();
+  EXPECT_EQ(take(result(ch)), kResultOk);
+
+  // An account without a password needs no key pad.
+  TestClient other;
+  EnterAndQuery(other, server_->Port(), 4602);
+  SafeBoxQueryBody q{};
+  ASSERT_TRUE(other.Request(kReqQueryProtection, &q, sizeof q, true, &reply));
+  EXPECT_EQ(reply.id, kResultProtectionNone);
+}
+
 }  // namespace
+

@@ -164,4 +164,16 @@ TEST_F(ServerGameTest, FourClientsPlayAHandAndALookerOnSeesNoHiddenCards) {
               players[0].Result().silverResult[s]);
 }
 
+TEST_F(ServerGameTest, ALookerOnLeavingIsAnnouncedByUserId) {
+  TestClient player;
+  TestMessage entry;
+  ASSERT_TRUE(Enter(player, server_->Port(), 2201, 3, 0, &entry));
+  TestClient looker;
+  ASSERT_TRUE(Enter(looker, server_->Port(), 2202, 3, 0, &entry, 3));
+  looker.Disconnect();
+  TestMessage gone;
+  ASSERT_TRUE(player.WaitNotify(kNtfPlayerUpdated, &gone));
+  EXPECT_EQ(gone.As<SeatBody>().prefix.userId, 2202);
+}
+
 }  // namespace

@@ -407,8 +407,9 @@ TEST_F(SkinTest, LooseFilesAndHallFoldersAreWhereTheClientLooks) {
     ASSERT_FALSE(bytes.empty()) << FilePath(r);
     if (r.ext == ".png" || r.ext == ".bmp") {
       DecodedImage image;
-      ASSERT_TRUE(DecodeImageBytes(bytes.data(), uint32_t(bytes.size()),
-                                   r.ext == ".png" ? kImageFormatPng : kImageFormatBmp, &image));
+      ASSERT_EQ(DecodeImageBytes(bytes.data(), uint32_t(bytes.size()),
+                                 r.ext == ".png" ? kImageFormatPng : kImageFormatBmp, &image),
+                ImageDecodeResult::kDecoded);
       EXPECT_EQ(r.width, image.width);
       EXPECT_EQ(r.height, image.height);
       if (r.name.find("Character\\0\\") != std::string::npos) characterZero.insert(r.name);
@@ -429,7 +430,9 @@ TEST_F(SkinTest, LooseFilesAndHallFoldersAreWhereTheClientLooks) {
   const std::string bitmap = text.substr(at + 10, text.find_first_of("\r\n", at) - at - 10);
   const std::vector<uint8_t> bmp = ReadBytes(SkinProgramDir() + "skins/" + bitmap);
   DecodedImage image;
-  EXPECT_TRUE(DecodeImageBytes(bmp.data(), uint32_t(bmp.size()), kImageFormatBmp, &image)) << bitmap;
+  EXPECT_EQ(DecodeImageBytes(bmp.data(), uint32_t(bmp.size()), kImageFormatBmp, &image),
+            ImageDecodeResult::kDecoded)
+      << bitmap;
 #ifdef _WIN32
   // The client writes the icon path with a lower-case "share".
   EXPECT_FALSE(ReadBytes(SkinHallDir() + "share\\Image\\common\\replayico.ico").empty());

@@ -154,6 +154,21 @@ TEST_F(FrameTest, ForcedExitRequestsCountAndWait) {
   EXPECT_EQ(1u, host.forcedCount);
 }
 
+TEST_F(FrameTest, ABoxThatClosedItselfIsNotTheOpenOne) {
+  host.serverSaysRunning = host.handRunning = true;
+  Start(1280, 700);
+  frame->RequestExit();
+  Settle();
+  ASSERT_NE(nullptr, frame->GetForcedExitBox());
+  RunFor(6000);  // its 5 seconds ran out: the box is gone
+  EXPECT_EQ(nullptr, frame->GetForcedExitBox());
+  EXPECT_TRUE(All<CForceExitRequestBox>().empty());
+  frame->RequestExit();
+  Settle();
+  ASSERT_NE(nullptr, frame->GetForcedExitBox()) << "a new box opens";
+  EXPECT_EQ(0u, host.forcedCount) << "nothing was sent";
+}
+
 TEST_F(FrameTest, RefusedLeaveShowsTheServersText) {
   host.leaveRefusal = "游戏进行中，不能离开";
   host.lookerOn = true;

@@ -107,6 +107,23 @@ class TestFrameHost : public GameFrameHost {
   void AnswerExitRequest(int32_t userId, int32_t agree) override {
     requests.push_back("201213 " + std::to_string(userId) + " " + std::to_string(agree));
   }
+  void RequestMatchState() override { requests.push_back("201220"); }
+  void RequestMatchTables() override { requests.push_back("201221"); }
+  void RequestSignUp() override { requests.push_back("201231"); }
+  void RequestGiveUp() override { requests.push_back("201232"); }
+  void RequestNextRound() override { requests.push_back("201161"); }
+  void RequestMatchPlayerDetails(int32_t userId) override { requests.push_back("201230 " + std::to_string(userId)); }
+  void ApplyMatchResult(int32_t state, int32_t rank, int32_t userId, int32_t, int32_t, int32_t) override {
+    ownState = state;
+    ownRank = rank;
+    resultUser = userId;
+  }
+  bool OwnMatchStanding(int32_t* needed, int32_t* level) const override {
+    if (!hasStanding) return false;
+    *needed = standingNeeded;
+    *level = standingLevel;
+    return true;
+  }
   void ReportLeaveToHall() override { requests.push_back("report"); }
   void StopCommunication() override { requests.push_back("stop"); }
   void AddSystemLine(const char* text) override { lines.push_back(text); }
@@ -129,6 +146,12 @@ class TestFrameHost : public GameFrameHost {
     players.push_back(p);
   }
 
+  bool hasStanding = false;
+  int32_t standingNeeded = 0;
+  int32_t standingLevel = 0;
+  int32_t ownState = 0;
+  int32_t ownRank = 0;
+  int32_t resultUser = 0;
   bool match = false;
   int32_t stage = 0;
   bool lookerOn = false;

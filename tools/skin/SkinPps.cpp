@@ -67,7 +67,12 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 bool Convert(const Job& job, std::string* error) {
   const std::vector<uint8_t> png = ReadFile(job.strip);
   DecodedImage image;
-  if (png.empty() || !DecodeImageBytes(png.data(), uint32_t(png.size()), kImageFormatPng, &image)) {
+  // A strip holds every frame one under the other, so it may be taller than
+  // any picture the client takes; the pps header bounds each side.
+  constexpr ImageLimits kStripLimits{65535, uint64_t(1) << 26};
+  if (png.empty() ||
+      DecodeImageBytes(png.data(), uint32_t(png.size()), kImageFormatPng, &image, kStripLimits) !=
+          ImageDecodeResult::kDecoded) {
     *error = "cannot read " + job.strip;
     return false;
   }

@@ -145,7 +145,13 @@ uint32_t PaintModule::DecodeImage(const uint8_t* data, uint32_t size, uint32_t e
   for (const ExtensionFormat& e : kImageExtensions) {
     if (extHash != NameHash(e.extension)) continue;
     DecodedImage image;
-    if (!DecodeImageBytes(data, size, e.format, &image)) return 0;
+    const ImageDecodeResult result = DecodeImageBytes(data, size, e.format, &image);
+    if (result == ImageDecodeResult::kOverLimit || result == ImageDecodeResult::kOverFileSize) {
+      WriteGameLog("%s image of %u bytes refused: it claims %d x %d pixels in %d frames, %s",
+                   e.extension, unsigned(size), int(image.width), int(image.height),
+                   int(image.frameCount), ImageDecodeResultName(result));
+    }
+    if (result != ImageDecodeResult::kDecoded) return 0;
     return FillRecord(image, record) ? 1 : 0;
   }
   return 0;
@@ -153,6 +159,16 @@ uint32_t PaintModule::DecodeImage(const uint8_t* data, uint32_t size, uint32_t e
 
 uint32_t PaintModule::DecodePpsImage(const uint8_t* data, uint32_t size, ImageRecord* record) {
   if (!data || !record) return 0;
+  // The header's claim is checked against the largest picture taken before
+  // the reader allocates anything (it checks the claim against the file).
+  PpsHeader header;
+  if (ReadPpsHeader(data, size, &header) && header.width && header.height && header.frameCount &&
+      !ImageClaimWithinLimits(header.width, header.height, header.frameCount)) {
+    WriteGameLog(".pps image of %u bytes refused: it claims %d x %d pixels in %d frames, %s",
+                 unsigned(size), int(header.width), int(header.height), int(header.frameCount),
+                 ImageDecodeResultName(ImageDecodeResult::kOverLimit));
+    return 0;
+  }
   ImageRecord decoded = *record;
   const uint32_t result = DecodePps(data, size, &decoded);
   if (!result) return 0;

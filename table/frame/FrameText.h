@@ -1,0 +1,11 @@
+// printf-style formatting into a bounded buffer for the frame's texts.
+//
+// Portable.
+#pragma once
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+// The formatted text, cut at 511 bytes.
+std::string FrameFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,194 @@
+// The player detail board: its placement beside a point and beside the
+// user list, its two fillings (rates summed in 64 bits), the hover fade,
+// closing, the buy button and the match details of 211241.
+#include <climits>
+#include <cstring>
+
+#include "table/frame/MatchRecords.h"
+#include "table/view/CardTableView.h"
+#include "tests/table_frame/FrameFixture.h"
+
+namespace {
+
+PlayerRecord Player(int32_t user, int32_t won, int32_t lost, int32_t drawn, int32_t drops) {
+  PlayerRecord p;
+  std::memset(&p, 0, sizeof(p));
+  p.userId = user;
+  std::strncpy(p.nickname, "Board", sizeof(p.nickname) - 1);
+  p.word19 = 4;
+  p.silver = 1234;
+  p.score = 56;
+  p.handsWon = won;
+  p.handsLost = lost;
+  p.handsDrawn = drawn;
+  p.word28 = drops;
+  return p;
+}
+
+MatchPlayerDetail Detail(int32_t user, int32_t wins, int32_t losses, int32_t draws) {
+  MatchPlayerDetail d;
+  std::memset(&d, 0, sizeof(d));
+  d.userId = user;
+  d.characterId = 2;
+  std::memset(d.nickname, 'N', sizeof(d.nickname));  // unterminated
+  d.rankLevel = 1;
+  d.rankPoints = 30;
+  d.nextLevelPoints = 100;
+  d.wins = wins;
+  d.losses = losses;
+  d.draws = draws;
+  d.matchWins = 2;
+  return d;
+}
+
+class FramePlayerBoardTest : public FrameTest {
+ protected:
+  // The table view's area becomes (0, 0)-(800, 600) and the board 300 x 320
+  // for the placement examples.
+  void StartWithTable() {
+    Start(1280, 700);
+    frame->GetMainGame()->SetArea(MakeRect(0, 0, 800, 600));
+  }
+};
+
+TEST_F(FramePlayerBoardTest, PlacementOpensTowardTheTablesMiddle) {
+  StartWithTable();
+  PlayerRecord p = Player(601, 1, 1, 1, 0);
+  frame->FillPlayerBoard(&p);
+  CanvasObject* board = frame->GetPlayerBoard();
+  ASSERT_NE(nullptr, board);
+  const int32_t bw = static_cast<int32_t>(board->GetWidth()), bh = static_cast<int32_t>(board->GetHeight());
+  const int32_t m = Image("PlayerBoardSmall").height;
+  struct Case {
+    int32_t x, y;
+  } cases[] = {{700, 500}, {100, 20}, {10, 300}};
+  for (const Case& c : cases) {
+    frame->ShowPlayerBoardAt(601, c.x, c.y);
+    int32_t x = c.x > 400 ? c.x - bw / 2 : c.x + bw / 2;
+    int32_t y = c.y > 300 ? c.y - bh / 2 : c.y + bh / 2;
+    y = std::min(y, 600 - bh / 2 - m);
+    y = std::max(y, bh / 2 + m);
+    x = std::max(x, bw / 2 + m);
+    EXPECT_NEAR(x, board->GetX(), 1) << c.x << "," << c.y;
+    EXPECT_NEAR(y, board->GetY(), 1) << c.x << "," << c.y;
+    EXPECT_TRUE(board->IsActive());
+    EXPECT_DOUBLE_EQ(70000, board->GetZ());
+  }
+}
+
+TEST_F(FramePlayerBoardTest, OrdinaryFillingAndItsRates) {
+  Start(1280, 700);
+  struct Case {
+    int32_t won, lost, drawn, drops;
+    const char* dropRate;
+    const char* winRate;
+  } cases[] = {
+      {3, 1, 0, 1, "断 线 率 ： 25.00%", "   胜 率 ： 75.00%"},
+      {0, 0, 0, 0, "断 线 率 ： 0.00%", "   胜 率 ： 100%"},
+      // Sums beyond 32 bits stay positive.
+      {INT_MAX, INT_MAX, INT_MAX, INT_MAX, "断 线 率 ： 33.33%", "   胜 率 ： 33.33%"},
+  };
+  for (const Case& c : cases) {
+    PlayerRecord p = Player(602, c.won, c.lost, c.drawn, c.drops);
+    frame->FillPlayerBoard(&p);
+    const std::vector<std::string>& lines = frame->BoardLines();
+    ASSERT_EQ(12u, lines.size());
+    EXPECT_EQ("Board", lines[0]);
+    EXPECT_EQ("   积 分 ： 56", lines[1]) << "without room bit 0x4 the score comes first";
+    EXPECT_EQ(c.dropRate, lines[6]);
+    EXPECT_EQ(c.winRate, lines[11]);
+  }
+  host.roomOptions = 0x4;
+  PlayerRecord p = Player(602, 1, 0, 0, 0);
+  frame->FillPlayerBoard(&p);
+  EXPECT_EQ("   银 子 ： 1234 两", frame->BoardLines()[1]);
+  EXPECT_EQ(602, frame->GetBoardUserId());
+  EXPECT_EQ(4, frame->GetBoardCharacterId());
+}
+
+TEST_F(FramePlayerBoardTest, MatchDetailsArePinnedBesideTheList) {
+  StartWithTable();
+  MatchPlayerDetail d = Detail(603, 3, 1, 0);
+  frame->ShowMatchPlayerBoard(&d, sizeof d - 1);
+  EXPECT_EQ(nullptr, frame->GetPlayerBoard()) << "a short record is dropped";
+  frame->ShowMatchPlayerBoard(&d, sizeof d);
+  CanvasObject* board = frame->GetPlayerBoard();
+  ASSERT_NE(nullptr, board);
+  EXPECT_TRUE(frame->IsBoardPinned());
+  EXPECT_EQ(std::string(32, 'N'), frame->BoardLines()[0]) << "the nickname is read within its field";
+  EXPECT_EQ("75.00%", frame->BoardLines()[11]);
+  EXPECT_DOUBLE_EQ(800 - board->GetWidth() / 2, board->GetX());
+  EXPECT_DOUBLE_EQ(200, board->GetY()) << "a third down the table without a user list";
+  // Pinned: hovering does not fade it; closing unpins.
+  EventRecord leave = MakeEventRecord(frame->GetId(), kFramePlayerBoardLeave);
+  int32_t away[2] = {5, 5};
+  leave.data = reinterpret_cast<intptr_t>(away);
+  frame->HandleEvent(&leave);
+  RunFor(500);
+  EXPECT_TRUE(board->IsActive());
+  EventRecord close = MakeEventRecord(frame->GetId(), kFramePlayerBoardClose);
+  frame->HandleEvent(&close);
+  EXPECT_FALSE(board->IsActive());
+  EXPECT_FALSE(frame->IsBoardPinned());
+}
+
+TEST_F(FramePlayerBoardTest, HoverFadeAndTheBoardsOwnId) {
+  StartWithTable();
+  MatchPlayerDetail d = Detail(604, 0, 0, 0);
+  frame->FillMatchPlayerBoard(&d);
+  EXPECT_EQ("100%", frame->BoardLines()[11]);
+  frame->ShowPlayerBoardAt(604, 400, 300);
+  CanvasObject* board = frame->GetPlayerBoard();
+  // 80000048 naming the board itself does not fade it.
+  int32_t words[6] = {0, 0, 0, 0, 0, static_cast<int32_t>(board->GetId())};
+  EventRecord fade = MakeEventRecord(frame->GetId(), kFramePlayerBoardFade, 604, reinterpret_cast<intptr_t>(words));
+  frame->HandleEvent(&fade);
+  RunFor(500);
+  EXPECT_TRUE(board->IsActive());
+  // The pointer left while still over the board: kept.
+  int32_t inside[2] = {static_cast<int32_t>(board->GetX()), static_cast<int32_t>(board->GetY())};
+  EventRecord leave = MakeEventRecord(frame->GetId(), kFramePlayerBoardLeave, 0, reinterpret_cast<intptr_t>(inside));
+  frame->HandleEvent(&leave);
+  RunFor(500);
+  EXPECT_TRUE(board->IsActive());
+  // Another user's fade changes nothing; the shown user's fades it out.
+  frame->FadeOutPlayerBoard(999);
+  RunFor(500);
+  EXPECT_TRUE(board->IsActive());
+  words[5] = 0;
+  frame->HandleEvent(&fade);
+  RunFor(1000);
+  EXPECT_FALSE(board->IsActive()) << "hidden when transparent";
+}
+
+TEST_F(FramePlayerBoardTest, BuyButtonOpensTheCharactersShop) {
+  Start(1280, 700);
+  PlayerRecord p = Player(605, 0, 0, 0, 0);
+  frame->FillPlayerBoard(&p);
+  EventRecord buy = MakeEventRecord(frame->GetId(), kFrameBuyClothes);
+  frame->HandleEvent(&buy);
+  ASSERT_EQ(1u, host.pages.size());
+  EXPECT_EQ("http://shop.test/?clothesid=4", host.pages[0]);
+  p.word19 = -1;
+  frame->FillPlayerBoard(&p);
+  frame->HandleEvent(&buy);
+  EXPECT_EQ(1u, host.pages.size()) << "a negative character opens nothing";
+}
+
+TEST_F(FramePlayerBoardTest, ShowPlayerInfoAsksTheHallOrUsesTheRoster) {
+  Start(1280, 700);
+  frame->ShowPlayerInfo(606, 1);
+  EXPECT_EQ("info 606", desk->calls.back());
+  host.offline = true;
+  frame->ShowPlayerInfo(777, 1);
+  EXPECT_EQ(nullptr, frame->GetPlayerBoard()) << "not in the roster: nothing";
+  host.AddPlayer(606, "Known", 1);
+  desk->cursorX = 300;
+  desk->cursorY = 300;
+  frame->ShowPlayerInfo(606, 1);
+  ASSERT_NE(nullptr, frame->GetPlayerBoard());
+  EXPECT_TRUE(frame->GetPlayerBoard()->IsActive());
+  EXPECT_EQ("Known", frame->BoardLines()[0]);
+}
+
+}  // namespace
