@@ -293,7 +293,6 @@ void CMainGameView::OnLayout() {
   }
   LayoutStartButton();
   LayoutPlayButtons();
-  PositionWaitPicture();
   if (clock_ != nullptr) {
     const int32_t turn = table != nullptr ? table->GetSeatOnTurn() : -1;
     BoardPoint p;

@@ -10,6 +10,7 @@
 #include "client/CGameClient.h"
 #include "client/CTableState.h"
 #include "engine/core/picture/CanvasObject.h"
+#include "engine/core/picture/PictureObject.h"
 #include "engine/widgets/ImageButton.h"
 #include "engine/widgets/ImageNumber.h"
 #include "net/QefLog.h"
