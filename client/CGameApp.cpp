@@ -563,8 +563,8 @@ void CReplayGameApp::ParseReplayCommandLine() {
 void CReplayGameApp::OnNetworkFailure() {
   if (IsOfflineMode()) return;
   if (CMainGameView* view = GetMainGameView()) {
-    view->ClearCards();
-    view->ResetSeatState();
+    view->ClearTable();
+    view->RefreshSeatControls();
   }
   SetRestartPending();
   ShowNoticeEx("您的网络出现了异常，请重新登录大厅。", 10, 0, nullptr);
