@@ -340,7 +340,8 @@ void CMainGameView::OnLayout() {
   for (int32_t p = 0; p < kGameSeats; ++p) {
     if (PlayerBoardSmall* b = GetBoard(p)) b->RefreshParts(1, 1);
   }
-  QefLogWrite("main game view: area %d,%d %dx%d", L, T, W, H);
+  QefLogWrite("main game view: area %d,%d %dx%d, hand cards %dx%d", L, T, W, H,
+              GetIntProperty(kPropCardWidth), GetIntProperty(kPropCardHeight));
   RepaintAll();
 }
 
@@ -398,6 +399,8 @@ void CMainGameView::ShowStartButton() {
     }
     startButton_->Activate();
     startButton_->Refresh();
+    QefLogWrite("main game view: start button at %d,%d", static_cast<int32_t>(startButton_->GetX()),
+                static_cast<int32_t>(startButton_->GetY()));
   }
   StartIdleKickTimer();
 }
@@ -423,6 +426,7 @@ void CMainGameView::DropBox(SceneObject* box) {
   box->Activate();
   box->Refresh();
   StartMoveTo(box, a.left + W / 2, a.top + H / 2, 30, 20, 50, nullptr);
+  QefLogWrite("main game view: box dropped to %d,%d", a.left + W / 2, a.top + H / 2);
 }
 
 int32_t CMainGameView::HandleEvent(EventRecord* record) {

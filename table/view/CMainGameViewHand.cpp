@@ -331,7 +331,7 @@ void CMainGameView::OnPlayBegins() {
 
 void CMainGameView::OnPlayNotify(const void* data, size_t length) {
   if (data == nullptr || length < kThrowBodyFixed) {
-    QefLogWrite("main game view: 221170 of %zu bytes; dropped", length);
+    QefLogWrite("main game view: 221170 of %lu bytes; dropped", static_cast<unsigned long>(length));
     return;
   }
   const int32_t seat = W(data, 3);
@@ -339,8 +339,8 @@ void CMainGameView::OnPlayNotify(const void* data, size_t length) {
   const int32_t n = W(data, 15);
   if (!SeatOk(seat, false) || !SeatOk(next, true) || n < 0 || n > kPlayCards ||
       length < kThrowBodyFixed + 4 * static_cast<size_t>(n)) {
-    QefLogWrite("main game view: 221170 seat %d, next %d, %d cards in %zu bytes; dropped", seat,
-                next, n, length);
+    QefLogWrite("main game view: 221170 seat %d, next %d, %d cards in %lu bytes; dropped", seat,
+                next, n, static_cast<unsigned long>(length));
     return;
   }
   PlayRecord play = PlayRecord::Empty();
@@ -434,7 +434,7 @@ void CMainGameView::OnPlayNotify(const void* data, size_t length) {
 
 void CMainGameView::OnPassNotify(const void* data, size_t length) {
   if (data == nullptr || length < 4 * kPassWords) {
-    QefLogWrite("main game view: 223100 of %zu bytes; dropped", length);
+    QefLogWrite("main game view: 223100 of %lu bytes; dropped", static_cast<unsigned long>(length));
     return;
   }
   const int32_t seat = W(data, 2);

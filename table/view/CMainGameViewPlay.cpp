@@ -97,6 +97,19 @@ void CMainGameView::BeginTurn() {
     if (hintButton_ != nullptr) hintButton_->SetEnabled(true);
   }
   LayoutPlayButtons();
+  // Where a player's clicks go this turn: the buttons and the hand's
+  // rightmost card (the one drawn whole).
+  const CCardHand* right = nullptr;
+  for (int32_t i = 0; i < kGameCards; ++i) {
+    const CCardHand* c = GetHandCard(i);
+    if (IsOwnHand(c) && (right == nullptr || c->index > right->index)) right = c;
+  }
+  QefLogWrite("main game view: own turn, %s; throw at %d,%d, hint at %d,%d, card at %d,%d",
+              leads ? "leads" : "follows", static_cast<int32_t>(throwButton_->GetX()),
+              static_cast<int32_t>(throwButton_->GetY()),
+              hintButton_ != nullptr ? static_cast<int32_t>(hintButton_->GetX()) : -1,
+              hintButton_ != nullptr ? static_cast<int32_t>(hintButton_->GetY()) : -1,
+              right != nullptr ? right->posX : -1, right != nullptr ? right->posY : -1);
 }
 
 void CMainGameView::CheckSelectedPlay() {
@@ -328,7 +341,7 @@ void CMainGameView::ShowBombEffect(int32_t seat, int32_t kind, int32_t n, int32_
 
 void CMainGameView::OnBombShown(const void* data, size_t length) {
   if (data == nullptr || length < sizeof(BombsShownNotice)) {
-    QefLogWrite("main game view: 19840341 of %zu bytes; dropped", length);
+    QefLogWrite("main game view: 19840341 of %lu bytes; dropped", static_cast<unsigned long>(length));
     return;
   }
   int32_t ids[kGameSeats * kShownCardsPerSeat];
@@ -386,7 +399,7 @@ void CMainGameView::HideShownCards() {
 
 void CMainGameView::OnPhraseNotify(const void* data, size_t length) {
   if (data == nullptr || length < 8) {
-    QefLogWrite("main game view: 19840342 of %zu bytes; dropped", length);
+    QefLogWrite("main game view: 19840342 of %lu bytes; dropped", static_cast<unsigned long>(length));
     return;
   }
   const int32_t seat = W(data, 0);
@@ -421,7 +434,7 @@ void CMainGameView::OnChatPhrase(const void* data, size_t length) {
 
 void CMainGameView::SetGameRecord(const void* data, size_t length) {
   if (data == nullptr || length < kGameRecordBytes) {
-    QefLogWrite("main game view: 19840343 of %zu bytes; dropped", length);
+    QefLogWrite("main game view: 19840343 of %lu bytes; dropped", static_cast<unsigned long>(length));
     return;
   }
   std::memcpy(gameRecord_, data, kGameRecordBytes);

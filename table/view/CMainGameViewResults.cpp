@@ -66,6 +66,8 @@ void CMainGameView::ShowResultBox() {
     GetResource(&image, "结果框确定", 0);
     ImageButton* ok = new ImageButton();
     box->Attach(ok);
+    // The button moves, shows and hides with its box.
+    box->AddChild(ok, 0x1BC0FB);
     EventRecord close = MakeEventRecord(GetId(), kEvCloseResultBox);
     ok->Create(&image, &close, 0, 0);
     ok->SetSound(1, "SndTouchButton");
@@ -90,6 +92,8 @@ void CMainGameView::ShowResultBox() {
   if (resultBoxButton_ != nullptr) {
     resultBoxButton_->MoveTo(box->GetX(), box->GetBottom() - 30);
     resultBoxButton_->SetZ(box->GetZAbove());
+    QefLogWrite("main game view: result box button at %+d,%+d from its centre", 0,
+                static_cast<int32_t>(box->GetHeight() / 2 - 30));
   }
   box->Refresh();
 }
