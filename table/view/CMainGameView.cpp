@@ -120,26 +120,12 @@ void CMainGameView::OnCreate() {
   ApplyGameSettings();
 }
 
-void CMainGameView::CreatePlayerBoards(int32_t count) {
-  boardCount_ = std::min(std::max(count, 0), kBoardSlots);
-  for (int32_t s = 0; s < boardCount_; ++s) {
-    const int32_t p = GetViewPos(s);
-    if (p < 0) continue;
-    CPlayerBoard* board = new CPlayerBoard();
-    boards_[p] = board;
-    Attach(board);
-    board->Create(p);
-  }
-}
+PlayerBoardSmall* CMainGameView::MakePlayerBoard() { return new CPlayerBoard(); }
+
+CardHandView* CMainGameView::MakeCard() { return new CCardHand(); }
 
 void CMainGameView::CreateCards() {
-  for (int32_t i = 0; i < kGameCards; ++i) {
-    CCardHand* card = new CCardHand();
-    cards_[i] = card;
-    Attach(card);
-    card->Deactivate();
-    card->Refresh();
-  }
+  CardTableView::CreateCards();
   for (CCardHand*& spare : spareCards_) {
     spare = new CCardHand();
     Attach(spare);

@@ -76,7 +76,8 @@ class CMainGameView : public CardTableView {
   void OnLayout() override;
   void OnTableReady() override;
   int32_t GetCardIdSpace() const override { return kGameCards; }
-  void CreatePlayerBoards(int32_t count) override;
+  PlayerBoardSmall* MakePlayerBoard() override;
+  CardHandView* MakeCard() override;
   void CreateCards() override;
   void CreateButtons() override;
   void CreateBackground() override;
@@ -111,7 +112,6 @@ class CMainGameView : public CardTableView {
   void OnClockTick() override;
   void OnClockExpired() override;
   void CountAutoPlayTick() override;
-  void OnSeatStarted(int32_t seat) override;
   void OnHandStart() override;
   void OnSeatOffline(int32_t userId) override;
   void OnPlayNotify(const void* data, size_t length) override;
@@ -139,6 +139,8 @@ class CMainGameView : public CardTableView {
   void OnSortToggle() override;
   void OnSortBombs(uint32_t code) override;
   void SortOwnHand(int32_t mode) override;
+  // After a sort command: every card lowered, the hand sorted, the sound.
+  void ApplySortMode();
   void ToggleCardSelection() override;
   void ClearSelection() override;
   void OnHint() override;

@@ -47,6 +47,14 @@ int32_t CMainGameView::CountOwnPoints(int32_t* hist) {
 
 // ---- Sorting ----
 
+void CMainGameView::ApplySortMode() {
+  for (int32_t i = 0; i < kGameCards; ++i) {
+    if (CCardHand* c = GetHandCard(i)) c->raised = 0;
+  }
+  SortOwnHand(sortMode_);
+  PlaySound("snd_sort", 1, nullptr);
+}
+
 void CMainGameView::OnSortBySize() {
   lastSelectToggle_ = 0;
   if (sortMode_ == 3) sortMode_ = previousSortMode_;
@@ -62,11 +70,7 @@ void CMainGameView::OnSortBySize() {
     GetResource(&info, image, 0);
     b->SetImage(&info, true);
   }
-  for (int32_t i = 0; i < kGameCards; ++i) {
-    if (CCardHand* c = GetHandCard(i)) c->raised = 0;
-  }
-  SortOwnHand(sortMode_);
-  PlaySound("snd_sort", 1, nullptr);
+  ApplySortMode();
 }
 
 void CMainGameView::OnSortByCount() {
@@ -79,11 +83,7 @@ void CMainGameView::OnSortByCount() {
     previousSortMode_ = sortMode_;
     sortMode_ = 6;
   }
-  for (int32_t i = 0; i < kGameCards; ++i) {
-    if (CCardHand* c = GetHandCard(i)) c->raised = 0;
-  }
-  SortOwnHand(sortMode_);
-  PlaySound("snd_sort", 1, nullptr);
+  ApplySortMode();
 }
 
 void CMainGameView::OnSortToggle() {
@@ -94,11 +94,7 @@ void CMainGameView::OnSortToggle() {
   } else {
     sortMode_ = previousSortMode_;
   }
-  for (int32_t i = 0; i < kGameCards; ++i) {
-    if (CCardHand* c = GetHandCard(i)) c->raised = 0;
-  }
-  SortOwnHand(sortMode_);
-  PlaySound("snd_sort", 1, nullptr);
+  ApplySortMode();
 }
 
 void CMainGameView::OnSortBombs(uint32_t code) {

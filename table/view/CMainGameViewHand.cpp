@@ -41,8 +41,6 @@ constexpr int32_t kStatePlaying = 0x101;
 constexpr size_t kPassWords = 9;
 constexpr int32_t kMaxCountingCards = 36;
 
-int32_t W(const void* data, size_t i) { return RecordWord(data, i); }
-
 }  // namespace
 
 // ---- The clock ----
@@ -135,22 +133,6 @@ void CMainGameView::OnClockExpired() {
 }
 
 // ---- Notifications ----
-
-void CMainGameView::OnSeatStarted(int32_t seat) {
-  CGameClient* app = GetApp();
-  if (app == nullptr || app->IsMatch()) return;
-  if (!SeatOk(seat, false)) {
-    QefLogWrite("main game view: 201160 for seat %d; dropped", seat);
-    return;
-  }
-  if (seat != OwnSeat()) {
-    char line[256];
-    std::snprintf(line, sizeof(line), "<c=%d> %s 已经开始\r\n", 0x808080,
-                  ChatSafe(app->GetSeatDisplayName(seat)).c_str());
-    SystemText(line);
-  }
-  if (PlayerBoardSmall* b = GetBoard(GetViewPos(seat))) b->ShowReady();
-}
 
 void CMainGameView::OnHandStart() {
   CGameClient* app = GetApp();
@@ -334,9 +316,9 @@ void CMainGameView::OnPlayNotify(const void* data, size_t length) {
     QefLogWrite("main game view: 221170 of %lu bytes; dropped", static_cast<unsigned long>(length));
     return;
   }
-  const int32_t seat = W(data, 3);
-  const int32_t next = W(data, 5);
-  const int32_t n = W(data, 15);
+  const int32_t seat = RecordWord(data, 3);
+  const int32_t next = RecordWord(data, 5);
+  const int32_t n = RecordWord(data, 15);
   if (!SeatOk(seat, false) || !SeatOk(next, true) || n < 0 || n > kPlayCards ||
       length < kThrowBodyFixed + 4 * static_cast<size_t>(n)) {
     QefLogWrite("main game view: 221170 seat %d, next %d, %d cards in %lu bytes; dropped", seat,
@@ -344,11 +326,11 @@ void CMainGameView::OnPlayNotify(const void* data, size_t length) {
     return;
   }
   PlayRecord play = PlayRecord::Empty();
-  play.type = W(data, 12);
-  play.mask = W(data, 13);
-  play.value = W(data, 14);
+  play.type = RecordWord(data, 12);
+  play.mask = RecordWord(data, 13);
+  play.value = RecordWord(data, 14);
   play.length = n;
-  for (int32_t i = 0; i < n; ++i) play.cards[i] = W(data, 16 + static_cast<size_t>(i));
+  for (int32_t i = 0; i < n; ++i) play.cards[i] = RecordWord(data, 16 + static_cast<size_t>(i));
   bool prize = false;
   if (play.type == kPlayBomb && n >= 6) {
     const int32_t points = bombCounters_[seat][0];
@@ -412,10 +394,10 @@ void CMainGameView::OnPlayNotify(const void* data, size_t length) {
     w->UpdateLook();
     first = false;
   }
-  const int32_t place = W(data, 6);
+  const int32_t place = RecordWord(data, 6);
   if (place != 0) {
     for (int32_t s = 0; s < kGameSeats; ++s) LayoutSeatCards(s);
-    if (W(data, 8) & 1) {
+    if (RecordWord(data, 8) & 1) {
       int32_t flags[kGameSeats] = {};
       flags[seat] = 1;
       ShowBirdKing(flags);
@@ -428,7 +410,7 @@ void CMainGameView::OnPlayNotify(const void* data, size_t length) {
   LayoutSeatCards(seat);
   if (seat == OwnSeat()) SortOwnHand(sortMode_);
   UpdateArrangeButtons();
-  MoveClockToSeat(next, W(data, 7));
+  MoveClockToSeat(next, RecordWord(data, 7));
   BeginTurn();
 }
 
@@ -437,9 +419,9 @@ void CMainGameView::OnPassNotify(const void* data, size_t length) {
     QefLogWrite("main game view: 223100 of %lu bytes; dropped", static_cast<unsigned long>(length));
     return;
   }
-  const int32_t seat = W(data, 2);
-  const int32_t next = W(data, 4);
-  const int32_t winner = W(data, 6);
+  const int32_t seat = RecordWord(data, 2);
+  const int32_t next = RecordWord(data, 4);
+  const int32_t winner = RecordWord(data, 6);
   if (!SeatOk(seat, false) || !SeatOk(next, false) || !SeatOk(winner, false)) {
     QefLogWrite("main game view: 223100 seat %d, next %d, winner %d; dropped", seat, next, winner);
     return;
@@ -447,12 +429,12 @@ void CMainGameView::OnPassNotify(const void* data, size_t length) {
   PlayPassEffects(seat);
   HidePlayButtons();
   ShowPassLabel(seat, kPassLabel, 0);
-  if (W(data, 5) != 0) {
+  if (RecordWord(data, 5) != 0) {
     if (int32_t* trick = GetTrickRecord()) trick[0] = -1;
     RetirePlayedCards(-1);
     AwardTablePool(winner);
   }
-  MoveClockToSeat(next, W(data, 8));
+  MoveClockToSeat(next, RecordWord(data, 8));
   BeginTurn();
   UpdateArrangeButtons();
 }
@@ -503,12 +485,7 @@ void CMainGameView::ClearTable() {
   }
   HidePlayButtons();
   ShowHandButtons(0);
-  if (CGameClient* app = GetApp()) {
-    if (GameFrame* frame = app->GetRootScene()) {
-      frame->HideMatchWaitBoard();
-      frame->HideMatchBoard();
-    }
-  }
+  HideMatchBoards();
   for (int32_t s = 0; s < kGameSeats; ++s) SetBoardTeamMark(s, 0);
 }
 
@@ -636,13 +613,7 @@ void CMainGameView::ShowGameInfoBox() {
     std::snprintf(text, sizeof(text), "%d分", table != nullptr ? table->GetStakeB() : 0);
     infoBoxPen_->DrawTo(infoBox_, 80.0, 11.0, text, 1);
   }
-  EngineRect a;
-  GetArea(&a);
-  infoBox_->MoveTo(a.left + 10 + infoBox_->GetWidth() * 0.5, a.top + 10 + infoBox_->GetHeight() * 0.5);
-  infoBox_->SetAlpha(0.0);
-  infoBox_->Activate();
-  infoBox_->Refresh();
-  StartFadeTo(infoBox_, 0.1, 1.0, kMinActionInterval, nullptr);
+  PresentInfoBox();
 }
 
 void CMainGameView::ShowHandButtons(int32_t show) {

@@ -41,8 +41,6 @@ constexpr size_t kGameRecordBytes = 260;
 constexpr size_t kChatTextOffset = 36;
 constexpr int32_t kChatPhraseKind = 8;
 
-int32_t W(const void* data, size_t i) { return RecordWord(data, i); }
-
 }  // namespace
 
 // ---- Hand lists (right to left) ----
@@ -180,19 +178,7 @@ void CMainGameView::OnPass() {
   if (IsLookerOn() || throwButton_ == nullptr || !throwButton_->IsActive()) return;
   HidePlayButtons();
   ClearSelection();
-  CGameClient* app = GetApp();
-  CCardGameConnection* conn = GameConnectionOf(app);
-  if (conn == nullptr) return;
-  PassBody body;
-  std::memset(&body, 0, sizeof(body));
-  body.userId = app->GetUserId();
-  body.roomId = app->GetRoomId();
-  body.seat = OwnSeat();
-  body.tableId = app->GetTableId();
-  const int32_t* trick = GetTrickRecord();
-  body.trickSeat = trick != nullptr ? trick[0] : -1;
-  std::string text;
-  conn->SendRecord223000(&text, body);
+  SendPassRequest();
 }
 
 void CMainGameView::MoveClockToSeat(int32_t seat, int32_t seconds) {
@@ -252,9 +238,9 @@ void CMainGameView::PlayPassEffects(int32_t seat) {
 
 void CMainGameView::PlayThrowEffects(const void* data, size_t length) {
   if (data == nullptr || length < kThrowBodyFixed) return;
-  const int32_t seat = W(data, 3);
-  const int32_t type = W(data, 12);
-  const int32_t n = W(data, 15);
+  const int32_t seat = RecordWord(data, 3);
+  const int32_t type = RecordWord(data, 12);
+  const int32_t n = RecordWord(data, 15);
   const bool follows = !OwnSeatLeads();
   const char* sound = "Snd_Throw";
   const char* voice = nullptr;
@@ -294,9 +280,9 @@ void CMainGameView::PlayVoice(int32_t seat, const char* text, int32_t dialect, i
 }
 
 void CMainGameView::ShowBombKind(const void* data, size_t length) {
-  if (data == nullptr || length < kThrowBodyFixed || W(data, 12) != kPlayBomb) return;
-  const int32_t n = W(data, 15);
-  ShowBombEffect(W(data, 3), n < 8 ? 0 : 1, n, 0);
+  if (data == nullptr || length < kThrowBodyFixed || RecordWord(data, 12) != kPlayBomb) return;
+  const int32_t n = RecordWord(data, 15);
+  ShowBombEffect(RecordWord(data, 3), n < 8 ? 0 : 1, n, 0);
 }
 
 void CMainGameView::ShowBombEffect(int32_t seat, int32_t kind, int32_t n, int32_t place) {
@@ -402,8 +388,8 @@ void CMainGameView::OnPhraseNotify(const void* data, size_t length) {
     QefLogWrite("main game view: 19840342 of %lu bytes; dropped", static_cast<unsigned long>(length));
     return;
   }
-  const int32_t seat = W(data, 0);
-  const int32_t index = W(data, 1);
+  const int32_t seat = RecordWord(data, 0);
+  const int32_t index = RecordWord(data, 1);
   if (!SeatOk(seat, false) || index < 0 || index >= static_cast<int32_t>(kDialectChatPhraseCount)) {
     QefLogWrite("main game view: 19840342 seat %d, phrase %d; dropped", seat, index);
     return;
@@ -413,9 +399,9 @@ void CMainGameView::OnPhraseNotify(const void* data, size_t length) {
 }
 
 void CMainGameView::OnChatPhrase(const void* data, size_t length) {
-  if (data == nullptr || length <= kChatTextOffset || W(data, 2) != kChatPhraseKind) return;
+  if (data == nullptr || length <= kChatTextOffset || RecordWord(data, 2) != kChatPhraseKind) return;
   CGameClient* app = GetApp();
-  const PlayerRecord* sender = app != nullptr ? app->FindPlayer(W(data, 0)) : nullptr;
+  const PlayerRecord* sender = app != nullptr ? app->FindPlayer(RecordWord(data, 0)) : nullptr;
   if (sender == nullptr || sender->tableNumber != 0 || !SeatOk(sender->seat, false)) return;
   // Only within the record: the text ends at its first zero or at the end.
   const char* text = static_cast<const char*>(data) + kChatTextOffset;

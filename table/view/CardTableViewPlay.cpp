@@ -282,6 +282,10 @@ void CardTableView::OnPass() {
   }
   HidePlayButtons();
   ClearSelection();
+  SendPassRequest();
+}
+
+void CardTableView::SendPassRequest() {
   CGameClient* app = GetApp();
   auto* conn = GameConnectionOf(app);
   if (conn == nullptr) return;

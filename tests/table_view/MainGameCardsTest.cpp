@@ -25,29 +25,9 @@ class MainGameCardsTest : public ViewTest {
  protected:
   void SetUp() override {
     ViewTest::SetUp();
-    StartTable(1000, 760);
-    for (int s = 0; s < 4; ++s) Seat(s, 500 + (s + 2) % 4, "P");
-    app->Table().tableId = 12;
-    app->Room().roomId = 7;
-    app->Table().playerCount = 4;
-    SetViewArea(0, 0, 1000, 700);
-    app->table.GetCardBlock()->header.turnSeconds = 20;
+    StartFourSeatTable();
   }
-  // The own seat (2) holds these cards in slots 0.. (index = slot).
-  void Hand(const std::vector<int32_t>& ids) {
-    view->ResetTable();
-    for (size_t k = 0; k < ids.size(); ++k) {
-      CCardHand* c = view->GetHandCard(int32_t(k));
-      c->kind = kWidgetHand;
-      c->ownerSeat = 2;
-      c->screenPos = 0;
-      c->cardId = ids[k];
-      c->faceUp = 1;
-      c->raised = 0;
-      c->SetMouseRoutes(true);
-    }
-    view->LayoutSeatCards(2);
-  }
+  void Hand(const std::vector<int32_t>& ids) { GiveOwnHand(ids); }
   // The trick: seat 3's play of these cards as the rules recognise it.
   void Trick(const std::vector<int32_t>& cards) {
     int32_t* t = view->GetTrickRecord();

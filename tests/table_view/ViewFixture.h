@@ -116,6 +116,33 @@ class ViewTest : public FrameTest {
     view->SetArea(MakeRect(left, top, left + w, top + h));
     Settle();
   }
+  // A table of four seated players at table 12 of room 7, own seat 2, the
+  // view's area 1000 x 700 on a 1000 x 760 window, turns of 20 s.
+  void StartFourSeatTable() {
+    StartTable(1000, 760);
+    for (int s = 0; s < 4; ++s) Seat(s, 500 + (s + 2) % 4, "P");
+    app->Table().tableId = 12;
+    app->Room().roomId = 7;
+    app->Table().playerCount = 4;
+    SetViewArea(0, 0, 1000, 700);
+    app->table.GetCardBlock()->header.turnSeconds = 20;
+  }
+  // The own seat (2) holds these cards face up in the slots from 0 (their
+  // index is their slot); the other seats hold nothing.
+  void GiveOwnHand(const std::vector<int32_t>& ids) {
+    view->ResetTable();
+    for (size_t k = 0; k < ids.size(); ++k) {
+      CardHandView* c = view->GetCard(int32_t(k));
+      c->kind = kWidgetHand;
+      c->ownerSeat = 2;
+      c->screenPos = 0;
+      c->cardId = ids[k];
+      c->faceUp = 1;
+      c->raised = 0;
+      c->SetMouseRoutes(true);
+    }
+    view->LayoutSeatCards(2);
+  }
   void Seat(int seat, int32_t user, const char* name, int32_t character = 0) {
     PlayerRecord* r = app->SeatRecord(seat);
     *r = MakePlayer(user, seat, name);
