@@ -202,7 +202,7 @@ class CMainGameView : public CardTableView {
   void ToggleAutoPlay() override;
   void OnAutoPlayOn(int32_t seat) override;
   void OnAutoPlayOff(int32_t seat) override;
-  void SetAutoPlayState(int32_t on) override;
+  const char* AutoPlayImage(bool on) const override { return on ? "取消托管" : "托管"; }
   void ShowPhraseMenu();
   // 19840342: a seat's quick phrase {seat, index}.
   virtual void OnPhraseNotify(const void* data, size_t length);

@@ -484,19 +484,6 @@ void CMainGameView::OnAutoPlayOff(int32_t seat) {
   }
 }
 
-void CMainGameView::SetAutoPlayState(int32_t on) {
-  autoPlay_ = on;
-  CGameClient* app = GetApp();
-  if (app != nullptr && !app->IsReplayMode()) {
-    if (GameFrame* frame = app->GetRootScene()) frame->ShowAutoPlayAnimation(on);
-  }
-  if (autoPlayButton_ != nullptr) {
-    ImageInfo image;
-    GetResource(&image, on ? "取消托管" : "托管", 0);
-    autoPlayButton_->SetImage(&image, true);
-  }
-}
-
 // ---- The clock's watchdog ----
 
 void CMainGameView::StartHeartbeat() {

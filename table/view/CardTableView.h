@@ -177,6 +177,8 @@ class CardTableView : public GameViewBase {
   // Asks the server to switch auto-play (on only 5 s after the last off).
   virtual void ToggleAutoPlay();
   virtual void SetAutoPlayState(int32_t on);
+  // The auto-play button's picture while auto-play is on or off.
+  virtual const char* AutoPlayImage(bool on) const { return on ? "btn_CancelAutoPlay" : "btn_AutoPlay"; }
   // The server switched a seat's auto-play.
   virtual void OnAutoPlayOn(int32_t seat);
   virtual void OnAutoPlayOff(int32_t seat);

@@ -484,7 +484,7 @@ void CardTableView::SetAutoPlayState(int32_t on) {
   }
   if (autoPlayButton_ != nullptr) {
     ImageInfo image;
-    GetResource(&image, on ? "btn_CancelAutoPlay" : "btn_AutoPlay", 0);
+    GetResource(&image, AutoPlayImage(on != 0), 0);
     autoPlayButton_->SetImage(&image, true);
   }
 }
