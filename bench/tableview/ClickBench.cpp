@@ -144,3 +144,4 @@ void BM_RawWalk(benchmark::State& state) {
 BENCHMARK(BM_RawWalk)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+BENCHMARK_MAIN();
