@@ -486,8 +486,8 @@ int32_t CMainGameView::HandleEvent(EventRecord* record) {
       return 0;
     case kEvPhraseChosen: {
       if (phraseCoolDown_) return 0;
-      const int32_t body[2] = {OwnSeat(), static_cast<int32_t>(record->param)};
-      SendGameRequest(kMsgPhrase, sizeof(body), body, 0);
+      const PhraseBody body = {OwnSeat(), static_cast<int32_t>(record->param)};
+      SendGameRequest(kMsgPhrase, sizeof(body), &body, 0);
       EventRecord over = MakeEventRecord(GetId(), kEvPhraseCoolDownOver);
       StartDelay(kPhraseCoolDownMs, &over);
       phraseCoolDown_ = 1;
@@ -518,7 +518,7 @@ int32_t CMainGameView::HandleEvent(EventRecord* record) {
     case kEvShare:
       // The share upload and page belong to the sharing service, which this
       // view does not build; the server is told.
-      SendGameRequest(kMsgSignInQuery, 0, nullptr, 0);
+      SendGameRequest(kMsgShareRequest, 0, nullptr, 0);
       return 0;
     case kEvPhraseCoolDownOver:
       phraseCoolDown_ = 0;
@@ -533,8 +533,8 @@ int32_t CMainGameView::HandleEvent(EventRecord* record) {
       UpdateArrangeButtons();
       return 0;
     case kEvSignIn: {
-      const int32_t seat = OwnSeat();
-      SendGameRequest(kMsgSignIn, sizeof(seat), &seat, 0);
+      const SignInBody body = {OwnSeat()};
+      SendGameRequest(kMsgSignIn, sizeof(body), &body, 0);
       return 0;
     }
     case kEvSignInBoard:

@@ -35,8 +35,6 @@ constexpr uint32_t kEvClockTickCode = 80000108;
 constexpr uint32_t kInDrag = 19840331;
 constexpr uint32_t kBombsShownMs = 5000;
 constexpr int32_t kFlagCardsOut = 0x100;
-// Game record: the value and two texts of 128 bytes.
-constexpr size_t kGameRecordBytes = 260;
 // A chat notice's text starts at this byte.
 constexpr size_t kChatTextOffset = 36;
 constexpr int32_t kChatPhraseKind = 8;
@@ -384,12 +382,14 @@ void CMainGameView::HideShownCards() {
 }
 
 void CMainGameView::OnPhraseNotify(const void* data, size_t length) {
-  if (data == nullptr || length < 8) {
+  if (data == nullptr || length < sizeof(PhraseBody)) {
     QefLogWrite("main game view: 19840342 of %lu bytes; dropped", static_cast<unsigned long>(length));
     return;
   }
-  const int32_t seat = RecordWord(data, 0);
-  const int32_t index = RecordWord(data, 1);
+  PhraseBody phrase;
+  std::memcpy(&phrase, data, sizeof(phrase));
+  const int32_t seat = phrase.seat;
+  const int32_t index = phrase.index;
   if (!SeatOk(seat, false) || index < 0 || index >= static_cast<int32_t>(kDialectChatPhraseCount)) {
     QefLogWrite("main game view: 19840342 seat %d, phrase %d; dropped", seat, index);
     return;
@@ -419,15 +419,17 @@ void CMainGameView::OnChatPhrase(const void* data, size_t length) {
 }
 
 void CMainGameView::SetGameRecord(const void* data, size_t length) {
-  if (data == nullptr || length < kGameRecordBytes) {
+  if (data == nullptr || length < sizeof(GameRecord)) {
     QefLogWrite("main game view: 19840343 of %lu bytes; dropped", static_cast<unsigned long>(length));
     return;
   }
-  std::memcpy(gameRecord_, data, kGameRecordBytes);
+  GameRecord record;
+  std::memcpy(&record, data, sizeof(record));
   // Both texts end inside their fields.
-  char* bytes = reinterpret_cast<char*>(gameRecord_);
-  bytes[4 + 127] = '\0';
-  bytes[132 + 127] = '\0';
+  record.sharePage[sizeof(record.sharePage) - 1] = '\0';
+  record.sharePicture[sizeof(record.sharePicture) - 1] = '\0';
+  static_assert(sizeof(gameRecord_) == sizeof(GameRecord), "the view keeps one game record");
+  std::memcpy(gameRecord_, &record, sizeof(record));
 }
 
 void CMainGameView::ShowPhraseMenu() {
