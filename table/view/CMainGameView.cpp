@@ -392,7 +392,8 @@ void CMainGameView::ShowStartButton() {
 }
 
 void CMainGameView::OnTableReady() {
-  if (PlayerBoardSmall* own = GetBoard(0)) own->SetSeat(OwnSeat());
+  // The framework's part binds the own board and opens a replay file.
+  CardTableView::OnTableReady();
   for (int32_t s = 0; s < kGameSeats; ++s) {
     if (PlayerBoardSmall* b = GetBoard(GetViewPos(s))) {
       b->SetPosition(GetViewPos(s));
