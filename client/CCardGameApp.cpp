@@ -74,3 +74,7 @@ int CCardGameApp::ExitInstance() {
   SaveGameSettings();
   return CGameApp::ExitInstance();
 }
+
+void CCardGameApp::DebugTrace(const char* text) {
+  if (text != nullptr) ::OutputDebugStringA(text);
+}

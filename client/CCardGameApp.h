@@ -28,7 +28,12 @@ class CCardGameApp : public CReplayGameApp {
   CLumenvarWnd* NewMainWindow() override;
   int GetSoundEffectFlag() const override { return soundEffect_; }
   int GetRejectKanPaiAsk() const override { return rejectKanPaiAsk_; }
-  int GetCardSelectSetting() const { return cardSelect_; }
+  int GetCardSelectSetting() const override { return cardSelect_; }
+  int GetMusicSetting() const override { return music_; }
+  int GetDialectSetting() const override { return fangYan_; }
+  int GetSortTypeSetting() const override { return sortType_; }
+  void SetSortTypeSetting(int mode) override { sortType_ = mode; }
+  void DebugTrace(const char* text) override;
   void GetLastHandledNotice(int32_t out[4]) const override { handler_.GetLastRecord(out); }
 
   void LoadGameSettings();

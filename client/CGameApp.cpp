@@ -583,8 +583,8 @@ ReplayBoard* CReplayGameApp::MakeReplayBoard(SceneObject* view) {
 void CReplayGameApp::OnNetworkFailure() {
   if (IsOfflineMode()) return;
   if (CMainGameView* view = GetMainGameView()) {
-    view->ClearCards();
-    view->ResetSeatState();
+    view->ClearTable();
+    view->RefreshSeatControls();
   }
   SetRestartPending();
   ShowNoticeEx("您的网络出现了异常，请重新登录大厅。", 10, 0, nullptr);

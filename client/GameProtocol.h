@@ -611,3 +611,19 @@ struct SignInStatus {
 };
 static_assert(sizeof(SignInStatus) == 52, "sign-in status is 52 bytes");
 static_assert(offsetof(SignInStatus, reward) == 28, "rewards from word 7");
+
+// --- The game view's requests: a quick phrase and the sign-in claim ---
+
+// 19840342 inside 229510 and as the server's relay: the seat and the index
+// of the phrase in the dialect phrase table (0..7).
+struct PhraseBody {
+  int32_t seat;
+  int32_t index;
+};
+static_assert(sizeof(PhraseBody) == 8, "phrase body is 8 bytes");
+
+// 19840344 inside 229510: the sign-in claim of the own seat.
+struct SignInBody {
+  int32_t seat;
+};
+static_assert(sizeof(SignInBody) == 4, "sign-in body is 4 bytes");

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/core/paint/PaintModule.h"
 #include "engine/core/picture/CanvasObject.h"
 #include "engine/core/picture/PictureObject.h"
 #include "engine/widgets/EventQueue.h"
@@ -499,9 +500,10 @@ std::string GameFrame::GetAvatarPicture(int32_t characterId, int32_t sizeKind) {
     char name[64];
     std::snprintf(name, sizeof(name), "Character%dType%d", static_cast<int>(characterId),
                   static_cast<int>(sizeKind));
+    // A quiet probe: a picture not loaded yet is no missing resource.
     ImageInfo known;
-    if (GetResourceModule() != nullptr) {
-      GetResource(&known, name, 0);
+    if (GetResourceModule() != nullptr && GetPaintModule() != nullptr) {
+      GetPaintModule()->GetImageInfo(&known, name, 0);
       if (known.record != nullptr) return name;
     }
     std::string folder = host_->CharacterFolder(characterId);

@@ -162,17 +162,21 @@ void CardTableView::CreatePlayerBoards(int32_t count) {
   for (int32_t s = 0; s < boardCount_; ++s) {
     const int32_t p = SeatToViewPos(s);
     if (p < 0) continue;
-    PlayerBoardSmall* board = new PlayerBoardSmall();
+    PlayerBoardSmall* board = MakePlayerBoard();
     boards_[p] = board;
     Attach(board);
     board->Create(p);
   }
 }
 
+PlayerBoardSmall* CardTableView::MakePlayerBoard() { return new PlayerBoardSmall(); }
+
+CardHandView* CardTableView::MakeCard() { return new CardHandView(); }
+
 void CardTableView::CreateCards() {
   const int32_t n = std::min(GetCardIdSpace(), kCardSlots);
   for (int32_t i = 0; i < n; ++i) {
-    CardHandView* card = new CardHandView();
+    CardHandView* card = MakeCard();
     cards_[i] = card;
     Attach(card);
     card->Deactivate();
