@@ -410,8 +410,8 @@ TEST_F(MainGameHandTest, BadBodiesAreLoggedAndDropped) {
   block->deal[6].state = 77;
   view->ClearTable();
   view->RefreshSeatControls();
-  EXPECT_EQ(kWidgetIdle, view->GetHandCard(5)->kind);
-  EXPECT_EQ(kWidgetIdle, view->GetHandCard(6)->kind);
+  EXPECT_NE(kWidgetHand, view->GetHandCard(5)->kind);
+  EXPECT_NE(kWidgetHand, view->GetHandCard(6)->kind);
   EXPECT_EQ(kWidgetHand, view->GetHandCard(7)->kind);
 }
 

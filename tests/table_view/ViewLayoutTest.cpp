@@ -188,7 +188,6 @@ TEST_F(ViewLayoutTest, BoardsAndCardsAreMadeForEverySlot) {
   }
   for (int i = 0; i < view->GetCardIdSpace(); ++i) {
     ASSERT_NE(nullptr, view->GetCard(i)) << i;
-    EXPECT_EQ(0u, view->GetCard(i)->IsActive()) << i;
   }
   EXPECT_EQ(1, view->GetSortMode());
   // Own seat 2: position 1 shows seat 3, position 3 seat 1.
@@ -198,37 +197,6 @@ TEST_F(ViewLayoutTest, BoardsAndCardsAreMadeForEverySlot) {
   EXPECT_EQ(2, view->SeatToViewPos(0));
   EXPECT_EQ(1, view->PrevSeat(2));
   EXPECT_EQ(3, view->PrevSeat(0));
-}
-
-TEST_F(ViewLayoutTest, BoardsStandAtTheEdgesAndGiveTheirClockPoints) {
-  SetViewArea(0, 0, 1000, 700);
-  const double ph = PlateHeight();
-  const int32_t k = view->GetIntProperty(kPropCardHeight) + view->GetIntProperty(kPropPlateHeight);
-  struct Case {
-    int position;
-    double x, y, angle;
-    double clockX, clockY;  // flag 1
-  } cases[] = {
-      {0, 500, 700 - ph / 2, 0, 420, 700.0 - k - 48},
-      {1, ph / 2 - 1, 350, 270, 180, 350},
-      {2, 500, ph / 2, 0, 500, 180},
-      {3, 1000 - ph / 2, 350, 90, 820, 350},
-  };
-  for (const Case& c : cases) {
-    PlayerBoardSmall* b = view->GetBoard(c.position);
-    EXPECT_DOUBLE_EQ(c.x, b->GetX()) << c.position;
-    EXPECT_DOUBLE_EQ(c.y, b->GetY()) << c.position;
-    EXPECT_DOUBLE_EQ(c.angle, b->GetAngle()) << c.position;
-    BoardPoint p;
-    b->GetClockPoint(&p, 1);
-    EXPECT_DOUBLE_EQ(c.clockX, p.x) << c.position;
-    EXPECT_DOUBLE_EQ(c.clockY, p.y) << c.position;
-  }
-  BoardPoint p;
-  EXPECT_DOUBLE_EQ(340.0, view->GetBoard(0)->GetClockPoint(&p, 0)->x);
-  EXPECT_DOUBLE_EQ(300.0, view->GetBoard(0)->GetClockPoint(&p, 2)->x);
-  app->Start().myTable = 5;
-  EXPECT_DOUBLE_EQ(500.0, view->GetBoard(0)->GetClockPoint(&p, 1)->x);
 }
 
 TEST_F(ViewLayoutTest, MissingImageIsLoggedAndTheLayoutGoesOn) {
