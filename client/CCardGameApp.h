@@ -10,8 +10,9 @@
 #include "client/CGameTableEvents.h"
 #include "client/CTableState.h"
 #include "client/ServerLinkWin32.h"
+#include "table/dialogs/GameSettingsStore.h"
 
-class CCardGameApp : public CReplayGameApp {
+class CCardGameApp : public CReplayGameApp, public GameSettingsStore {
  public:
   CCardGameApp();
   ~CCardGameApp() override;
@@ -38,6 +39,10 @@ class CCardGameApp : public CReplayGameApp {
 
   void LoadGameSettings();
   void SaveGameSettings();
+  // GameSettingsStore: the boards read and change the GAMESET values here;
+  // they reach the ini at exit.
+  int32_t GetGameSetting(GameSetting setting) const override;
+  void SetGameSetting(GameSetting setting, int32_t value) override;
 
  private:
   // The [GAMESET] settings, in their storage order.

@@ -90,6 +90,7 @@ CGameApp::CGameApp(const char* productName, int32_t defaultPort, int32_t, int32_
 }
 
 CGameApp::~CGameApp() {
+  if (GetBoxServices() == this) SetBoxServices(nullptr);
   delete mainWindow_;
   mainWindow_ = nullptr;
 }
@@ -236,6 +237,7 @@ bool CGameApp::CreateMainWindow() {
     QefLogWrite("the main window could not be made");
     return false;
   }
+  SetBoxServices(this);
   GameFrame* root = CreateRootScene();
   if (root != nullptr) {
     root->SetHost(this);

@@ -16,6 +16,7 @@
 #include "client/SignRequests.h"
 #include "client/WaitDialog.h"
 #include "table/dialogs/replay/ReplayPlatformWin32.h"
+#include "table/dialogs/BoxServices.h"
 #include "table/frame/GameFrame.h"
 #include "platform/mfc/WinThread.h"
 
@@ -36,7 +37,7 @@ class CGameTableEvents;
 class CLumenvarWnd;
 class GameFrame;
 
-class CGameApp : public CWinApp, public CGameClient, public GameFrameHost {
+class CGameApp : public CWinApp, public CGameClient, public GameFrameHost, public BoxServices {
  public:
   CGameApp(const char* productName, int32_t defaultPort, int32_t major, int32_t minor);
   ~CGameApp() override;
@@ -114,6 +115,11 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost {
   std::string ShopHost() const override;
   std::string MatchUrl() const override { return GetMatchUrl(); }
   std::string GameTitle() const override { return GetGameTitle(); }
+  // BoxServices: the boxes' caption and their links, through the one opener.
+  std::string BoxCaption() override { return GetGameTitle(); }
+  void OpenBoxLink(const std::string& address, int32_t sign) override {
+    OpenUrlInThread(address.c_str(), sign);
+  }
   uint32_t TitleTextColour() const override { return GetTitleTextColor(); }
   std::string CharacterFolder(int32_t characterId) const override;
   virtual bool EnterMatch();

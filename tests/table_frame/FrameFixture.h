@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "client/PlayerRecord.h"
@@ -289,6 +290,16 @@ class FrameTest : public SceneTest {
     std::vector<T*> out;
     for (uint32_t id = 1; id < 100000; ++id) {
       if (auto* o = dynamic_cast<T*>(frame->FindById(id))) out.push_back(o);
+    }
+    return out;
+  }
+  // Those whose class is T itself (the notice boxes without the request
+  // boxes that derive from them).
+  template <typename T>
+  std::vector<T*> Exactly() const {
+    std::vector<T*> out;
+    for (T* o : All<T>()) {
+      if (typeid(*o) == typeid(T)) out.push_back(o);
     }
     return out;
   }
