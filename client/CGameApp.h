@@ -15,6 +15,7 @@
 #include "client/SignRequests.h"
 #include "client/WaitDialog.h"
 #include "table/frame/GameFrame.h"
+#include "table/frame/PanelHost.h"
 #include "platform/mfc/WinThread.h"
 
 class CGameServerConn;
@@ -29,12 +30,14 @@ class GameMainWindow {
   // The table is over: the hall's player-left record and the close timer
   // no longer act.
   virtual void ClearActiveTable() = 0;
+  // Starts a download of the system notice.
+  virtual void StartNoticeDownload() = 0;
 };
 class CGameTableEvents;
 class CLumenvarWnd;
 class GameFrame;
 
-class CGameApp : public CWinApp, public CGameClient, public GameFrameHost {
+class CGameApp : public CWinApp, public CGameClient, public GameFrameHost, public PanelHost {
  public:
   CGameApp(const char* productName, int32_t defaultPort, int32_t major, int32_t minor);
   ~CGameApp() override;
@@ -111,6 +114,31 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost {
   std::string GameTitle() const override { return GetGameTitle(); }
   uint32_t TitleTextColour() const override { return GetTitleTextColor(); }
   std::string CharacterFolder(int32_t characterId) const override;
+
+  // --- What the side panel asks (PanelHost, CGameAppPanelHost.cpp) ---
+  int32_t SeatCount() const override { return GetSeatCount(); }
+  int32_t TableId() const override { return GetTableId(); }
+  int32_t GameId() const override { return GetGameId(); }
+  std::string RoomName() const override { return GetRoomName(); }
+  std::string RoomPlace() const override { return GetRoomString212(); }
+  bool RoomOption4() const override { return HasRoomOption4() != 0; }
+  int32_t RoomOptionsEx() const override { return GetRoomOptionsEx(); }
+  bool SafeBoxRoom() const override { return HasRoomOptionEx1000000() != 0; }
+  std::string ProductName() const override { return GetProductName(); }
+  std::string ProgramDir() const override { return GetProgramDir(); }
+  std::string UserDataPath() const override;
+  // [Service] Host of the program ini.
+  std::string ServiceHost() const override;
+  void SendChat(const char* text) override;
+  void OpenUrlInThread(const char* address, bool sign) override;
+  void ClearScoreHistory() override { ResetHandScores(); }
+  void StartNoticeDownload() override;
+  void ShowWaiting(const char* text, bool show) override { ShowWaitText(text, show ? 1 : 0); }
+  bool QuerySafeBox(int32_t* balance, int32_t* challenge) override;
+  bool SaveSilver(int32_t amount, std::string* error) override;
+  bool TakeSilver(int32_t amount, int32_t keyPadResult, std::string* error) override;
+  bool QueryProtection(int32_t* challenge) override;
+
   virtual bool EnterMatch();
   virtual bool EnterGameTable();
   virtual void LeaveTable();
