@@ -11,6 +11,7 @@
 #include "table/frame/ChatTables.h"
 #include "table/frame/GameFrame.h"
 #include "table/frame/InputBar.h"
+#include "table/frame/MatchListBar.h"
 #include "table/frame/OpereateBar.h"
 #include "table/frame/PanelBar.h"
 #include "table/frame/PanelFormat.h"
@@ -73,8 +74,6 @@ FrameDesktop& SubSystem::Desktop() {
   return root != nullptr ? root->Desktop() : g_nullDesktop;
 }
 
-bool SubSystem::InMatch() const { return FrameHost().InMatch(); }
-
 bool SubSystem::HiddenTableMode() const {
   return (Host().RoomOptionsEx() & kHiddenTableBit) != 0 && !FrameHost().IsLookerOn();
 }
@@ -116,8 +115,6 @@ void SubSystem::OnCreate() {
 void SubSystem::CreateAdvertBar() {}
 
 void SubSystem::CreateUserListBar() {}
-
-void SubSystem::CreateMatchListBar() {}
 
 void SubSystem::CreateOperateBar() { Attach(new OpereateBar()); }
 
@@ -181,8 +178,6 @@ int32_t SubSystem::GetAdvertBarHeight() const {
          GetIntProperty(kScoreTitleHeight) + GetIntProperty(kScrollBarHeight) + 1;
 }
 
-int32_t SubSystem::GetMatchListBarHeight() const { return PictureHeight("SystemMatchListBar"); }
-
 int32_t SubSystem::GetUserListRowHeight() const { return PictureHeight("UserListBlock"); }
 
 int32_t SubSystem::GetUserListBarHeight() const {
@@ -237,8 +232,9 @@ void SubSystem::OnLayout() {
   if (SceneObject* bar = FindByName("AdvertBar")) {
     place(bar, W - 2, adH, L + W / 2, CentreBelow(T + opH, adH), false);
   }
-  if (SceneObject* bar = FindByName("MatchListBar")) {
+  if (MatchListBar* bar = GetMatchListBar()) {
     place(bar, W, mlH, L + W / 2, CentreBelow(T + opH, mlH), true);
+    bar->Layout();
   }
   if (SceneObject* bar = FindByName("UserListBar")) {
     place(bar, W - 2, ulH, L + W / 2, CentreBelow(T + opH + adH, ulH), true);
@@ -270,9 +266,11 @@ void SubSystem::OnLayout() {
 // --- Table ready ---
 
 void SubSystem::OnTableReady() {
-  for (const char* name : {"MatchListBar", "UserListBar", "AdvertBar"}) {
-    if (auto* bar = dynamic_cast<PanelBar*>(FindByName(name))) bar->OnTableReady();
-  }
+  MatchListBar* match = GetMatchListBar();
+  if (match != nullptr) match->DrawAvatar();
+  if (auto* bar = dynamic_cast<PanelBar*>(FindByName("UserListBar"))) bar->OnTableReady();
+  if (match != nullptr) match->DrawTitle();
+  if (auto* bar = dynamic_cast<PanelBar*>(FindByName("AdvertBar"))) bar->OnTableReady();
   if (FindChatBox() == nullptr) return;
   PanelHost& host = Host();
   const std::string room = EscapeMarkup(host.RoomName().c_str(), KeepFaceCodes::kNo);

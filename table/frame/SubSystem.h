@@ -11,6 +11,9 @@
 // them. The application comes in through PanelHost (the frame host's
 // second face) and the desktop through the frame's FrameDesktop.
 //
+// In a match it holds the match list bar at its top and hands it the
+// match's events (SubSystemMatch.cpp).
+//
 // Portable.
 #pragma once
 
@@ -24,8 +27,10 @@
 class CanvasObject;
 class ChatBox;
 class FrameDesktop;
+class GameFrame;
 class GameFrameHost;
 class InputBar;
+class MatchListBar;
 class PanelHost;
 struct PlayerRecord;
 
@@ -38,7 +43,6 @@ enum PanelEvent : uint32_t {
   kPanelComplaint = 19840398,
   kPanelSafeBox = 19840399,
   kPanelNothing = 19840400,
-  kPanelMatchPlayer = 19840401,
   kPanelPlayerEntered = 80000014,
   kPanelLookerOnEntered = 80000015,
   kPanelPlayerLeft = 80000016,
@@ -47,10 +51,6 @@ enum PanelEvent : uint32_t {
   kPanelRosterRebuild = 80000019,
   kPanelTableChanged = 80000020,
   kPanelSilverNotice = 80000021,
-  kPanelMatchList = 80000022,
-  kPanelMatchClockStart = 80000025,
-  kPanelMatchClockStop = 80000026,
-  kPanelMatchSignUps = 80000028,
   kPanelMatchEvent30 = 80000030,
   kPanelSystemText = 80000057,
   kPanelPlayerChat = 80000058,
@@ -88,8 +88,8 @@ class SubSystem : public AreaObject {
 
   // --- Own operations (in slot order) ---
   virtual void RefreshNormalLists() {}
-  // The match list's clock resumes (the frame's match part).
-  virtual void RefreshMatchList() {}
+  // The match list bar's clock resumes when the match already runs.
+  virtual void RefreshMatchList();
   virtual void ClearChat();
   virtual void TakeScreenshot();
   virtual void OpenComplaintPage();
@@ -107,11 +107,13 @@ class SubSystem : public AreaObject {
   // Makes the operation bar; the panel's own construction never calls it.
   virtual void CreateOperateBar();
   virtual void CreateUserListBar();
+  // The match list bar (SubSystemMatch.cpp).
   virtual void CreateMatchListBar();
   virtual void CreateChatBox();
   virtual void CreateInputBar();
   virtual int32_t GetAdvertBarHeight() const;
   virtual int32_t GetOperateBarHeight() const;
+  // The height of the bar's picture "SystemMatchListBar"; 0 without it.
   virtual int32_t GetMatchListBarHeight() const;
   virtual int32_t GetUserListBarHeight() const;
   virtual int32_t GetUserListRowHeight() const;
@@ -149,8 +151,19 @@ class SubSystem : public AreaObject {
   ChatBox* FindChatBox() const;
   InputBar* FindInputBar() const;
 
+  // --- Match (SubSystemMatch.cpp) ---
+  // The bar across the panel's top: width x its height, then its own
+  // layout; nothing without the bar.
+  void LayoutMatchListBar();
+  MatchListBar* GetMatchListBar() const;
+
  protected:
+  // The root scene whose application the panel serves; null without one.
+  GameFrame* Frame() const;
   bool InMatch() const;
+  // The match's events (80000022/25/26/28 to the bar, 19840401 asks for a
+  // user's details); false for every other code.
+  bool HandleMatchEvent(const EventRecord& record);
   // Hands the record straight to the named bar; false when it is missing.
   bool ToBar(const char* name, EventRecord* record);
   // A line through the application's system text (back as 80000057).

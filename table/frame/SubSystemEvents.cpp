@@ -53,6 +53,7 @@ size_t Length(intptr_t data) { return data > 0 ? static_cast<size_t>(data) : 0; 
 
 int32_t SubSystem::HandleEvent(EventRecord* record) {
   if (record == nullptr) return 1;
+  if (HandleMatchEvent(*record)) return 1;
   const intptr_t p = record->param;
   const void* data = reinterpret_cast<const void*>(p);
   const char* text = reinterpret_cast<const char*>(p);
@@ -65,7 +66,6 @@ int32_t SubSystem::HandleEvent(EventRecord* record) {
     case kPanelComplaint: OpenComplaintPage(); break;
     case kPanelSafeBox: OpenSafeBoxQuickSet(); break;
     case kPanelNothing: break;
-    case kPanelMatchPlayer: FrameHost().RequestMatchPlayerDetails(static_cast<int32_t>(p)); break;
     case kPanelPlayerEntered: OnPlayerEntered(static_cast<const PlayerRecord*>(data)); break;
     case kPanelLookerOnEntered: OnLookerOnEntered(static_cast<const PlayerRecord*>(data)); break;
     case kPanelPlayerLeft: OnPlayerLeft(reinterpret_cast<PlayerRecord*>(p)); break;
@@ -77,10 +77,6 @@ int32_t SubSystem::HandleEvent(EventRecord* record) {
     case kPanelRosterRebuild: ToBar("UserListBar", record); break;
     case kPanelTableChanged: OnTableChanged(); break;
     case kPanelSilverNotice: ShowSilverNotice(data); break;
-    case kPanelMatchList:
-    case kPanelMatchClockStart:
-    case kPanelMatchClockStop:
-    case kPanelMatchSignUps: ToBar("MatchListBar", record); break;
     case kPanelMatchEvent30: OnMatchEvent30(); break;
     case kPanelSystemText:
       if (ChatBox* chat = FindChatBox()) {
