@@ -12,19 +12,10 @@
 #include <vector>
 
 #include "tests/client_system/ClientRun.h"
-#include "tests/client_system/WindowShot.h"
+#include "tests/client_system/SystemWindow.h"
 
 namespace {
 
-RECT WindowRect(HWND window) {
-  RECT r = {};
-  ::GetWindowRect(window, &r);
-  return r;
-}
-
-bool SameRect(const RECT& a, const RECT& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
 
 TEST(FrameSystemTest, WindowFitsRestoresMinimisesAndDragsByItsTitleBar) {
   SystemPeers peers;

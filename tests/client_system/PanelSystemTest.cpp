@@ -11,7 +11,7 @@
 #include <string>
 
 #include "tests/client_system/ClientRun.h"
-#include "tests/client_system/WindowShot.h"
+#include "tests/client_system/SystemWindow.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
-// The tests that look at the real window under Wine: the generated skin
-// copied next to the copied program, a click at a client point, and the
-// client area read back as pixels (0x00RRGGBB, rows from the top) and saved
-// as a 24-bit PNG.
+// Helpers of the system tests on the client's real window: the generated
+// skin copied beside a copied program, the client area read back as pixels
+// and saved as PNG, a click posted at a client point, window rectangles.
 #pragma once
 
 #include <windows.h>
@@ -30,17 +29,19 @@ inline bool CopySkins(const std::string& bin) {
   return copied > 0;
 }
 
-inline void ClickClient(HWND window, int x, int y) {
-  const LPARAM at = MAKELPARAM(x, y);
-  POINT screen = {x, y};
-  ::ClientToScreen(window, &screen);
-  ::SetCursorPos(screen.x, screen.y);
-  ::PostMessageA(window, WM_MOUSEMOVE, 0, at);
-  ::PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  ::Sleep(150);
-  ::PostMessageA(window, WM_LBUTTONUP, 0, at);
+inline void Put32(std::vector<uint8_t>* out, uint32_t v) {
+  for (int s = 24; s >= 0; s -= 8) out->push_back(uint8_t(v >> s));
 }
 
+inline void Chunk(std::vector<uint8_t>* png, const char* type, const std::vector<uint8_t>& data) {
+  Put32(png, uint32_t(data.size()));
+  std::vector<uint8_t> body(type, type + 4);
+  body.insert(body.end(), data.begin(), data.end());
+  png->insert(png->end(), body.begin(), body.end());
+  Put32(png, uint32_t(crc32(0, body.data(), uInt(body.size()))));
+}
+
+// A client area read back as pixels, 0x00RRGGBB from the top row down.
 struct WindowShot {
   int width = 0;
   int height = 0;
@@ -80,22 +81,8 @@ inline WindowShot CaptureClient(HWND window) {
   return shot;
 }
 
-namespace window_shot_detail {
-inline void Put32(std::vector<uint8_t>* out, uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) out->push_back(uint8_t(v >> s));
-}
-
-inline void Chunk(std::vector<uint8_t>* png, const char* type, const std::vector<uint8_t>& data) {
-  Put32(png, uint32_t(data.size()));
-  std::vector<uint8_t> body(type, type + 4);
-  body.insert(body.end(), data.begin(), data.end());
-  png->insert(png->end(), body.begin(), body.end());
-  Put32(png, uint32_t(crc32(0, body.data(), uInt(body.size()))));
-}
-}  // namespace window_shot_detail
-
+// A shot as a 24-bit PNG.
 inline bool SavePng(const WindowShot& shot, const std::string& path) {
-  using namespace window_shot_detail;
   if (shot.width <= 0 || shot.height <= 0) return false;
   std::vector<uint8_t> raw;
   for (int y = 0; y < shot.height; ++y) {
@@ -126,5 +113,26 @@ inline bool SavePng(const WindowShot& shot, const std::string& path) {
   return ok;
 }
 
-// The client area as a PNG.
+// The window's client area as a 24-bit PNG.
 inline bool SavePng(HWND window, const std::string& path) { return SavePng(CaptureClient(window), path); }
+
+inline void ClickClient(HWND window, int x, int y) {
+  const LPARAM at = MAKELPARAM(x, y);
+  POINT screen = {x, y};
+  ::ClientToScreen(window, &screen);
+  ::SetCursorPos(screen.x, screen.y);
+  ::PostMessageA(window, WM_MOUSEMOVE, 0, at);
+  ::PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  ::Sleep(150);
+  ::PostMessageA(window, WM_LBUTTONUP, 0, at);
+}
+
+inline RECT WindowRect(HWND window) {
+  RECT r = {};
+  ::GetWindowRect(window, &r);
+  return r;
+}
+
+inline bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
