@@ -18,6 +18,7 @@
 #include "table/dialogs/replay/ReplayPlatformWin32.h"
 #include "table/frame/GameFrame.h"
 #include "table/frame/PanelHost.h"
+#include "client/ClientSafeBoxHost.h"
 #include "platform/mfc/WinThread.h"
 
 class CGameServerConn;
@@ -131,18 +132,13 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost, publi
   bool SafeBoxRoom() const override { return HasRoomOptionEx1000000() != 0; }
   std::string ProductName() const override { return GetProductName(); }
   std::string ProgramDir() const override { return GetProgramDir(); }
-  std::string UserDataPath() const override;
   // [Service] Host of the program ini.
   std::string ServiceHost() const override;
   void SendChat(const char* text) override;
   void OpenUrlInThread(const char* address, bool sign) override;
   void ClearScoreHistory() override { ResetHandScores(); }
   void StartNoticeDownload() override;
-  void ShowWaiting(const char* text, bool show) override { ShowWaitText(text, show ? 1 : 0); }
-  bool QuerySafeBox(int32_t* balance, int32_t* challenge) override;
-  bool SaveSilver(int32_t amount, std::string* error) override;
-  bool TakeSilver(int32_t amount, int32_t keyPadResult, std::string* error) override;
-  bool QueryProtection(int32_t* challenge) override;
+  SafeBoxHost* SafeBox() override;
 
   virtual bool EnterMatch();
   virtual bool EnterGameTable();
@@ -225,6 +221,8 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost, publi
   int32_t requiredMinor_ = 0;
   std::string skinIniPath_;
   uint32_t colours_[7] = {};
+  // The safe-box dialogs' side, made on first use over the connection.
+  std::unique_ptr<ClientSafeBoxHost> safeBoxHost_;
 };
 
 class CReplayGameApp : public CGameApp {

@@ -56,12 +56,6 @@ class FrameDesktop {
   }
   // The local time now.
   virtual std::tm LocalTime() const { return std::tm{}; }
-  // A key's value in a section of an ini file, read into 32 bytes; empty
-  // when absent.
-  virtual std::string ReadIniText(const std::string& file, const char* section, const char* key) const {
-    (void)file, (void)section, (void)key;
-    return std::string();
-  }
   // Creates the folder with its missing parents.
   virtual void CreateFolderTree(const std::string& folder) { (void)folder; }
   // The whole desktop into a JPEG file (quality 75); false on failure.

@@ -118,12 +118,6 @@ std::tm FrameDesktopWin32::LocalTime() const {
   return t;
 }
 
-std::string FrameDesktopWin32::ReadIniText(const std::string& file, const char* section, const char* key) const {
-  char value[32] = {};
-  ::GetPrivateProfileStringA(section, key, "", value, sizeof(value), file.c_str());
-  return value;
-}
-
 void FrameDesktopWin32::CreateFolderTree(const std::string& folder) { CreateDirectoryTree((folder + "x").c_str(), 1); }
 
 bool FrameDesktopWin32::CaptureDesktopToFile(const std::string& file) {

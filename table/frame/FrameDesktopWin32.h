@@ -29,7 +29,6 @@ class FrameDesktopWin32 : public FrameDesktop {
   bool IsFolder(const char* path) const override;
   bool OpenFolder(const char* path) override;
   std::tm LocalTime() const override;
-  std::string ReadIniText(const std::string& file, const char* section, const char* key) const override;
   void CreateFolderTree(const std::string& folder) override;
   bool CaptureDesktopToFile(const std::string& file) override;
 

@@ -6,6 +6,7 @@
 #include "engine/widgets/ImageButton.h"
 #include "engine/widgets/ListMenu.h"
 #include "engine/widgets/richtext/EditBox.h"
+#include "table/dialogs/SafeBoxDialogs.h"
 #include "table/frame/PanelPaint.h"
 
 namespace {
@@ -22,6 +23,10 @@ ImageInfo Picture(const GameObject* object, const char* name) {
 
 int32_t Trunc(double v) { return static_cast<int32_t>(std::trunc(v)); }
 }  // namespace
+
+InputBar::InputBar(uint32_t panelId) : panelId_(panelId) {}
+
+InputBar::~InputBar() = default;
 
 ImageButton* InputBar::MakeButton(const char* picture, uint32_t code) {
   auto* button = new ImageButton();

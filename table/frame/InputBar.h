@@ -12,8 +12,10 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 
+#include "table/dialogs/KeyPadOwner.h"
 #include "table/frame/PanelBar.h"
 #include "table/frame/QuickAmounts.h"
 
@@ -21,27 +23,28 @@ class CanvasObject;
 class EditBox;
 class ImageButton;
 class ListMenu;
+class SafeBoxDialogs;
+class SafeBoxHost;
 
 enum InputBarEvent : uint32_t {
   kInputBarSend = 80000075,
   kInputBarSubmit = 80000076,
   kInputBarQuickChat = 80000077,
   kInputBarPhrase = 80000078,
-  kQuickSetSafeBox = 80000079,
-  kQuickSetDialog = 80000080,
+  // 80000079 (the safe box), 80000080 (the quick-amount dialog) and
+  // 80000021 (the key pad's OK) are the safe-box dialogs' codes.
   kQuickSetAmount = 80000081,
   kQuickSetTarget = 80000082,
-  kQuickSetKeyPadOk = 80000021,
   kQuickSetMenuFocusLost = 80010000,
 };
 
 constexpr int kInputBarItems = 20;
 
-class InputBar : public PanelBar {
+class InputBar : public PanelBar, public KeyPadOwner {
  public:
   // The side panel that receives the bar's commands.
-  explicit InputBar(uint32_t panelId) : panelId_(panelId) {}
-  ~InputBar() override = default;
+  explicit InputBar(uint32_t panelId);
+  ~InputBar() override;
 
   void OnCreate() override;
   int32_t HandleEvent(EventRecord* record) override;
@@ -78,6 +81,14 @@ class InputBar : public PanelBar {
   // replaces it); false when no take waits.
   bool PendingTake(int32_t* target) const;
 
+  // The protection-password key pad (mode 1: its OK, 80000021, comes back
+  // to the bar; mode 0 is the take dialog's). Its result is never logged.
+  void ShowKeyPad(int show, int32_t challenge, int mode) override;
+  int32_t GetKeyPadValue() const override;
+  // The safe box, the quick-amount dialog and the key pad, made on first
+  // use; null without the application's safe-box side.
+  SafeBoxDialogs* Dialogs();
+
   // True when the edit box holds anything.
   bool HasInputContent() const;
   EditBox* GetEditBox() const { return edit_; }
@@ -92,19 +103,15 @@ class InputBar : public PanelBar {
  protected:
   virtual void OpenSafeBox();
   virtual void OpenQuickSetDialog();
-  // The key pad for the protection password: shown with the server's
-  // challenge; its OK (80000021) comes back to the bar.
-  virtual void ShowKeyPad(bool show, int32_t challenge);
   // The open dialogs are centred again on the paint surface.
-  virtual void RecentreDialogs() {}
-  // The result of the shown key pad (never logged).
-  virtual int32_t GetKeyPadValue() const { return 0; }
+  virtual void RecentreDialogs();
   // The player's game silver (word 20 of the own seat's record).
   int32_t OwnSilver() const;
   void ShowResult(const char* text);
 
  private:
   ImageButton* MakeButton(const char* picture, uint32_t code);
+  SafeBoxHost* SafeBox() const;
 
   uint32_t panelId_;
   std::list<std::string> phrases_;  // the menu items point at these texts
@@ -118,4 +125,5 @@ class InputBar : public PanelBar {
   QuickAmounts amounts_ = {};
   bool takePending_ = false;
   int32_t takeTarget_ = 0;
+  std::unique_ptr<SafeBoxDialogs> dialogs_;
 };

@@ -1,13 +1,19 @@
 // The input bar's safe-box quick set: the quick amounts of the per-user
-// file, the events of the quick-set menu, the key pad and the room-limit
+// file, the quick-set menu and its events, the key pad and the room-limit
 // prompts, and the move of silver that sets the game silver to a target.
+// The safe box, the quick-amount dialog and the key pad are the safe-box
+// dialogs' (SafeBoxDialogs); the requests go through their application
+// side (SafeBoxHost).
 #include <cstdio>
 #include <string>
 
 #include "client/PlayerRecord.h"
 #include "engine/core/input/InputModule.h"
-#include "engine/widgets/ImageButton.h"
 #include "engine/core/util/GameLog.h"
+#include "engine/widgets/ImageButton.h"
+#include "table/dialogs/SafeBoxDialogs.h"
+#include "table/dialogs/SafeBoxEvents.h"
+#include "table/dialogs/SafeBoxHost.h"
 #include "table/frame/GameFrame.h"
 #include "table/frame/InputBar.h"
 #include "table/frame/PanelHost.h"
@@ -15,6 +21,8 @@
 
 namespace {
 constexpr char kQuickSetButton[] = "系统栏划银按钮";
+// A value of the per-user file is read into a 32-byte buffer.
+constexpr size_t kQuickAmountBytes = 31;
 
 std::string Format(const char* format, int32_t amount, const std::string& title, int32_t now) {
   char text[512];
@@ -23,11 +31,19 @@ std::string Format(const char* format, int32_t amount, const std::string& title,
 }
 }  // namespace
 
+SafeBoxHost* InputBar::SafeBox() const { return SubSystem::Host().SafeBox(); }
+
+SafeBoxDialogs* InputBar::Dialogs() {
+  if (dialogs_ == nullptr && SafeBox() != nullptr) dialogs_ = std::make_unique<SafeBoxDialogs>(this, SafeBox());
+  return dialogs_.get();
+}
+
 void InputBar::LoadQuickAmounts() {
-  const std::string file = SubSystem::Host().UserDataPath();
-  FrameDesktop& desktop = SubSystem::Desktop();
-  amounts_ = ::LoadQuickAmounts(
-      [&](const char* key) { return desktop.ReadIniText(file, kQuickAmountSection, key); });
+  SafeBoxHost* host = SafeBox();
+  amounts_ = ::LoadQuickAmounts([&](const char* key) {
+    return host != nullptr ? host->ReadSetting(SettingsFile::kUser, kQuickAmountSection, key).substr(0, kQuickAmountBytes)
+                           : std::string();
+  });
 }
 
 int32_t InputBar::OwnSilver() const {
@@ -37,7 +53,7 @@ int32_t InputBar::OwnSilver() const {
 }
 
 void InputBar::ShowResult(const char* text) {
-  if (GameFrame* root = GameFrame::Current()) root->ShowNotice(text, nullptr, 0, 10, 0x30, "kjf打牌");
+  if (SafeBoxHost* host = SafeBox()) host->ShowNotice(text, nullptr, kSafeBoxNoticeSeconds, kNoticeOk, kSafeBoxNoticePicture);
 }
 
 bool InputBar::PendingTake(int32_t* target) const {
@@ -48,7 +64,8 @@ bool InputBar::PendingTake(int32_t* target) const {
 void InputBar::SetSilverTo(int32_t target) {
   // A new choice replaces a take that waits for the key pad.
   takePending_ = false;
-  PanelHost& host = SubSystem::Host();
+  SafeBoxHost* host = SafeBox();
+  if (host == nullptr) return;
   const SilverMove move = PlanSilverMove(OwnSilver(), target);
   switch (move.kind) {
     case SilverMove::kNone:
@@ -58,62 +75,71 @@ void InputBar::SetSilverTo(int32_t target) {
       WriteGameLog("InputBar: the silver to move does not fit 32 bits; nothing is sent");
       return;
     case SilverMove::kSave: {
-      host.ShowWaiting("正在存银子，请您稍候......", true);
+      host->ShowWaitText("正在存银子，请您稍候......", true);
       std::string error;
-      const bool ok = host.SaveSilver(move.amount, &error);
-      host.ShowWaiting(nullptr, false);
+      int32_t amount = move.amount, code = 0;
+      const bool ok = host->SaveToSafeBox(&error, &amount, &code);
+      host->ShowWaitText("正在存银子，请您稍候......", false);
       ShowResult(ok ? Format("设定成功。\r\n\r\n(已经存入保险箱 %d 两，%s当前有银子 %d 两)", move.amount,
-                             SubSystem::FrameHost().GameTitle(), target)
+                             host->GameTitle(), target)
                           .c_str()
                     : error.c_str());
       break;
     }
     case SilverMove::kTake: {
-      host.ShowWaiting("正在查询保护密码，请稍等......", true);
-      int32_t challenge = 0;
-      const bool asked = host.QueryProtection(&challenge);
-      host.ShowWaiting(nullptr, false);
+      host->ShowWaitText("正在查询保护密码，请稍等......", true);
+      std::string error;
+      int32_t challenge = 0, code = 0;
+      const bool asked = host->QueryProtection(&error, &challenge, &code);
+      host->ShowWaitText("正在查询保护密码，请稍等......", false);
       if (asked) {
         takePending_ = true;
         takeTarget_ = target;
-        ShowKeyPad(true, challenge);
+        ShowKeyPad(1, challenge, 1);
       } else {
         TakeSilver(target, 0);
       }
       break;
     }
   }
+  if (dialogs_ != nullptr) dialogs_->RefreshShownSafeBox();
 }
 
 void InputBar::TakeSilver(int32_t target, int32_t keyPadResult) {
+  SafeBoxHost* host = SafeBox();
   const SilverMove move = PlanSilverMove(OwnSilver(), target);
   if (move.kind == SilverMove::kTooLarge) {
     WriteGameLog("InputBar: the silver to take does not fit 32 bits; nothing is sent");
     return;
   }
-  if (move.kind != SilverMove::kTake) return;
-  PanelHost& host = SubSystem::Host();
-  host.ShowWaiting("正在取银子，请您稍等......", true);
+  if (move.kind != SilverMove::kTake || host == nullptr) return;
+  host->ShowWaitText("正在取银子，请您稍等......", true);
   std::string error;
-  const bool ok = host.TakeSilver(move.amount, keyPadResult, &error);
-  host.ShowWaiting(nullptr, false);
+  const bool ok = host->TakeFromSafeBox(&error, move.amount, keyPadResult);
+  host->ShowWaitText("正在取银子，请您稍等......", false);
   ShowResult(ok ? Format("设定成功。\r\n\r\n(已经从保险箱中取出 %d 两，%s当前有银子 %d 两)", move.amount,
-                         SubSystem::FrameHost().GameTitle(), target)
+                         host->GameTitle(), target)
                       .c_str()
                 : error.c_str());
 }
 
-void InputBar::CreateQuickSetMenu(int32_t, int32_t) {}
+void InputBar::OpenSafeBox() {
+  if (SafeBoxDialogs* dialogs = Dialogs()) dialogs->OpenSafeBox();
+}
 
-void InputBar::UpdateQuickAmountItems() {}
+void InputBar::OpenQuickSetDialog() {
+  if (SafeBoxDialogs* dialogs = Dialogs()) dialogs->OpenQuickAmountDialog(amounts_.amount);
+}
 
-void InputBar::ShowQuickSetMenu(bool) {}
+void InputBar::ShowKeyPad(int show, int32_t challenge, int mode) {
+  if (SafeBoxDialogs* dialogs = Dialogs()) dialogs->ShowKeyPad(show, challenge, mode);
+}
 
-void InputBar::OpenSafeBox() {}
+int32_t InputBar::GetKeyPadValue() const { return dialogs_ != nullptr ? dialogs_->GetKeyPadValue() : 0; }
 
-void InputBar::OpenQuickSetDialog() {}
-
-void InputBar::ShowKeyPad(bool, int32_t) {}
+void InputBar::RecentreDialogs() {
+  if (dialogs_ != nullptr) dialogs_->CenterShownDialogs();
+}
 
 int32_t InputBar::HandleEvent(EventRecord* record) {
   if (record == nullptr) return PanelBar::HandleEvent(record);
@@ -126,18 +152,18 @@ int32_t InputBar::HandleEvent(EventRecord* record) {
       }
       ShowQuickSetMenu(false);
       return 1;
-    case kQuickSetDialog:
+    case kInputBarOpenQuickAmounts:
       OpenQuickSetDialog();
       ShowQuickSetMenu(false);
       return 1;
-    case kQuickSetSafeBox:
+    case kInputBarOpenSafeBox:
       OpenSafeBox();
       ShowQuickSetMenu(false);
       return 1;
     case kQuickSetTarget:
       SetSilverTo(static_cast<int32_t>(record->param));
       return 1;
-    case kQuickSetKeyPadOk:
+    case kInputBarKeyPadDone:
       if (takePending_) {
         takePending_ = false;
         TakeSilver(takeTarget_, GetKeyPadValue());
@@ -153,3 +179,10 @@ int32_t InputBar::HandleEvent(EventRecord* record) {
       return PanelBar::HandleEvent(record);
   }
 }
+
+// The quick-set menu is a pop-up menu of the side panel's lists.
+void InputBar::CreateQuickSetMenu(int32_t, int32_t) {}
+
+void InputBar::UpdateQuickAmountItems() {}
+
+void InputBar::ShowQuickSetMenu(bool) {}

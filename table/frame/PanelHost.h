@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+class SafeBoxHost;
+
 class PanelHost {
  public:
   virtual ~PanelHost() = default;
@@ -34,8 +36,6 @@ class PanelHost {
   // The program's short name ("hwmb") and folder (ending in a separator).
   virtual std::string ProductName() const { return "hwmb"; }
   virtual std::string ProgramDir() const { return std::string(); }
-  // The per-user file of the hall ("%susers\%d.dat").
-  virtual std::string UserDataPath() const { return std::string(); }
   // The table state's base silver.
   virtual int32_t BaseSilver() const { return 0; }
   // The host of the maker's service (the complaint page); no scheme.
@@ -56,26 +56,8 @@ class PanelHost {
   // Starts the download of the system notice for the main window.
   virtual void StartNoticeDownload() {}
 
-  // --- Safe box (each request blocks until its reply) ---
-  virtual void ShowWaiting(const char* text, bool show) { (void)text, (void)show; }
-  // 200040: the balance and the protection challenge.
-  virtual bool QuerySafeBox(int32_t* balance, int32_t* challenge) {
-    (void)balance, (void)challenge;
-    return false;
-  }
-  // 200042 (save) and 200041 (take); false with the server's text.
-  virtual bool SaveSilver(int32_t amount, std::string* error) {
-    (void)amount, (void)error;
-    return false;
-  }
-  virtual bool TakeSilver(int32_t amount, int32_t keyPadResult, std::string* error) {
-    (void)amount, (void)keyPadResult, (void)error;
-    return false;
-  }
-  // 200043: true with the challenge when the account has a protection
-  // password.
-  virtual bool QueryProtection(int32_t* challenge) {
-    (void)challenge;
-    return false;
-  }
+  // --- Safe box ---
+  // The safe-box dialogs' side of the application (requests, notices,
+  // wait texts, the settings files); null without one.
+  virtual SafeBoxHost* SafeBox() { return nullptr; }
 };

@@ -30,10 +30,6 @@ class PanelTestDesktop : public TestFrameDesktop {
     return true;
   }
   std::tm LocalTime() const override { return time; }
-  std::string ReadIniText(const std::string& file, const char* section, const char* key) const override {
-    auto it = ini.find(file + "|" + section + "|" + key);
-    return it == ini.end() ? std::string() : it->second.substr(0, 31);
-  }
   void CreateFolderTree(const std::string& folder) override { created.push_back(folder); }
   bool CaptureDesktopToFile(const std::string& file) override {
     captures.push_back(file);
@@ -43,7 +39,6 @@ class PanelTestDesktop : public TestFrameDesktop {
   std::map<std::string, bool> folders;
   std::vector<std::string> opened;
   std::tm time = {};
-  std::map<std::string, std::string> ini;
   std::vector<std::string> created;
   std::vector<std::string> captures;
 };
@@ -67,7 +62,6 @@ class PanelTestHost : public TestFrameHost, public PanelHost {
   int32_t RoomOptionsEx() const override { return roomOptionsEx; }
   bool SafeBoxRoom() const override { return safeBox; }
   std::string ProgramDir() const override { return "C:\\game\\"; }
-  std::string UserDataPath() const override { return "C:\\hall\\users\\500.dat"; }
   int32_t BaseSilver() const override { return baseSilver; }
   std::string ServiceHost() const override { return "service.test"; }
   void SendChat(const char* text) override { chats.push_back(text); }
@@ -79,29 +73,7 @@ class PanelTestHost : public TestFrameHost, public PanelHost {
   }
   void ClearScoreHistory() override { requests.push_back("clear scores"); }
   void StartNoticeDownload() override { requests.push_back("notice"); }
-  void ShowWaiting(const char* text, bool show) override {
-    if (show) waits.push_back(text);
-  }
-  bool QuerySafeBox(int32_t* balance, int32_t* challenge) override {
-    *balance = 5000;
-    *challenge = 4321;
-    return true;
-  }
-  bool SaveSilver(int32_t amount, std::string* error) override {
-    requests.push_back("save " + std::to_string(amount));
-    *error = "save refused";
-    return saveOk;
-  }
-  bool TakeSilver(int32_t amount, int32_t result, std::string* error) override {
-    requests.push_back("take " + std::to_string(amount) + " with " + std::to_string(result));
-    *error = "take refused";
-    return takeOk;
-  }
-  bool QueryProtection(int32_t* challenge) override {
-    requests.push_back("protection");
-    *challenge = 98765;
-    return hasProtection;
-  }
+  SafeBoxHost* SafeBox() override { return safeBoxHost; }
 
   SubSystem* panel = nullptr;
   int32_t seats = 4;
@@ -109,12 +81,9 @@ class PanelTestHost : public TestFrameHost, public PanelHost {
   int32_t roomOptionsEx = 0;
   bool safeBox = false;
   int32_t baseSilver = 0;
-  bool saveOk = true;
-  bool takeOk = true;
-  bool hasProtection = true;
+  SafeBoxHost* safeBoxHost = nullptr;
   std::vector<std::string> chats;
   std::vector<std::string> urls;
-  std::vector<std::string> waits;
 };
 
 class PanelTest : public FrameTest {
