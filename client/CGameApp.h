@@ -18,6 +18,8 @@
 #include "table/dialogs/replay/ReplayPlatformWin32.h"
 #include "table/dialogs/BoxServices.h"
 #include "table/frame/GameFrame.h"
+#include "table/frame/PanelHost.h"
+#include "client/ClientSafeBoxHost.h"
 #include "platform/mfc/WinThread.h"
 
 class CGameServerConn;
@@ -32,12 +34,15 @@ class GameMainWindow {
   // The table is over: the hall's player-left record and the close timer
   // no longer act.
   virtual void ClearActiveTable() = 0;
+  // Starts a download of the system notice.
+  virtual void StartNoticeDownload() = 0;
 };
 class CGameTableEvents;
 class CLumenvarWnd;
 class GameFrame;
 
-class CGameApp : public CWinApp, public CGameClient, public GameFrameHost, public BoxServices {
+class CGameApp : public CWinApp, public CGameClient, public GameFrameHost, public BoxServices,
+                 public PanelHost {
  public:
   CGameApp(const char* productName, int32_t defaultPort, int32_t major, int32_t minor);
   ~CGameApp() override;
@@ -122,6 +127,26 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost, publi
   }
   uint32_t TitleTextColour() const override { return GetTitleTextColor(); }
   std::string CharacterFolder(int32_t characterId) const override;
+
+  // --- What the side panel asks (PanelHost, CGameAppPanelHost.cpp) ---
+  int32_t SeatCount() const override { return GetSeatCount(); }
+  int32_t TableId() const override { return GetTableId(); }
+  int32_t GameId() const override { return GetGameId(); }
+  std::string RoomName() const override { return GetRoomName(); }
+  std::string RoomPlace() const override { return GetRoomString212(); }
+  bool RoomOption4() const override { return HasRoomOption4() != 0; }
+  int32_t RoomOptionsEx() const override { return GetRoomOptionsEx(); }
+  bool SafeBoxRoom() const override { return HasRoomOptionEx1000000() != 0; }
+  std::string ProductName() const override { return GetProductName(); }
+  std::string ProgramDir() const override { return GetProgramDir(); }
+  // [Service] Host of the program ini.
+  std::string ServiceHost() const override;
+  void SendChat(const char* text) override;
+  void OpenUrlInThread(const char* address, bool sign) override;
+  void ClearScoreHistory() override { ResetHandScores(); }
+  void StartNoticeDownload() override;
+  SafeBoxHost* SafeBox() override;
+
   virtual bool EnterMatch();
   virtual bool EnterGameTable();
   virtual void LeaveTable();
@@ -203,6 +228,8 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost, publi
   int32_t requiredMinor_ = 0;
   std::string skinIniPath_;
   uint32_t colours_[7] = {};
+  // The safe-box dialogs' side, made on first use over the connection.
+  std::unique_ptr<ClientSafeBoxHost> safeBoxHost_;
 };
 
 class CReplayGameApp : public CGameApp {

@@ -61,7 +61,7 @@ class CGameFrameWnd : public CLumenvarWnd, public GameMainWindow {
   void LeaveStep();
   void OnPacketReceived(WPARAM head, LPARAM body);
   void OnTableReady();
-  void StartNoticeDownload();
+  void StartNoticeDownload() override;
   void OnNoticeDownloaded(WPARAM job);
   void KillTimers();
 

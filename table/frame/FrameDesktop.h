@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "engine/core/util/EngineRect.h"
@@ -40,6 +41,28 @@ class FrameDesktop {
   // Asks the hall to show a user's details (WM_HALL_SHOW_PLAYER_INFO); the
   // hall answers with its kind-7 record.
   virtual void AskHallForPlayerInfo(int32_t userId) = 0;
+
+  // --- The side panel's (chat links, screenshots, the per-user file) ---
+  // True when the path names an existing folder.
+  virtual bool IsFolder(const char* path) const {
+    (void)path;
+    return false;
+  }
+  // Opens a folder in the shell (the default verb); false when the shell
+  // refused.
+  virtual bool OpenFolder(const char* path) {
+    (void)path;
+    return false;
+  }
+  // The local time now.
+  virtual std::tm LocalTime() const { return std::tm{}; }
+  // Creates the folder with its missing parents.
+  virtual void CreateFolderTree(const std::string& folder) { (void)folder; }
+  // The whole desktop into a JPEG file (quality 75); false on failure.
+  virtual bool CaptureDesktopToFile(const std::string& file) {
+    (void)file;
+    return false;
+  }
 };
 
 // The desktop of a scene that has none: an empty work area and window,
