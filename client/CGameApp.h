@@ -111,6 +111,20 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost {
   std::string GameTitle() const override { return GetGameTitle(); }
   uint32_t TitleTextColour() const override { return GetTitleTextColor(); }
   std::string CharacterFolder(int32_t characterId) const override;
+  // The side panel's lists (CGameAppListHost.cpp).
+  int32_t TableSeatCount() const override;
+  const PlayerRecord* SeatedPlayer(int32_t seat) const override;
+  const PlayerRecord* LookerOnAt(int32_t slot) const override;
+  int32_t RoomOptionsEx() const override { return GetRoomOptionsEx(); }
+  int32_t PlayerSeatOf(int32_t userId) const override { return GetPlayerSeat(userId); }
+  bool UserLooksOn(int32_t userId) const override;
+  void CallPlayer(int32_t userId) override;
+  bool AnswerCardView(int32_t userId, int32_t allow) override;
+  ListColours GetListColours() const override;
+  const HandScoreRing* ScoreHistory() const override { return &HandScores(); }
+  std::string AdvertUrl() const override;
+  std::string AdvertDomainFile() const override;
+  int32_t ProgramIniInt(const char* section, const char* key, int32_t fallback) const override;
   virtual bool EnterMatch();
   virtual bool EnterGameTable();
   virtual void LeaveTable();
