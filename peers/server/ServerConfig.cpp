@@ -1,5 +1,7 @@
 #include "peers/server/ServerConfig.h"
 
+#include <strings.h>
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +27,7 @@ const char* ServerUsage() {
          "  [--deal-wait-ms N] [--turn-grace-ms N] [--next-hand-ms N]\n"
          "  [--start-silver N] [--min-silver N] [--base-score N]\n"
          "  [--silver-per-point N] [--seed N] [--protection USER:DIGITS]...\n"
+         "  [--advert URL] [--reward-silver N]\n"
          "  [--greeting-timeout-ms N] [--idle-timeout-ms N]\n"
          "  [--unfinished-timeout-ms N] [--unfinished-bound BYTES]\n"
          "  [--output-pause BYTES] [--output-drop BYTES] [--read-budget BYTES]\n"
@@ -45,6 +48,18 @@ bool ParseProtection(const char* value, ServerConfig* c) {
   for (char d : digits)
     if (d < '0' || d > '9') return false;
   c->protection[int32_t(user)] = digits;
+  return true;
+}
+
+// An http or https address below 256 bytes, without spaces, quotes or
+// control bytes: what the client's advert bar loads.
+bool ParseAdvert(const char* value, ServerConfig* c) {
+  const std::string url(value);
+  const bool web = strncasecmp(value, "http://", 7) == 0 || strncasecmp(value, "https://", 8) == 0;
+  if (!web || url.size() >= 256) return false;
+  for (unsigned char b : url)
+    if (b <= 0x20 || b == '"' || b == 0x7F) return false;
+  c->advertUrl = url;
   return true;
 }
 
@@ -128,6 +143,10 @@ bool ParseServerArgs(int argc, char** argv, ServerConfig* c,
            ((c->silverPerPoint = int32_t(v)), true);
     else if (strcmp(name, "--protection") == 0)
       ok = ParseProtection(value, c);
+    else if (strcmp(name, "--advert") == 0)
+      ok = ParseAdvert(value, c);
+    else if (strcmp(name, "--reward-silver") == 0)
+      ok = ToInt(value, 0, 2000000000, &v) && ((c->rewardSilver = int32_t(v)), true);
     else if (strcmp(name, "--greeting-timeout-ms") == 0)
       ok = ToInt(value, 1, 3600000, &v) && ((c->greetingTimeoutMs = int(v)), true);
     else if (strcmp(name, "--idle-timeout-ms") == 0)

@@ -59,6 +59,12 @@ struct ServerConfig {
   // (--protection USER:DIGITS, repeatable): a take from their safe box
   // needs the key pad's result for the last challenge of 200043.
   std::map<int32_t, std::string> protection;
+  // The advert address sent with 211400 after a table entry (empty: none;
+  // only an http or https address below 256 bytes is taken).
+  std::string advertUrl;
+  // The most silver one claim of 201303 may take (0: no reward pool, every
+  // claim fails).
+  int32_t rewardSilver = 0;
   uint32_t seed = 0;             // 0: from the clock
 };
 
