@@ -6,13 +6,6 @@
 #include "table/frame/ListScrollMath.h"
 
 namespace {
-constexpr uint32_t kThumbEntered = kPrivateEvent2;
-constexpr uint32_t kThumbLeft = kPrivateEvent3;
-constexpr uint32_t kThumbPressed = kPrivateEvent4;
-constexpr uint32_t kThumbClicked = kPrivateEvent5;
-constexpr uint32_t kThumbDragged = kPrivateEvent6;
-constexpr uint32_t kTrackPressed = kPrivateEvent7;
-
 const InputState* Snapshot(const EventRecord* record) {
   return reinterpret_cast<const InputState*>(record->data);
 }
@@ -88,17 +81,17 @@ void ListScrollBar::OnTrackPress(const EventRecord* record) {
 int32_t ListScrollBar::HandleEvent(EventRecord* record) {
   if (record == nullptr) return 1;
   switch (record->code) {
-    case kThumbEntered:
-    case kThumbLeft:
-    case kThumbPressed:
-    case kThumbClicked:
+    case kScrollThumbEntered:
+    case kScrollThumbLeft:
+    case kScrollThumbPressed:
+    case kScrollThumbClicked:
       // The list's thumb shows its first frame in every state.
       Redraw();
       return 1;
-    case kThumbDragged:
+    case kScrollThumbDragged:
       OnDrag(record);
       return 1;
-    case kTrackPressed:
+    case kScrollTrackPressed:
       OnTrackPress(record);
       return 1;
     default:
