@@ -5,6 +5,7 @@
 #include "engine/core/input/InputModule.h"
 #include "engine/core/picture/CanvasObject.h"
 #include "engine/core/scene/EngineEvent.h"
+#include "engine/imaging/GlyphLiteral.h"
 #include "net/QefLog.h"
 #include "engine/widgets/WidgetEvents.h"
 #include "table/frame/GameFrame.h"
@@ -196,7 +197,7 @@ void UserListBlock::DrawColumn(const UserListColumn& column, const UserListRow& 
         canvas_->DrawImage(&avatar, x + 1, y + 1, avatar.width, avatar.height, 0.0, 1.0);
       }
     }
-    canvas_->DrawText(x + 34, y + 12, UserListCellText(0, person, nullptr).c_str());
+    canvas_->DrawText(x + 34, y + 12, GlyphLiteral(UserListCellText(0, person, nullptr)).c_str());
     return;
   }
   const PlayerRecord* watched = nullptr;
@@ -205,7 +206,8 @@ void UserListBlock::DrawColumn(const UserListColumn& column, const UserListRow& 
     if (host != nullptr && person.seat >= 0 && person.seat < 8) watched = host->SeatedPlayer(person.seat);
   }
   const std::string text = UserListCellText(column.id, person, watched);
-  if (!text.empty()) canvas_->DrawText(x + 4, y + 12, text.c_str());
+  // Names and titles are drawn as typed, never as the renderer's tags.
+  if (!text.empty()) canvas_->DrawText(x + 4, y + 12, GlyphLiteral(text).c_str());
 }
 
 int32_t UserListBlock::RowAt(int32_t x, int32_t y) const {
