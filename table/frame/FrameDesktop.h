@@ -8,9 +8,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/core/util/EngineRect.h"
+#include "table/frame/AdvertWebView.h"
 
 class FrameDesktop {
  public:
@@ -40,6 +42,9 @@ class FrameDesktop {
   // Asks the hall to show a user's details (WM_HALL_SHOW_PLAYER_INFO); the
   // hall answers with its kind-7 record.
   virtual void AskHallForPlayerInfo(int32_t userId) = 0;
+  // The advert bar's web window over the main window; null where there is
+  // none (the bar then shows only its score table).
+  virtual std::unique_ptr<AdvertWebView> MakeAdvertWebView() { return nullptr; }
 };
 
 // The desktop of a scene that has none: an empty work area and window,
