@@ -590,6 +590,12 @@ void PlayWaveResource(int id, UINT flags) {
   ::sndPlaySoundA(static_cast<LPCSTR>(bytes), flags | SND_MEMORY | SND_NODEFAULT);
 }
 
+void CGameApp::FlashMainWindow() { ::FlashMainWindow(); }
+
+void CGameApp::ShowInformationBox(const char* text) {
+  AfxMessageBox(text != nullptr ? text : "", MB_ICONINFORMATION);
+}
+
 void FlashMainWindow() {
   CWnd* main = AfxGetMainWnd();
   if (main == nullptr || main->GetSafeHwnd() == nullptr) return;

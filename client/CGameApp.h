@@ -96,6 +96,10 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost {
   void SortMatchList() override { CGameClient::SortMatchList(); }
   bool OwnMatchStanding(int32_t* needed, int32_t* level) const override;
   bool BuildMatchPlayerDetail(int32_t userId, MatchPlayerDetail* out) const override;
+  MatchRanking GetMatchRanking() const override;
+  std::string MatchName() const override { return GetMatchName(); }
+  bool MatchHandIndex(int32_t userId, int32_t* index) const override;
+  void CallPlayer(int32_t userId) override;
   std::string WealthTitle(int32_t silver) const override;
   void ReportLeaveToHall() override { SendHallReport(GetMainHwnd()); }
   void StopCommunication() override { StopCommThread(); }
@@ -118,7 +122,6 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost {
   int32_t RoomOptionsEx() const override { return GetRoomOptionsEx(); }
   int32_t PlayerSeatOf(int32_t userId) const override { return GetPlayerSeat(userId); }
   bool UserLooksOn(int32_t userId) const override;
-  void CallPlayer(int32_t userId) override;
   bool AnswerCardView(int32_t userId, int32_t allow) override;
   ListColours GetListColours() const override;
   const HandScoreRing* ScoreHistory() const override { return &HandScores(); }
@@ -157,7 +160,7 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost {
   }
 
   // --- Game pieces (the game's class supplies them) ---
-  virtual CGameServerConn* GetServerConnection() { return nullptr; }
+  CGameServerConn* GetServerConnection() override { return nullptr; }
   virtual CGameTableEvents* GetNotifyHandler() { return nullptr; }
   // The id of the current server connection (head word 3 of its records).
   virtual int32_t GetConnectionId() const { return 0; }
@@ -170,6 +173,9 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost {
   void BringMainWindowToFront() override;
   void ShowTextAndClose(const char* text) override;
   void SetMainWindowTitle(const char* title) override;
+  void RequestMainWindowClose() override { PostToMainWindow(WM_CLOSE); }
+  void FlashMainWindow() override;
+  void ShowInformationBox(const char* text) override;
 
   // --- Registry ---
   void RegisterReplayFileType();
@@ -218,7 +224,7 @@ class CReplayGameApp : public CGameApp {
   virtual void OnNetworkFailure();
   // Plays the "sound" resource when sound effects are on.
   virtual void PlaySoundResource(int id, UINT flags);
-  virtual int GetSoundEffectFlag() const { return 0; }
+  int GetSoundEffectFlag() const override { return 0; }
 
  private:
   std::string replayFilePath_;

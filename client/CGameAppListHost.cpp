@@ -1,13 +1,11 @@
 // The application's answers to the side panel's lists: the seat and
-// looker-on records, the call and card-watch requests, the skin colours,
+// looker-on records, the card-watch request, the skin colours,
 // the score history and the advert settings.
 #include <windows.h>
 
 #include "client/CGameApp.h"
 #include "client/CGameServerConn.h"
-#include "client/CGameTableEvents.h"
 #include "client/ClientUtil.h"
-#include "client/GameProtocol.h"
 
 namespace {
 constexpr int32_t kMostSeats = 8;
@@ -29,22 +27,6 @@ const PlayerRecord* CGameApp::LookerOnAt(int32_t slot) const {
 }
 
 bool CGameApp::UserLooksOn(int32_t userId) const { return CGameAppData::IsLookerOn(userId) != 0; }
-
-void CGameApp::CallPlayer(int32_t userId) {
-  if (CGameServerConn* connection = GetServerConnection()) connection->CallPlayer(userId);
-  // Whatever the send gave, the caller sees his own call at once through
-  // the notification's own handler.
-  SeatPairBody body = {};
-  body.prefix.userId = GetUserId();
-  body.prefix.roomId = GetRoomId();
-  body.prefix.tableId = GetTableId();
-  body.prefix.seat = GetMySeat();
-  body.a = userId;
-  body.b = GetPlayerSeat(userId);
-  if (CGameTableEvents* events = GetNotifyHandler()) {
-    events->Dispatch(kNtfPlayerCalled, reinterpret_cast<const uint8_t*>(&body), sizeof body);
-  }
-}
 
 bool CGameApp::AnswerCardView(int32_t userId, int32_t allow) {
   CGameServerConn* connection = GetServerConnection();

@@ -18,6 +18,7 @@
 #include "client/HandScoreRing.h"
 #include "client/MatchList.h"
 
+class CGameServerConn;
 class CMainGameView;
 class CTableState;
 class GameFrame;
@@ -32,6 +33,10 @@ class CGameClient : public CGameAppData {
 
   IClientPlatform& Platform() { return platform_; }
 
+  // The one application object of the run (the last one made that still
+  // lives); null before it exists and after it is gone.
+  static CGameClient* Current();
+
   // The program's folder (ending in a separator) and product name; they
   // name the program ini.
   void SetProgramDir(const std::string& dir) { programDir_ = dir; }
@@ -45,6 +50,8 @@ class CGameClient : public CGameAppData {
   virtual SubSystem* GetSidePanel() const;
   // The table state of the game (null in the base).
   virtual CTableState* GetTableState() { return nullptr; }
+  // The game's server connection (null in the base).
+  virtual CGameServerConn* GetServerConnection() { return nullptr; }
 
   // --- Notices and chat lines ---
   void ShowSystemText(const char* text) override;
@@ -68,6 +75,8 @@ class CGameClient : public CGameAppData {
   void FrameEnterTableWaiting(const void* data, size_t length) override;
   void FrameEnterTableRunning(const void* data, size_t length) override;
   void FrameEnterTableResumed(const void* data, size_t length) override;
+  // The fee of the match block into the frame's match values.
+  void FillMatchFee();
   void FrameMatchSeat() override;
   void OnMatchNoSignUp() override;
   void OnMatchWashout() override;
@@ -129,6 +138,15 @@ class CGameClient : public CGameAppData {
   // the front.
   virtual void ClearActiveTableFlag() {}
   virtual void BringMainWindowToFront() {}
+  // The SoundEffect setting: non-zero plays the table's sounds.
+  virtual int GetSoundEffectFlag() const { return 0; }
+  // A modal message box with the information icon (the failed start).
+  virtual void ShowInformationBox(const char* /*text*/) {}
+  // Flashes the main window's caption once when it is not in front.
+  virtual void FlashMainWindow() {}
+  // Asks the main window to close (WM_CLOSE: the window applies its exit
+  // rules); nothing without one.
+  virtual void RequestMainWindowClose() {}
   // The settings that the notification handlers read.
   virtual int GetRejectKanPaiAsk() const { return 0; }
 

@@ -66,6 +66,18 @@ CardCallbacks DefaultCardCallbacks() {
                        CardScore, CardOrderOfCard, CardOrder};
 }
 
+int PointHistogram(const CardId* cards, int n, int32_t hist[16]) {
+  for (int p = 0; p < 16; ++p) hist[p] = 0;
+  int counted = 0;
+  for (int i = 0; i < n && cards[i] >= 0; ++i) {
+    const int32_t point = GetCardPoint(cards[i]);
+    if (point < 0 || point > 15) continue;
+    ++hist[point];
+    ++counted;
+  }
+  return counted;
+}
+
 int32_t GetCardPoint(CardId id, intptr_t context) {
   return g_callbacks.point(id, context);
 }

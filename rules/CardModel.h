@@ -65,6 +65,10 @@ inline bool IsValidCardId(CardId id) {
 }
 bool IsValidSeat(int32_t seat);
 
+// Clears the 16 counters and counts the cards of the list by point (1 to
+// 15) up to its first negative entry or n; answers the number counted.
+int PointHistogram(const CardId* cards, int n, int32_t hist[16]);
+
 void FillMinusOne(int32_t* words, int n);
 int32_t SumWords(const int32_t* words, int n);
 bool ArrayContains(const int32_t* words, int n, int32_t value);

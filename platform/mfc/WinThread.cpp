@@ -69,6 +69,12 @@ CWnd* AfxGetMainWnd() {
   return thread ? thread->m_pMainWnd : nullptr;
 }
 
+int AfxMessageBox(LPCSTR text, UINT type) {
+  CWnd* main = AfxGetMainWnd();
+  HWND owner = main != nullptr ? main->GetSafeHwnd() : nullptr;
+  return ::MessageBoxA(owner, text, "", type);
+}
+
 CWinApp::CWinApp(LPCSTR) {
   g_app = this;
   m_bAutoDelete = FALSE;

@@ -55,6 +55,8 @@ class CWinThread {
 CWinThread* AfxGetThread();
 // The main window of the calling thread's object, or null.
 CWnd* AfxGetMainWnd();
+// A modal message box over the main window; answers the button pressed.
+int AfxMessageBox(LPCSTR text, UINT type = MB_OK);
 
 class CWinApp : public CWinThread {
  public:

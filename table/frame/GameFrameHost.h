@@ -12,6 +12,7 @@
 
 class HandScoreRing;
 struct MatchPlayerDetail;
+struct MatchRankEntry;
 struct PlayerRecord;
 
 // The skin colours of the lists ([CommColors], COLORREF 0x00BBGGRR).
@@ -102,6 +103,28 @@ class GameFrameHost {
   // Orders the match ranking and has the match list rebuilt.
   virtual void SortMatchList() {}
 
+  // --- Match list (the side panel's match list bar) ---
+  // The ordered ranking (at most 100 rows), the number of places that
+  // advance and whether the leading rows rank first (the promotion flag).
+  struct MatchRanking {
+    const MatchRankEntry* rows = nullptr;
+    int32_t count = 0;
+    int32_t advancing = 0;
+    bool promotion = false;
+  };
+  virtual MatchRanking GetMatchRanking() const { return MatchRanking(); }
+  // The match's name from the start data (GBK).
+  virtual std::string MatchName() const { return std::string(); }
+  // Hands the user has played in the match less 1 (word 52 of the user's
+  // match record); false when the user has no match record.
+  virtual bool MatchHandIndex(int32_t userId, int32_t* index) const {
+    (void)userId, (void)index;
+    return false;
+  }
+  // 201200 for a user at this table, then the call line in the chat as if
+  // the server had sent the call back.
+  virtual void CallPlayer(int32_t userId) { (void)userId; }
+
   // --- Chat and pages ---
   virtual void AddSystemLine(const char* text) { (void)text; }
   // Asks the hall to open the address (kind 11); without the hall the
@@ -145,9 +168,6 @@ class GameFrameHost {
     (void)userId;
     return false;
   }
-  // 201200 for the user, then the same ten words to the own 201200
-  // handler, so the caller sees his call at once.
-  virtual void CallPlayer(int32_t userId) { (void)userId; }
   // 229560: lets a looker-on watch the own cards (1) or forbids it (0);
   // false when the request could not be sent.
   virtual bool AnswerCardView(int32_t userId, int32_t allow) {

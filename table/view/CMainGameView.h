@@ -1,6 +1,8 @@
-// The game's table view "MainGame". The operations the notification
-// handlers and the application call are here; their bodies come with the
-// table view and do nothing yet.
+// The game's table view "MainGame", in its least form until the game's own
+// view replaces it: the framework's table over the 164 cards of this game,
+// a deal without animation when the hand starts, the request that the deal
+// is over, and the start of play 5000 ms after the bombs were shown. The
+// game operations the notification handlers call are here.
 //
 // Portable.
 #pragma once
@@ -10,26 +12,37 @@
 
 #include "table/view/CardTableView.h"
 
+// Cards of this game's deck and of one hand.
+constexpr int32_t kGameCards = 164;
+constexpr int32_t kGameHandCards = 41;
+
 class CMainGameView : public CardTableView {
  public:
   CMainGameView() = default;
   ~CMainGameView() override = default;
 
-  // Sets the chat colours the side panel reads (properties 50013..50015)
-  // and makes the guide board.
+  // Builds the table, then makes the guide board.
   void OnCreate() override;
   // Takes the events the frame and the side panel hand the view.
   int32_t HandleEvent(EventRecord* record) override;
-  // Copies the idle-kick time of the table data into the view when the
-  // room asks for it; called after the table-entry reply.
-  virtual void LoadIdleKickTime() {}
+  // This game's deck.
+  int32_t GetCardIdSpace() const override { return kGameCards; }
+  // Deals at once: the own cards (card block words 21 to 61) face up, 41
+  // backs to every other seat; then tells the server the deal is over.
+  void OnHandStartHook() override;
+  // Orders and places the hand cards of the seat.
+  void LayoutSeatCards(int32_t seat) override;
+  // Play begins: the cards are out (table flags 0x101) and the first turn
+  // starts.
+  virtual void OnPlayBegins();
 
   // 211080: the hand ended (its result is in the table state).
   virtual void OnHandEnded() {}
   // 211200: voice and bubble of a quick phrase.
   virtual void OnChatPhrase(const void* data, size_t length) { Ignore(data, length); }
   // 19840341..19840345: the game's own notifications.
-  virtual void OnBombShown(const void* data, size_t length) { Ignore(data, length); }
+  // 19840341: play begins 5000 ms later.
+  virtual void OnBombShown(const void* data, size_t length);
   virtual void OnPhraseNotify(const void* data, size_t length) { Ignore(data, length); }
   virtual void SetGameRecord(const void* data, size_t length) { Ignore(data, length); }
   virtual void OnSignInReward(const void* data, size_t length) { Ignore(data, length); }
@@ -39,4 +52,7 @@ class CMainGameView : public CardTableView {
   // A network failure.
   virtual void ClearCards() {}
   virtual void ResetSeatState() {}
+
+ private:
+  uint64_t playTimer_ = 0;
 };

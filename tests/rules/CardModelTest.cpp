@@ -89,6 +89,18 @@ TEST(CardModel, WordHelpers) {
   }
 }
 
+TEST(CardModel, PointHistogramStopsAtTheFirstEmptySlot) {
+  int32_t hist[16];
+  // Two cards of one point, one joker, then an empty slot before a card.
+  const CardId cards[] = {0, 13, 53, -1, 5};
+  EXPECT_EQ(3, PointHistogram(cards, 5, hist));
+  EXPECT_EQ(2, hist[GetCardPoint(0)]);
+  EXPECT_EQ(1, hist[GetCardPoint(53)]);
+  EXPECT_EQ(0, hist[GetCardPoint(5)]);
+  EXPECT_EQ(0, PointHistogram(cards, 0, hist));
+  EXPECT_EQ(0, hist[GetCardPoint(0)]);
+}
+
 TEST(CardModel, EveryRuleObjectInstallsTheSameCallbacks) {
   CardRuleEngine temp(-1, -1, 1, 8, 0, 0, 3, 216, 4, 64, 0, 0, 0, 0, nullptr, 30,
                       4, 2, 400, 0, 100, CardPoint, CardSuit, CardFace, CardScore,

@@ -1,0 +1,45 @@
+// Small helpers the table view's files share: the area a widget stands in,
+// a word of a record, outside text made safe for a chat line, and the
+// game's connection.
+//
+// Portable.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "client/CCardGameConnection.h"
+#include "client/CGameClient.h"
+#include "engine/core/object/AreaObject.h"
+#include "engine/widgets/richtext/EscapeMarkup.h"
+#include "table/frame/GameFrame.h"
+
+// The area of the view the object stands in (its parent); the root frame's
+// view area when it is not under one.
+inline EngineRect ViewAreaOf(const SceneObject* object) {
+  EngineRect r;
+  if (const AreaObject* view = dynamic_cast<const AreaObject*>(object->GetParent())) {
+    view->GetArea(&r);
+  } else {
+    GetMainGameArea(&r);
+  }
+  return r;
+}
+
+// Word i of a record the caller has checked to hold it.
+inline int32_t RecordWord(const void* data, size_t i) {
+  int32_t v = 0;
+  std::memcpy(&v, static_cast<const uint8_t*>(data) + 4 * i, 4);
+  return v;
+}
+
+// A name from the server as it may stand in a chat line.
+inline std::string ChatSafe(const std::string& text) {
+  return EscapeMarkup(text.c_str(), KeepFaceCodes::kNo);
+}
+
+inline CCardGameConnection* GameConnectionOf(CGameClient* app) {
+  return app != nullptr ? dynamic_cast<CCardGameConnection*>(app->GetServerConnection()) : nullptr;
+}

@@ -1,0 +1,280 @@
+// The play actions: selection by the mouse through the input module, the
+// throw button's check, the throw and pass bodies byte for byte, the turn
+// start with its automatic pass, the hint walk, the clock's overtime
+// messages, auto-play with its cool-down, and a looker-on who sends
+// nothing.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/widgets/ImageButton.h"
+#include "engine/widgets/ImageNumber.h"
+#include "rules/PlayRecord.h"
+#include "tests/table_view/ViewFixture.h"
+
+namespace {
+
+int32_t Card(int32_t order, int32_t suit) {
+  for (int32_t id = 0; id < 54; ++id) {
+    if (GetCardOrder(id, 0) == order && GetCardSuit(id) == suit) return id;
+  }
+  return -1;
+}
+
+class ViewPlayTest : public ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    StartTable(1000, 760);
+    for (int s = 0; s < 4; ++s) Seat(s, 500 + (s + 2) % 4, "P");
+    app->Table().tableId = 12;
+    app->Room().roomId = 7;
+    app->Table().playerCount = 4;
+    SetViewArea(0, 0, 1000, 700);
+    app->table.GetCardBlock()->header.turnSeconds = 20;
+  }
+  // The own seat (2) holds these cards, face up; the other seats nothing.
+  void Hand(const std::vector<int32_t>& ids) {
+    view->ResetTable();
+    for (size_t k = 0; k < ids.size(); ++k) {
+      CardHandView* c = view->GetCard(int32_t(k));
+      c->kind = kWidgetHand;
+      c->ownerSeat = 2;
+      c->screenPos = 0;
+      c->cardId = ids[k];
+      c->faceUp = 1;
+      c->raised = 0;
+      c->SetMouseRoutes(true);
+    }
+    view->LayoutSeatCards(2);
+    Settle();
+  }
+  // The trick: empty (-1) or the play of a seat.
+  void Trick(int32_t seat, int32_t type, std::vector<int32_t> cards) {
+    int32_t* t = view->GetTrickRecord();
+    t[0] = seat;
+    PlayRecord play = PlayRecord::Empty();
+    play.type = type;
+    play.mask = type;
+    play.value = cards.empty() ? 0 : GetCardOrder(cards[0], 0);
+    play.length = int32_t(cards.size());
+    for (size_t i = 0; i < cards.size(); ++i) play.cards[i] = cards[i];
+    std::memcpy(t + 1, &play, sizeof(play));
+  }
+  void MyTurn() {
+    app->table.SetSeatOnTurn(2);
+    view->BeginTurn();
+    Settle();
+  }
+  CardHandView* Own(int32_t id) {
+    for (int i = 0; i < view->GetCardIdSpace(); ++i) {
+      CardHandView* c = view->GetCard(i);
+      if (c->kind == kWidgetHand && c->ownerSeat == 2 && c->cardId == id) return c;
+    }
+    return nullptr;
+  }
+  // A click in the visible strip of a hand card.
+  void ClickCard(int32_t id) {
+    CardHandView* c = Own(id);
+    ASSERT_NE(nullptr, c);
+    Click(int32_t(c->GetBody()->GetLeft()) + 5, int32_t(c->GetY()));
+  }
+  std::vector<const SentRequest*> Sent(int32_t id) {
+    std::vector<const SentRequest*> out;
+    for (const SentRequest& s : app->link.sent) if (s.id == id) out.push_back(&s);
+    return out;
+  }
+  std::vector<int32_t> Messages() {
+    std::vector<int32_t> ids;
+    for (const SentRequest* s : Sent(229510)) {
+      int32_t id = 0;
+      std::memcpy(&id, s->body.data() + 8, 4);
+      ids.push_back(id);
+    }
+    return ids;
+  }
+  static int32_t WordOf(const std::vector<uint8_t>& b, size_t i) {
+    int32_t v = 0;
+    std::memcpy(&v, b.data() + 4 * i, 4);
+    return v;
+  }
+  bool ThrowEnabled() { return view->GetThrowButton()->IsActive() && view->GetThrowButton()->IsInteractive(); }
+};
+
+TEST_F(ViewPlayTest, ClickSelectsAndAgainUnselects) {
+  Hand({Card(3, 0), Card(5, 1), Card(9, 2)});
+  Trick(-1, 0, {});
+  MyTurn();
+  ClickCard(Card(5, 1));
+  EXPECT_EQ(1, Own(Card(5, 1))->raised);
+  EXPECT_EQ(0, Own(Card(3, 0))->raised);
+  EXPECT_TRUE(ThrowEnabled());
+  ClickCard(Card(5, 1));
+  EXPECT_EQ(0, Own(Card(5, 1))->raised);
+  EXPECT_FALSE(ThrowEnabled());
+}
+
+TEST_F(ViewPlayTest, DragThereAndBackMarksTheRange) {
+  std::vector<int32_t> ids;
+  for (int o = 2; o < 9; ++o) ids.push_back(Card(o, o % 4));
+  Hand(ids);
+  Trick(-1, 0, {});
+  MyTurn();
+  // Highest first from the left: card index 0 is the highest.
+  auto at = [&](int index) {
+    for (int i = 0; i < view->GetCardIdSpace(); ++i) {
+      CardHandView* c = view->GetCard(i);
+      if (c->kind == kWidgetHand && c->index == index) return c;
+    }
+    return static_cast<CardHandView*>(nullptr);
+  };
+  auto x = [&](int index) { return int32_t(at(index)->GetBody()->GetLeft()) + 5; };
+  const int32_t y = int32_t(at(0)->GetY());
+  input->OnMouseMove(x(2), y, 0);
+  input->OnLButtonDown(x(2), y, 1);
+  Settle();
+  input->OnMouseMove(x(5), y, 1);
+  Settle();
+  input->OnMouseMove(x(0), y, 1);
+  Settle();
+  input->OnLButtonUp(x(0), y, 0);
+  Settle();
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(i <= 2 ? 1 : 0, at(i)->raised) << i;
+}
+
+TEST_F(ViewPlayTest, ThrowOfARunSendsEightyFourBytes) {
+  const std::vector<int32_t> run = {Card(7, 0), Card(6, 1), Card(5, 2), Card(4, 3), Card(3, 0)};
+  std::vector<int32_t> hand = run;
+  hand.push_back(Card(11, 1));
+  Hand(hand);
+  Trick(-1, 0, {});
+  MyTurn();
+  for (int32_t id : run) ClickCard(id);
+  ASSERT_TRUE(ThrowEnabled());
+  app->link.Reply(10);
+  EventRecord e = MakeEventRecord(view->GetId(), kEvThrow);
+  view->HandleEvent(&e);
+  auto sent = Sent(221080);
+  ASSERT_EQ(1u, sent.size());
+  const std::vector<uint8_t>& b = sent[0]->body;
+  ASSERT_EQ(84u, b.size());
+  EXPECT_EQ(500, WordOf(b, 0));
+  EXPECT_EQ(7, WordOf(b, 1));
+  EXPECT_EQ(12, WordOf(b, 2));
+  EXPECT_EQ(2, WordOf(b, 3));
+  EXPECT_EQ(0, WordOf(b, 4));
+  EXPECT_EQ(1, WordOf(b, 5));
+  for (int w = 6; w < 12; ++w) EXPECT_EQ(0, WordOf(b, w)) << w;
+  EXPECT_EQ(kEngRun5, WordOf(b, 12));
+  EXPECT_EQ(5, WordOf(b, 15));
+  std::vector<int32_t> got;
+  for (int i = 0; i < 5; ++i) got.push_back(WordOf(b, 16 + i));
+  std::sort(got.begin(), got.end());
+  std::vector<int32_t> want = run;
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(want, got);
+  // No card moves before the play notice; the buttons go.
+  for (int32_t id : run) EXPECT_EQ(kWidgetHand, Own(id)->kind);
+  EXPECT_FALSE(view->GetThrowButton()->IsActive());
+}
+
+TEST_F(ViewPlayTest, SelectionThatDoesNotBeatTheTrickKeepsThrowDisabled) {
+  Hand({Card(3, 0), Card(9, 1), Card(9, 2)});
+  Trick(3, kEngSingle, {Card(5, 0)});
+  MyTurn();
+  ClickCard(Card(3, 0));
+  EXPECT_FALSE(ThrowEnabled());
+  // A refused throw sends nothing.
+  view->OnThrow();
+  EXPECT_TRUE(Sent(221080).empty());
+  ClickCard(Card(3, 0));
+  ClickCard(Card(9, 1));
+  EXPECT_TRUE(ThrowEnabled());
+}
+
+TEST_F(ViewPlayTest, PassSendsTheFiftySixByteBody) {
+  Hand({Card(3, 0), Card(9, 1), Card(10, 2), Card(11, 3)});
+  Trick(3, kEngSingle, {Card(5, 0)});
+  MyTurn();
+  app->link.Reply(10);
+  EventRecord e = MakeEventRecord(view->GetId(), kEvPass);
+  view->HandleEvent(&e);
+  auto sent = Sent(223000);
+  ASSERT_EQ(1u, sent.size());
+  const std::vector<uint8_t>& b = sent[0]->body;
+  ASSERT_EQ(56u, b.size());
+  const int32_t expect[14] = {500, 7, 2, 12, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  for (int w = 0; w < 14; ++w) EXPECT_EQ(expect[w], WordOf(b, w)) << w;
+  EXPECT_FALSE(view->GetPassButton()->IsActive());
+}
+
+TEST_F(ViewPlayTest, ShortHandThatCannotBeatPassesAfterASecond) {
+  Hand({Card(3, 0), Card(4, 1)});
+  Trick(3, kEngTriple, {Card(5, 0), Card(5, 1), Card(5, 2)});
+  MyTurn();
+  RunFor(900);
+  EXPECT_TRUE(Sent(223000).empty());
+  app->link.Reply(10);
+  RunFor(200);
+  EXPECT_EQ(1u, Sent(223000).size());
+}
+
+TEST_F(ViewPlayTest, HintWalksThePlaysThatBeatTheTrick) {
+  Hand({Card(3, 0), Card(7, 1), Card(9, 2), Card(12, 3)});
+  Trick(3, kEngSingle, {Card(5, 0)});
+  MyTurn();
+  std::vector<int32_t> shown;
+  for (int i = 0; i < 4; ++i) {
+    view->OnHint();
+    int32_t sel[64];
+    ASSERT_EQ(1, view->GetSelectedCards(sel)) << i;
+    shown.push_back(sel[0]);
+  }
+  EXPECT_EQ((std::vector<int32_t>{Card(7, 1), Card(9, 2), Card(12, 3), Card(7, 1)}), shown);
+}
+
+TEST_F(ViewPlayTest, OvertimeMessagesAtThreeThirteenTwentyThree) {
+  Hand({Card(3, 0), Card(9, 1)});
+  Trick(0, kEngSingle, {Card(12, 0)});
+  app->table.SetSeatOnTurn(1);
+  view->GetClock()->SetValue(0);
+  for (int second = 1; second <= 24; ++second) view->OnClockTick();
+  EXPECT_EQ((std::vector<int32_t>{19840327, 19840327, 19840327}), Messages());
+}
+
+TEST_F(ViewPlayTest, LookerOnSendsNothing) {
+  app->Start().myTable = 3;
+  Hand({Card(3, 0), Card(9, 1)});
+  Trick(3, kEngSingle, {Card(5, 0)});
+  MyTurn();
+  view->GetClock()->SetValue(0);
+  for (int second = 0; second < 24; ++second) view->OnClockTick();
+  view->OnThrow();
+  view->OnPass();
+  view->ToggleAutoPlay();
+  EXPECT_TRUE(app->link.sent.empty());
+  EXPECT_FALSE(view->GetThrowButton()->IsActive());
+}
+
+TEST_F(ViewPlayTest, AutoPlayFollowsTheServerAndWaitsFiveSeconds) {
+  Hand({Card(3, 0)});
+  view->ToggleAutoPlay();
+  EXPECT_EQ(std::vector<int32_t>{19840329}, Messages());
+  // Only the relayed message switches the state.
+  view->OnAutoPlayOn(2);
+  EXPECT_EQ(" <m=zq系统通知> #r游戏托管已启动,单击鼠标解除!\r\n", app->lines.back());
+  view->ToggleAutoPlay();
+  EXPECT_EQ((std::vector<int32_t>{19840329, 19840330}), Messages());
+  view->OnAutoPlayOff(2);
+  app->lines.clear();
+  RunFor(1000);
+  view->ToggleAutoPlay();
+  ASSERT_EQ(1u, app->lines.size());
+  EXPECT_EQ(" <z=zq系统通知> #b您还需要5秒才能再次开启托管功能!\r\n", app->lines[0]);
+  EXPECT_EQ(2u, Messages().size());
+  RunFor(4100);
+  view->ToggleAutoPlay();
+  EXPECT_EQ(3u, Messages().size());
+}
+
+}  // namespace
