@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "client/HandScoreRing.h"
 #include "client/PlayerRecord.h"
@@ -424,10 +425,24 @@ int32_t AdvertBar::HandleEvent(EventRecord* record) {
       returns_ = 0;
       break;
     case kAdvertRefreshScores:
+    case kAdvertPlayerEntered:
+    case kAdvertPlayerLeft:
+    case kAdvertRandomSeat:
+    case kAdvertTableChanged:
       RefreshScoreTable();
       break;
+    case kAdvertAddress: {
+      // The panel frees its block after the call: the address is copied,
+      // read no further than the length it names.
+      const char* text = reinterpret_cast<const char*>(record->param);
+      if (text != nullptr) {
+        const size_t most = record->data > 0 ? static_cast<size_t>(record->data) : kAdvertAddressLimit;
+        NavigateTo(std::string(text, strnlen(text, most)).c_str());
+      }
+      break;
+    }
     default:
       break;
   }
-  return ProxyObject::HandleEvent(record);
+  return PanelBar::HandleEvent(record);
 }

@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/object/ProxyObject.h"
+#include "table/frame/PanelBar.h"
 #include "table/frame/AdvertWebView.h"
 
 class CanvasObject;
@@ -31,9 +31,17 @@ enum AdvertTabCommand : uint32_t {
   kAdvertReturnTimer = 19840404,
   kAdvertScorePressed = 19840405,
   kAdvertRefreshScores = 80000054,
+  // From the panel: the roster changed (a player came or left, random
+  // seats, another table), and the address the server sent (param: the
+  // text, data: its length).
+  kAdvertPlayerEntered = 80000014,
+  kAdvertPlayerLeft = 80000016,
+  kAdvertRandomSeat = 80000018,
+  kAdvertTableChanged = 80000020,
+  kAdvertAddress = 80000060,
 };
 
-class AdvertBar : public ProxyObject {
+class AdvertBar : public PanelBar {
  public:
   AdvertBar() = default;
   ~AdvertBar() override = default;
@@ -48,7 +56,9 @@ class AdvertBar : public ProxyObject {
   // only an http or https address below 256 bytes is loaded.
   virtual void LoadAdvertPage();
   // Places the tabs, the web window, the score table and its scroll bar.
-  virtual void Layout();
+  void Layout() override;
+  // The score table of the table just entered.
+  void OnTableReady() override { DrawScoreTable(); }
   // Clicks the page's links with that text (only while the window exists).
   virtual void SendPageCommand(const char* text);
   virtual void RefreshPage();

@@ -368,11 +368,16 @@ int32_t UserListBar::HandleEvent(EventRecord* record) {
   if (record == nullptr) return 1;
   switch (record->code) {
     case kUserListRebuild:
+    case kUserListPanelRebuild:
       RebuildRows();
+      return 1;
+    case kUserListLookerOnLeft:
+      // He may no longer watch the own cards.
+      if (block_ != nullptr) block_->ForgetCardWatcher(reinterpret_cast<const int32_t*>(record->param));
       return 1;
     case kUserListForgetWatchers:
       if (block_ != nullptr) block_->ForgetAllCardWatchers();
-      ProxyObject::HandleEvent(record);
+      PanelBar::HandleEvent(record);
       return 1;
     case kEventScrollChanged:
       OnScroll(reinterpret_cast<const ScrollValues*>(record->param), static_cast<int32_t>(record->data));
@@ -390,6 +395,6 @@ int32_t UserListBar::HandleEvent(EventRecord* record) {
       StepDown();
       return 1;
     default:
-      return ProxyObject::HandleEvent(record);
+      return PanelBar::HandleEvent(record);
   }
 }

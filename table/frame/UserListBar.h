@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/object/ProxyObject.h"
+#include "table/frame/PanelBar.h"
 #include "table/frame/UserListBlock.h"
 
 class CanvasObject;
@@ -23,11 +23,16 @@ class ListScrollBar;
 struct ScrollValues;
 
 enum UserListBarEvent : uint32_t {
+  // From the panel: a looker-on left (param: his record, whose first word
+  // is the user id); the panel's own rebuild.
+  kUserListLookerOnLeft = 80000017,
+  kUserListPanelRebuild = 80000019,
+  // From the application.
   kUserListRebuild = 80000055,
   kUserListForgetWatchers = 80000056,
 };
 
-class UserListBar : public ProxyObject {
+class UserListBar : public PanelBar {
  public:
   UserListBar() = default;
   ~UserListBar() override = default;
@@ -38,7 +43,9 @@ class UserListBar : public ProxyObject {
   // Creates the children and lays out; without the header picture
   // "SystemUserListBar" it logs and builds nothing.
   virtual void Build();
-  virtual void Layout();
+  void Layout() override;
+  // The rows of the table just entered.
+  void OnTableReady() override { RebuildRows(); }
   // Answers the number of columns.
   virtual int32_t AddColumnRecord(const UserListColumn& column);
   // The three further values are not used (the panel passes 0).

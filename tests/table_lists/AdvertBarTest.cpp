@@ -298,6 +298,50 @@ TEST_F(AdvertBarTest, TheWebWindowFollowsTheTabsAndTheFramesLayout) {
   EXPECT_EQ("reload", web[4]);
 }
 
+TEST_F(AdvertBarTest, TheFramesLayoutMovesTheShownWebWindowOutOfTheWayAndBack) {
+  MakeBar();
+  EventRecord tab = MakeEventRecord(advert->GetId(), kAdvertTabEvent);
+  advert->HandleEvent(&tab);
+  web.clear();
+  frame->OnLayout();
+  ASSERT_GE(web.size(), 2u);
+  EXPECT_EQ("hide", web.front());
+  EXPECT_EQ("show", web.back());
+  // With the scores current the window stays hidden through the layout.
+  EventRecord score = MakeEventRecord(advert->GetId(), kAdvertSecondTabEvent);
+  advert->HandleEvent(&score);
+  web.clear();
+  frame->OnLayout();
+  EXPECT_EQ(web.end(), std::find(web.begin(), web.end(), "show"));
+}
+
+TEST_F(AdvertBarTest, ThePanelsEventsReachTheBar) {
+  lists.Seat(0, 101, "alpha");
+  AddGames(45);
+  MakeBar();
+  // The server's address, read no further than the length the panel gives.
+  web.clear();
+  char text[] = "http://ads.test/next.htm#tail";
+  EventRecord address = MakeEventRecord(advert->GetId(), kAdvertAddress, reinterpret_cast<intptr_t>(text), 24);
+  advert->HandleEvent(&address);
+  EventRecord bad = MakeEventRecord(advert->GetId(), kAdvertAddress, reinterpret_cast<intptr_t>("ftp://x"), 7);
+  advert->HandleEvent(&bad);
+  EventRecord none = MakeEventRecord(advert->GetId(), kAdvertAddress, 0, 0);
+  advert->HandleEvent(&none);
+  EXPECT_EQ((std::vector<std::string>{"navigate http://ads.test/next.htm"}), web);
+  // A roster change redraws the table and scrolls it back to its start.
+  for (uint32_t code : {kAdvertPlayerEntered, kAdvertPlayerLeft, kAdvertRandomSeat, kAdvertTableChanged}) {
+    advert->GetScrollBar()->SetScroll(300, width, advert->GetScoreCanvas()->GetWidth(), -1.0);
+    advert->GetScrollBar()->Notify();
+    lists.Seat(1, 102, "bravo");
+    EventRecord roster = MakeEventRecord(advert->GetId(), code);
+    advert->HandleEvent(&roster);
+    EXPECT_EQ(0, advert->GetScrollBar()->GetPosition()) << code;
+    EXPECT_TRUE(NameShows(1, "bravo")) << code;
+    std::memset(&lists.seats[1], 0, sizeof(PlayerRecord));
+  }
+}
+
 TEST_F(AdvertBarTest, OnlyWebAddressesBelow256BytesAreLoaded) {
   MakeBar();
   web.clear();

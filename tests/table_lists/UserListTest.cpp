@@ -332,6 +332,28 @@ TEST_F(UserListTest, CardWatchTogglesThroughTheServerAndAFailureChangesNothing) 
   EXPECT_EQ(0u, block->GetCardWatchers().Size());
 }
 
+TEST_F(UserListTest, ThePanelsEventsReachTheList) {
+  lists.handRunning = true;
+  MakeList();
+  RightPress(RowX(), RowY(4));
+  ClickItem(5);
+  ASSERT_TRUE(block->IsCardWatcher(201));
+  // The looker-on leaves: the panel hands his record.
+  EventRecord left = MakeEventRecord(list->GetId(), kUserListLookerOnLeft,
+                                     reinterpret_cast<intptr_t>(&lists.lookers[5]));
+  EXPECT_EQ(1, list->HandleEvent(&left));
+  EXPECT_FALSE(block->IsCardWatcher(201));
+  EventRecord nobody = MakeEventRecord(list->GetId(), kUserListLookerOnLeft, 0);
+  EXPECT_EQ(1, list->HandleEvent(&nobody));
+  std::memset(&lists.lookers[5], 0, sizeof(PlayerRecord));
+  EventRecord rebuild = MakeEventRecord(list->GetId(), kUserListPanelRebuild);
+  list->HandleEvent(&rebuild);
+  EXPECT_EQ((std::vector<int32_t>{101, 102, kOwn, 104, 202, 0, 0}), RowUsers());
+  std::memset(&lists.lookers[9], 0, sizeof(PlayerRecord));
+  list->OnTableReady();
+  EXPECT_EQ(0, block->GetRowUserId(4));
+}
+
 TEST_F(UserListTest, CallAndCopyName) {
   MakeList();
   RightPress(RowX(), RowY(1));
