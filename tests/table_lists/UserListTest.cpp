@@ -354,6 +354,30 @@ TEST_F(UserListTest, ThePanelsEventsReachTheList) {
   EXPECT_EQ(0, block->GetRowUserId(4));
 }
 
+TEST_F(UserListTest, UnterminatedTextFieldsAreReadWithinTheirFields) {
+  // Every text field filled to its last byte: the list, its menu and the
+  // card-watch line read no further (ASan watches the record's end).
+  PlayerRecord& p = lists.Look(5, 201, "", 2);
+  std::memset(p.nickname, 'n', sizeof(p.nickname));
+  std::memset(p.secondName, 's', sizeof(p.secondName));
+  std::memset(p.levelTitle, 'l', sizeof(p.levelTitle));
+  PlayerRecord& own = lists.seats[2];
+  std::memset(own.nickname, 'm', sizeof(own.nickname));
+  lists.handRunning = true;
+  MakeList();
+  EXPECT_EQ(std::string(32, 'n'), block->GetRowName(4));
+  EXPECT_EQ(std::string(16, 'l'), block->GetRowLevelText(4));
+  RightPress(RowX(), RowY(4));
+  EXPECT_EQ(std::string(32, 'n'), Item(0)->GetCaption());
+  EXPECT_EQ("级别：" + std::string(16, 'l'), Item(4)->GetCaption());
+  ClickItem(5);
+  ASSERT_EQ(1u, lists.lines.size());
+  EXPECT_EQ(" <c=2906200>" + std::string(32, 'm') + "允许" + std::string(32, 'n') + "看牌 \r\n", lists.lines[0]);
+  RightPress(RowX(), RowY(4));
+  ClickItem(7);
+  EXPECT_EQ(std::string(32, 'n'), desk->clipboard);
+}
+
 TEST_F(UserListTest, CallAndCopyName) {
   MakeList();
   RightPress(RowX(), RowY(1));
