@@ -76,6 +76,10 @@ class CanvasObject : public SceneObject {
   virtual void SetUnderline(int32_t flag) { font_.underline = flag; }
   virtual void SetMargins(int32_t left, int32_t right);
   virtual void SetFontDesc(const FontDesc* font);
+  // Off: the canvas's text drawing takes "<" as an ordinary character, so
+  // a name or phrase from the network is never read as markup.
+  void SetTagParsing(bool on) { tagParsing_ = on; }
+  bool TagParsing() const { return tagParsing_; }
   virtual void DrawText(int32_t x, int32_t y, const char* text);
   virtual void DrawTextCentered(int32_t cx, int32_t cy, const char* text);
   virtual void DrawWrappedText(const char* text, int32_t y);
@@ -119,6 +123,7 @@ class CanvasObject : public SceneObject {
   FontDesc font_ = MakeEmptyFontDesc();
   GlyphRenderer* renderer_ = nullptr;
   uint32_t backColor_ = 0xFF00FF;
+  bool tagParsing_ = true;
   ImageRecord* record_ = nullptr;  // new'ed; its pixels are pixels_
 };
 
