@@ -147,6 +147,18 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost, publi
   void StartNoticeDownload() override;
   SafeBoxHost* SafeBox() override;
 
+  // The side panel's lists (CGameAppListHost.cpp).
+  int32_t TableSeatCount() const override;
+  const PlayerRecord* SeatedPlayer(int32_t seat) const override;
+  const PlayerRecord* LookerOnAt(int32_t slot) const override;
+  int32_t PlayerSeatOf(int32_t userId) const override { return GetPlayerSeat(userId); }
+  bool UserLooksOn(int32_t userId) const override;
+  bool AnswerCardView(int32_t userId, int32_t allow) override;
+  ListColours GetListColours() const override;
+  const HandScoreRing* ScoreHistory() const override { return &HandScores(); }
+  std::string AdvertUrl() const override;
+  std::string AdvertDomainFile() const override;
+  int32_t ProgramIniInt(const char* section, const char* key, int32_t fallback) const override;
   virtual bool EnterMatch();
   virtual bool EnterGameTable();
   virtual void LeaveTable();

@@ -15,6 +15,7 @@
 #include "net/QefNet.h"
 #include "net/QefRecord.h"
 #include "table/frame/GameFrame.h"
+#include "table/frame/AdvertBar.h"
 #include "table/frame/SubSystem.h"
 
 namespace {
@@ -349,10 +350,7 @@ void CGameFrameWnd::OnTableReady() {
   if (root == nullptr) return;
   root->OnTableReady();
   if (SubSystem* panel = root->GetSubSystem()) {
-    if (SceneObject* advert = panel->FindByName("AdvertBar")) {
-      EventRecord record = MakeEventRecord(0, 80000054, 0, 0);
-      advert->HandleEvent(&record);
-    }
+    if (auto* advert = dynamic_cast<AdvertBar*>(panel->FindByName("AdvertBar"))) advert->LoadAdvertPage();
   }
 }
 

@@ -9,9 +9,11 @@
 
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "engine/core/util/EngineRect.h"
+#include "table/frame/AdvertWebView.h"
 
 class FrameDesktop {
  public:
@@ -63,6 +65,9 @@ class FrameDesktop {
     (void)file;
     return false;
   }
+  // The advert bar's web window over the main window; null where there is
+  // none (the bar then shows only its score table).
+  virtual std::unique_ptr<AdvertWebView> MakeAdvertWebView() { return nullptr; }
 };
 
 // The desktop of a scene that has none: an empty work area and window,

@@ -236,12 +236,15 @@ class FrameTest : public SceneTest {
     desk->window = desk->work;
     ResizeView(workWidth, workHeight, false);
     frame = new CGameScene();
-    frame->SetHost(&host);
+    frame->SetHost(SceneHost());
     frame->SetDesktop(std::move(d));
     objects->AddObject(frame, nullptr);
     frame->SetArea(MakeRect(0, 0, workWidth, workHeight));
     Settle();
   }
+  // The application the scene is given; tests with more to answer give
+  // their own.
+  virtual GameFrameHost* SceneHost() { return &host; }
   // The client area changed (WM_SIZE): surfaces, view, then the layout.
   void ResizeView(int32_t w, int32_t h, bool layout = true) {
     memory->Resize(w, h);

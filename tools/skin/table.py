@@ -498,7 +498,7 @@ image("SystemOperateBar", COMMON, (282, 30), paint_bar("#8b5a33", "#5e381b"), "o
 image("SystemUserListBar", COMMON, (282, BAR), paint_bar("#a8683a", "#6e3f1e"), "user-list column titles")
 image("SystemDivide", COMMON, (2, 20), lambda u, w, h, f: f'<rect width="1" height="{h}" fill="{WOOD_DARK}"/>'
       f'<rect x="1" width="1" height="{h}" fill="{GOLD_DARK}"/>', "header column divider")
-strip("UserListBlock", COMMON, (282, 22), 3,
+strip("UserListBlock", COMMON, (282, 32), 3,
       paint_rows([("#fff1c4", "#f6dd98"), ("#f8f1df", "#f1e7cd"), ("#fffdf6", "#faf5e8")]),
       "user-list row: hover, style 2, style 1")
 image("滚动角", COMMON, (TRACK, TRACK), lambda u, w, h, f: f'<rect width="{w}" height="{h}" fill="{WOOD}"/>',

@@ -111,6 +111,8 @@ class CanvasObject : public SceneObject {
   // Normalises a rectangle and clamps it into the canvas (inclusive
   // corners); false when nothing is left to draw.
   bool ClampRect(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) const;
+  // ApplyColorKey within the inclusive rectangle (clamped to the canvas).
+  void ApplyColorKeyIn(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
   void MakeRecord(int32_t width, int32_t height, uint32_t* pixels);
   void ReleaseRecord();
   // The width the text estimate gives one character starting at text.
