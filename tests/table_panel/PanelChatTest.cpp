@@ -245,7 +245,7 @@ TEST_F(PanelTest, RosterSilverAndNoticeLinesGoThroughTheSystemText) {
   EXPECT_EQ(0, left.userId) << "the leaver's record is cleared";
   // The silver notice: kind 2, then the base silver line.
   phost.lines.clear();
-  SeatSilverNotice silver = {501, 0, 2, 300, 800, {700, 0, 0}};
+  SeatSilverNotice silver = {501, 0, 2, 300, 800, 700, {0, 0}};
   Send(kPanelSilverNotice, reinterpret_cast<intptr_t>(&silver));
   ASSERT_EQ(1u, phost.lines.size());
   EXPECT_NE(std::string::npos, phost.lines[0].find("存入<c=255>300<>两银子到保险箱, 现有<c=255>800<>两银子"));
