@@ -152,7 +152,7 @@ void CMainGameView::CreateCards() {
 }
 
 void CMainGameView::CreateButtons() {
-  struct Spec {
+  struct ButtonPlace {
     uint32_t code;
     const char* image;
     const char* tip;
@@ -162,7 +162,7 @@ void CMainGameView::CreateButtons() {
   ImageButton* sortBomb = nullptr;
   ImageButton* sortBig = nullptr;
   ImageButton* sortType = nullptr;
-  const Spec specs[] = {
+  const ButtonPlace places[] = {
       {kEvStartGame, "btn_StartGame", nullptr, 1, &startButton_},
       {kEvThrow, "btnThrow", nullptr, 1, &throwButton_},
       {kEvPass, "btnPass", nullptr, 1, &passButton_},
@@ -177,7 +177,7 @@ void CMainGameView::CreateButtons() {
       {kEvVoiceButton, "语音", nullptr, 1, &voiceButton_},
       {kEvSignInBoard, "Sign_签到按钮", nullptr, 1, &signInButton_},
   };
-  for (const Spec& s : specs) {
+  for (const ButtonPlace& s : places) {
     const uint32_t flags = s.code == kEvStartGame ? 0 : 4;
     ImageButton* b = CreateButton(s.image, s.code, s.tip, s.value, flags, 0);
     *s.member = b;

@@ -77,11 +77,11 @@ bool CResultBox::Create(GameObject* view, uint32_t dragTarget, ResultBoxKind kin
     avatars_[r]->SetZ(canvas_->GetZAbove());
     canvas_->AddChild(avatars_[r], kPartFlags);
   }
-  struct ButtonSpec {
+  struct ButtonPlace {
     const char* image;
     uint32_t code;
     double x, y;
-  } const specs[3] = {
+  } const buttons[3] = {
       {"结果框关闭按钮", kEvResultBoxClose, canvas_->GetRight() - 27, canvas_->GetTop() + 21},
       {"结果框确定", kEvResultBoxClose, canvas_->GetX(), canvas_->GetBottom() - 31},
       {"分享按钮", kEvShare, canvas_->GetX() + 210, canvas_->GetBottom() - 32},
@@ -94,13 +94,13 @@ bool CResultBox::Create(GameObject* view, uint32_t dragTarget, ResultBoxKind kin
       continue;
     }
     ImageInfo image;
-    view->GetResource(&image, specs[i].image, 0);
-    const EventRecord click = MakeEventRecord(viewId, specs[i].code);
+    view->GetResource(&image, buttons[i].image, 0);
+    const EventRecord click = MakeEventRecord(viewId, buttons[i].code);
     button->Create(&image, &click, 0, 0);
     button->SetSound(1, "SndTouchButton");
     button->SetSound(2, "SndHitButton");
     button->SetZ(canvas_->GetZAbove());
-    button->MoveTo(specs[i].x, specs[i].y);
+    button->MoveTo(buttons[i].x, buttons[i].y);
     canvas_->AddChild(button, kPartFlags);
     buttons_[i] = button;
   }

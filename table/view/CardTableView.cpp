@@ -20,7 +20,7 @@ namespace {
 constexpr uint32_t kInLeftDown = 19840328;
 constexpr uint32_t kInRightDown = 19840332;
 
-struct ButtonSpec {
+struct ButtonPlace {
   const char* image;
   uint32_t code;
   const char* toolTip;
@@ -28,7 +28,7 @@ struct ButtonSpec {
 
 // The sort buttons in their member order, with their places from the
 // area's right and bottom edges.
-constexpr ButtonSpec kSortButtons[6] = {
+constexpr ButtonPlace kSortButtons[6] = {
     {"btn_Sort1", kEvSortSingles, "单张"},   {"btn_Sort2", kEvSortPairs, "对子"},
     {"btn_Sort3", kEvSortTriples, "三张"},   {"btn_SortBomb", kEvSortBombs, "炸弹"},
     {"btn_SortBig", kEvSortBySize, "大小排序"}, {"btn_SortType", kEvSortByCount, "张数排序"},
