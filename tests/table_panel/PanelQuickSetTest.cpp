@@ -5,9 +5,9 @@
 // the panel's safe-box button and clicked through the input module.
 #include <cmath>
 
-#include "table/dialogs/NumKeyPadDlg.h"
-#include "table/dialogs/SafeBoxDlg.h"
-#include "table/dialogs/SetDepositDlg.h"
+#include "table/dialogs/safebox/NumKeyPadDlg.h"
+#include "table/dialogs/safebox/SafeBoxDlg.h"
+#include "table/dialogs/safebox/SetDepositDlg.h"
 #include "table/frame/PopupMenu.h"
 #include "tests/table_panel/PanelFixture.h"
 #include "tests/table_safebox/SafeBoxFixture.h"
