@@ -253,7 +253,9 @@ TEST_F(QuickSetTest, ClickingAnAmountMovesTheExactDifference) {
     EXPECT_FALSE(Menu()->IsActive()) << "a chosen amount closes the menu";
     EXPECT_FALSE(SafeBoxButton()->IsChecked());
     EXPECT_EQ(c.requests, safe.requests);
-    if (c.requests.empty()) EXPECT_EQ("当前银子等于设定值。", safe.LastNotice());
+    if (c.requests.empty()) {
+      EXPECT_EQ("当前银子等于设定值。", safe.LastNotice());
+    }
     if (c.take.empty()) {
       EXPECT_FALSE(Input()->PendingTake(nullptr));
       continue;
