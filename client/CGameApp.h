@@ -96,6 +96,10 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost {
   void SortMatchList() override { CGameClient::SortMatchList(); }
   bool OwnMatchStanding(int32_t* needed, int32_t* level) const override;
   bool BuildMatchPlayerDetail(int32_t userId, MatchPlayerDetail* out) const override;
+  MatchRanking GetMatchRanking() const override;
+  std::string MatchName() const override { return GetMatchName(); }
+  bool MatchHandIndex(int32_t userId, int32_t* index) const override;
+  void CallPlayer(int32_t userId) override;
   std::string WealthTitle(int32_t silver) const override;
   void ReportLeaveToHall() override { SendHallReport(GetMainHwnd()); }
   void StopCommunication() override { StopCommThread(); }

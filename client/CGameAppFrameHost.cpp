@@ -8,8 +8,12 @@
 #include "client/CTableState.h"
 #include "client/ClientRecords.h"
 #include "client/ClientUtil.h"
+#include "client/CGameTableEvents.h"
+#include "client/GameProtocol.h"
+#include "client/MatchList.h"
 #include "table/frame/MatchRecords.h"
 
+#include <algorithm>
 #include <cstring>
 
 int32_t CGameApp::MatchStage() const {
@@ -97,7 +101,7 @@ bool CGameApp::OwnMatchStanding(int32_t* needed, int32_t* level) const {
   auto* self = const_cast<CGameApp*>(this);
   MatchSeatRecord* seat = self->FindSeatExtra(GetUserId());
   if (seat == nullptr) return false;
-  *needed = self->GetMatchInfo().word3[6] - seat->word25[0];
+  *needed = self->GetMatchInfo().pointsNeeded - seat->word25[0];
   *level = seat->extraValue;
   return true;
 }
@@ -118,6 +122,39 @@ bool CGameApp::BuildMatchPlayerDetail(int32_t userId, MatchPlayerDetail* out) co
   for (int i = 0; i < 8; ++i) to[26 + i] = from[46 + i];
   std::memcpy(out, to, sizeof(to));
   return true;
+}
+
+GameFrameHost::MatchRanking CGameApp::GetMatchRanking() const {
+  const MatchList& list = const_cast<CGameApp*>(this)->GetMatchList();
+  MatchRanking ranking;
+  ranking.rows = list.rows;
+  ranking.count = list.header.rows < 0 ? 0 : std::min(list.header.rows, kMatchListRows);
+  ranking.advancing = list.header.rankedFirst;
+  ranking.promotion = list.header.rankFlag != 0;
+  return ranking;
+}
+
+bool CGameApp::MatchHandIndex(int32_t userId, int32_t* index) const {
+  MatchSeatRecord* seat = const_cast<CGameApp*>(this)->FindSeatExtra(userId);
+  if (seat == nullptr) return false;
+  *index = seat->hands[3];
+  return true;
+}
+
+void CGameApp::CallPlayer(int32_t userId) {
+  if (CGameServerConn* connection = GetServerConnection()) connection->CallPlayer(userId);
+  // The call line comes from the notification's own handler, fed with the
+  // body of the request as if the server had sent it back.
+  SeatPairBody echo = {};
+  echo.prefix.userId = GetUserId();
+  echo.prefix.roomId = GetRoomId();
+  echo.prefix.tableId = GetTableId();
+  echo.prefix.seat = GetMySeat();
+  echo.a = userId;
+  echo.b = GetPlayerSeat(userId);
+  if (CGameTableEvents* handler = GetNotifyHandler()) {
+    handler->Dispatch(kNtfPlayerCalled, reinterpret_cast<const uint8_t*>(&echo), sizeof(echo));
+  }
 }
 
 std::string CGameApp::WealthTitle(int32_t silver) const {

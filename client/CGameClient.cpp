@@ -163,11 +163,24 @@ void CGameClient::FrameEnterTableRunning(const void*, size_t) {
 void CGameClient::FrameEnterTableResumed(const void*, size_t) {
   if (root_) root_->OnEntryResult210220();
 }
+void CGameClient::FillMatchFee() {
+  if (root_ == nullptr) return;
+  root_->Match().feeKind = Match().feeKind;
+  root_->Match().feeAmount = Match().feeAmount;
+}
 void CGameClient::FrameMatchSeat() {
-  if (root_) root_->ShowMatchWaiting();
+  if (root_ == nullptr) return;
+  // The match information the entry reply just stored: the seconds to the
+  // start (negative once it runs) and the players signed up.
+  root_->Match().countdown = GetMatchInfo().countdown;
+  root_->Match().signUpCount = GetMatchInfo().signUps;
+  FillMatchFee();
+  root_->ShowMatchWaiting();
 }
 void CGameClient::OnMatchNoSignUp() {
-  if (root_) root_->ShowSignUpBoard();
+  if (root_ == nullptr) return;
+  FillMatchFee();
+  root_->ShowSignUpBoard();
 }
 void CGameClient::OnMatchWashout() {
   if (root_) root_->ShowWashoutBoard();
@@ -185,7 +198,9 @@ void CGameClient::OnMatchSystemCancel() {
   if (root_) root_->ShowSystemCancelBoard();
 }
 void CGameClient::OnMatchSelfCancel() {
-  if (root_) root_->ShowSelfCancelBoard();
+  if (root_ == nullptr) return;
+  FillMatchFee();
+  root_->ShowSelfCancelBoard();
 }
 void CGameClient::OnMatchWaitSignUpCheck() {
   if (root_) root_->ShowWaitSignUpCheckBoard();

@@ -75,6 +75,8 @@ class CGameClient : public CGameAppData {
   void FrameEnterTableWaiting(const void* data, size_t length) override;
   void FrameEnterTableRunning(const void* data, size_t length) override;
   void FrameEnterTableResumed(const void* data, size_t length) override;
+  // The fee of the match block into the frame's match values.
+  void FillMatchFee();
   void FrameMatchSeat() override;
   void OnMatchNoSignUp() override;
   void OnMatchWashout() override;

@@ -6,6 +6,7 @@
 
 #include "client/CGameServerConn.h"
 #include "client/ReplyData.h"
+#include "net/QefLog.h"
 
 namespace {
 
@@ -273,10 +274,18 @@ int CGameServerConn::DepositSilver(std::string* text, int32_t* amount,
                      "请您至少玩 %d 分钟才能转出。", w0);
       break;
     case 60092: {
-      const int32_t allowed = int32_t(uint32_t(w0) - uint32_t(w1));
+      // What the server allows is what is held less what must stay; from
+      // the network, so computed in 64 bits and handed out only when an
+      // amount input can hold it.
+      const int64_t allowed = int64_t(w0) - int64_t(w1);
       *text = Format("很抱歉，由于您在初次进入游戏房间时获赠了银两,"
-                     "系统只允许你转出%d两。(至少保留%d两)", allowed, w1);
-      *amount = allowed;
+                     "系统只允许你转出%s两。(至少保留%d两)",
+                     Decimal(allowed).c_str(), w1);
+      if (allowed >= 0 && allowed <= 99999999) {
+        *amount = int32_t(allowed);
+      } else {
+        QefLogWrite("safe box: the allowed amount of 60092 is out of range; kept the typed amount");
+      }
       break;
     }
     default:

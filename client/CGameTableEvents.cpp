@@ -409,7 +409,10 @@ void CGameTableEvents::OnTableClosedText(const uint8_t* d, size_t n) {
 
 void CGameTableEvents::OnMatchTableStart(const uint8_t* d, size_t n) {
   if (!app_->ApplyReplayStartBlock(d, n)) return;
-  if (GameFrame* root = app_->GetRootScene()) root->ShowRoundNotice();
+  if (GameFrame* root = app_->GetRootScene()) {
+    root->Match().round = app_->GetMatchRound();
+    root->ShowRoundNotice();
+  }
   app_->SetGameRunning();
 }
 
@@ -428,6 +431,7 @@ void CGameTableEvents::OnMatchRanking(const uint8_t* d, size_t n) {
     words[48] = row.word2;
     words[46] = row.rank;
   }
+  if (GameFrame* root = app_->GetRootScene()) root->Match().remaining = list.header.remaining;
   app_->SortMatchList();
 }
 
@@ -496,6 +500,7 @@ void CGameTableEvents::OnMatchNotice211241(const uint8_t* d, size_t n) {
 void CGameTableEvents::OnMatchEvent211242(const uint8_t* d, size_t n) {
   if (!Need(kNtfMatchEvent211242, n, 12)) return;
   intptr_t signUps = W(d, 2);
+  if (GameFrame* root = app_->GetRootScene()) root->Match().signUpCount = W(d, 2);
   EventRecord record = MakeEventRecord(0, kEventMatchSignUps, signUps, 0);
   if (CMainGameView* view = app_->GetMainGameView()) view->HandleEvent(&record);
   record = MakeEventRecord(0, kEventMatchSignUps, signUps, 0);

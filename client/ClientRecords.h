@@ -62,21 +62,30 @@ constexpr size_t kMatchStartSize = 2548;
 
 // The match block of a match's start data (370 words).
 struct MatchBlock {
-  int32_t word0[18];       // 0..17
+  int32_t word0[2];        // 0..1
+  int32_t feeKind;         // 2: sign-up fee in 1 silver (两), 2 通宝; else none
+  int32_t feeAmount;       // 3
+  int32_t word4[14];       // 4..17
   char name[128];          // bytes 72..199: the match name
   char url[256];           // bytes 200..455: the match's web address
   int32_t word114[256];    // 114..369
 };
 static_assert(sizeof(MatchBlock) == 1480, "match block is 370 words");
 static_assert(offsetof(MatchBlock, url) == 200, "match address at byte 200");
+static_assert(offsetof(MatchBlock, feeAmount) == 3 * 4, "fee amount is word 3");
 
 // The match information of the match entry (17 words).
 struct MatchInfo {
   int32_t word0[2];
   int32_t stage;           // 2: 500 and 600 set by the notifications
-  int32_t word3[14];
+  int32_t countdown;       // 3: seconds to the start; negative, since the start
+  int32_t signUps;         // 4: players signed up
+  int32_t word5[4];        // 5..8
+  int32_t pointsNeeded;    // 9: rank points needed for the next level
+  int32_t word10[7];       // 10..16
 };
 static_assert(sizeof(MatchInfo) == 68, "match info is 17 words");
+static_assert(offsetof(MatchInfo, pointsNeeded) == 9 * 4, "points needed are word 9");
 
 // A seat as the server's seat blocks carry it (192 bytes); also the seat
 // block of a normal replay.

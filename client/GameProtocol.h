@@ -104,6 +104,7 @@ enum ResultCode : int32_t {
   kResultRequestFailed = 10100,
   kResultNotEnough = 60005,
   kResultProtectionNone = 60000,
+  kResultProtectionLocked = 60029,  // wrong key pad results in a row
   kResultServerText = 60031,
   kResultAuthFailed = 210008,
   kResultNoLookerOnSeat = 210020,

@@ -14,7 +14,8 @@ struct MatchListHeader {
   int32_t word0;           // 0
   int32_t rows;            // 1: at most kMatchListRows
   int32_t rankedFirst;     // 2: leading rows ranked first when the flag is set
-  int32_t word3[2];        // 3..4
+  int32_t remaining;       // 3: players still in the match
+  int32_t word4;           // 4
   int32_t rankFlag;        // 5
 };
 static_assert(sizeof(MatchListHeader) == 24, "match list header is 6 words");

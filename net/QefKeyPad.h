@@ -34,3 +34,16 @@ bool QefKeyPadResultWith(const char* digits, size_t length, int32_t challenge,
 // QefKeyPadSplitDivisor).
 bool QefKeyPadResult(const char* digits, size_t length, int32_t challenge,
                      int32_t* result);
+
+// The two halves of the transform, for a checker that keeps only the piece
+// sum of a password, never its digits. The sum of the pieces of `digits`
+// (as above; false, *sum untouched, on the same faults), wrapping in 32
+// bits; and the result of a piece sum for a challenge. The result of
+// digits and challenge is always QefKeyPadCombine(piece sum, challenge).
+bool QefKeyPadPieceSumWith(const char* digits, size_t length, int pieceWidth,
+                           uint32_t* sum);
+bool QefKeyPadPieceSum(const char* digits, size_t length, uint32_t* sum);
+// False for a divisor below 1.
+bool QefKeyPadCombineWith(uint32_t pieceSum, int32_t challenge,
+                          int32_t splitDivisor, int32_t* result);
+bool QefKeyPadCombine(uint32_t pieceSum, int32_t challenge, int32_t* result);

@@ -48,7 +48,11 @@ bool AccountStore::Open(const std::string& folder) {
             " drawn INTEGER NOT NULL DEFAULT 0,"
             " played INTEGER NOT NULL DEFAULT 0,"
             " relief_day INTEGER NOT NULL DEFAULT 0,"
-            " relief_count INTEGER NOT NULL DEFAULT 0)")) {
+            " relief_count INTEGER NOT NULL DEFAULT 0)") ||
+      !Exec("CREATE TABLE IF NOT EXISTS protection_lockouts ("
+            " user_id INTEGER PRIMARY KEY,"
+            " wrong_in_a_row INTEGER NOT NULL DEFAULT 0,"
+            " locked_until INTEGER NOT NULL DEFAULT 0)")) {
     Close();
     return false;
   }
@@ -98,6 +102,54 @@ bool AccountStore::Load(int32_t userId, Account* out) {
   a.reliefCount = sqlite3_column_int(select_, 9);
   sqlite3_reset(select_);
   *out = a;
+  return true;
+}
+
+bool AccountStore::ReadLockout(int32_t userId, ProtectionLockout* out) {
+  *out = ProtectionLockout{};
+  if (!db_) return false;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db_,
+                         "SELECT wrong_in_a_row, locked_until FROM"
+                         " protection_lockouts WHERE user_id = ?",
+                         -1, &st, nullptr) != SQLITE_OK) {
+    SERVER_LOG("account store: lockout query failed: %s", sqlite3_errmsg(db_));
+    return false;
+  }
+  sqlite3_bind_int(st, 1, userId);
+  const int rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) {
+    out->wrongInARow = sqlite3_column_int(st, 0);
+    out->lockedUntil = sqlite3_column_int64(st, 1);
+  }
+  sqlite3_finalize(st);
+  return rc == SQLITE_ROW || rc == SQLITE_DONE;
+}
+
+bool AccountStore::WriteLockout(int32_t userId,
+                                const ProtectionLockout& lockout) {
+  if (!db_) return false;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db_,
+                         "INSERT INTO protection_lockouts (user_id,"
+                         " wrong_in_a_row, locked_until) VALUES (?, ?, ?)"
+                         " ON CONFLICT(user_id) DO UPDATE SET"
+                         " wrong_in_a_row = excluded.wrong_in_a_row,"
+                         " locked_until = excluded.locked_until",
+                         -1, &st, nullptr) != SQLITE_OK) {
+    SERVER_LOG("account store: lockout update failed: %s", sqlite3_errmsg(db_));
+    return false;
+  }
+  sqlite3_bind_int(st, 1, userId);
+  sqlite3_bind_int(st, 2, lockout.wrongInARow);
+  sqlite3_bind_int64(st, 3, lockout.lockedUntil);
+  const int rc = sqlite3_step(st);
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) {
+    SERVER_LOG("account store: lockout of %d not stored: %s", userId,
+               sqlite3_errmsg(db_));
+    return false;
+  }
   return true;
 }
 

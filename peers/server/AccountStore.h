@@ -33,6 +33,13 @@ struct SettlementLine {
   int32_t outcome = 0;      // > 0 won, < 0 lost, 0 drawn
 };
 
+// The protection password's lockout of an account: wrong key pad results
+// in a row, and until when (Unix seconds) its takes are refused.
+struct ProtectionLockout {
+  int32_t wrongInARow = 0;
+  int64_t lockedUntil = 0;
+};
+
 enum class TransferResult {
   kOk,
   kNotEnough,      // the source holds less than the amount
@@ -74,6 +81,11 @@ class AccountStore {
   // user has claims left on that day. Answers the amount given (0: none).
   int64_t ClaimRelief(int32_t userId, int64_t threshold, int64_t amount,
                       int32_t perDay, int32_t day, Account* after);
+
+  // The lockout state of an account (all zero when none was stored).
+  // False when the store fails.
+  bool ReadLockout(int32_t userId, ProtectionLockout* out);
+  bool WriteLockout(int32_t userId, const ProtectionLockout& lockout);
 
   // Sum of silver and safe-box balances over all accounts (tests).
   int64_t TotalWealth();

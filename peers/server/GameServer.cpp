@@ -6,6 +6,7 @@
 
 #include "client/PlayerRecord.h"
 #include "net/QefKeyPad.h"
+#include "net/QefRandom.h"
 #include "peers/server/ServerLog.h"
 
 struct GameServer::Connection : PeerLinkSink {
@@ -450,7 +451,14 @@ void GameServer::Handle(Connection& c, const ClientRequest& r) {
       }
       ProtectionReply reply{};
       reply.userId = c.userId;
-      reply.challenge = int32_t(NextChallenge());
+      uint32_t word = 0;
+      if (!QefSystemRandomWord(&word)) {
+        SERVER_LOG("conn %llu: no challenge: the system's random source failed",
+                   (unsigned long long)c.id);
+        Reply(c, r, kResultFailed);
+        break;
+      }
+      reply.challenge = int32_t(word);
       c.challenge = reply.challenge;
       c.challengeSet = true;
       Reply(c, r, kResultOk, &reply, sizeof reply);
@@ -714,22 +722,43 @@ void GameServer::OnLeave(Connection& c, const ClientRequest& r) {
   LeaveTable(c, false);
 }
 
-uint32_t GameServer::NextChallenge() {
-  // A fresh challenge per query; not a secret, only never the same twice
-  // in a row.
-  challengeState_ = challengeState_ * 1103515245u + 12345u + seed_;
-  return (challengeState_ >> 1) % 100000000u;
-}
-
-bool GameServer::ProtectionPasses(Connection& c, int32_t result) {
+int32_t GameServer::CheckProtection(Connection& c, int32_t result) {
   auto it = config_.protection.find(c.userId);
-  if (it == config_.protection.end()) return true;
-  if (!c.challengeSet) return false;
-  c.challengeSet = false;  // each challenge answers one take
+  if (it == config_.protection.end()) return kResultOk;
+  ProtectionLockout lockout;
+  if (!accounts_.ReadLockout(c.userId, &lockout)) return kResultFailed;
+  const int64_t nowSeconds = int64_t(time(nullptr));
+  if (lockout.lockedUntil > nowSeconds) {
+    SERVER_LOG("conn %llu: withdrawal refused: takes are locked for %lld s",
+               (unsigned long long)c.id,
+               (long long)(lockout.lockedUntil - nowSeconds));
+    return kResultProtectionLocked;
+  }
+  // Each challenge answers one take; a result without a fresh challenge
+  // (one replayed from an earlier take) is wrong.
   int32_t expected = 0;
-  return QefKeyPadResult(it->second.data(), it->second.size(), c.challenge,
-                         &expected) &&
-         expected == result;
+  const bool right = c.challengeSet &&
+                     QefKeyPadCombine(it->second, c.challenge, &expected) &&
+                     expected == result;
+  c.challengeSet = false;
+  if (right) {
+    if (lockout.wrongInARow != 0 || lockout.lockedUntil != 0)
+      accounts_.WriteLockout(c.userId, ProtectionLockout{});
+    return kResultOk;
+  }
+  lockout.wrongInARow += 1;
+  lockout.lockedUntil = 0;
+  int32_t code = kResultBadArgument;
+  if (lockout.wrongInARow >= 3) {
+    lockout.wrongInARow = 0;
+    lockout.lockedUntil = nowSeconds + config_.protectLockoutS;
+    code = kResultProtectionLocked;
+  }
+  accounts_.WriteLockout(c.userId, lockout);
+  SERVER_LOG("conn %llu: withdrawal refused: wrong protection result%s",
+             (unsigned long long)c.id,
+             code == kResultProtectionLocked ? "; takes locked" : "");
+  return code;
 }
 
 void GameServer::OnTransfer(Connection& c, const ClientRequest& r,
@@ -749,11 +778,12 @@ void GameServer::OnTransfer(Connection& c, const ClientRequest& r,
       return;
     }
   }
-  if (!into && !ProtectionPasses(c, t.protection)) {
-    SERVER_LOG("conn %llu: withdrawal refused: wrong protection result",
-               (unsigned long long)c.id);
-    Reply(c, r, kResultBadArgument);
-    return;
+  if (!into) {
+    const int32_t check = CheckProtection(c, t.protection);
+    if (check != kResultOk) {
+      Reply(c, r, check);
+      return;
+    }
   }
   Account after;
   TransferResult result = accounts_.Transfer(c.userId, t.amount, into, &after);

@@ -98,11 +98,12 @@ class GameServer : public TableHost {
   void OnPass(Connection& c, const ClientRequest& r);
   void OnTableAction(Connection& c, const ClientRequest& r);
   void OnChat(Connection& c, const ClientRequest& r);
-  // Protection password: a fresh challenge for 200043, and whether a take
-  // carries the key pad's result for the connection's last challenge
-  // (always, for an account without a password).
-  uint32_t NextChallenge();
-  bool ProtectionPasses(Connection& c, int32_t result);
+  // Protection password: whether a take carries the key pad's result for
+  // the connection's last challenge (always, for an account without a
+  // password). kResultOk when it passes, kResultBadArgument when it is
+  // wrong, kResultProtectionLocked while the account is locked out (the
+  // third wrong result in a row locks it).
+  int32_t CheckProtection(Connection& c, int32_t result);
   void OnLeave(Connection& c, const ClientRequest& r);
   void OnTransfer(Connection& c, const ClientRequest& r, bool into);
   void OnRelief(Connection& c, const ClientRequest& r);
@@ -117,7 +118,6 @@ class GameServer : public TableHost {
   std::map<ConnId, std::unique_ptr<Connection>> conns_;
   std::map<int32_t, std::unique_ptr<GameTable>> tables_;
   uint32_t seed_ = 0;
-  uint32_t challengeState_ = 0;
   std::vector<ConnId> dirty_;
   std::vector<ConnId> closing_;
   ConnId nextConn_ = 1;

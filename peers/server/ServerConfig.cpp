@@ -3,6 +3,12 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
+
+#include "net/QefAesCore.h"
+#include "net/QefKeyPad.h"
+#include "net/QefKeySettings.h"
 
 namespace {
 
@@ -24,7 +30,8 @@ const char* ServerUsage() {
          "  [--bot-tables] [--bot-think-ms N] [--play-start-ms N]\n"
          "  [--deal-wait-ms N] [--turn-grace-ms N] [--next-hand-ms N]\n"
          "  [--start-silver N] [--min-silver N] [--base-score N]\n"
-         "  [--silver-per-point N] [--seed N] [--protection USER:DIGITS]...\n"
+         "  [--silver-per-point N] [--seed N] [--protect USER=DIGITS]...\n"
+         "  [--protect-lockout-s N]\n"
          "  [--greeting-timeout-ms N] [--idle-timeout-ms N]\n"
          "  [--unfinished-timeout-ms N] [--unfinished-bound BYTES]\n"
          "  [--output-pause BYTES] [--output-drop BYTES] [--read-budget BYTES]\n"
@@ -33,9 +40,11 @@ const char* ServerUsage() {
 
 namespace {
 
-// "USER:DIGITS": a user id above 0 and 8 to 16 digits.
-bool ParseProtection(const char* value, ServerConfig* c) {
-  const char* colon = strchr(value, ':');
+// "USER=DIGITS" (or the older "USER:DIGITS"): a user id above 0 and 8 to
+// 16 digits. The digits wait in *pending until the key settings are known.
+bool ParseProtection(const char* value,
+                     std::vector<std::pair<int32_t, std::string>>* pending) {
+  const char* colon = strpbrk(value, "=:");
   if (!colon) return false;
   char* end = nullptr;
   const long user = strtol(value, &end, 10);
@@ -44,7 +53,7 @@ bool ParseProtection(const char* value, ServerConfig* c) {
   if (digits.size() < 8 || digits.size() > 16) return false;
   for (char d : digits)
     if (d < '0' || d > '9') return false;
-  c->protection[int32_t(user)] = digits;
+  pending->emplace_back(int32_t(user), digits);
   return true;
 }
 
@@ -52,6 +61,14 @@ bool ParseProtection(const char* value, ServerConfig* c) {
 
 bool ParseServerArgs(int argc, char** argv, ServerConfig* c,
                      std::string* error) {
+  std::vector<std::pair<int32_t, std::string>> pending;
+  // The digits are wiped whatever the outcome.
+  struct Wiper {
+    std::vector<std::pair<int32_t, std::string>>& list;
+    ~Wiper() {
+      for (auto& p : list) QefAesWipe(&p.second[0], p.second.size());
+    }
+  } wiper{pending};
   for (int i = 1; i < argc; ++i) {
     const char* name = argv[i];
     if (strcmp(name, "--bot-tables") == 0) {
@@ -126,8 +143,12 @@ bool ParseServerArgs(int argc, char** argv, ServerConfig* c,
     else if (strcmp(name, "--silver-per-point") == 0)
       ok = ToInt(value, 0, 1000000, &v) &&
            ((c->silverPerPoint = int32_t(v)), true);
-    else if (strcmp(name, "--protection") == 0)
-      ok = ParseProtection(value, c);
+    else if (strcmp(name, "--protect") == 0 ||
+             strcmp(name, "--protection") == 0)
+      ok = ParseProtection(value, &pending);
+    else if (strcmp(name, "--protect-lockout-s") == 0)
+      ok = ToInt(value, 0, 86400 * 365, &v) &&
+           ((c->protectLockoutS = v), true);
     else if (strcmp(name, "--greeting-timeout-ms") == 0)
       ok = ToInt(value, 1, 3600000, &v) && ((c->greetingTimeoutMs = int(v)), true);
     else if (strcmp(name, "--idle-timeout-ms") == 0)
@@ -164,6 +185,17 @@ bool ParseServerArgs(int argc, char** argv, ServerConfig* c,
   if (c->outputDropBytes <= c->outputPauseBytes) {
     *error = "--output-drop must be above --output-pause";
     return false;
+  }
+  // The piece sums follow the key pad's piece width, a key setting.
+  if (!pending.empty() && !c->keyIni.empty())
+    QefLoadKeySettingsFile(c->keyIni.c_str());
+  for (const auto& p : pending) {
+    uint32_t sum = 0;
+    if (!QefKeyPadPieceSum(p.second.data(), p.second.size(), &sum)) {
+      *error = "bad value of --protect";
+      return false;
+    }
+    c->protection[p.first] = sum;
   }
   return true;
 }

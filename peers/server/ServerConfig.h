@@ -55,10 +55,14 @@ struct ServerConfig {
   int64_t logMaxBytes = 0;        // the log file rotates at this size (0:
                                   // never)
   int logKeep = 5;                // rotated files kept (FILE.1 .. FILE.N)
-  // Protection passwords (8 to 16 digits) of accounts that have one
-  // (--protection USER:DIGITS, repeatable): a take from their safe box
-  // needs the key pad's result for the last challenge of 200043.
-  std::map<int32_t, std::string> protection;
+  // Protection passwords of accounts that have one (--protect
+  // USER=DIGITS, 8 to 16 digits, repeatable): a take from their safe box
+  // needs the key pad's result for the last challenge of 200043. Only the
+  // password's piece sum is kept (QefKeyPadPieceSum), never its digits.
+  std::map<int32_t, uint32_t> protection;
+  // Three wrong key pad results in a row lock the account's takes for this
+  // long (kept in the account store, so a restart does not lift it).
+  int64_t protectLockoutS = 600;
   uint32_t seed = 0;             // 0: from the clock
 };
 

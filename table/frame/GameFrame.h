@@ -225,15 +225,20 @@ class GameFrame : public AreaObject {
   std::string GetAvatarPicture(int32_t characterId, int32_t sizeKind);
 
   // --- Table and match entry ---
-  // The match values the waiting board shows: seconds to the start
-  // (negative: since the start), players signed up, the fee kind (1 silver,
-  // 2 通宝) and amount, and the round number.
+  // The match values the waiting board and the match list show, filled by
+  // the application's handlers: seconds to the start (negative: since the
+  // start), players signed up, the fee kind (1 silver, 2 通宝) and amount,
+  // the round number, the own rank and state of the last result (-1, -2
+  // and -4 are special states) and the players still in the match.
   struct MatchValues {
     int32_t countdown = 0;
     int32_t signUpCount = 0;
     int32_t feeKind = 0;
     int32_t feeAmount = 0;
     int32_t round = 0;
+    int32_t ownRank = 0;
+    int32_t ownState = 0;
+    int32_t remaining = 0;
   };
   MatchValues& Match() { return match_; }
   virtual void OnEntryResult210200();

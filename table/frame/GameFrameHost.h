@@ -11,6 +11,7 @@
 #include <string>
 
 struct MatchPlayerDetail;
+struct MatchRankEntry;
 struct PlayerRecord;
 
 class GameFrameHost {
@@ -90,6 +91,28 @@ class GameFrameHost {
   }
   // Orders the match ranking and has the match list rebuilt.
   virtual void SortMatchList() {}
+
+  // --- Match list (the side panel's match list bar) ---
+  // The ordered ranking (at most 100 rows), the number of places that
+  // advance and whether the leading rows rank first (the promotion flag).
+  struct MatchRanking {
+    const MatchRankEntry* rows = nullptr;
+    int32_t count = 0;
+    int32_t advancing = 0;
+    bool promotion = false;
+  };
+  virtual MatchRanking GetMatchRanking() const { return MatchRanking(); }
+  // The match's name from the start data (GBK).
+  virtual std::string MatchName() const { return std::string(); }
+  // Hands the user has played in the match less 1 (word 52 of the user's
+  // match record); false when the user has no match record.
+  virtual bool MatchHandIndex(int32_t userId, int32_t* index) const {
+    (void)userId, (void)index;
+    return false;
+  }
+  // 201200 for a user at this table, then the call line in the chat as if
+  // the server had sent the call back.
+  virtual void CallPlayer(int32_t userId) { (void)userId; }
 
   // --- Chat and pages ---
   virtual void AddSystemLine(const char* text) { (void)text; }

@@ -443,6 +443,8 @@ void GameFrame::ShowMatchResult(const void* data, size_t length) {
   HideMatchWaitBoard();
   Deliver(GetMainGame(), 80000053, 0);
   if (resultBoard_ != nullptr && resultBoard_->IsActive()) return;
+  match_.ownState = result.state;
+  match_.ownRank = result.rank;
   if (host_ != nullptr) {
     host_->ApplyMatchResult(result.state, result.rank, result.userId, result.seatWord24, result.seatWord25,
                             result.seatWord66);

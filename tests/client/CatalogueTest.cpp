@@ -501,6 +501,14 @@ TEST_F(Catalogue, SafeBoxAndSilverTexts) {
       {"deposit 60092", false, 60092, Words({5000, 2000}), 0,
        "很抱歉，由于您在初次进入游戏房间时获赠了银两,系统只允许你转出3000两。(至少保留2000两)",
        3000},
+      // What would wrap in 32 bits, or what no input can hold, is not
+      // handed out: the typed amount stays.
+      {"deposit 60092 wraps", false, 60092, Words({INT32_MIN, 1}), 0,
+       "很抱歉，由于您在初次进入游戏房间时获赠了银两,系统只允许你转出-2147483649两。(至少保留1两)",
+       100},
+      {"deposit 60092 nine digits", false, 60092, Words({100000000, 0}), 0,
+       "很抱歉，由于您在初次进入游戏房间时获赠了银两,系统只允许你转出100000000两。(至少保留0两)",
+       100},
       {"deposit other", false, 60023, {}, 0, "请求失败，请您重新登录大厅进行身份验证。", 100},
       {"deposit unknown", false, 4242, {}, 0, "操作失败！", 100},
       {"withdraw ok", true, 10, {}, 1, "银子已经成功划入您指定的游戏。", 0},

@@ -327,12 +327,16 @@ TEST_F(ClientSystemTest, MatchTableTakesItsStartDataAndFetchesTheNoticeEachInter
   ASSERT_TRUE(run.StartByHall(hall));
   HWND main = run.MainWindow();
   ASSERT_NE(main, nullptr);
-  std::string log = run.Hall().Log();
-  EXPECT_NE(log.find("recv msg=37144 wParam=" + std::to_string(HandleToULong(main)) +
-                     " lParam=500"),
-            std::string::npos)
-      << log;
-  EXPECT_NE(log.find("sent kind=1 plain=2548"), std::string::npos) << log;
+  // The hall writes its lines after its calls return, so they may come a
+  // little after the window is found.
+  const std::string announced =
+      "recv msg=37144 wParam=" + std::to_string(HandleToULong(main)) + " lParam=500";
+  std::string log;
+  EXPECT_TRUE(WaitUntil([&] {
+    log = run.Hall().Log();
+    return log.find(announced) != std::string::npos &&
+           log.find("sent kind=1 plain=2548") != std::string::npos;
+  }, 5000)) << log;
   EXPECT_NE(log.find("wire=2560"), std::string::npos) << log;
   EXPECT_TRUE(WaitUntil([&] {
     char title[128] = {};

@@ -32,6 +32,10 @@ const KeyPadCase kCases[] = {
     {"00000000", -123456, 4, 10000, -12 - 3456},
     // divisor 1: high = challenge, low = 0
     {"00000001", 500, 4, 1, 501},
+    // thirteen digits: three whole pieces and one of one digit
+    {"1234567890123", 99999, 4, 10000, 1234 + 5678 + 9012 + 3 + 9 + 9999},
+    // the least challenge: -214748 and -3648
+    {"00010002", INT32_MIN, 4, 10000, 1 + 2 - 214748 - 3648},
     // width 9 keeps a piece within 32 bits; the sum wraps as 32 bits do
     {"9999999999999999", INT32_MAX, 9, 1,
      static_cast<int32_t>(999999999u + 9999999u + static_cast<uint32_t>(INT32_MAX))},
@@ -45,6 +49,24 @@ TEST(KeyPadTransform, Cases) {
         << c.digits;
     EXPECT_EQ(c.result, result) << c.digits << " width " << c.width;
   }
+}
+
+// A checker that keeps only the piece sum answers every challenge as the
+// key pad does.
+TEST(KeyPadTransform, PieceSumAndChallengeGiveTheResult) {
+  for (const KeyPadCase& c : kCases) {
+    uint32_t sum = 0;
+    int32_t viaSum = 0;
+    ASSERT_TRUE(QefKeyPadPieceSumWith(c.digits, std::strlen(c.digits), c.width, &sum));
+    ASSERT_TRUE(QefKeyPadCombineWith(sum, c.challenge, c.divisor, &viaSum));
+    EXPECT_EQ(c.result, viaSum) << c.digits;
+  }
+  uint32_t sum = 5;
+  EXPECT_FALSE(QefKeyPadPieceSumWith("1234567", 7, 4, &sum));
+  EXPECT_EQ(5u, sum);
+  int32_t result = 3;
+  EXPECT_FALSE(QefKeyPadCombineWith(1, 1, 0, &result));
+  EXPECT_EQ(3, result);
 }
 
 TEST(KeyPadTransform, RefusesWhatCannotBeAResult) {

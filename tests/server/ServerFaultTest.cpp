@@ -397,55 +397,110 @@ TEST_F(ServerFaultTest, ChangeTableMovesTheClientAndIsRateLimited) {
   EXPECT_EQ(reply.id, kResultChangeTooOften);
 }
 
-TEST_F(ServerFaultTest, ATakeNeedsTheKeyPadResultOfTheLastChallenge) {
-  server_->Stop();
-  config_.protection[4601] = "1234567890";
-  server_ = std::make_unique<ServerHarness>(config_);
-  ASSERT_TRUE(server_->Start());
-  TestClient c;
-  EnterAndQuery(c, server_->Port(), 4601);
-  TransferRecord t{};
-  t.amount = 500;
-  t.direction = kTransferIn;
-  TestMessage reply;
-  ASSERT_TRUE(c.Request(kReqDepositSilver, &t, sizeof t, true, &reply));
-  ASSERT_EQ(reply.id, kResultOk);
-
-  auto challenge = [&]() {
+// A protected account on a server restarted with it; helpers that ask for
+// a challenge and take 100 with a key pad result.
+class ProtectionTest : public ServerFaultTest {
+ protected:
+  static constexpr int32_t kUser = 4601;
+  static constexpr const char* kDigits = "1234567890";
+  void Restart() {
+    server_->Stop();
+    uint32_t sum = 0;
+    ASSERT_TRUE(QefKeyPadPieceSum(kDigits, std::strlen(kDigits), &sum));
+    config_.protection[kUser] = sum;
+    server_ = std::make_unique<ServerHarness>(config_);
+    ASSERT_TRUE(server_->Start());
+    client_ = std::make_unique<TestClient>();
+    EnterAndQuery(*client_, server_->Port(), kUser);
+  }
+  void Deposit(int32_t amount) {
+    TransferRecord t{};
+    t.amount = amount;
+    t.direction = kTransferIn;
+    TestMessage reply;
+    ASSERT_TRUE(client_->Request(kReqDepositSilver, &t, sizeof t, true, &reply));
+    ASSERT_EQ(reply.id, kResultOk);
+  }
+  int32_t Challenge() {
     SafeBoxQueryBody q{};
     TestMessage answer;
-    EXPECT_TRUE(c.Request(kReqQueryProtection, &q, sizeof q, true, &answer));
+    EXPECT_TRUE(client_->Request(kReqQueryProtection, &q, sizeof q, true, &answer));
     EXPECT_EQ(answer.id, kResultOk);
     return answer.As<ProtectionReply>().challenge;
-  };
-  auto take = [&](int32_t protection) {
+  }
+  int32_t Take(int32_t protection) {
     TransferRecord w{};
     w.amount = 100;
     w.direction = kTransferOut;
     w.protection = protection;
     TestMessage answer;
-    EXPECT_TRUE(c.Request(kReqWithdrawSilver, &w, sizeof w, true, &answer));
+    EXPECT_TRUE(client_->Request(kReqWithdrawSilver, &w, sizeof w, true, &answer));
     return answer.id;
-  };
-  auto result = [](int32_t ch) {
+  }
+  static int32_t Result(int32_t challenge) {
     int32_t r = 0;
-    EXPECT_TRUE(QefKeyPadResult("1234567890", 10, ch, &r));
+    EXPECT_TRUE(QefKeyPadResult(kDigits, std::strlen(kDigits), challenge, &r));
     return r;
-  };
+  }
+  int64_t SafeBox() {
+    SafeBoxQueryBody q{};
+    TestMessage reply;
+    EXPECT_TRUE(client_->Request(kReqQuerySafeBox, &q, sizeof q, true, &reply));
+    return reply.As<SafeBoxReply>().balance;
+  }
+  std::unique_ptr<TestClient> client_;
+};
 
-  EXPECT_EQ(take(0), kResultBadArgument);  // no challenge asked yet
-  int32_t ch = challenge();
-  EXPECT_EQ(take(result(ch) + 1), kResultBadArgument);
-  EXPECT_EQ(take(result(ch)), kResultBadArgument);  // the challenge is used up
-  ch = challenge();
-  EXPECT_EQ(take(result(ch)), kResultOk);
+TEST_F(ProtectionTest, ATakeNeedsTheKeyPadResultOfTheLastChallenge) {
+  Restart();
+  Deposit(500);
+  EXPECT_EQ(Take(0), kResultBadArgument);  // no challenge asked yet
+  int32_t ch = Challenge();
+  EXPECT_EQ(Take(Result(ch) + 1), kResultBadArgument);
+  // A right result replayed without a new challenge is refused too.
+  ch = Challenge();
+  EXPECT_EQ(Take(Result(ch)), kResultOk);
+  EXPECT_EQ(Take(Result(ch)), kResultBadArgument);
+  // Challenges differ (the system's random source).
+  EXPECT_NE(Challenge(), Challenge());
 
   // An account without a password needs no key pad.
   TestClient other;
   EnterAndQuery(other, server_->Port(), 4602);
   SafeBoxQueryBody q{};
+  TestMessage reply;
   ASSERT_TRUE(other.Request(kReqQueryProtection, &q, sizeof q, true, &reply));
   EXPECT_EQ(reply.id, kResultProtectionNone);
+}
+
+TEST_F(ProtectionTest, TheThirdWrongResultLocksTakesAcrossARestart) {
+  Restart();
+  Deposit(500);
+  const int64_t before = SafeBox();
+  // A right result between wrong ones starts the count again.
+  EXPECT_EQ(Take(Result(Challenge()) + 1), kResultBadArgument);
+  EXPECT_EQ(Take(Result(Challenge()) + 1), kResultBadArgument);
+  EXPECT_EQ(Take(Result(Challenge())), kResultOk);
+  EXPECT_EQ(Take(Result(Challenge()) + 1), kResultBadArgument);
+  EXPECT_EQ(Take(Result(Challenge()) + 1), kResultBadArgument);
+  EXPECT_EQ(Take(Result(Challenge()) + 1), kResultProtectionLocked);
+  // Locked: even the right result moves nothing, before and after a
+  // restart of the server.
+  EXPECT_EQ(Take(Result(Challenge())), kResultProtectionLocked);
+  Restart();
+  EXPECT_EQ(Take(Result(Challenge())), kResultProtectionLocked);
+  EXPECT_EQ(SafeBox(), before - 100);
+  // Deposits still go in.
+  Deposit(50);
+  EXPECT_EQ(SafeBox(), before - 50);
+}
+
+TEST_F(ProtectionTest, AZeroLockoutLocksNothing) {
+  config_.protectLockoutS = 0;
+  Restart();
+  Deposit(500);
+  for (int i = 0; i < 3; ++i) Take(Result(Challenge()) + 1);
+  EXPECT_EQ(Take(Result(Challenge())), kResultOk);
 }
 
 }  // namespace

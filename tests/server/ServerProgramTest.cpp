@@ -10,7 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "client/GameProtocol.h"
+#include "net/QefKeyPad.h"
 #include "tests/server/ServerProcess.h"
 #include "tests/server/TestClient.h"
 
@@ -47,6 +51,56 @@ TEST(ServerProgramTest, StartsAnswersStopsAndKeepsAccounts) {
     EXPECT_EQ(server.Stop(), 0);
   }
   EXPECT_EQ(balance, 77);
+}
+
+// A protection password given on the command line works with a piece
+// width from the key ini, and neither the digits, the challenge nor the
+// result reaches the log, also with every request logged.
+TEST(ServerProgramTest, TheProtectionPasswordNeverReachesTheLog) {
+  const std::string folder = MakeTestFolder("hwmb-protect");
+  const std::string keys = folder + "/keys.ini";
+  const std::string log = folder + "/server.log";
+  {
+    std::ofstream ini(keys);
+    ini << "[QefKeys]\nKeyPadPieceWidth=5\n";
+  }
+  const char* digits = "8642097531";
+  ServerProcess server;
+  ASSERT_TRUE(server.Start({"--keys", keys, "--log", log, "--log-requests", "--protect",
+                            std::string("5101=") + digits}));
+  TestClient c;
+  ASSERT_TRUE(c.Connect(server.port));
+  TestMessage reply;
+  auto login = TestClient::LoginBody(5101, 1, 0);
+  ASSERT_TRUE(c.Request(kReqEnterTable, login.data(), login.size(), true, &reply));
+  TransferRecord t{};
+  t.amount = 300;
+  t.direction = kTransferIn;
+  ASSERT_TRUE(c.Request(kReqDepositSilver, &t, sizeof t, true, &reply));
+  SafeBoxQueryBody q{};
+  ASSERT_TRUE(c.Request(kReqQueryProtection, &q, sizeof q, true, &reply));
+  ASSERT_EQ(reply.id, kResultOk);
+  const int32_t challenge = reply.As<ProtectionReply>().challenge;
+  int32_t result = 0;
+  ASSERT_TRUE(QefKeyPadResultWith(digits, 10, challenge, 5, 10000, &result));
+  TransferRecord w{};
+  w.amount = 100;
+  w.direction = kTransferOut;
+  w.protection = result;
+  ASSERT_TRUE(c.Request(kReqWithdrawSilver, &w, sizeof w, true, &reply));
+  EXPECT_EQ(reply.id, kResultOk);
+  c.Disconnect();
+  EXPECT_EQ(server.Stop(), 0);
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  ASSERT_NE(std::string::npos, text.str().find("withdrawal 100: done"));
+  for (const std::string& secret :
+       {std::string(digits), std::string("86420"), std::to_string(challenge), std::to_string(result)}) {
+    // A number of a few digits could stand in a time stamp by chance.
+    if (secret.size() < 6) continue;
+    EXPECT_EQ(std::string::npos, text.str().find(secret)) << secret;
+  }
 }
 
 }  // namespace

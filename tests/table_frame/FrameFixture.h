@@ -26,6 +26,7 @@
 #include "table/frame/CGameScene.h"
 #include "table/frame/FrameDesktop.h"
 #include "table/frame/GameFrameHost.h"
+#include "table/frame/MatchRecords.h"
 #include "tests/engine_core/SceneFixture.h"
 
 #undef DrawText
@@ -124,6 +125,21 @@ class TestFrameHost : public GameFrameHost {
     *level = standingLevel;
     return true;
   }
+  MatchRanking GetMatchRanking() const override {
+    MatchRanking r;
+    r.rows = ranking.empty() ? nullptr : ranking.data();
+    r.count = rankingCount != kRowsCount ? rankingCount : static_cast<int32_t>(ranking.size());
+    r.advancing = advancing;
+    r.promotion = promotion;
+    return r;
+  }
+  std::string MatchName() const override { return matchName; }
+  bool MatchHandIndex(int32_t userId, int32_t* index) const override {
+    if (userId != 500 || handIndex < 0) return false;
+    *index = handIndex;
+    return true;
+  }
+  void CallPlayer(int32_t userId) override { requests.push_back("201200 " + std::to_string(userId)); }
   void ReportLeaveToHall() override { requests.push_back("report"); }
   void StopCommunication() override { requests.push_back("stop"); }
   void AddSystemLine(const char* text) override { lines.push_back(text); }
@@ -146,6 +162,14 @@ class TestFrameHost : public GameFrameHost {
     players.push_back(p);
   }
 
+  // The match ranking; kRowsCount gives the rows' own number.
+  std::vector<MatchRankEntry> ranking;
+  int32_t rankingCount = kRowsCount;
+  static constexpr int32_t kRowsCount = INT32_MIN;
+  int32_t advancing = 0;
+  bool promotion = false;
+  std::string matchName;
+  int32_t handIndex = -1;
   bool hasStanding = false;
   int32_t standingNeeded = 0;
   int32_t standingLevel = 0;

@@ -504,7 +504,9 @@ strip("UserListBlock", COMMON, (282, 22), 3,
 image("滚动角", COMMON, (TRACK, TRACK), lambda u, w, h, f: f'<rect width="{w}" height="{h}" fill="{WOOD}"/>',
       "square between the two scroll bars")
 image("bit_LookOn", COMMON, (24, 20), paint_icon(eye_icon), "looker-on mark")
-image("SystemMatchListBar", COMMON, (282, 120), board_image(fill="felt", radius=6), "match list bar body")
+# The bar's title, status line, avatar and digits take its upper 150 pixels;
+# the list (168 high) ends 6 above its bottom.
+image("SystemMatchListBar", COMMON, (282, 330), board_image(fill="felt", radius=6), "match list bar body")
 strip("MatchListBlock", COMMON, (282, 22), 5,
       paint_rows([("#fff1c4", "#f6dd98"), ("#ffe0d0", "#f5c6b0"), ("#f8f1df", "#f1e7cd"),
                   ("#e8f3e2", "#d9ead0"), ("#fffdf6", "#faf5e8")]),
