@@ -20,7 +20,12 @@ constexpr size_t kQefLogBufferSize = 4096;
 // characters); non-zero flags replace the log flags.
 void QefLogInit(const char* name, uint32_t flags);
 
-#if defined(__GNUC__)
+#if defined(__GNUC__) && defined(__MINGW32__)
+// C++ on mingw-w64 formats with the GNU-compatible stdio (libstdc++ turns it
+// on), so %zu and %lld are right there even though plain "printf" checking
+// would judge them by the old C run-time's rules.
+#define QEF_PRINTF_FORMAT(a, b) __attribute__((format(gnu_printf, a, b)))
+#elif defined(__GNUC__)
 #define QEF_PRINTF_FORMAT(a, b) __attribute__((format(printf, a, b)))
 #else
 #define QEF_PRINTF_FORMAT(a, b)

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/util/CompressBuffer.h"
-#include "table/dialogs/ReplayStream.h"
+#include "table/dialogs/replay/ReplayStream.h"
 
 namespace {
 

@@ -189,6 +189,9 @@ std::vector<uint8_t> HallFrame::StartData(bool match) const {
   append(&own, sizeof(own));
   MatchBlock matchBlock = {};
   CopyText(matchBlock.name, sizeof(matchBlock.name), config_.Text("MatchName", "Hall Match"));
+  // The sign-up fee: kind 1 silver, 2 通宝, 0 none.
+  matchBlock.feeKind = config_.Number("MatchFeeKind", 0);
+  matchBlock.feeAmount = config_.Number("MatchFee", 0);
   CopyText(matchBlock.url, sizeof(matchBlock.url), config_.Text("MatchUrl", ""));
   append(&matchBlock, sizeof(matchBlock));
   return data;

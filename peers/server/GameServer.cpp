@@ -7,48 +7,10 @@
 #include "client/PlayerRecord.h"
 #include "net/QefKeyPad.h"
 #include "net/QefRandom.h"
+#include "peers/server/GameServerConnection.h"
 #include "peers/server/ServerLog.h"
 
-struct GameServer::Connection : PeerLinkSink {
-  Connection(GameServer& server, ConnId id, const std::string& peer,
-             const uint8_t key[16])
-      : server(server), id(id), peer(peer), link(*this, key) {}
-  void OnRequest(const ClientRequest& request) override {
-    server.Handle(*this, request);
-  }
-
-  GameServer& server;
-  ConnId id;
-  std::string peer;
-  PeerLink link;
-  int32_t userId = 0;
-  GameTable* table = nullptr;
-  int seat = -1;
-  bool lookerOn = false;
-  bool replied = false;  // the request in hand got its reply
-  uint64_t openedAt = 0;
-  uint64_t lastMessageAt = 0;  // the greeting, then each whole message
-  uint64_t unfinishedSince = 0;  // 0: no message under way
-  size_t unfinished = 0;         // its bytes, as counted in unfinished_
-  uint64_t scheduledAt = 0;      // the entry in linkTimers_ that counts
-  bool ending = false;           // handed to the owner to close
-  uint64_t lastChangeTable = 0;
-  // The challenge of the last protection query (200043); one take uses it.
-  bool challengeSet = false;
-  int32_t challenge = 0;
-};
-
 namespace {
-
-// A body of at least the fixed size T, copied so that short bodies read
-// zeros instead of what lies beyond them.
-template <typename T>
-bool ReadBody(const ClientRequest& r, T* out) {
-  memset(out, 0, sizeof *out);
-  if (r.data.size() < sizeof(T)) return false;
-  memcpy(out, r.data.data(), sizeof(T));
-  return true;
-}
 
 // Body read for requests whose trailing bytes may be cut (the throw body).
 template <typename T>
@@ -265,7 +227,10 @@ bool GameServer::BotAccount(int32_t tableId, int seat, Account* out) {
   return accounts_.GetOrCreate(id, name, config_.botSilver, out);
 }
 
-void GameServer::HandFinished(int32_t) { ++handsFinished_; }
+void GameServer::HandFinished(int32_t tableId) {
+  ++handsFinished_;
+  if (config_.matchMode) MatchHandFinished(tableId);
+}
 
 void GameServer::Touch(GameTable* table) {
   if (table) touched_.push_back(table->Id());
@@ -309,8 +274,9 @@ uint64_t GameServer::Tick(uint64_t nowMs) {
     uint64_t d = t->Tick(nowMs);
     if (d) ScheduleTable(id, d);
   }
-  uint64_t next = 0;
-  if (!linkTimers_.Empty()) next = linkTimers_.Top().at;
+  uint64_t next = TickMatch(nowMs);
+  if (!linkTimers_.Empty() && (!next || linkTimers_.Top().at < next))
+    next = linkTimers_.Top().at;
   if (!tableTimers_.Empty() &&
       (!next || tableTimers_.Top().at < next))
     next = tableTimers_.Top().at;
@@ -351,7 +317,17 @@ void GameServer::Handle(Connection& c, const ClientRequest& r) {
       OnEnterTable(c, r);
       break;
     case kReqEnterMatch:
-      Reply(c, r, kResultMatchNoSignUp);
+      if (config_.matchMode) OnEnterMatch(c, r);
+      else Reply(c, r, kResultMatchNoSignUp);
+      break;
+    case kReqSignUpMatch:
+    case kReqWithdrawMatch:
+      if (config_.matchMode) OnSignUpMatch(c, r, r.id == kReqSignUpMatch);
+      else Reply(c, r, kResultOk);
+      break;
+    case kReqRoomValue:
+      if (config_.matchMode) OnMatchDetails(c, r);
+      else Reply(c, r, kResultOk);
       break;
     case kReqNetSpeed: {
       NetSpeedBody b;
@@ -507,9 +483,6 @@ void GameServer::Handle(Connection& c, const ClientRequest& r) {
     case kReqNotifyFailure:
     case kReqTableValue:
     case kReqRoomNotice:
-    case kReqRoomValue:
-    case kReqSignUpMatch:
-    case kReqWithdrawMatch:
     case kReqIdentity214102:
     case kReqIdentity214104:
     case kReqIdentity214110:
@@ -627,6 +600,7 @@ void GameServer::OnEnterTable(Connection& c, const ClientRequest& r) {
   table->SendRoster(c.id);
   SERVER_LOG("conn %llu: user %d seated at table %d seat %d",
              (unsigned long long)c.id, c.userId, table->Id(), seat);
+  if (config_.autoReady) table->Ready(seat);
 }
 
 void GameServer::OnThrow(Connection& c, const ClientRequest& r) {

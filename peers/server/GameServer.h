@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "peers/server/GameTable.h"
 #include "peers/server/PeerLink.h"
 #include "peers/server/ServerConfig.h"
+
+struct MatchSeatRecord;
 
 class GameServer : public TableHost {
  public:
@@ -111,6 +114,52 @@ class GameServer : public TableHost {
   void OnExitRequest(Connection& c, const ClientRequest& r);
   void OnExitAnswer(Connection& c, const ClientRequest& r);
   void OnCardView(Connection& c, const ClientRequest& r, bool answer);
+
+  // --- Match mode (GameServerMatch.cpp) ---
+  enum class MatchPhase { kSignUp, kRunning, kOver };
+  struct MatchPlayer {
+    int32_t userId = 0;
+    std::string nickname;
+    int32_t baseScore = 0;   // the account's score when the match began
+    int32_t score = 0;       // the score gained in the match
+    int32_t hands = 0;
+    int32_t wins = 0;
+    int32_t losses = 0;
+    int32_t tableId = 0;     // the match table of the last round
+  };
+  struct MatchState {
+    MatchPhase phase = MatchPhase::kSignUp;
+    uint64_t startAt = 0;    // set by the clock's first pass
+    uint64_t startedAt = 0;
+    uint64_t nextRoundAt = 0;
+    uint64_t endAt = 0;
+    int round = 0;
+    int32_t roomId = 0;
+    std::vector<MatchPlayer> players;  // in sign-up order
+    std::set<int32_t> lobby;           // users who asked for the match state
+    std::set<int32_t> playing;         // match tables of the round still playing
+  };
+  void OnEnterMatch(Connection& c, const ClientRequest& r);
+  void OnSignUpMatch(Connection& c, const ClientRequest& r, bool signUp);
+  void OnMatchDetails(Connection& c, const ClientRequest& r);
+  // The match's own clock: the start, the rounds, the end; answers its
+  // next deadline (0: none).
+  uint64_t TickMatch(uint64_t now);
+  void StartMatch();
+  void StartMatchRound();
+  void MatchHandFinished(int32_t tableId);
+  void EndMatch();
+  void SendMatchRanking();
+  void BroadcastSignUps();
+  MatchPlayer* FindMatchPlayer(int32_t userId);
+  MatchSeatRecord MatchSeatOf(const MatchPlayer& p) const;
+  // Indexes of the players by score, best first (sign-up order on ties).
+  std::vector<size_t> MatchOrder() const;
+  // Seconds to the start; negative, the seconds the match has run.
+  int32_t MatchSecondsToStart() const;
+  // To every open link of the user.
+  void NotifyUser(int32_t userId, int32_t id, const void* data, size_t size);
+  MatchState match_;
 
   const ServerConfig& config_;
   AccountStore& accounts_;

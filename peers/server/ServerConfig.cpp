@@ -35,7 +35,9 @@ const char* ServerUsage() {
          "  [--greeting-timeout-ms N] [--idle-timeout-ms N]\n"
          "  [--unfinished-timeout-ms N] [--unfinished-bound BYTES]\n"
          "  [--output-pause BYTES] [--output-drop BYTES] [--read-budget BYTES]\n"
-         "  [--forced-exit] [--log-requests] [--log-max-bytes N] [--log-keep N]\n";
+         "  [--forced-exit] [--log-requests] [--log-max-bytes N] [--log-keep N]\n"
+         "  [--auto-ready] [--match] [--match-start-ms N] [--match-rounds N]\n"
+         "  [--match-round-gap-ms N] [--match-advancing N]\n";
 }
 
 namespace {
@@ -77,6 +79,14 @@ bool ParseServerArgs(int argc, char** argv, ServerConfig* c,
     }
     if (strcmp(name, "--forced-exit") == 0) {
       c->forcedExit = true;
+      continue;
+    }
+    if (strcmp(name, "--auto-ready") == 0) {
+      c->autoReady = true;
+      continue;
+    }
+    if (strcmp(name, "--match") == 0) {
+      c->matchMode = true;
       continue;
     }
     if (strcmp(name, "--log-requests") == 0) {
@@ -171,6 +181,14 @@ bool ParseServerArgs(int argc, char** argv, ServerConfig* c,
       ok = ToInt(value, 0, 1LL << 40, &v) && ((c->logMaxBytes = v), true);
     else if (strcmp(name, "--log-keep") == 0)
       ok = ToInt(value, 1, 100, &v) && ((c->logKeep = int(v)), true);
+    else if (strcmp(name, "--match-start-ms") == 0)
+      ok = ToInt(value, 0, 86400000, &v) && ((c->matchStartMs = int(v)), true);
+    else if (strcmp(name, "--match-rounds") == 0)
+      ok = ToInt(value, 1, 100, &v) && ((c->matchRounds = int(v)), true);
+    else if (strcmp(name, "--match-round-gap-ms") == 0)
+      ok = ToInt(value, 0, 3600000, &v) && ((c->matchRoundGapMs = int(v)), true);
+    else if (strcmp(name, "--match-advancing") == 0)
+      ok = ToInt(value, 1, 100, &v) && ((c->matchAdvancing = int32_t(v)), true);
     else if (strcmp(name, "--seed") == 0)
       ok = ToInt(value, 0, 0xffffffffLL, &v) && ((c->seed = uint32_t(v)), true);
     else {

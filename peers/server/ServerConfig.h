@@ -20,6 +20,18 @@ struct ServerConfig {
   // 201125 during a hand grants a forced exit (the leaver is settled) instead
   // of refusing it.
   bool forcedExit = false;
+  // A client seated at a table is marked ready at once (the system tests'
+  // tables, where the client program does not get ready by itself).
+  bool autoReady = false;
+  // Match mode (--match): one match on the server's clock, counted from
+  // its start; each round every player plays one hand at a match table of
+  // its own with bots.
+  bool matchMode = false;
+  int matchStartMs = 60000;      // from the server's start to the match's
+  int matchRounds = 2;
+  int matchRoundGapMs = 5000;    // from the start, and between rounds
+  int32_t matchAdvancing = 2;    // places that advance (ranked first)
+  int32_t matchPointsNeeded = 100;  // rank points of the next level
   int botThinkMs = 800;          // how long a bot thinks before it plays
   int playStartDelayMs = 5000;   // after the bombs are shown, as the client
                                  // shows them

@@ -255,3 +255,32 @@ TEST_F(HandlerChainTest, ExitRequestsAreLimitedByTheRoomAndTheCount) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HandlerSceneTest, MatchHandlersFillTheFramesMatchValues) {
+  // The match entry reply: countdown (word 68) and sign-ups (word 69) of
+  // its match information, the fee of the match block.
+  app->Match().feeKind = 2;
+  app->Match().feeAmount = 500;
+  Payload entry(82 * 4);
+  entry.Word(0, 500).Word(65 + 3, 95).Word(65 + 4, 4);
+  app->OnMatchSeat(entry.Bytes().data(), entry.Bytes().size());
+  EXPECT_EQ(95, frame->Match().countdown);
+  EXPECT_EQ(4, frame->Match().signUpCount);
+  EXPECT_EQ(2, frame->Match().feeKind);
+  EXPECT_EQ(500, frame->Match().feeAmount);
+
+  Deliver(211242, Payload(12).Word(2, 17).Bytes());
+  EXPECT_EQ(17, frame->Match().signUpCount);
+
+  // 211170: header word 3 is the number of players still in the match.
+  Deliver(211170, Payload(24 + 64).Word(1, 1).Word(3, 12).Word(6, 500).Bytes());
+  EXPECT_EQ(12, frame->Match().remaining);
+
+  // 211150: the round of the round's start data.
+  Deliver(211150, Payload(244).Word(2, 3).Word(56, 3).Bytes());
+  EXPECT_EQ(3, frame->Match().round);
+}
+
+}  // namespace

@@ -44,6 +44,7 @@ struct SystemPeers {
     return true;
   }
   std::string ServerLog() const { return ReadFileText(dir + "server.log"); }
+  std::string ReadyServerLog() const { return ReadFileText(dir + "readyserver.log"); }
   std::string WebLog() const { return ReadFileText(dir + "web.log"); }
 };
 

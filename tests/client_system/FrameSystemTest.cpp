@@ -1,7 +1,8 @@
 // The table window's frame on the real window under Wine: started by the
 // stand-in hall against the stand-in server, the window covers the work
 // area, its fit, minimise and title-bar drag act on the real window, a
-// screenshot is saved as PNG in the build tree, and the close leaves.
+// screenshot is saved as PNG in the build tree, and the close leaves; the
+// close during a hand asks the others to let the player go.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <zlib.h>
@@ -183,6 +184,64 @@ TEST(FrameSystemTest, WindowFitsRestoresMinimisesAndDragsByItsTitleBar) {
   ::PostMessageA(main, WM_CLOSE, 0, 0);
   EXPECT_TRUE(run.Ended(15000));
   EXPECT_NE(peers.ServerLog().find("request 201125"), std::string::npos);
+}
+
+// The close button during a hand at a table with bots (the server marks the
+// client ready, since it does not get ready itself yet): the forced-exit
+// box opens, its OK asks the others (201212), the bots agree and the
+// client leaves free; the next close ends the program with its report.
+TEST(FrameSystemTest, CloseDuringABotsHandAsksTheOthersAndTheNextCloseLeaves) {
+  SystemPeers peers;
+  ASSERT_TRUE(peers.Load());
+  ClientRun run;
+  ASSERT_TRUE(run.Prepare(TestFolder("hwmb-sys-exit"), peers));
+  ASSERT_TRUE(CopySkins(TestFolder("hwmb-sys-exit") + "bin\\"));
+  ASSERT_TRUE(run.StartByHall({{"Port", std::to_string(peers.ports.Port("readyserver"))},
+                               {"UserId", "520"}, {"Seat", "1"}, {"TableId", "6"},
+                               {"Field6", "6"}, {"Title", "强退桌"}, {"Nickname", "Leaver"},
+                               {"RoomName", "房间"}}));
+  HWND main = run.MainWindow();
+  ASSERT_NE(main, nullptr) << run.Hall().Log();
+  ASSERT_TRUE(WaitUntil([&] {
+    return peers.ReadyServerLog().find("table 6: hand started") != std::string::npos;
+  }, 30000)) << peers.ReadyServerLog();
+  // The hand header reaches the client's table state.
+  ::Sleep(1500);
+  RECT work;
+  ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  ASSERT_TRUE(WaitUntil([&] { return SameRect(WindowRect(main), work); }, 5000));
+
+  // The close asks whether the game runs, then offers the forced-exit box.
+  ::PostMessageA(main, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(WaitUntil([&] {
+    return peers.ReadyServerLog().find("request 201130") != std::string::npos;
+  }, 10000)) << peers.ReadyServerLog();
+  ::Sleep(600);
+  EXPECT_TRUE(SavePng(main, std::string(std::getenv("QEF_SCREENSHOT_DIR")) + "\\frame-forced-exit.png"));
+  EXPECT_EQ(std::string::npos, peers.ReadyServerLog().find("request 201125")) << "no leave while the hand runs";
+  // The box stands in the middle of the table view (fitted: from (4, 25)
+  // to the splitter left of the 282-wide panel); OK is 50 left of its
+  // centre and 52 below it.
+  RECT client;
+  ::GetClientRect(main, &client);
+  const int viewRight = client.right - 282 - 4 - 6, viewBottom = client.bottom - 4;
+  const int cx = 4 + (viewRight - 4) / 2, cy = 25 + (viewBottom - 25) / 2;
+  ClickClient(main, cx - 50, cy + 52);
+  EXPECT_TRUE(WaitUntil([&] {
+    return peers.ReadyServerLog().find("request 201212") != std::string::npos;
+  }, 10000)) << peers.ReadyServerLog();
+  EXPECT_TRUE(WaitUntil([&] {
+    return peers.ReadyServerLog().find("user 520) leaves free") != std::string::npos;
+  }, 10000)) << peers.ReadyServerLog();
+  EXPECT_FALSE(run.Ended(1000)) << "the window stays until it is closed";
+
+  ::PostMessageA(main, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(run.Ended(15000));
+  // One report (kind 2, or 5 once the link was closed under a running hand).
+  const std::string hall = run.Hall().Log();
+  EXPECT_TRUE(hall.find("recv copydata kind=2 size=188") != std::string::npos ||
+              hall.find("recv copydata kind=5 size=188") != std::string::npos)
+      << hall;
 }
 
 }  // namespace

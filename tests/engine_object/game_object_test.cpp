@@ -16,6 +16,8 @@
 #include "engine/core/paint/MemoryPaintModule.h"
 #include "engine/core/picture/PictureObjectFactory.h"
 #include "engine/core/resource/ResourceModule.h"
+#include "engine/core/resource/ResourcePackWriter.h"
+#include "engine/core/util/NameKey.h"
 #include "engine/widgets/MsgBox.h"
 #include "engine/widgets/TextButton.h"
 #include "engine/widgets/WidgetEvents.h"
@@ -304,6 +306,21 @@ TEST_F(FacadeTest, ImagesByNameSavedAsPpsAndReleased) {
   EXPECT_FALSE(watcher->SaveImageAsPps("tile", (dir + std::string(300, 'a') + ".pps").c_str()));
   watcher->ReleaseImage("tile", false);
   EXPECT_EQ(nullptr, watcher->GetResource(&got, "tile", 0)->record);
+}
+
+TEST_F(FacadeTest, PackInMemoryLoadsWithinItsSizeAndMayBeFreedAfter) {
+  ResourcePackWriter writer;
+  writer.Add("memo.text", NameHash(".txt"), {'h', 'i'});
+  std::vector<uint8_t> image = writer.Build();
+  ASSERT_FALSE(image.empty());
+  // A size one byte short of the image is refused as a damaged pack.
+  watcher->LoadResourcePackImage(image.data(), uint32_t(image.size() - 1));
+  EXPECT_EQ(nullptr, watcher->GetResourceData("memo.text"));
+  watcher->LoadResourcePackImage(image.data(), uint32_t(image.size()));
+  image.assign(image.size(), 0);  // the entries were copied out
+  const uint8_t* data = watcher->GetResourceData("memo.text");
+  ASSERT_NE(nullptr, data);
+  EXPECT_EQ("hi", std::string(reinterpret_cast<const char*>(data)));
 }
 
 TEST_F(FacadeTest, InputServicesReachTheInputModule) {

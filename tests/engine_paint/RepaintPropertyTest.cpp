@@ -48,7 +48,7 @@ TestPicture RandomImage(std::mt19937& rng) {
   for (int i = 0; i < p.width * p.height; ++i) {
     const int kind = pick(0, 3);
     const uint32_t alpha = kind == 0 ? 0 : kind == 1 ? 255 : uint32_t(pick(1, 254));
-    p.pixels.push_back(alpha << 24 | (colour ^ uint32_t(i * 0x10305)) & 0xFFFFFF);
+    p.pixels.push_back(alpha << 24 | ((colour ^ uint32_t(i * 0x10305)) & 0xFFFFFF));
   }
   return p;
 }

@@ -191,11 +191,11 @@ TEST_F(RichInteractionTest, HoverEntersAndLeavesLinks) {
   RichTextBox* box = MakeBox(600, 100, 0x600);
   box->InsertText("<url=http://a>  plain");
   RichSegment* link = box->GetFirstSegment();
-  Move(X(box, link, 2), Y(box, link));
+  MoveTo(X(box, link, 2), Y(box, link));
   ASSERT_NE(0u, box->GetHoveredLinkId());
   EXPECT_EQ(box->GetLinkMap().Entries().begin()->second, box->GetHoveredLinkId());
   RichSegment* plain = box->GetLastSegment();
-  Move(X(box, plain, 2), Y(box, plain));
+  MoveTo(X(box, plain, 2), Y(box, plain));
   EXPECT_EQ(0u, box->GetHoveredLinkId());
 }
 
@@ -220,7 +220,7 @@ TEST_F(RichInteractionTest, FreedSegmentsLeaveNoPointerBehind) {
         Release(X(box, first, 20), Y(box, first));
         ASSERT_EQ(first, box->GetSelectionStart());
       } else if (hold == Hold::kHover) {
-        Move(X(box, first, 2), Y(box, first));
+        MoveTo(X(box, first, 2), Y(box, first));
         ASSERT_NE(0u, box->GetHoveredLinkId());
       } else {
         box->PlaceCaret(first->next);
@@ -249,8 +249,8 @@ TEST_F(RichInteractionTest, FreedSegmentsLeaveNoPointerBehind) {
       box->ScrollDown();
       box->ScrollUp();
       box->Draw(true);
-      Move(SceneX(box, 3), SceneY(box, 3));
-      Move(SceneX(box, 200), SceneY(box, 40));
+      MoveTo(SceneX(box, 3), SceneY(box, 3));
+      MoveTo(SceneX(box, 200), SceneY(box, 40));
       EXPECT_EQ(0u, box->GetHoveredLinkId());
       rig->objects->RemoveObject(box->GetId());
       Tick();

@@ -20,11 +20,12 @@
 #include "engine/imaging/GlyphRendererCells.h"
 #include "engine/widgets/richtext/EditBox.h"
 #include "engine/widgets/richtext/RichTextBox.h"
+#include "tests/engine_core/InputSteps.h"
 #include "tests/engine_core/TempDir.h"
 #include "tests/engine_paint/TestImages.h"
 #include "tests/engine_richtext/FakeRichTextPlatform.h"
 
-class RichTextTest : public ::testing::Test {
+class RichTextTest : public ::testing::Test, public InputSteps {
  protected:
   static constexpr int32_t kViewW = 800;
   static constexpr int32_t kViewH = 600;
@@ -57,7 +58,7 @@ class RichTextTest : public ::testing::Test {
   }
   // Input reaches the objects over the next few ticks (the input module
   // posts, the object module delivers).
-  void Settle() {
+  void Settle() override {
     for (int i = 0; i < 3; ++i) Tick(10);
   }
   void RunFor(uint64_t ms) {
@@ -106,42 +107,7 @@ class RichTextTest : public ::testing::Test {
     return static_cast<int32_t>(box->GetTextCanvas()->GetTop()) + y - box->GetScrollY();
   }
 
-  // Real input through the input module, delivered on the next ticks.
-  void Move(int32_t x, int32_t y) {
-    input->OnMouseMove(x, y, 0);
-    Settle();
-  }
-  void Press(int32_t x, int32_t y) {
-    input->OnMouseMove(x, y, 0);
-    input->OnLButtonDown(x, y, 1);
-    Settle();
-  }
-  void Release(int32_t x, int32_t y) {
-    input->OnLButtonUp(x, y, 0);
-    Settle();
-  }
-  void Click(int32_t x, int32_t y) {
-    Press(x, y);
-    Release(x, y);
-  }
-  void DoubleClick(int32_t x, int32_t y) {
-    Click(x, y);
-    input->OnLButtonDblClk(x, y, 1);
-    input->OnLButtonUp(x, y, 0);
-    Settle();
-  }
-  void Key(uint32_t key) {
-    input->OnKeyDown(key, 1, 0);
-    input->OnKeyUp(key, 1, 0);
-    Settle();
-  }
-  void Type(const char* text) {
-    for (const char* p = text; *p; ++p) input->OnChar(static_cast<unsigned char>(*p), 1, 0);
-    Settle();
-  }
-
   std::unique_ptr<PaintRig> rig;
-  InputModule* input = nullptr;
   GlyphRendererCells* cells = nullptr;
   std::unique_ptr<PictureObjectFactory> factory;
   FakeRichTextPlatform platform;

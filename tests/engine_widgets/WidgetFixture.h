@@ -23,6 +23,7 @@
 #include "engine/core/resource/ResourceModule.h"
 #include "engine/imaging/GlyphRenderer.h"
 #include "engine/imaging/GlyphRendererCells.h"
+#include "tests/engine_core/InputSteps.h"
 #include "tests/engine_core/SceneFixture.h"
 #include "tests/engine_widgets/WidgetArt.h"
 
@@ -61,7 +62,7 @@ class Recorder : public ProxyObject {
   const uint64_t* tick = nullptr;
 };
 
-class WidgetTest : public SceneTest {
+class WidgetTest : public SceneTest, public InputSteps {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
@@ -118,35 +119,11 @@ class WidgetTest : public SceneTest {
     o->Activate();
     o->Refresh();
   }
-  // Pointer steps through the input module, each followed by the two ticks
-  // that deliver what it raised (posted to the object module, then handed
-  // to the objects).
-  void Settle() {
+  // The ticks that deliver what an input step raised (posted to the object
+  // module, then handed to the objects).
+  void Settle() override {
     Tick();
     Tick();
-  }
-  void MoveTo(int32_t x, int32_t y) {
-    input->OnMouseMove(x, y, 0);
-    Settle();
-  }
-  void Press(int32_t x, int32_t y) {
-    input->OnMouseMove(x, y, 0);
-    input->OnLButtonDown(x, y, 1);
-    Settle();
-  }
-  void Release(int32_t x, int32_t y) {
-    input->OnLButtonUp(x, y, 0);
-    Settle();
-  }
-  void Click(int32_t x, int32_t y) {
-    Press(x, y);
-    Release(x, y);
-  }
-  void Drag(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    Press(x0, y0);
-    input->OnMouseMove(x1, y1, 1);
-    Settle();
-    Release(x1, y1);
   }
   // A pixel of the last frame the memory paint module presented (0xAARRGGBB).
   uint32_t Screen(int32_t x, int32_t y) const { return memory->GetPresent()[size_t(y) * 1000 + size_t(x)] | 0xFF000000u; }
@@ -155,7 +132,6 @@ class WidgetTest : public SceneTest {
   std::unique_ptr<PictureObjectFactory> factory;
   GlyphRendererCells* cells = nullptr;
   MemoryPaintModule* memory = nullptr;
-  InputModule* input = nullptr;
   Recorder* owner = nullptr;
   uint64_t now = 0;
   uint64_t ticks = 0;

@@ -132,6 +132,19 @@ TEST_F(ServerGameTest, PlaysFullHandsAgainstThreeBots) {
   }
 }
 
+TEST_F(ServerGameTest, WithAutoReadyASeatedClientsHandStartsWithoutItsReady) {
+  server_->Stop();
+  config_.autoReady = true;
+  server_ = std::make_unique<ServerHarness>(config_);
+  ASSERT_TRUE(server_->Start());
+  TestClient c;
+  TestMessage entry;
+  ASSERT_TRUE(Enter(c, server_->Port(), 1002, 2, 0, &entry));
+  EXPECT_EQ(entry.id, kResultEnterWaiting);
+  TestMessage header;
+  EXPECT_TRUE(c.WaitNotify(kNtfGameStarted, &header)) << "no 201160 was sent";
+}
+
 TEST_F(ServerGameTest, FourClientsPlayAHandAndALookerOnSeesNoHiddenCards) {
   TestClient clients[4];
   for (int s = 0; s < 4; ++s) {

@@ -94,9 +94,9 @@ void GameObject::LoadResourcePack(const char* path) {
   }
 }
 
-void GameObject::LoadResourcePackImage(const uint8_t* block) {
+void GameObject::LoadResourcePackImage(const uint8_t* block, uint32_t size) {
   if (GetCore() && block) {
-    GetCore()->SendMessage(kResourceModuleId, kMsgLoadPackMemory, reinterpret_cast<MessageWord>(block), 0);
+    GetCore()->SendMessage(kResourceModuleId, kMsgLoadPackMemory, reinterpret_cast<MessageWord>(block), size);
   }
 }
 

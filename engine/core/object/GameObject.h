@@ -78,7 +78,9 @@ class GameObject : public SceneObject {
   virtual uint32_t AddResourceFile(const char* path, const char* name);
   virtual void LoadResourceDirectory(const char* path);
   virtual void LoadResourcePack(const char* path);
-  virtual void LoadResourcePackImage(const uint8_t* block);
+  // A pack held in memory: the resource module reads it within size bytes
+  // and copies the entries out, so the caller may free the image after.
+  virtual void LoadResourcePackImage(const uint8_t* block, uint32_t size);
   // The paint module's image state for the name and frame; an empty state
   // (null record) and a run-log line when the image does not exist.
   virtual ImageInfo* GetResource(ImageInfo* out, const char* name, int32_t frame);

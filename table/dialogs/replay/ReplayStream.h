@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/util/ByteBuffer.h"
-#include "table/dialogs/ReplayFormat.h"
+#include "table/dialogs/replay/ReplayFormat.h"
 
 // Local date and time as the header stores them.
 struct ReplayLocalTime {

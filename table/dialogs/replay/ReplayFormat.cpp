@@ -1,4 +1,4 @@
-#include "table/dialogs/ReplayFormat.h"
+#include "table/dialogs/replay/ReplayFormat.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "table/dialogs/ReplayStream.h"
+#include "table/dialogs/replay/ReplayStream.h"
 
 #include <zlib.h>
 
