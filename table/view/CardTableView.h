@@ -200,6 +200,10 @@ class CardTableView : public GameViewBase {
   virtual void CheckSelectedPlay();
   // The own turn starts: buttons, the automatic pass, the pass hint.
   virtual void BeginTurn();
+  // A log line of the own turn: whether the seat leads, the centres of the
+  // throw, pass and hint buttons and a point of each own card to click
+  // (window scripts drive the table by it).
+  void LogOwnTurn(bool leads);
   virtual void HidePlayButtons();
   virtual void ShowPassHint();
   // The search for a play of the mask above the target among the cards

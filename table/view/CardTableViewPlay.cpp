@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "client/CCardGameConnection.h"
 #include "client/CGameClient.h"
@@ -332,6 +334,7 @@ void CardTableView::BeginTurn() {
   throwButton_->SetEnabled(false);
   show(passButton_, !leads);
   show(hintButton_, !leads);
+  LogOwnTurn(leads);
   CheckSelectedPlay();
   if (leads) {
     RetirePlayedCards(-1);
@@ -358,6 +361,34 @@ void CardTableView::BeginTurn() {
   std::memset(groupHintCursor_, 0, sizeof(groupHintCursor_));
   passButton_->SetEnabled(true);
   hintButton_->SetEnabled(true);
+}
+
+void CardTableView::LogOwnTurn(bool leads) {
+  std::vector<const CardHandView*> hand;
+  const int32_t slots = std::min(GetCardIdSpace(), kCardSlots);
+  for (int32_t i = 0; i < slots; ++i) {
+    if (IsOwnHandCard(cards_[i])) hand.push_back(cards_[i]);
+  }
+  std::stable_sort(hand.begin(), hand.end(),
+                   [](const CardHandView* a, const CardHandView* b) { return a->index < b->index; });
+  auto at = [](const SceneObject* o, char* out, size_t size) {
+    std::snprintf(out, size, "%d,%d", o != nullptr ? static_cast<int32_t>(o->GetX()) : -1,
+                  o != nullptr ? static_cast<int32_t>(o->GetY()) : -1);
+  };
+  char throwAt[32], passAt[32], hintAt[32];
+  at(throwButton_, throwAt, sizeof(throwAt));
+  at(passButton_, passAt, sizeof(passAt));
+  at(hintButton_, hintAt, sizeof(hintAt));
+  // Each card is clicked in the strip the next card leaves uncovered.
+  std::string cards;
+  for (const CardHandView* c : hand) {
+    char one[48];
+    std::snprintf(one, sizeof(one), " %d@%d,%d", c->cardId,
+                  static_cast<int32_t>(c->GetBody()->GetLeft()) + 5, static_cast<int32_t>(c->GetY()));
+    cards += one;
+  }
+  QefLogWrite("table view: own turn lead=%d throw=%s pass=%s hint=%s cards=%d%s", leads ? 1 : 0,
+              throwAt, passAt, hintAt, static_cast<int32_t>(hand.size()), cards.c_str());
 }
 
 void CardTableView::OnHint() {

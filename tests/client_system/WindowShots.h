@@ -1,0 +1,104 @@
+// What the system tests under Wine share about the table window: the
+// generated skin copied next to the program, the client area saved as a
+// PNG file, and a left click by window messages.
+#pragma once
+
+#include <windows.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+// Copies the generated skin packs next to the copied program.
+inline bool CopySkins(const std::string& bin) {
+  const char* from = std::getenv("QEF_SKINS_DIR");
+  if (from == nullptr) return false;
+  WIN32_FIND_DATAA found;
+  HANDLE find = ::FindFirstFileA((std::string(from) + "\\*.kjr").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  int copied = 0;
+  do {
+    copied += ::CopyFileA((std::string(from) + "\\" + found.cFileName).c_str(),
+                          (bin + "skins\\" + found.cFileName).c_str(), FALSE) ? 1 : 0;
+  } while (::FindNextFileA(find, &found));
+  ::FindClose(find);
+  ::CopyFileA((std::string(from) + "\\advertback.bmp").c_str(), (bin + "skins\\advertback.bmp").c_str(), FALSE);
+  return copied > 0;
+}
+
+inline void Put32(std::vector<uint8_t>* out, uint32_t v) {
+  for (int s = 24; s >= 0; s -= 8) out->push_back(uint8_t(v >> s));
+}
+
+inline void Chunk(std::vector<uint8_t>* png, const char* type, const std::vector<uint8_t>& data) {
+  Put32(png, uint32_t(data.size()));
+  std::vector<uint8_t> body(type, type + 4);
+  body.insert(body.end(), data.begin(), data.end());
+  png->insert(png->end(), body.begin(), body.end());
+  Put32(png, uint32_t(crc32(0, body.data(), uInt(body.size()))));
+}
+
+// The window's client area as a 24-bit PNG.
+inline bool SavePng(HWND window, const std::string& path) {
+  RECT rect;
+  ::GetClientRect(window, &rect);
+  const int w = rect.right, h = rect.bottom;
+  if (w <= 0 || h <= 0) return false;
+  HDC screen = ::GetDC(window);
+  HDC memory = ::CreateCompatibleDC(screen);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP dib = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = ::SelectObject(memory, dib);
+  ::BitBlt(memory, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+  std::vector<uint8_t> raw;
+  const auto* px = static_cast<const uint32_t*>(bits);
+  for (int y = 0; y < h; ++y) {
+    raw.push_back(0);
+    for (int x = 0; x < w; ++x) {
+      uint32_t p = px[size_t(y) * size_t(w) + size_t(x)];
+      raw.push_back(uint8_t(p >> 16));
+      raw.push_back(uint8_t(p >> 8));
+      raw.push_back(uint8_t(p));
+    }
+  }
+  ::SelectObject(memory, old);
+  ::DeleteObject(dib);
+  ::DeleteDC(memory);
+  ::ReleaseDC(window, screen);
+  uLongf packedSize = compressBound(uLong(raw.size()));
+  std::vector<uint8_t> packed(packedSize);
+  if (compress(packed.data(), &packedSize, raw.data(), uLong(raw.size())) != Z_OK) return false;
+  packed.resize(packedSize);
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t> header;
+  Put32(&header, uint32_t(w));
+  Put32(&header, uint32_t(h));
+  header.insert(header.end(), {8, 2, 0, 0, 0});
+  Chunk(&png, "IHDR", header);
+  Chunk(&png, "IDAT", packed);
+  Chunk(&png, "IEND", {});
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  const bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+  std::fclose(f);
+  return ok;
+}
+
+inline void ClickClient(HWND window, int x, int y) {
+  const LPARAM at = MAKELPARAM(x, y);
+  POINT screen = {x, y};
+  ::ClientToScreen(window, &screen);
+  ::SetCursorPos(screen.x, screen.y);
+  ::PostMessageA(window, WM_MOUSEMOVE, 0, at);
+  ::PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  ::Sleep(150);
+  ::PostMessageA(window, WM_LBUTTONUP, 0, at);
+}
