@@ -129,7 +129,7 @@ class GameServer : public TableHost {
   };
   struct MatchState {
     MatchPhase phase = MatchPhase::kSignUp;
-    uint64_t startAt = 0;    // set by the clock's first pass
+    uint64_t startAt = 0;    // set by the first request for the state
     uint64_t startedAt = 0;
     uint64_t nextRoundAt = 0;
     uint64_t endAt = 0;

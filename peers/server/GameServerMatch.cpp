@@ -1,13 +1,14 @@
-// The stand-in server's match mode: one match on the server's own clock.
+// The stand-in server's match mode: one match on the server's own clock,
+// which starts a set time after the first request for the match state.
 // Players sign up (201231) and give up (201232) while the countdown runs;
 // everyone who asked for the match state hears the sign-up count (211242).
-// At the start the signed-up players hear 211199; each round seats every
-// player at a match table of its own with bots (211150) and plays a hand
-// there; after each hand the ranking goes to all players (211170), and a
-// player whose table finished first hears how many tables still play
-// (211220). After the last round each player gets the end notice (211190)
-// and the own result (211191). 201230 is answered with the asked player's
-// match details (211241).
+// At the start the signed-up players hear 211199 and the ranking (211170);
+// each round seats every player at a match table of its own with bots
+// (211150) and plays a hand there; after each hand the ranking goes to all
+// players (211170), and a player whose table finished first hears how many
+// tables still play (211220). After the last round each player gets the
+// end notice (211190) and the own result (211191). 201230 is answered with
+// the asked player's match details (211241).
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
@@ -122,6 +123,8 @@ void GameServer::OnEnterMatch(Connection& c, const ClientRequest& r) {
   }
   match_.roomId = enter.roomId;
   match_.lobby.insert(c.userId);
+  // The countdown runs from the first player who asks.
+  if (match_.startAt == 0) match_.startAt = now_ + uint64_t(config_.matchStartMs);
   const MatchPlayer* player = FindMatchPlayer(c.userId);
   if (match_.phase == MatchPhase::kOver) {
     Reply(c, r, kResultMatchEnded);
@@ -239,8 +242,7 @@ void GameServer::OnMatchDetails(Connection& c, const ClientRequest& r) {
 }
 
 uint64_t GameServer::TickMatch(uint64_t now) {
-  if (!config_.matchMode) return 0;
-  if (match_.startAt == 0) match_.startAt = now + uint64_t(config_.matchStartMs);
+  if (!config_.matchMode || match_.startAt == 0) return 0;
   if (match_.phase == MatchPhase::kSignUp) {
     if (now < match_.startAt) return match_.startAt;
     StartMatch();
@@ -274,6 +276,7 @@ void GameServer::StartMatch() {
     int32_t user = p.userId;
     NotifyUser(p.userId, kNtfMatchBegins, &user, sizeof user);
   }
+  SendMatchRanking();
   match_.nextRoundAt = now_ + uint64_t(config_.matchRoundGapMs);
 }
 

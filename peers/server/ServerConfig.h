@@ -23,11 +23,11 @@ struct ServerConfig {
   // A client seated at a table is marked ready at once (the system tests'
   // tables, where the client program does not get ready by itself).
   bool autoReady = false;
-  // Match mode (--match): one match on the server's clock, counted from
-  // its start; each round every player plays one hand at a match table of
-  // its own with bots.
+  // Match mode (--match): one match on the server's clock; each round
+  // every player plays one hand at a match table of its own with bots.
   bool matchMode = false;
-  int matchStartMs = 60000;      // from the server's start to the match's
+  int matchStartMs = 60000;      // from the first request for the match
+                                 // state to the match's start
   int matchRounds = 2;
   int matchRoundGapMs = 5000;    // from the start, and between rounds
   int32_t matchAdvancing = 2;    // places that advance (ranked first)

@@ -45,6 +45,7 @@ struct SystemPeers {
   }
   std::string ServerLog() const { return ReadFileText(dir + "server.log"); }
   std::string ReadyServerLog() const { return ReadFileText(dir + "readyserver.log"); }
+  std::string MatchServerLog() const { return ReadFileText(dir + "matchserver.log"); }
   std::string WebLog() const { return ReadFileText(dir + "web.log"); }
 };
 

@@ -2,7 +2,8 @@
 // stand-in hall against the stand-in server, the window covers the work
 // area, its fit, minimise and title-bar drag act on the real window, a
 // screenshot is saved as PNG in the build tree, and the close leaves; the
-// close during a hand asks the others to let the player go.
+// close during a hand asks the others to let the player go; a match runs
+// from its sign-up board to the first hand.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <zlib.h>
@@ -151,6 +152,65 @@ TEST(FrameSystemTest, CloseDuringABotsHandAsksTheOthersAndTheNextCloseLeaves) {
   EXPECT_TRUE(hall.find("recv copydata kind=2 size=188") != std::string::npos ||
               hall.find("recv copydata kind=5 size=188") != std::string::npos)
       << hall;
+}
+
+// A match against the match server: the sign-up board's button signs up,
+// the waiting board follows with the match list bar's count, and at the
+// start the frame asks for the tables and the first round's hand begins,
+// the bar showing the first ranking; each stage saved as PNG.
+TEST(FrameSystemTest, MatchSignUpWaitingAndStartUnderTheMatchListBar) {
+  SystemPeers peers;
+  ASSERT_TRUE(peers.Load());
+  ClientRun run;
+  ASSERT_TRUE(run.Prepare(TestFolder("hwmb-sys-matchframe"), peers, {{"Test|IsMatch", "1"}}));
+  ASSERT_TRUE(CopySkins(TestFolder("hwmb-sys-matchframe") + "bin\\"));
+  ASSERT_TRUE(run.StartByHall({{"Port", std::to_string(peers.ports.Port("matchserver"))},
+                               {"UserId", "530"}, {"Seat", "0"}, {"TableId", "7"},
+                               {"Field6", "7"}, {"Title", "比赛桌"}, {"Nickname", "Matcher"},
+                               {"RoomName", "比赛房"}, {"MatchName", "冠军赛"},
+                               {"MatchFeeKind", "2"}, {"MatchFee", "500"}}));
+  HWND main = run.MainWindow();
+  ASSERT_NE(main, nullptr) << run.Hall().Log();
+  const std::string shots = std::getenv("QEF_SCREENSHOT_DIR");
+  ASSERT_TRUE(WaitUntil([&] {
+    return peers.MatchServerLog().find("request 201220") != std::string::npos;
+  }, 15000)) << peers.MatchServerLog();
+  RECT work;
+  ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  ASSERT_TRUE(WaitUntil([&] { return SameRect(WindowRect(main), work); }, 5000));
+  ::Sleep(800);
+  EXPECT_TRUE(SavePng(main, shots + "\\match-signup.png"));
+
+  // The sign-up button stands under the sign-up board (260 x 64) in the
+  // middle of the table view.
+  RECT client;
+  ::GetClientRect(main, &client);
+  const int viewRight = client.right - 282 - 4 - 6, viewBottom = client.bottom - 4;
+  const int cx = 4 + (viewRight - 4) / 2, cy = 25 + (viewBottom - 25) / 2;
+  ClickClient(main, cx, cy + 32 + 36);
+  EXPECT_TRUE(WaitUntil([&] {
+    return peers.MatchServerLog().find("user 530 signs up for the match") != std::string::npos;
+  }, 10000)) << peers.MatchServerLog();
+  // Signed up, the client asks again and waits with the countdown.
+  EXPECT_TRUE(WaitUntil([&] {
+    return peers.MatchServerLog().find("user 530 waits for the match") != std::string::npos;
+  }, 10000)) << peers.MatchServerLog();
+  ::Sleep(1000);
+  EXPECT_TRUE(SavePng(main, shots + "\\match-waiting.png"));
+
+  EXPECT_TRUE(WaitUntil([&] {
+    return peers.MatchServerLog().find("match: begins with 1 players") != std::string::npos;
+  }, 20000)) << peers.MatchServerLog();
+  // The begin sequence ends in the request for the tables.
+  EXPECT_TRUE(WaitUntil([&] {
+    return peers.MatchServerLog().find("request 201221") != std::string::npos;
+  }, 15000)) << peers.MatchServerLog();
+  EXPECT_TRUE(WaitUntil([&] {
+    return peers.MatchServerLog().find("hand started") != std::string::npos;
+  }, 15000)) << peers.MatchServerLog();
+  ::Sleep(2500);
+  EXPECT_TRUE(SavePng(main, shots + "\\match-running.png"));
+  EXPECT_EQ(::IsWindow(main), TRUE) << "the client runs on";
 }
 
 }  // namespace

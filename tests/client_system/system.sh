@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The peers of the client's system tests: the stand-in game server with
-# three bots (and a second one that marks its clients ready), the web stand-in (and a slow one that waits before each
+# three bots (a second one that marks its clients ready, a third that runs
+# a match), the web stand-in (and a slow one that waits before each
 # reply), each on a free loopback port, and the skin's background bitmap
 # made with ImageMagick.
 # Usage: system.sh start DIR SERVER WEB | stop DIR
 # start writes DIR/ports.txt with lines server=N, web=N, slowweb=N,
-# readyserver=N.
+# readyserver=N, matchserver=N.
 set -u
 cmd="${1:-}"
 dir="${2:-}"
@@ -46,11 +47,11 @@ case "$cmd" in
   start)
     server="${3:?server binary}"
     web="${4:?web binary}"
-    mkdir -p "$dir/data" "$dir/readydata" "$dir/web/notify/game"
+    mkdir -p "$dir/data" "$dir/readydata" "$dir/matchdata" "$dir/web/notify/game"
     stop_all
     build_missing "$server" hwmb-server || exit 1
     build_missing "$web" hwmb-web || exit 1
-    rm -rf "$dir/data"/* "$dir/readydata"/* "$dir"/*.out "$dir"/*.log
+    rm -rf "$dir/data"/* "$dir/readydata"/* "$dir/matchdata"/* "$dir"/*.out "$dir"/*.log
     "$server" --listen 127.0.0.1:0 --data "$dir/data" --bots 3 --bot-think-ms 0 \
       --log-requests --log "$dir/server.log" > "$dir/server.out" 2>&1 &
     echo $! > "$dir/server.pid"
@@ -59,6 +60,12 @@ case "$cmd" in
     "$server" --listen 127.0.0.1:0 --data "$dir/readydata" --bots 3 --bot-think-ms 0 \
       --auto-ready --log-requests --log "$dir/readyserver.log" > "$dir/readyserver.out" 2>&1 &
     echo $! > "$dir/readyserver.pid"
+    # A third one runs a match of one round, 8 s after the first player asks;
+    # the round begins 5 s after the match, when the begin sequence is over.
+    "$server" --listen 127.0.0.1:0 --data "$dir/matchdata" --bot-think-ms 0 --match \
+      --match-start-ms 8000 --match-rounds 1 --match-round-gap-ms 5000 \
+      --log-requests --log "$dir/matchserver.log" > "$dir/matchserver.out" 2>&1 &
+    echo $! > "$dir/matchserver.pid"
     "$web" --listen 127.0.0.1:0 --root "$dir/web" --log "$dir/web.log" \
       > "$dir/web.out" 2>&1 &
     echo $! > "$dir/web.pid"
@@ -69,7 +76,9 @@ case "$cmd" in
     w=$(port_of "$dir/web.out") || { cat "$dir/web.out" >&2; stop_all; exit 1; }
     sw=$(port_of "$dir/slowweb.out") || { cat "$dir/slowweb.out" >&2; stop_all; exit 1; }
     rs=$(port_of "$dir/readyserver.out") || { cat "$dir/readyserver.out" >&2; stop_all; exit 1; }
-    printf 'server=%s\nweb=%s\nslowweb=%s\nreadyserver=%s\nserverbin=%s\n' "$s" "$w" "$sw" "$rs" "$server" \
+    ms=$(port_of "$dir/matchserver.out") || { cat "$dir/matchserver.out" >&2; stop_all; exit 1; }
+    printf 'server=%s\nweb=%s\nslowweb=%s\nreadyserver=%s\nmatchserver=%s\nserverbin=%s\n' \
+      "$s" "$w" "$sw" "$rs" "$ms" "$server" \
       > "$dir/ports.txt"
     convert -size 64x16 xc:'rgb(200,30,40)' "BMP3:$dir/skin.bmp" || exit 1
     ;;

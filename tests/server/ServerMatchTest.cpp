@@ -1,6 +1,6 @@
 // The server's match mode on loopback: sign-up and give-up with their
 // counts and refusals, the match-state answers before, during and after the
-// match, the start, two rounds at match tables with bots, the ranking after
+// match, the start with the first ranking, two rounds at match tables with bots, the ranking after
 // each hand, the tables still playing, the details of a player, and the end
 // notice followed by each player's result.
 #include <gtest/gtest.h>
@@ -146,8 +146,18 @@ TEST_F(ServerMatchTest, OneMatchFromSignUpToTheResult) {
   EXPECT_LE(info.countdown, 2);
   EXPECT_EQ(2, info.signUps);
 
-  ASSERT_TRUE(a.WaitNotify(kNtfBegins, &m, kWaitMs));
-  ASSERT_TRUE(b.WaitNotify(kNtfBegins, &m, kWaitMs));
+  // The start, with the ranking before any hand: both on 0 points, in the
+  // order they signed up.
+  for (TestClient* c : {&a, &b}) {
+    ASSERT_TRUE(c->WaitNotify(kNtfBegins, &m, kWaitMs));
+    ASSERT_TRUE(c->WaitNotify(kNtfRanking, &m, kWaitMs));
+    ASSERT_EQ(sizeof(MatchListHeader) + 2 * sizeof(MatchRankEntry), m.data.size());
+    MatchRankEntry first;
+    std::memcpy(&first, m.data.data() + sizeof(MatchListHeader), sizeof first);
+    EXPECT_EQ(5001, first.userId);
+    EXPECT_EQ(0, first.score);
+    EXPECT_EQ(1, first.rank);
+  }
   // Too late: the state says so and a sign-up is refused.
   EXPECT_EQ(210540, EnterMatch(late, 5003));
   SignUp(late, 5003, true);

@@ -31,6 +31,15 @@
 
 #undef DrawText
 
+// The blitter rounds an opaque pixel by at most a unit per channel.
+inline ::testing::AssertionResult Near(uint32_t a, uint32_t b) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+    if (d < -2 || d > 2) return ::testing::AssertionFailure() << std::hex << a << " vs " << b;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // The desktop: a work area, the main window's rectangle (moved by the
 // frame), the cursor and the clock the test sets, and what was posted.
 class TestFrameDesktop : public FrameDesktop {

@@ -15,15 +15,6 @@
 
 namespace {
 
-// The blitter rounds an opaque pixel by at most a unit per channel.
-::testing::AssertionResult Near(uint32_t a, uint32_t b) {
-  for (int shift = 0; shift < 24; shift += 8) {
-    int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
-    if (d < -2 || d > 2) return ::testing::AssertionFailure() << std::hex << a << " vs " << b;
-  }
-  return ::testing::AssertionSuccess();
-}
-
 struct LayoutCase {
   int32_t workWidth;
   bool restore;      // the fit button is pressed once

@@ -310,6 +310,39 @@ TEST_F(MatchListBarTest, PressingARowSelectsItAndAsksForItsDetails) {
   EXPECT_FALSE(rows[1]->IsHighlighted());
 }
 
+// A pixel (0xRRGGBB) of one frame of a strip; frames stand one below the
+// other.
+uint32_t FramePixel(const ImageInfo& art, int32_t x, int32_t y) {
+  const auto* pixels = reinterpret_cast<const uint32_t*>(art.record->pixels);
+  const size_t row = size_t(art.frame) * art.record->frameHeight + size_t(art.offsetY + y);
+  return pixels[row * art.record->frameWidth + size_t(art.offsetX + x)] & 0xFFFFFFu;
+}
+
+TEST_F(MatchListBarTest, RowsShowTheirKindsFrameOnScreenAndTheSelectedOneFrameZero) {
+  StartMatch();
+  SetRanking(3);
+  Panel(kMatchListRebuild);
+  RunFor(50);  // the list lays its rows out on a later tick
+  std::vector<CMatchListItem*> rows = Rows();
+  ASSERT_EQ(3u, rows.size());
+  Click(X(rows[1]), Y(rows[1]));
+  RunFor(50);
+  EXPECT_EQ(0, rows[1]->DrawnFrame());
+  // A point of each row left of its rank column, where no text is drawn.
+  const int32_t px = 2, py = Image("MatchListBlock").height / 2;
+  for (CMatchListItem* row : rows) {
+    const ImageInfo art = Image("MatchListBlock", row->DrawnFrame());
+    ASSERT_NE(nullptr, art.record);
+    ASSERT_EQ(0u, art.record->flags & (LUMENVAR_IMAGE_PALETTE_BLOCK | LUMENVAR_IMAGE_PALETTE_RGB));
+    EXPECT_TRUE(Near(FramePixel(art, px, py),
+                     Screen(static_cast<int32_t>(row->GetLeft()) + px, static_cast<int32_t>(row->GetTop()) + py)))
+        << "row of kind " << row->GetKind() << " drawn with frame " << row->DrawnFrame();
+  }
+  EXPECT_FALSE(Near(FramePixel(Image("MatchListBlock", 0), px, py),
+                    FramePixel(Image("MatchListBlock", rows[1]->GetKind()), px, py)))
+      << "the highlight is a picture of its own";
+}
+
 TEST_F(MatchListBarTest, MenuCopiesTheNameAndCallsOnlyPlayersAtThisTable) {
   StartMatch();
   SetRanking(3);
