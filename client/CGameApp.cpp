@@ -1,5 +1,8 @@
 #include "client/CGameApp.h"
 
+#include "table/dialogs/replay/CMatchReplayRecorder.h"
+#include "table/dialogs/replay/CReplayRecorder.h"
+
 #include <mmsystem.h>
 #include <shellapi.h>
 
@@ -68,8 +71,8 @@ DWORD WINAPI OpenUrlThread(LPVOID param) {
 CGameApp::CGameApp(const char* productName, int32_t defaultPort, int32_t, int32_t)
     : CWinApp(nullptr),
       CGameClient(platform_),
-      productName_(productName),
       defaultPort_(defaultPort) {
+  SetProductName(productName);
   SetProgramDir(GetModuleDir());
   SetSmallScreen(::GetSystemMetrics(SM_CXSCREEN) <= 800);
   SetMatchMode(platform_.ReadIniInt(CGameClient::GetIniPath(), "Test", "IsMatch", 0) != 0);
@@ -558,6 +561,29 @@ void CReplayGameApp::ParseReplayCommandLine() {
   if (line.empty() || !FileExists(line)) return;
   if (line.size() >= 5 && line.compare(line.size() - 5, 5, "zqrep") == 0) SetReplayMode(true);
   replayFilePath_ = line;
+}
+
+ReplayBoard* CReplayGameApp::MakeReplayBoard(SceneObject* view) {
+  if (view == nullptr) return nullptr;
+  if (!replayPlatform_) replayPlatform_ = std::make_unique<ReplayPlatformWin32>(GetIniPath());
+  // In replay mode the file's byte 5 names the variant; a live table
+  // records its own kind.
+  bool match = IsMatch() != 0;
+  if (IsReplayMode()) {
+    match = false;
+    if (std::FILE* f = std::fopen(replayFilePath_.c_str(), "rb")) {
+      unsigned char head[6] = {};
+      if (std::fread(head, 1, sizeof head, f) == sizeof head) match = head[5] != 0;
+      std::fclose(f);
+    }
+  }
+  CReplayBoard* board = match ? static_cast<CReplayBoard*>(new CMatchReplayRecorder(this, replayPlatform_.get()))
+                              : new CReplayRecorder(this, replayPlatform_.get());
+  view->Attach(board);
+  board->SetTopLayer();
+  board->SetZ(10000.0);
+  board->SetMaxStepDelay(5000);
+  return board;
 }
 
 void CReplayGameApp::OnNetworkFailure() {

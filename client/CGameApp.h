@@ -8,12 +8,14 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 #include "client/CGameClient.h"
 #include "client/ClientPlatformWin32.h"
 #include "client/SignRequests.h"
 #include "client/WaitDialog.h"
+#include "table/dialogs/replay/ReplayPlatformWin32.h"
 #include "table/frame/GameFrame.h"
 #include "platform/mfc/WinThread.h"
 
@@ -47,7 +49,6 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost {
   // --- Paths ---
   static std::string GetModuleDir();
   std::string GetTempDir() const;
-  const std::string& GetProductName() const { return productName_; }
   std::string GetSkinIniPath();
   std::string GetHallIniPath();
 
@@ -148,7 +149,7 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost {
 
   // --- Game pieces (the game's class supplies them) ---
   CGameServerConn* GetServerConnection() override { return nullptr; }
-  virtual CGameTableEvents* GetNotifyHandler() { return nullptr; }
+  CGameTableEvents* GetNotifyHandler() override { return nullptr; }
   // The id of the current server connection (head word 3 of its records).
   virtual int32_t GetConnectionId() const { return 0; }
 
@@ -187,7 +188,6 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost {
   void PostToMainWindow(UINT message);
 
   ClientPlatformWin32 platform_;
-  std::string productName_;
   int32_t defaultPort_;
   CLumenvarWnd* mainWindow_ = nullptr;
   SignRequestTable signs_;
@@ -207,6 +207,10 @@ class CReplayGameApp : public CGameApp {
   // connection.
   virtual void ParseReplayCommandLine();
   const std::string& ReplayFilePath() const { return replayFilePath_; }
+  std::string GetReplayFilePath() const override { return replayFilePath_; }
+  // A CReplayRecorder or CMatchReplayRecorder attached to the view, on the
+  // top layer at depth 10000, pausing at most 5000 ms between records.
+  ReplayBoard* MakeReplayBoard(SceneObject* view) override;
   // Built, not wired: clears the table, marks the restart and says so.
   virtual void OnNetworkFailure();
   // Plays the "sound" resource when sound effects are on.
@@ -215,6 +219,7 @@ class CReplayGameApp : public CGameApp {
 
  private:
   std::string replayFilePath_;
+  std::unique_ptr<ReplayPlatformWin32> replayPlatform_;
 };
 
 // Plays the wave resource of that id and type "sound" from memory; a

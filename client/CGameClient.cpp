@@ -278,6 +278,10 @@ std::string CGameClient::GetAdvertUrl() {
   return text;
 }
 
+bool CGameClient::IsRecordingEnabled() {
+  return platform_.ReadIniInt(GetIniPath(), "Replay", "Record", 0) != 0;
+}
+
 std::string CGameClient::GetPayUrl() {
   return Trimmed(platform_.ReadIniString(GetIniPath(), "ADVERT", "Pay", "", 259));
 }

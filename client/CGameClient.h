@@ -19,8 +19,10 @@
 #include "client/MatchList.h"
 
 class CGameServerConn;
+class CGameTableEvents;
 class CMainGameView;
 class CTableState;
+class ReplayBoard;
 class GameFrame;
 class IClientPlatform;
 class SubSystem;
@@ -40,6 +42,9 @@ class CGameClient : public CGameAppData {
   // The program's folder (ending in a separator) and product name; they
   // name the program ini.
   void SetProgramDir(const std::string& dir) { programDir_ = dir; }
+  // The product's short name ("hwmb"): it names replay files' product.
+  void SetProductName(const std::string& name) { productName_ = name; }
+  const std::string& GetProductName() const { return productName_; }
   const std::string& GetProgramDir() const { return programDir_; }
   std::string GetIniPath() const { return programDir_ + "hwmb.ini"; }
 
@@ -50,6 +55,22 @@ class CGameClient : public CGameAppData {
   virtual SubSystem* GetSidePanel() const;
   // The table state of the game (null in the base).
   virtual CTableState* GetTableState() { return nullptr; }
+  // The notification handler chain (null in the base).
+  virtual CGameTableEvents* GetNotifyHandler() { return nullptr; }
+
+  // --- Replays ---
+  // [Replay] Record of the program ini (default 0): live hands are
+  // recorded and saved.
+  virtual bool IsRecordingEnabled();
+  // Makes the table's replay board under the view (the variant the replay
+  // file names in replay mode, else the table's); null when the program
+  // has none.
+  virtual ReplayBoard* MakeReplayBoard(SceneObject* view) {
+    (void)view;
+    return nullptr;
+  }
+  // The replay file named on the command line; empty without one.
+  virtual std::string GetReplayFilePath() const { return std::string(); }
   // The game's server connection (null in the base).
   virtual CGameServerConn* GetServerConnection() { return nullptr; }
 
@@ -158,6 +179,7 @@ class CGameClient : public CGameAppData {
  private:
   IClientPlatform& platform_;
   std::string programDir_;
+  std::string productName_;
   GameFrame* root_ = nullptr;
   HandScoreRing ring_;
   MatchList matchList_;

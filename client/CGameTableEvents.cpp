@@ -141,6 +141,11 @@ void CGameTableEvents::GetLastRecord(int32_t out[4]) const {
   out[3] = static_cast<int32_t>(lastTick_);
 }
 
+void CGameTableEvents::FeedRecorder(int32_t id, const uint8_t* data, size_t length) {
+  if (app_ == nullptr || app_->IsReplayMode() || !app_->IsRecordingEnabled()) return;
+  if (CMainGameView* view = app_->GetMainGameView()) view->RecordNotification(id, data, data ? length : 0);
+}
+
 void CGameTableEvents::AfterDispatch(int32_t id, const uint8_t*, size_t length) {
   SetLastRecord(id, 0, length);
 }
@@ -750,6 +755,7 @@ bool DeliverNotification(CGameTableEvents* handler, AreaObject* root, int32_t id
   if (root != nullptr) root->LockCore();
   try {
     handler->Dispatch(id, data, length);
+    handler->FeedRecorder(id, data, length);
   } catch (...) {
     ok = false;
   }

@@ -33,6 +33,9 @@ class CGameTableEvents {
 
   // id, inner id, length, tick count.
   void GetLastRecord(int32_t out[4]) const;
+  // While recording is on and replay mode is off: the notification goes
+  // to the table view's replay feed.
+  void FeedRecorder(int32_t id, const uint8_t* data, size_t length);
 
  protected:
   void SetLastRecord(int32_t id, int32_t inner, size_t length);

@@ -31,6 +31,8 @@ class CInternetFile {
   HINTERNET handle_;
 };
 
+class CFtpConnection;
+
 class CInternetSession {
  public:
   // No agent name, the system's pre-configured access, no proxy names.
@@ -42,6 +44,10 @@ class CInternetSession {
   // Opens the address (INTERNET_FLAG_* flags); the caller deletes the
   // file. Throws CInternetException when it cannot be opened.
   CInternetFile* OpenURL(LPCSTR url, DWORD flags);
+  // An FTP connection to the server (active mode unless passive); the
+  // caller deletes it. Throws CInternetException when it cannot connect.
+  CFtpConnection* GetFtpConnection(LPCSTR server, LPCSTR user, LPCSTR password, INTERNET_PORT port,
+                                   BOOL passive);
   void Close();
 
  private:

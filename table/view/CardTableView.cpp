@@ -363,9 +363,12 @@ void CardTableView::PositionWaitPicture() {
 
 void CardTableView::OnTableReady() {
   if (PlayerBoardSmall* own = boards_[0]) own->SetSeat(OwnSeat());
+  // The board is made once, the view being attached by now.
+  CreateReplayBoard();
   CGameClient* app = GetApp();
   ReplayBoard* board = GetReplayBoard();
   if (app == nullptr || !app->IsReplayMode() || board == nullptr) return;
+  board->OpenReplayFile(app->GetReplayFilePath().c_str());
   EngineRect a;
   GetArea(&a);
   if (SceneObject* o = board->GetBoardObject()) {

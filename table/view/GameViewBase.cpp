@@ -56,10 +56,19 @@ int32_t GameViewBase::HandleEvent(EventRecord* record) {
 }
 
 void GameViewBase::CreateReplayBoard() {
-  // Recording is off in this game and replay mode brings its own board with
-  // the replay panel; nothing here makes one.
   CGameClient* app = GetApp();
-  if (app == nullptr || !app->IsReplayMode()) return;
+  if (app == nullptr || replayBoard_ != nullptr) return;
+  if (!app->IsReplayMode() && !app->IsRecordingEnabled()) return;
+  replayBoard_ = app->MakeReplayBoard(this);
+  SceneObject* board = replayBoard_ != nullptr ? replayBoard_->GetBoardObject() : nullptr;
+  if (board == nullptr) return;
+  // Seen only in replay mode; a recording board stays hidden.
+  if (app->IsReplayMode()) {
+    board->Activate();
+  } else {
+    board->Deactivate();
+  }
+  board->Refresh();
 }
 
 bool GameViewBase::IdleKickEnabled() const {

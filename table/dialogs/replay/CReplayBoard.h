@@ -1,0 +1,170 @@
+// The table's replay board, a child of the table view: the recorder that
+// the view's replay feed drives while recording is on, the loader of replay
+// files, and the player panel that hands the recorded notifications back to
+// the application's notification handler at their recorded pace.
+//
+// CReplayBoard is abstract; CReplayRecorder writes and reads the normal
+// variant of the file, CMatchReplayRecorder the match variant. Each loader
+// takes only its own variant. The file is outside input: the reader checks
+// it (ReplayStream.h) and playback never reads past the stream.
+//
+// Portable. User-interface thread only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/object/ProxyObject.h"
+#include "table/dialogs/replay/ReplayStream.h"
+#include "table/view/ReplayBoard.h"
+
+class CanvasObject;
+class CGameClient;
+class ImageButton;
+class ProgressBar;
+class ReplayPlatform;
+
+// The board's event codes (to itself).
+enum ReplayBoardEvent : uint32_t {
+  kReplayPlay = 80000001,
+  kReplayStepTimer = 80000002,
+  kReplayStop = 80000003,
+  kReplayPrevious = 80000004,
+  kReplayNext = 80000005,
+  kReplayOpen = 80000006,
+  kReplayTipShow = 80000007,  // param: the hovered button's id
+  kReplayTipHide = 80000008,
+};
+
+class CReplayBoard : public ProxyObject, public ReplayBoard {
+ public:
+  static constexpr uint32_t kDefaultMaxStepDelay = 10000;
+
+  CReplayBoard(ReplayVariant variant, CGameClient* app, ReplayPlatform* platform);
+  ~CReplayBoard() override;
+
+  // --- The table view's replay board ---
+  void RecordNotification(int32_t id, const void* data, size_t length) override;
+  void RecordMatchNotification(int32_t id, const void* data, size_t length) override;
+  // Reads the file (its size checked first) and loads it; on success
+  // replay mode is on and the first record has played.
+  bool OpenReplayFile(const char* path) override;
+  // Every seat's hand from the marked record, when the file has one.
+  void ShowReplayHands() override;
+  SceneObject* GetBoardObject() override { return this; }
+
+  // --- Engine ---
+  void OnCreate() override;
+  int32_t HandleEvent(EventRecord* record) override;
+
+  // --- Panel ---
+  virtual void TogglePlay();
+  virtual void StepBackward();
+  virtual void StepForward();
+  virtual void ChooseReplayFile();
+  // Paused at the first record with the start data restored.
+  virtual void Rewind();
+  // Plays the records due now (equal or earlier times together, in a loop)
+  // and schedules the next one.
+  virtual void PlayStep();
+  void SetMaxStepDelay(uint32_t ms) { maxStepDelay_ = ms; }
+
+  // --- Recorder ---
+  virtual void BeginRecording();
+  virtual void WriteTableBlock() = 0;
+  virtual void WriteSeatBlock(int32_t seat) = 0;
+  virtual void AddRecord(int32_t id, const void* data, int32_t length);
+  virtual void MarkAndAppend(const void* data, int32_t length);
+  // Ends the recording; with write, the file goes to GetSavePath. Answers
+  // the path (empty when no path could be made).
+  virtual std::string SaveReplay(bool write);
+  bool IsRecording() const { return writer_.IsRecording(); }
+
+  // --- Loader ---
+  // Checks and loads a whole file; false (with the refusal notice) when it
+  // is refused.
+  virtual bool LoadReplay(const uint8_t* data, int64_t size);
+  // Restores the start data and stands at the first record, nothing played.
+  virtual void StartPlayback();
+  // "<hall>replays\<user>\<title>\<name>_<time>.zqrep", its folders made;
+  // empty (logged) when the path would not fit.
+  virtual std::string GetSavePath();
+
+  // --- Player ---
+  virtual void SeekToIndex(int32_t n);
+  virtual void SeekToTime(int32_t ms);
+  // Dispatches the record at the cursor and moves on; the time of the
+  // following record, or -1 at the end (or when the stream ends early).
+  virtual int32_t PlayNextRecord();
+  virtual void PreviousStep();
+  int32_t GetCurrentTime() const { return currentTime_; }
+  virtual void UpdateButtons();
+  virtual void RedrawTime();
+  virtual void ShowButtonTip(uint32_t buttonId);
+  // Hands one notification to the application's notification handler.
+  virtual void DispatchRecord(int32_t id, const uint8_t* data, int32_t length);
+  void SetPreviousStepEnabled(bool enabled);
+
+  // --- State, for the view and tests ---
+  ReplayVariant Variant() const { return variant_; }
+  const ReplayReader& Reader() const { return reader_; }
+  const ReplayWriter& Writer() const { return writer_; }
+  int32_t PlayedCount() const { return playedCount_; }
+  bool IsPlaying() const { return playing_; }
+  uint64_t StepTimer() const { return stepTimer_; }
+  int32_t StepTime() const { return stepTime_; }
+  ProgressBar* GetProgressBar() const { return progress_; }
+  ImageButton* GetPlayButton() const { return playButton_; }
+  ImageButton* GetStopButton() const { return stopButton_; }
+  ImageButton* GetPreviousButton() const { return previousButton_; }
+  ImageButton* GetNextButton() const { return nextButton_; }
+  ImageButton* GetOpenButton() const { return openButton_; }
+  CanvasObject* GetBackdrop() const { return backdrop_; }
+  CanvasObject* GetTipCanvas() const { return tip_; }
+  // The time text last drawn ("00:30/01:00"), empty without a stream.
+  const std::string& TimeText() const { return timeText_; }
+
+ protected:
+  // What the variants fill in.
+  virtual ReplayIdentity Identity() = 0;
+  // Restores the table and the players from the loaded stream.
+  virtual void RestoreStartData() = 0;
+  // Tells the frame that the replay starts.
+  virtual void SignalStart() = 0;
+  bool PreviousStepOff() const { return previousStepOff_; }
+
+  CGameClient* app_;
+  ReplayPlatform* platform_;
+  // The texts an identity points at, kept until the header is written.
+  std::string product_;
+  std::string matchName_;
+  ReplayWriter writer_;
+  ReplayReader reader_;
+
+ private:
+  ImageButton* MakeButton(const char* image, uint32_t code, double x);
+  void SetPlayImage(const char* image);
+  void CancelStep();
+  void ShowNotice(const char* text);
+
+  ReplayVariant variant_;
+  uint32_t maxStepDelay_ = kDefaultMaxStepDelay;
+  ImageButton* playButton_ = nullptr;
+  ImageButton* stopButton_ = nullptr;
+  ImageButton* previousButton_ = nullptr;
+  ImageButton* nextButton_ = nullptr;
+  ImageButton* openButton_ = nullptr;
+  ProgressBar* progress_ = nullptr;
+  CanvasObject* backdrop_ = nullptr;
+  CanvasObject* tip_ = nullptr;
+  uint64_t stepTimer_ = 0;
+  int32_t stepTime_ = 0;
+  int32_t playedCount_ = 0;
+  int32_t currentTime_ = 0;
+  bool playing_ = false;
+  bool previousStepOff_ = false;
+  bool endLogged_ = false;
+  std::string timeText_;
+};

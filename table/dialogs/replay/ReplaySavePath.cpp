@@ -1,0 +1,39 @@
+#include "table/dialogs/replay/ReplaySavePath.h"
+
+#include <cstdio>
+#include <cstring>
+
+std::string ReplayPathPart(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x81 && i + 1 < text.size()) {
+      // A double-byte character: its second byte may look like '\' or '|'.
+      if (out.size() + 2 > kReplayPathPartBytes) break;
+      out.append(text, i, 2);
+      i += 2;
+      continue;
+    }
+    if (out.size() + 1 > kReplayPathPartBytes) break;
+    const bool bad = c < 0x20 || c == 0x7F || c >= 0x80 || std::strchr("\\/:*?\"<>|", c) != nullptr ||
+                     (out.empty() && c == '.');
+    out.push_back(bad ? '_' : static_cast<char>(c));
+    ++i;
+  }
+  return out.empty() ? std::string("_") : out;
+}
+
+std::string ReplayFileBase(const std::string& name, const ReplayLocalTime& now) {
+  char stamp[96];
+  std::snprintf(stamp, sizeof stamp, "_%d年%d月%d日%d时%d分%d秒", static_cast<int>(now.date / 10000),
+                static_cast<int>(now.date / 100 % 100), static_cast<int>(now.date % 100),
+                static_cast<int>(now.time / 10000), static_cast<int>(now.time / 100 % 100),
+                static_cast<int>(now.time % 100));
+  return name + stamp;
+}
+
+std::string ReplayFolderOf(const std::string& path) {
+  const size_t slash = path.rfind('\\');
+  if (slash == std::string::npos || slash == 0) return path;
+  return path.substr(0, slash);
+}

@@ -1,0 +1,176 @@
+// The replay board on a real core over the generated skin: object,
+// resource, input and memory paint modules on a manual clock, an
+// application over a fake platform whose hall folder is a temporary
+// folder, a notification handler that records what the player hands it,
+// and a replay platform with a settable tick count and local time.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/CGameClient.h"
+#include "client/CGameTableEvents.h"
+#include "engine/core/input/InputModule.h"
+#include "engine/core/object/AreaObject.h"
+#include "engine/core/paint/MemoryPaintModule.h"
+#include "engine/core/picture/PictureObjectFactory.h"
+#include "engine/core/resource/ResourceModule.h"
+#include "engine/core/util/FileUtil.h"
+#include "engine/core/util/GameLog.h"
+#include "engine/imaging/GlyphRenderer.h"
+#include "engine/imaging/GlyphRendererCells.h"
+#include "table/dialogs/replay/CMatchReplayRecorder.h"
+#include "table/dialogs/replay/CReplayRecorder.h"
+#include "table/dialogs/replay/ReplayPlatform.h"
+#include "tests/client/ClientTestSupport.h"
+#include "tests/engine_core/SceneFixture.h"
+#include "tests/engine_core/TempDir.h"
+
+// One notification as the handler got it, with the engine time it came.
+struct Dispatched {
+  int32_t id;
+  std::vector<uint8_t> bytes;
+  uint64_t at;
+};
+
+class RecordingHandler : public CGameTableEvents {
+ public:
+  RecordingHandler(CGameClient* app, const uint64_t* now) : CGameTableEvents(app), now_(now) {}
+  void Dispatch(int32_t id, const uint8_t* data, size_t length) override {
+    got.push_back(Dispatched{id, std::vector<uint8_t>(data, data + length), *now_});
+  }
+  std::vector<int32_t> Ids() const {
+    std::vector<int32_t> ids;
+    for (const Dispatched& d : got) ids.push_back(d.id);
+    return ids;
+  }
+  std::vector<Dispatched> got;
+
+ private:
+  const uint64_t* now_;
+};
+
+class ReplayTestApp : public CGameClient {
+ public:
+  ReplayTestApp(IClientPlatform& platform, const uint64_t* now) : CGameClient(platform), handler(this, now) {
+    SetProductName("hwmb");
+  }
+  CGameTableEvents* GetNotifyHandler() override { return &handler; }
+  int GetSeatCount() const override { return 4; }
+  void ShowNotice(const char* text, const int32_t*, int, int, int, const char*) override {
+    notices.push_back(text);
+  }
+  void ShowSystemText(const char* text) override { lines.push_back(text); }
+  RecordingHandler handler;
+  std::vector<std::string> notices;
+  std::vector<std::string> lines;
+};
+
+class FakeReplayPlatform : public ReplayPlatform, public IReplayClock {
+ public:
+  IReplayClock& Clock() override { return *this; }
+  uint32_t TickMs() override { return tick; }
+  ReplayLocalTime LocalNow() override { return local; }
+  bool ChooseReplayFile(const std::string& folder, std::string* path) override {
+    folders.push_back(folder);
+    if (chosen.empty()) return false;
+    *path = chosen;
+    return true;
+  }
+  void UploadMatchReplay(const std::string& path) override { uploads.push_back(path); }
+
+  uint32_t tick = 50000;
+  ReplayLocalTime local{20240305, 90703};
+  std::string chosen;
+  std::vector<std::string> folders;
+  std::vector<std::string> uploads;
+};
+
+class ReplayBoardTest : public SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    SetAppDir(REPLAY_PROGRAM_DIR);
+    StartRunLog();
+    core->SetDefaultProperties();
+    ASSERT_EQ(LUMENVAR_RETURN_OK, core->LoadModule(new ResourceModule(), 1, 1));
+    memory = new MemoryPaintModule();
+    ASSERT_EQ(LUMENVAR_RETURN_OK, core->LoadModule(memory, 1, 1));
+    input = new InputModule();
+    ASSERT_EQ(LUMENVAR_RETURN_OK, core->LoadModule(input, 1, 1));
+    auto raster = std::make_unique<GlyphRendererCells>(GlyphRendererCells::kCoverageFromChar);
+    raster->KeepCalls(false);
+    auto renderer = std::make_unique<GlyphRenderer>(std::move(raster));
+    renderer->Init();
+    factory = std::make_unique<PictureObjectFactory>(std::move(renderer));
+    objects->SetFactory(factory.get());
+    memory->Resize(1000, 700);
+    hall = MakeTestDir("replay-hall");
+    // The hall's folder comes from the system ini's ExePath.
+    platform.Set("C:\\WINDOWS\\system32\\mwrn.ini", "SYSTEM", "ExePath", hall + "hall.exe");
+    app = std::make_unique<ReplayTestApp>(platform, &now);
+    root = new AreaObject();
+    objects->AddObject(root, nullptr);
+    root->LoadResourcePack(NormalizePath(AppPath("skins\\common.kjr").c_str()).c_str());
+    Settle();
+  }
+  void TearDown() override {
+    core.reset();
+    SceneTest::TearDown();
+  }
+  template <typename Board>
+  Board* MakeBoard() {
+    auto* board = new Board(app.get(), &replay);
+    root->Attach(board);
+    board->SetMaxStepDelay(5000);
+    board->MoveTo(500, 600);
+    board->Activate();
+    board->Refresh();
+    Settle();
+    return board;
+  }
+  void Tick(uint64_t ms = 10) {
+    now += ms;
+    TickAt(now);
+  }
+  void Settle() {
+    Tick();
+    Tick();
+  }
+  void RunFor(uint64_t ms) {
+    for (uint64_t t = 0; t < ms; t += 10) Tick();
+  }
+  void Click(double x, double y) {
+    const int32_t ix = static_cast<int32_t>(x), iy = static_cast<int32_t>(y);
+    input->OnMouseMove(ix, iy, 0);
+    Settle();
+    input->OnLButtonDown(ix, iy, 1);
+    Settle();
+    input->OnLButtonUp(ix, iy, 0);
+    Settle();
+  }
+  void ClickObject(const SceneObject* o) {
+    ASSERT_NE(nullptr, o);
+    Click(o->GetX(), o->GetY());
+  }
+  // Writes bytes as a file under the temporary folder; answers its path.
+  std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+    const std::string path = hall + name;
+    WriteWholeFile(path.c_str(), bytes.data(), static_cast<uint32_t>(bytes.size()));
+    return path;
+  }
+
+  std::unique_ptr<PictureObjectFactory> factory;
+  MemoryPaintModule* memory = nullptr;
+  InputModule* input = nullptr;
+  FakePlatform platform;
+  FakeReplayPlatform replay;
+  std::unique_ptr<ReplayTestApp> app;
+  AreaObject* root = nullptr;
+  std::string hall;
+  uint64_t now = 0;
+};

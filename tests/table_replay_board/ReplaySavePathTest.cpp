@@ -1,0 +1,64 @@
+// Where replays are saved: path parts made safe from what the hall and the
+// server name, the file name's time, the folder of the chat line, and the
+// board's save path with the files it leaves beside it.
+#include "table/dialogs/replay/ReplaySavePath.h"
+#include "tests/table_replay_board/ReplayBoardFixture.h"
+
+namespace {
+
+TEST(ReplayPathPart, UnsafeCharactersBecomeUnderscoresWithinWholeCharacters) {
+  const struct {
+    std::string text;
+    std::string part;
+  } cases[] = {
+      {"升级", "升级"},
+      {"a\\b/c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j"},
+      {"..\\..\\evil", "_._.._evil"},
+      {".hidden", "_hidden"},
+      {std::string("tab\there\x01", 9), "tab_here_"},
+      {"", "_"},
+      // "圭" is GBK 0xB9E7; 0x815C is a character whose second byte is '\'.
+      {std::string("\x81\x5C" "x", 3), std::string("\x81\x5C" "x", 3)},
+      // A lead byte without its second byte at the end.
+      {std::string("ab\x81", 3), "ab_"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.part, ReplayPathPart(c.text)) << c.text;
+  // Cut to 64 bytes, never inside a double-byte character.
+  std::string wide;
+  for (int i = 0; i < 40; ++i) wide += "局";
+  EXPECT_EQ(64u, ReplayPathPart(wide).size());
+  EXPECT_EQ(63u, ReplayPathPart("x" + wide).size());
+}
+
+TEST(ReplayPathPart, FileBaseAndFolder) {
+  EXPECT_EQ("升级_2024年3月5日9时7分3秒", ReplayFileBase("升级", ReplayLocalTime{20240305, 90703}));
+  EXPECT_EQ("C:\\hall\\replays\\7\\升级", ReplayFolderOf("C:\\hall\\replays\\7\\升级\\a.zqrep"));
+  EXPECT_EQ("plain.zqrep", ReplayFolderOf("plain.zqrep"));
+  EXPECT_EQ("\\top.zqrep", ReplayFolderOf("\\top.zqrep"));
+}
+
+class SavePathTest : public ReplayBoardTest {};
+
+TEST_F(SavePathTest, TheBoardMakesTheFoldersAndTheUsersNameFile) {
+  app->Start().userId = 4711;
+  std::snprintf(app->Start().title, sizeof app->Start().title, "%s", "升级/../x");
+  PlayerRecord* own = app->SeatRecord(0);
+  own->userId = 4711;
+  std::snprintf(own->nickname, sizeof own->nickname, "%s", "小明");
+  CReplayRecorder* board = MakeBoard<CReplayRecorder>();
+  const std::string path = board->GetSavePath();
+  EXPECT_EQ(hall + "replays\\4711\\升级_.._x\\升级_.._x_2024年3月5日9时7分3秒.zqrep",
+            hall + path.substr(hall.size()));
+  EXPECT_TRUE(FileExists(NormalizePath((hall + "replays\\4711\\升级_.._x\\").c_str()).c_str()));
+  EXPECT_EQ("小明", ReadText(NormalizePath((hall + "replays\\4711\\user.text").c_str())));
+  EXPECT_TRUE(FileExists(NormalizePath((hall + "replays\\skins\\").c_str()).c_str()));
+
+  // A path that would not fit is not made.
+  std::string longTitle(60, 't');
+  std::snprintf(app->Start().title, sizeof app->Start().title, "%s", longTitle.c_str());
+  platform.Set("C:\\WINDOWS\\system32\\mwrn.ini", "SYSTEM", "ExePath",
+               hall + std::string(150, 'h') + "\\hall.exe");
+  EXPECT_EQ("", board->GetSavePath());
+}
+
+}  // namespace
