@@ -6,26 +6,16 @@
 // from its sign-up board to the first hand.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tests/client_system/ClientRun.h"
-#include "tests/client_system/WindowShots.h"
+#include "tests/client_system/SystemWindow.h"
 
 namespace {
 
-RECT WindowRect(HWND window) {
-  RECT r = {};
-  ::GetWindowRect(window, &r);
-  return r;
-}
-
-bool SameRect(const RECT& a, const RECT& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
 
 TEST(FrameSystemTest, WindowFitsRestoresMinimisesAndDragsByItsTitleBar) {
   SystemPeers peers;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "tests/client_system/ClientRun.h"
-#include "tests/client_system/WindowShots.h"
+#include "tests/client_system/SystemWindow.h"
 
 namespace {
 

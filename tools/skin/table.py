@@ -645,7 +645,9 @@ image("保险箱框线", COMMON, (356, 4), lambda u, w, h, f: f'<rect y="1" widt
       "safe box frame line")
 
 # Replay panel.
-image("Rep_bitBoard", COMMON, (300, 70), board_image(fill="dark", radius=10), "replay panel backdrop")
+# Wide enough for the four buttons, the 200-pixel progress bar and the open
+# button in the panel's row.
+image("Rep_bitBoard", COMMON, (460, 70), board_image(fill="dark", radius=10), "replay panel backdrop")
 for name, sym, shows in (("Rep_btnPlay", art.sym_triangle("right"), "play"),
                          ("Rep_btnStop", lambda w, h: f'<rect x="{w * 0.3}" y="{h * 0.28}" width="{w * 0.14}" height="{h * 0.44}" stroke="none"/>'
                           f'<rect x="{w * 0.56}" y="{h * 0.28}" width="{w * 0.14}" height="{h * 0.44}" stroke="none"/>', "pause"),

@@ -1,6 +1,6 @@
-// What the system tests under Wine share about the table window: the
-// generated skin copied next to the program, the client area saved as a
-// PNG file, and a left click by window messages.
+// Helpers of the system tests on the client's real window: the generated
+// skin copied beside a copied program, a screenshot of the client area as
+// PNG, a click posted at a client point, window rectangles.
 #pragma once
 
 #include <windows.h>
@@ -101,4 +101,14 @@ inline void ClickClient(HWND window, int x, int y) {
   ::PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
   ::Sleep(150);
   ::PostMessageA(window, WM_LBUTTONUP, 0, at);
+}
+
+inline RECT WindowRect(HWND window) {
+  RECT r = {};
+  ::GetWindowRect(window, &r);
+  return r;
+}
+
+inline bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }

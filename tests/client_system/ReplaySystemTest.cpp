@@ -1,0 +1,130 @@
+// A replay file opened from the command line: the client starts in replay
+// mode without the hall, shows the replay panel over the table, and a
+// click on play plays the file to its last record; a screenshot of the
+// played table is saved as PNG in the build tree.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "table/dialogs/replay/ReplayStream.h"
+#include "tests/client_system/ClientRun.h"
+#include "tests/client_system/SystemWindow.h"
+
+namespace {
+
+class ReplayClock : public IReplayClock {
+ public:
+  uint32_t TickMs() override { return tick; }
+  ReplayLocalTime LocalNow() override { return {20240305, 90703}; }
+  uint32_t tick = 1000;
+};
+
+// A hand's file of four seats with three table texts (201210, the text
+// from byte 48) 400 ms apart.
+std::vector<uint8_t> MakeFile() {
+  ReplayClock clock;
+  ReplayWriter w(ReplayVariant::kNormal, &clock);
+  ReplayIdentity id;
+  id.productName = "hwmb";
+  id.gameId = 1;
+  id.versionMajor = 2;
+  id.versionMinor = 0;
+  id.userId = 5001;
+  id.mySeat = 0;
+  w.Begin(id);
+  ReplayTableBlock t{};
+  t.roomId = 1;
+  t.tableId = 3;
+  t.seatCount = 4;
+  w.AppendBlock(&t, sizeof t);
+  for (int s = 0; s < 4; ++s) {
+    ReplaySeatBlock b{};
+    b.userId = 5001 + s;
+    b.seat = s;
+    std::snprintf(b.nickname, sizeof b.nickname, "录像%d", s);
+    b.silver = 1000;
+    w.AppendBlock(&b, sizeof b);
+  }
+  for (int i = 0; i < 3; ++i) {
+    std::vector<uint8_t> text(48, 0);
+    char line[32];
+    std::snprintf(line, sizeof line, "第%d句", i + 1);
+    text.insert(text.end(), line, line + std::strlen(line) + 1);
+    w.AddRecord(201210, text.data(), static_cast<int32_t>(text.size()));
+    clock.tick += 400;
+  }
+  std::vector<uint8_t> file;
+  w.Finish(true, &file);
+  return file;
+}
+
+// The biggest visible top-level window of the process.
+HWND MainWindowOf(DWORD pid) {
+  struct Search {
+    DWORD pid;
+    HWND found;
+    long area;
+  } s = {pid, nullptr, 0};
+  ::EnumWindows(
+      [](HWND hwnd, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(hwnd, &owner);
+        if (owner != s->pid || !::IsWindowVisible(hwnd)) return TRUE;
+        RECT r;
+        ::GetWindowRect(hwnd, &r);
+        const long area = long(r.right - r.left) * long(r.bottom - r.top);
+        if (area > s->area) {
+          s->area = area;
+          s->found = hwnd;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+TEST(ReplaySystemTest, AFileOnTheCommandLinePlaysToItsEndAfterAClickOnPlay) {
+  SystemPeers peers;
+  ASSERT_TRUE(peers.Load());
+  const std::string folder = TestFolder("hwmb-sys-replay");
+  ClientRun run;
+  ASSERT_TRUE(run.Prepare(folder, peers));
+  const std::string bin = folder + "bin\\";
+  ASSERT_TRUE(CopySkins(bin));
+  const std::string path = folder + "hand.zqrep";
+  const std::vector<uint8_t> file = MakeFile();
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(nullptr, f);
+  std::fwrite(file.data(), 1, file.size(), f);
+  std::fclose(f);
+
+  ASSERT_TRUE(run.StartDirect(bin + "hwmb.exe " + path));
+  HWND main = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (main = MainWindowOf(run.ClientPid())) != nullptr; }, 30000));
+  const std::string runLog = bin + "GameRun.log";
+  // Opening the file plays its first record.
+  ASSERT_TRUE(WaitUntil([&] { return ReadFileText(runLog).find("GameCore Start") != std::string::npos; }, 20000));
+  ::Sleep(1500);
+  EXPECT_EQ(std::string::npos, ReadFileText(runLog).find("playback reached the last record"));
+  // The panel (460 pixels wide in the generated skin) stands in the middle
+  // of the table view; play is 30 from its left edge.
+  RECT client;
+  ::GetClientRect(main, &client);
+  const int viewRight = client.right - 282 - 4 - 6, viewBottom = client.bottom - 4;
+  const int cx = 4 + (viewRight - 4) / 2, cy = 25 + (viewBottom - 25) / 2;
+  ClickClient(main, cx - 230 + 30, cy);
+  EXPECT_TRUE(WaitUntil(
+      [&] { return ReadFileText(runLog).find("playback reached the last record (3 played)") != std::string::npos; },
+      10000))
+      << ReadFileText(runLog);
+  ::Sleep(300);
+  EXPECT_TRUE(SavePng(main, std::string(std::getenv("QEF_SCREENSHOT_DIR")) + "\\replay-played.png"));
+  ::PostMessageA(main, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(run.Ended(15000));
+}
+
+}  // namespace
