@@ -150,7 +150,7 @@ enum GameMessageId : int32_t {
   kMsgGameRecord = 19840343,
   kMsgSignIn = 19840344,
   kMsgSignInStatus = 19840345,
-  kMsgSignInQuery = 19840346,
+  kMsgShareRequest = 19840346,  // the player shared the table's picture
 };
 
 // The version the client expects (major, minor).
@@ -577,3 +577,37 @@ struct NotifyFailureRecord {
   int32_t zero13[19];      // 13..31
 };
 static_assert(sizeof(NotifyFailureRecord) == 128, "failure record");
+
+// --- The game's own records: the table's game record and the sign-in ---
+
+// 19840343: the table's game record (260 bytes), kept by the table view.
+// Word 0 is the sign-in key (a day is claimable only while it equals the
+// room record's word 69); then the share page's address and a picture's
+// address, each a zero-terminated text within its 128 bytes.
+struct GameRecord {
+  int32_t signInKey;       // 0
+  char sharePage[128];     // bytes 4..131
+  char sharePicture[128];  // bytes 132..259
+};
+static_assert(sizeof(GameRecord) == 260, "game record is 260 bytes");
+static_assert(offsetof(GameRecord, sharePicture) == 132, "picture address");
+
+// Days of one sign-in campaign.
+constexpr int32_t kSignInDays = 5;
+
+// 19840344 (a claim was granted) and 19840345 (the state): the sign-in
+// campaign (52 bytes). 19840344 is also the claim request, inside 229510,
+// with a 4-byte body (the own seat, which the server does not trust).
+struct SignInStatus {
+  int32_t campaignOn;    // 0: no campaign, everything of the sign-in hidden
+  int32_t firstDay;      // 1: yyyymmdd
+  int32_t lastDay;       // 2: yyyymmdd
+  int32_t dayMarkA;      // 3: the last claimed day
+  int32_t dayMarkB;      // 4: today; differing from dayMarkA: today is open
+  int32_t daysClaimed;   // 5: 0..5
+  int32_t headNumber;    // 6: shown at the board's head
+  int32_t reward[kSignInDays];  // 7..11
+  int32_t reserved;      // 12
+};
+static_assert(sizeof(SignInStatus) == 52, "sign-in status is 52 bytes");
+static_assert(offsetof(SignInStatus, reward) == 28, "rewards from word 7");

@@ -154,6 +154,9 @@ std::vector<uint8_t> HallFrame::StartData(bool match) const {
   room.options = config_.Number("Options", 0);
   room.optionsEx = config_.Number("OptionsEx", 0);
   room.flags = config_.Number("Flags", 0);
+  // The sign-in key: a day is claimable at the table only while it equals
+  // the server's (its --sign-in-key, 1 by default).
+  room.signInValue = config_.Number("SignInKey", 1);
   CopyText(room.name, sizeof(room.name), config_.Text("RoomName", "Hall Room"));
   CopyText(room.webHost, sizeof(room.webHost), config_.Text("WebHost", "127.0.0.1"));
   CopyText(room.text148, sizeof(room.text148), config_.Text("NoticeHost", "127.0.0.1"));

@@ -52,7 +52,8 @@ bool AccountStore::Open(const std::string& folder) {
       !Exec("CREATE TABLE IF NOT EXISTS protection_lockouts ("
             " user_id INTEGER PRIMARY KEY,"
             " wrong_in_a_row INTEGER NOT NULL DEFAULT 0,"
-            " locked_until INTEGER NOT NULL DEFAULT 0)")) {
+            " locked_until INTEGER NOT NULL DEFAULT 0)") ||
+      !EnsureSignInTable()) {
     Close();
     return false;
   }

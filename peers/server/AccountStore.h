@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "peers/server/SignInCampaign.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -87,6 +89,17 @@ class AccountStore {
   bool ReadLockout(int32_t userId, ProtectionLockout* out);
   bool WriteLockout(int32_t userId, const ProtectionLockout& lockout);
 
+  // Sign-in claims (AccountStoreSignIn.cpp), kept per campaign (its first
+  // day). Read: all zero when the user claimed nothing in it; false when
+  // the store fails.
+  bool ReadSignIn(int32_t userId, int32_t firstDay, SignInClaims* out);
+  // Today's claim: in one transaction, when today is open (SignInClaimOpen),
+  // the reward of the next day is added to the account's score and the
+  // claim stored. *after holds the claims as they stand afterwards (also
+  // when refused). Answers the reward paid, 0 when refused or failed.
+  int32_t ClaimSignIn(int32_t userId, int32_t firstDay, int32_t today,
+                      const int32_t (&rewards)[5], SignInClaims* after);
+
   // Sum of silver and safe-box balances over all accounts (tests).
   int64_t TotalWealth();
 
@@ -94,6 +107,7 @@ class AccountStore {
   bool Exec(const char* sql);
   bool Load(int32_t userId, Account* out);
   bool StoreMoney(const Account& a);
+  bool EnsureSignInTable();
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* select_ = nullptr;

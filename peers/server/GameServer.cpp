@@ -28,6 +28,7 @@ GameServer::GameServer(const ServerConfig& config, AccountStore& accounts,
     : config_(config), accounts_(accounts) {
   memcpy(key_, channelKey, sizeof key_);
   seed_ = config.seed ? config.seed : uint32_t(time(nullptr));
+  signInFirstDay_ = config.signInFirstDay ? config.signInFirstDay : SignInToday();
   for (int t = 1; t <= config.tables; ++t) {
     GameTable* table = TableOrCreate(t);
     if (config.botOnlyTables) table->FillBots();
@@ -558,6 +559,7 @@ void GameServer::OnEnterTable(Connection& c, const ClientRequest& r) {
     c.seat = seat;
     Reply(c, r, result, reply.data(), reply.size());
     t->SendRoster(c.id);
+    SendSignIn(c);
     SERVER_LOG("conn %llu: user %d back at table %d seat %d",
                (unsigned long long)c.id, c.userId, t->Id(), seat);
     return;
@@ -577,7 +579,10 @@ void GameServer::OnEnterTable(Connection& c, const ClientRequest& r) {
       c.seat = login.seat >= 0 && login.seat < 4 ? login.seat : 0;
     }
     Reply(c, r, result, reply.data(), reply.size());
-    if (c.table) table->SendRoster(c.id);
+    if (c.table) {
+      table->SendRoster(c.id);
+      SendSignIn(c);
+    }
     return;
   }
   // The wanted table, else the first with a seat for a client.
@@ -598,6 +603,7 @@ void GameServer::OnEnterTable(Connection& c, const ClientRequest& r) {
   c.seat = seat;
   Reply(c, r, result, reply.data(), reply.size());
   table->SendRoster(c.id);
+  SendSignIn(c);
   SERVER_LOG("conn %llu: user %d seated at table %d seat %d",
              (unsigned long long)c.id, c.userId, table->Id(), seat);
   if (config_.autoReady) table->Ready(seat);
@@ -651,6 +657,11 @@ void GameServer::OnTableAction(Connection& c, const ClientRequest& r) {
     SERVER_LOG("conn %llu: game message dropped: bad header",
                (unsigned long long)c.id);
     Reply(c, r, kResultBadArgument);
+    return;
+  }
+  if (header.messageId == kMsgSignIn) {
+    Reply(c, r, kResultOk);
+    OnSignInClaim(c);
     return;
   }
   if (c.table) {

@@ -115,6 +115,17 @@ class GameServer : public TableHost {
   void OnExitAnswer(Connection& c, const ClientRequest& r);
   void OnCardView(Connection& c, const ClientRequest& r, bool answer);
 
+  // --- Sign-in (GameServerSignIn.cpp) ---
+  // At table entry: the game record 19840343 (the sign-in key, the share
+  // addresses) and the campaign's status 19840345 for the user.
+  void SendSignIn(Connection& c);
+  // 19840344 inside 229510: a claim for the connection's account (the
+  // body's seat is not trusted); granted: 19840344 with the new status,
+  // else 19840345.
+  void OnSignInClaim(Connection& c);
+  int32_t SignInToday() const;
+  int32_t signInFirstDay_ = 0;
+
   // --- Match mode (GameServerMatch.cpp) ---
   enum class MatchPhase { kSignUp, kRunning, kOver };
   struct MatchPlayer {

@@ -9,6 +9,7 @@
 #include "net/QefAesCore.h"
 #include "net/QefKeyPad.h"
 #include "net/QefKeySettings.h"
+#include "peers/server/SignInCampaign.h"
 
 namespace {
 
@@ -37,7 +38,9 @@ const char* ServerUsage() {
          "  [--output-pause BYTES] [--output-drop BYTES] [--read-budget BYTES]\n"
          "  [--forced-exit] [--log-requests] [--log-max-bytes N] [--log-keep N]\n"
          "  [--auto-ready] [--match] [--match-start-ms N] [--match-rounds N]\n"
-         "  [--match-round-gap-ms N] [--match-advancing N]\n";
+         "  [--match-round-gap-ms N] [--match-advancing N]\n"
+         "  [--sign-in yyyymmdd|off] [--sign-in-key N] [--sign-in-rewards A,B,C,D,E]\n"
+         "  [--share-page URL] [--share-picture URL]\n";
 }
 
 namespace {
@@ -189,6 +192,8 @@ bool ParseServerArgs(int argc, char** argv, ServerConfig* c,
       ok = ToInt(value, 0, 3600000, &v) && ((c->matchRoundGapMs = int(v)), true);
     else if (strcmp(name, "--match-advancing") == 0)
       ok = ToInt(value, 1, 100, &v) && ((c->matchAdvancing = int32_t(v)), true);
+    else if (ParseSignInOption(name, value, c, &ok)) {
+    }
     else if (strcmp(name, "--seed") == 0)
       ok = ToInt(value, 0, 0xffffffffLL, &v) && ((c->seed = uint32_t(v)), true);
     else {

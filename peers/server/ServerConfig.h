@@ -76,6 +76,19 @@ struct ServerConfig {
   // long (kept in the account store, so a restart does not lift it).
   int64_t protectLockoutS = 600;
   uint32_t seed = 0;             // 0: from the clock
+  // Sign-in campaign (SignInCampaign.cpp): five days from signInFirstDay
+  // (yyyymmdd; 0: the server's day at its start), the day's reward paid as
+  // score; the key goes in word 0 of the game record 19840343, which the
+  // client compares with the hall's room word 69.
+  bool signInOn = true;
+  int32_t signInKey = 1;
+  int32_t signInFirstDay = 0;
+  int32_t signInRewards[5] = {10, 20, 30, 40, 50};
+  int32_t signInToday = 0;       // the day taken as today; 0: the clock's
+                                 // (tests only)
+  // The share page and picture addresses of the game record.
+  std::string sharePage = "http://127.0.0.1:21680/share/index.html";
+  std::string sharePicture = "http://127.0.0.1:21680/share/table.jpg";
 };
 
 // Parses "--name value" options. False with a message in *error.

@@ -195,6 +195,17 @@ class ClientRun {
     Kill();
     hall_.Stop();
     if (direct_) ::CloseHandle(direct_);
+    // The program's copy is the one large file of a run (the logs and
+    // pictures stay for a look after a failure). Its image can stay locked
+    // for a moment after the process ends.
+    if (!bin_.empty()) {
+      const std::string exe = bin_ + "hwmb.exe";
+      for (int i = 0; i < 40 && !::DeleteFileA(exe.c_str()) &&
+                      ::GetFileAttributesA(exe.c_str()) != INVALID_FILE_ATTRIBUTES;
+           ++i) {
+        ::Sleep(50);
+      }
+    }
   }
 
   std::string ClientLog() {
