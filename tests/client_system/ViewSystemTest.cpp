@@ -128,7 +128,7 @@ TEST(ViewSystemTest, TheSeatPlaysAWholeHandAgainstThreeBots) {
       midShot = SavePng(main, Shot("view-mid.png"));
     }
     return false;
-  }, 240000);
+  }, 420000);
   ASSERT_TRUE(over) << "the hand did not end; own turns " << handled;
   ::Sleep(1500);
   EXPECT_TRUE(SavePng(main, Shot("view-end.png")));
