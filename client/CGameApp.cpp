@@ -19,11 +19,13 @@
 #include "client/ClientUtil.h"
 #include "client/HallCipher.h"
 #include "client/HallRecords.h"
+#include "client/WebAddressOpen.h"
 #include "engine/core/host/LumenvarWnd.h"
 #include "net/QefKeySettings.h"
 #include "net/QefLog.h"
 #include "net/QefNet.h"
 #include "platform/mfc/Dialog.h"
+#include "table/dialogs/UrlQuery.h"
 #include "table/frame/FrameDesktopWin32.h"
 #include "table/view/CMainGameView.h"
 
@@ -51,13 +53,7 @@ bool IsWebAddress(const char* address) {
 
 DWORD WINAPI OpenUrlThread(LPVOID param) {
   UrlOpenJob* job = static_cast<UrlOpenJob*>(param);
-  // One quoted argument: the address cannot add arguments of its own.
-  std::string quoted = std::string("\"") + job->address + "\"";
-  HINSTANCE r = ::ShellExecuteA(nullptr, nullptr, "iexplore", quoted.c_str(), nullptr,
-                                SW_SHOWNORMAL);
-  if (reinterpret_cast<INT_PTR>(r) <= 32) {
-    ::ShellExecuteA(nullptr, "open", job->address, nullptr, nullptr, SW_SHOWNORMAL);
-  }
+  ShellOpenWebAddress(job->address);
   HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(job->window));
   if (!::IsWindow(window) ||
       !::PostMessageA(window, kWmUrlOpened, reinterpret_cast<WPARAM>(job), 0)) {
@@ -393,9 +389,7 @@ std::string CGameApp::BuildSignedUrl(const char* address, int sign) {
   if (!sign) return url;
   char query[320];
   std::snprintf(query, sizeof(query), "uid=%d&sign=%s", GetUserId(), RequestHallSign().c_str());
-  url += url.find('?') == std::string::npos ? "?" : "&";
-  url += query;
-  return url;
+  return AppendUrlQuery(url, query);
 }
 
 void CGameApp::OpenUrlInThread(const char* address, int sign) {

@@ -13,6 +13,7 @@ const char kQefKeySection[] = "QefKeys";
 const char* const kQefChannelKeyNames[kQefChannelKeyEntries] = {
     "ChannelKey0", "ChannelKey1", "ChannelKey2", "ChannelKey3"};
 const char kQefHallKeyName[] = "HallKey";
+const char kQefDomainListKeyName[] = "DomainListKey";
 const char kQefKeyPadPieceWidthName[] = "KeyPadPieceWidth";
 const char kQefKeyPadSplitDivisorName[] = "KeyPadSplitDivisor";
 
@@ -31,12 +32,16 @@ const uint8_t kQefDevChannelKeys[kQefChannelKeyEntries][kQefKeyBytes] = {
 const uint8_t kQefDevHallKey[kQefKeyBytes] = {
     0x4a, 0xcb, 0x06, 0xe4, 0x7b, 0x4d, 0xce, 0x81,
     0xb9, 0x66, 0x60, 0xfc, 0x99, 0x34, 0xbc, 0x00};
+const uint8_t kQefDevDomainListKey[kQefKeyBytes] = {
+    0x3d, 0x71, 0xa8, 0x0e, 0x52, 0xc4, 0x9b, 0x16,
+    0xe7, 0x2f, 0x84, 0x5a, 0xb0, 0x63, 0xd9, 0x27};
 
 namespace {
 
 struct KeyStore {
   GameChannelKeys channel;
   uint8_t hall[kQefKeyBytes];
+  uint8_t domainList[kQefKeyBytes];
   int keyPadPieceWidth = kQefDevKeyPadPieceWidth;
   int32_t keyPadSplitDivisor = kQefDevKeyPadSplitDivisor;
   KeyStore() {
@@ -44,6 +49,7 @@ struct KeyStore {
     for (size_t i = 0; i < kQefChannelKeyEntries; ++i)
       std::memcpy(channel.entry[i], kQefDevChannelKeys[i], kQefKeyBytes);
     std::memcpy(hall, kQefDevHallKey, kQefKeyBytes);
+    std::memcpy(domainList, kQefDevDomainListKey, kQefKeyBytes);
   }
 };
 
@@ -114,6 +120,8 @@ GameChannelKeys& QefGameChannelKeys() { return Store().channel; }
 
 uint8_t* QefHallKey() { return Store().hall; }
 
+const uint8_t* QefDomainListKey() { return Store().domainList; }
+
 bool QefParseKeyText(const std::string& text, uint8_t key[kQefKeyBytes]) {
   const std::string t = Trim(text);
   if (t.size() != 2 * kQefKeyBytes) return false;
@@ -174,6 +182,9 @@ int QefLoadKeySettingsText(const std::string& iniText) {
       ++taken;
   }
   if (LoadKey(iniText, kQefHallKeyName, kQefDevHallKey, store.hall)) ++taken;
+  if (LoadKey(iniText, kQefDomainListKeyName, kQefDevDomainListKey,
+              store.domainList))
+    ++taken;
   store.keyPadPieceWidth = static_cast<int>(LoadNumber(
       iniText, kQefKeyPadPieceWidthName, kQefDevKeyPadPieceWidth, 4, 9));
   store.keyPadSplitDivisor = static_cast<int32_t>(

@@ -9,6 +9,7 @@
 //   ChannelKey2=...
 //   ChannelKey3=...
 //   HallKey=...
+//   DomainListKey=... (the web views' allowed-domain list file)
 //
 // A key that is absent keeps its development default below; the client, the
 // stand-in game server and the stand-in hall all read the same defaults from
@@ -30,10 +31,12 @@ constexpr int kQefGameChannelKeyEntry = 2;
 extern const char kQefKeySection[];                          // "QefKeys"
 extern const char* const kQefChannelKeyNames[kQefChannelKeyEntries];
 extern const char kQefHallKeyName[];                         // "HallKey"
+extern const char kQefDomainListKeyName[];                   // "DomainListKey"
 
 // Development defaults.
 extern const uint8_t kQefDevChannelKeys[kQefChannelKeyEntries][kQefKeyBytes];
 extern const uint8_t kQefDevHallKey[kQefKeyBytes];
+extern const uint8_t kQefDevDomainListKey[kQefKeyBytes];
 
 // Four entries of 128 bytes; the first 16 bytes of an entry are an AES-128
 // key, the rest is zero.
@@ -57,6 +60,9 @@ GameChannelKeys& QefGameChannelKeys();
 // The process-wide hall key (16 bytes; the development default until
 // loaded).
 uint8_t* QefHallKey();
+// The process-wide key of the allowed-domain list (AES-128, 16 bytes; the
+// development default until loaded).
+const uint8_t* QefDomainListKey();
 
 // Parses 32 hexadecimal digits (surrounding blanks allowed) into 16 bytes.
 bool QefParseKeyText(const std::string& text, uint8_t key[kQefKeyBytes]);

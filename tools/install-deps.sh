@@ -11,6 +11,7 @@ packages=(
   wine wine64 xvfb xauth xdotool x11-apps imagemagick fonts-wqy-microhei
   locales microsocks dante-server tinyproxy
   libcpp-httplib-dev python3-pyftpdlib librsvg2-bin sox espeak-ng vorbis-tools
+  libjpeg62-turbo-dev
   python3
 )
 

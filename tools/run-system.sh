@@ -35,7 +35,22 @@ if [ -x "$web" ]; then
   mkdir -p "$data/web/notify/game"
   [ -f "$data/web/notify/game/30.txt" ] ||
     printf '<notify>欢迎来到游戏大厅。' | iconv -f UTF-8 -t GBK > "$data/web/notify/game/30.txt"
-  echo "starting the notice service on 127.0.0.1:21680 (files in $data/web)"
+  # The advert bar's page: the ranking and the link schemes of the web
+  # views, on the allowed host.
+  mkdir -p "$data/web/advert" "$data/web/img"
+  [ -f "$data/web/advert/index.html" ] || cat > "$data/web/advert/index.html" <<'HTML'
+<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>排行榜</title></head>
+<body>
+<p>本周排行：一、二、三名将获得奖励。</p>
+<p><a href="/advert/rank.html">刷新排名</a>
+<a href="zqonew://127.0.0.1:21680/advert/index.html">在浏览器中打开</a>
+<a href="zqoapp://changeclothing/">换装</a></p>
+</body></html>
+HTML
+  [ -f "$data/web/advert/rank.html" ] ||
+    cp "$data/web/advert/index.html" "$data/web/advert/rank.html"
+  echo "starting the web service on 127.0.0.1:21680 (files in $data/web, uploads in $data/web/img)"
   "$web" --listen 127.0.0.1:21680 --root "$data/web" --log "$data/web.log" &
   pids+=($!)
 fi
@@ -47,6 +62,12 @@ echo "Wine display: $DISPLAY"
 # The stand-in hall starts the client (build/win/bin/hwmb.exe) with the
 # command line of its settings; its window lists what it exchanges.
 hall_dir="$root/build/win/hall"
+# The web views load only hosts of the hall's allowed-domain list.
+domainlist="$root/build/native/table/dialogs/hwmb-domainlist"
+if [ -x "$domainlist" ]; then
+  mkdir -p "$hall_dir/Share/advert"
+  "$domainlist" "$hall_dir/Share/advert/domain.dat" 127.0.0.1:21680
+fi
 if [ -f "$hall_dir/hall.exe" ]; then
   ini="$hall_dir/ZazaZuro.ini"
   if [ ! -f "$ini" ]; then

@@ -1,6 +1,9 @@
 // hwmb-web: the stand-in of the maker's web services. Serves the files
-// under a root folder over HTTP (the system notices under notify/game/),
-// one log line per request. Started by the test fixtures and the run
+// under a root folder over HTTP (the system notices under notify/game/,
+// the advert pages), takes the share's picture uploads (POST /img/upload,
+// checked and stored under img/ of the root with one line per upload in
+// img/uploads.txt, answered with the picture's address), and logs one line
+// per request with its query. Started by the test fixtures and the run
 // script on a free port and stopped by its pid.
 #include <httplib.h>
 
@@ -14,6 +17,9 @@
 #include <string>
 #include <thread>
 
+#include <sys/stat.h>
+
+#include "peers/web/ImageUpload.h"
 #include "peers/web/WebRoot.h"
 
 namespace {
@@ -86,11 +92,15 @@ class RequestLog {
   ~RequestLog() {
     if (file_) std::fclose(file_);
   }
-  void Write(const httplib::Request& req, int status, size_t bytes) {
+  void Write(const httplib::Request& req, int status, size_t bytes,
+             const std::string& note = std::string()) {
     std::lock_guard<std::mutex> lock(mutex_);
     FILE* out = file_ ? file_ : stderr;
-    std::fprintf(out, "%s %s %s %d %zu\n", req.remote_addr.c_str(),
-                 req.method.c_str(), req.path.c_str(), status, bytes);
+    // The request target as sent: path and query.
+    const std::string& target = req.target.empty() ? req.path : req.target;
+    std::fprintf(out, "%s %s %s %d %zu%s%s\n", req.remote_addr.c_str(),
+                 req.method.c_str(), target.c_str(), status, bytes,
+                 note.empty() ? "" : " ", note.c_str());
     std::fflush(out);
   }
 
@@ -110,6 +120,65 @@ int main(int argc, char** argv) {
   }
   RequestLog log(config.logFile);
   httplib::Server server;
+  // The upload is checked from its raw bytes, which the HTTP library hands
+  // over only for a body that is not multipart: the header is renamed before
+  // routing (the request object is the server's own, not a constant).
+  server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
+    if (req.path == "/img/upload" && req.has_header("Content-Type")) {
+      auto& headers = const_cast<httplib::Headers&>(req.headers);
+      const std::string type = req.get_header_value("Content-Type");
+      headers.erase("Content-Type");
+      headers.emplace("X-Upload-Content-Type", type);
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+  std::mutex uploadMutex;
+  // Numbers go on from the uploads an earlier run stored under this root.
+  int uploads = 0;
+  {
+    std::ifstream earlier(config.root + "/img/uploads.txt");
+    std::string line;
+    while (std::getline(earlier, line)) ++uploads;
+  }
+  server.Post("/img/upload", [&](const httplib::Request& req, httplib::Response& res,
+                                 const httplib::ContentReader& reader) {
+    std::string body;
+    bool tooLarge = false;
+    reader([&](const char* data, size_t n) {
+      if (body.size() + n > kImageUploadLimit + 4096) {
+        tooLarge = true;
+        return false;
+      }
+      body.append(data, n);
+      return true;
+    });
+    ImageUpload upload;
+    const std::string fault =
+        tooLarge ? std::string("the upload is too large")
+                 : CheckImageUpload(req.get_header_value("X-Upload-Content-Type"),
+                                    req.get_header_value("Content-Length"), body, &upload);
+    if (!fault.empty()) {
+      res.status = 400;
+      res.set_content(fault + "\n", "text/plain");
+      log.Write(req, 400, body.size(), fault);
+      return;
+    }
+    std::lock_guard<std::mutex> lock(uploadMutex);
+    const std::string stored = std::to_string(++uploads) + "_" + upload.fileName;
+    const std::string folder = config.root + "/img";
+    ::mkdir(folder.c_str(), 0755);
+    std::ofstream out(folder + "/" + stored, std::ios::binary);
+    out.write(upload.jpeg.data(), static_cast<std::streamsize>(upload.jpeg.size()));
+    out.close();
+    std::ofstream list(folder + "/uploads.txt", std::ios::app);
+    list << stored << " " << upload.jpeg.size() << " " << upload.width << "x" << upload.height
+         << " " << req.target << "\n";
+    list.close();
+    const std::string address = "http://" + req.get_header_value("Host") + "/img/" + stored;
+    res.status = 200;
+    res.set_content(address + "\r\n", "text/plain");
+    log.Write(req, 200, body.size());
+  });
   server.Get(".*", [&](const httplib::Request& req, httplib::Response& res) {
     if (config.delayMs > 0) {
       std::this_thread::sleep_for(std::chrono::milliseconds(config.delayMs));

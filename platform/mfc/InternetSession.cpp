@@ -1,5 +1,7 @@
 #include "platform/mfc/InternetSession.h"
 
+#include "platform/mfc/HttpConnection.h"
+
 UINT CInternetFile::Read(void* buffer, UINT count) {
   if (handle_ == nullptr) return 0;
   DWORD read = 0;
@@ -37,6 +39,17 @@ CInternetFile* CInternetSession::OpenURL(LPCSTR url, DWORD flags) {
                                       0);
   if (file == nullptr) throw CInternetException(::GetLastError());
   return new CInternetFile(file);
+}
+
+CHttpConnection* CInternetSession::GetHttpConnection(LPCSTR server, INTERNET_PORT port) {
+  if (session_ == nullptr || server == nullptr) return nullptr;
+  HINTERNET connection = ::InternetConnectA(session_, server, port, nullptr, nullptr,
+                                            INTERNET_SERVICE_HTTP, 0, 0);
+  return connection ? new CHttpConnection(connection) : nullptr;
+}
+
+BOOL CInternetSession::SetOption(DWORD option, DWORD value) {
+  return session_ != nullptr && ::InternetSetOptionA(session_, option, &value, sizeof(value));
 }
 
 void CInternetSession::Close() {

@@ -31,6 +31,7 @@ class CInternetFile {
   HINTERNET handle_;
 };
 
+class CHttpConnection;
 class CFtpConnection;
 
 class CInternetSession {
@@ -44,6 +45,11 @@ class CInternetSession {
   // Opens the address (INTERNET_FLAG_* flags); the caller deletes the
   // file. Throws CInternetException when it cannot be opened.
   CInternetFile* OpenURL(LPCSTR url, DWORD flags);
+  // A connection to an HTTP server; the caller deletes it; null when it
+  // cannot be made.
+  CHttpConnection* GetHttpConnection(LPCSTR server, INTERNET_PORT port);
+  // INTERNET_OPTION_* of the session (the time-outs, in milliseconds).
+  BOOL SetOption(DWORD option, DWORD value);
   // An FTP connection to the server (active mode unless passive); the
   // caller deletes it. Throws CInternetException when it cannot connect.
   CFtpConnection* GetFtpConnection(LPCSTR server, LPCSTR user, LPCSTR password, INTERNET_PORT port,

@@ -21,6 +21,8 @@ TEST_F(KeySettingsTest, DefaultsAreTheDevelopmentKeys) {
       ASSERT_EQ(0, QefGameChannelKeys().entry[i][j]);
   }
   EXPECT_EQ(0, std::memcmp(QefHallKey(), kQefDevHallKey, kQefKeyBytes));
+  EXPECT_EQ(0, std::memcmp(QefDomainListKey(), kQefDevDomainListKey,
+                           kQefKeyBytes));
 }
 
 TEST_F(KeySettingsTest, IniSectionSetsKeys) {
@@ -29,8 +31,10 @@ TEST_F(KeySettingsTest, IniSectionSetsKeys) {
       "; comment\r\n[qefkeys]\r\n"
       "  channelkey2 = 00112233445566778899AABBCCDDEEFF \r\n"
       "ChannelKey1=zz112233445566778899aabbccddeeff\n"
-      "HallKey=0102030405060708090a0b0c0d0e0f10\n";
-  EXPECT_EQ(2, QefLoadKeySettingsText(ini));
+      "HallKey=0102030405060708090a0b0c0d0e0f10\n"
+      "DomainListKey=a0a1a2a3a4a5a6a7a8a9aaabacadaeaf\n";
+  EXPECT_EQ(3, QefLoadKeySettingsText(ini));
+  EXPECT_EQ("a0a1a2a3a4a5a6a7a8a9aaabacadaeaf", QefKeyText(QefDomainListKey()));
   const uint8_t want2[16] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
                              0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff};
   EXPECT_EQ(0, std::memcmp(QefGameChannelKeys().entry[2], want2, 16));

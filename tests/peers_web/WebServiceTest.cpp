@@ -1,31 +1,14 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "tests/peers_web/WebFixture.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 namespace {
-
-std::string WebDir() {
-  const char* dir = std::getenv("QEF_WEB_DIR");
-  return dir ? dir : "";
-}
-
-int WebPort() {
-  std::ifstream in(WebDir() + "/port");
-  int port = 0;
-  in >> port;
-  return port;
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 TEST(WebService, ServesTheNoticeForTheDoubleSlashAddressAndLogsEachRequest) {
   ASSERT_GT(WebPort(), 0);
