@@ -12,7 +12,9 @@ CCardGameApp::CCardGameApp()
       connection_(link_, platform_, &table_, this),
       handler_(this) {}
 
-CCardGameApp::~CCardGameApp() = default;
+CCardGameApp::~CCardGameApp() {
+  if (GetGameSettingsStore() == this) SetGameSettingsStore(nullptr);
+}
 
 GameFrame* CCardGameApp::CreateRootScene() { return new CGameScene(); }
 
@@ -43,9 +45,35 @@ void CCardGameApp::SaveGameSettings() {
   }
 }
 
+int32_t CCardGameApp::GetGameSetting(GameSetting setting) const {
+  switch (setting) {
+    case GameSetting::kMusic: return music_;
+    case GameSetting::kSoundEffect: return soundEffect_;
+    case GameSetting::kFangYan: return fangYan_;
+    case GameSetting::kCardSelect: return cardSelect_;
+    case GameSetting::kRejectKanPaiAsk: return rejectKanPaiAsk_;
+    case GameSetting::kSortType: return sortType_;
+    case GameSetting::kGuideRemind: return guideRemind_;
+  }
+  return DefaultGameSetting(setting);
+}
+
+void CCardGameApp::SetGameSetting(GameSetting setting, int32_t value) {
+  switch (setting) {
+    case GameSetting::kMusic: music_ = value; return;
+    case GameSetting::kSoundEffect: soundEffect_ = value; return;
+    case GameSetting::kFangYan: fangYan_ = value; return;
+    case GameSetting::kCardSelect: cardSelect_ = value; return;
+    case GameSetting::kRejectKanPaiAsk: rejectKanPaiAsk_ = value; return;
+    case GameSetting::kSortType: sortType_ = value; return;
+    case GameSetting::kGuideRemind: guideRemind_ = value; return;
+  }
+}
+
 BOOL CCardGameApp::InitInstance() {
   RegisterReplayFileType();
   LoadGameSettings();
+  SetGameSettingsStore(this);
   ParseReplayCommandLine();
   if (IsOfflineMode()) {
     StartFields& start = Start();
@@ -72,5 +100,10 @@ BOOL CCardGameApp::InitInstance() {
 
 int CCardGameApp::ExitInstance() {
   SaveGameSettings();
+  SetGameSettingsStore(nullptr);
   return CGameApp::ExitInstance();
+}
+
+void CCardGameApp::DebugTrace(const char* text) {
+  if (text != nullptr) ::OutputDebugStringA(text);
 }

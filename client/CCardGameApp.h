@@ -10,8 +10,9 @@
 #include "client/CGameTableEvents.h"
 #include "client/CTableState.h"
 #include "client/ServerLinkWin32.h"
+#include "table/dialogs/GameSettingsStore.h"
 
-class CCardGameApp : public CReplayGameApp {
+class CCardGameApp : public CReplayGameApp, public GameSettingsStore {
  public:
   CCardGameApp();
   ~CCardGameApp() override;
@@ -28,11 +29,20 @@ class CCardGameApp : public CReplayGameApp {
   CLumenvarWnd* NewMainWindow() override;
   int GetSoundEffectFlag() const override { return soundEffect_; }
   int GetRejectKanPaiAsk() const override { return rejectKanPaiAsk_; }
-  int GetCardSelectSetting() const { return cardSelect_; }
+  int GetCardSelectSetting() const override { return cardSelect_; }
+  int GetMusicSetting() const override { return music_; }
+  int GetDialectSetting() const override { return fangYan_; }
+  int GetSortTypeSetting() const override { return sortType_; }
+  void SetSortTypeSetting(int mode) override { sortType_ = mode; }
+  void DebugTrace(const char* text) override;
   void GetLastHandledNotice(int32_t out[4]) const override { handler_.GetLastRecord(out); }
 
   void LoadGameSettings();
   void SaveGameSettings();
+  // GameSettingsStore: the boards read and change the GAMESET values here;
+  // they reach the ini at exit.
+  int32_t GetGameSetting(GameSetting setting) const override;
+  void SetGameSetting(GameSetting setting, int32_t value) override;
 
  private:
   // The [GAMESET] settings, in their storage order.

@@ -90,6 +90,7 @@ CGameApp::CGameApp(const char* productName, int32_t defaultPort, int32_t, int32_
 }
 
 CGameApp::~CGameApp() {
+  if (GetBoxServices() == this) SetBoxServices(nullptr);
   delete mainWindow_;
   mainWindow_ = nullptr;
 }
@@ -236,6 +237,7 @@ bool CGameApp::CreateMainWindow() {
     QefLogWrite("the main window could not be made");
     return false;
   }
+  SetBoxServices(this);
   GameFrame* root = CreateRootScene();
   if (root != nullptr) {
     root->SetHost(this);
@@ -583,8 +585,8 @@ ReplayBoard* CReplayGameApp::MakeReplayBoard(SceneObject* view) {
 void CReplayGameApp::OnNetworkFailure() {
   if (IsOfflineMode()) return;
   if (CMainGameView* view = GetMainGameView()) {
-    view->ClearCards();
-    view->ResetSeatState();
+    view->ClearTable();
+    view->RefreshSeatControls();
   }
   SetRestartPending();
   ShowNoticeEx("您的网络出现了异常，请重新登录大厅。", 10, 0, nullptr);

@@ -16,7 +16,10 @@
 #include "client/SignRequests.h"
 #include "client/WaitDialog.h"
 #include "table/dialogs/replay/ReplayPlatformWin32.h"
+#include "table/dialogs/BoxServices.h"
 #include "table/frame/GameFrame.h"
+#include "table/frame/PanelHost.h"
+#include "client/ClientSafeBoxHost.h"
 #include "platform/mfc/WinThread.h"
 
 class CGameServerConn;
@@ -31,12 +34,15 @@ class GameMainWindow {
   // The table is over: the hall's player-left record and the close timer
   // no longer act.
   virtual void ClearActiveTable() = 0;
+  // Starts a download of the system notice.
+  virtual void StartNoticeDownload() = 0;
 };
 class CGameTableEvents;
 class CLumenvarWnd;
 class GameFrame;
 
-class CGameApp : public CWinApp, public CGameClient, public GameFrameHost {
+class CGameApp : public CWinApp, public CGameClient, public GameFrameHost, public BoxServices,
+                 public PanelHost {
  public:
   CGameApp(const char* productName, int32_t defaultPort, int32_t major, int32_t minor);
   ~CGameApp() override;
@@ -114,8 +120,45 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost {
   std::string ShopHost() const override;
   std::string MatchUrl() const override { return GetMatchUrl(); }
   std::string GameTitle() const override { return GetGameTitle(); }
+  // BoxServices: the boxes' caption and their links, through the one opener.
+  std::string BoxCaption() override { return GetGameTitle(); }
+  void OpenBoxLink(const std::string& address, int32_t sign) override {
+    OpenUrlInThread(address.c_str(), sign);
+  }
   uint32_t TitleTextColour() const override { return GetTitleTextColor(); }
   std::string CharacterFolder(int32_t characterId) const override;
+
+  // --- What the side panel asks (PanelHost, CGameAppPanelHost.cpp) ---
+  int32_t SeatCount() const override { return GetSeatCount(); }
+  int32_t TableId() const override { return GetTableId(); }
+  int32_t GameId() const override { return GetGameId(); }
+  std::string RoomName() const override { return GetRoomName(); }
+  std::string RoomPlace() const override { return GetRoomString212(); }
+  bool RoomOption4() const override { return HasRoomOption4() != 0; }
+  int32_t RoomOptionsEx() const override { return GetRoomOptionsEx(); }
+  bool SafeBoxRoom() const override { return HasRoomOptionEx1000000() != 0; }
+  std::string ProductName() const override { return GetProductName(); }
+  std::string ProgramDir() const override { return GetProgramDir(); }
+  // [Service] Host of the program ini.
+  std::string ServiceHost() const override;
+  void SendChat(const char* text) override;
+  void OpenUrlInThread(const char* address, bool sign) override;
+  void ClearScoreHistory() override { ResetHandScores(); }
+  void StartNoticeDownload() override;
+  SafeBoxHost* SafeBox() override;
+
+  // The side panel's lists (CGameAppListHost.cpp).
+  int32_t TableSeatCount() const override;
+  const PlayerRecord* SeatedPlayer(int32_t seat) const override;
+  const PlayerRecord* LookerOnAt(int32_t slot) const override;
+  int32_t PlayerSeatOf(int32_t userId) const override { return GetPlayerSeat(userId); }
+  bool UserLooksOn(int32_t userId) const override;
+  bool AnswerCardView(int32_t userId, int32_t allow) override;
+  ListColours GetListColours() const override;
+  const HandScoreRing* ScoreHistory() const override { return &HandScores(); }
+  std::string AdvertUrl() const override;
+  std::string AdvertDomainFile() const override;
+  int32_t ProgramIniInt(const char* section, const char* key, int32_t fallback) const override;
   virtual bool EnterMatch();
   virtual bool EnterGameTable();
   virtual void LeaveTable();
@@ -197,6 +240,8 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost {
   int32_t requiredMinor_ = 0;
   std::string skinIniPath_;
   uint32_t colours_[7] = {};
+  // The safe-box dialogs' side, made on first use over the connection.
+  std::unique_ptr<ClientSafeBoxHost> safeBoxHost_;
 };
 
 class CReplayGameApp : public CGameApp {

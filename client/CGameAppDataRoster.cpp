@@ -339,7 +339,7 @@ bool CGameAppData::SetSeatSilver(const void* data, size_t length) {
     QefLogWrite("Seat silver for seat %d dropped", r.seat);
     return false;
   }
-  if (r.valid == 0 || !seats_[r.seat].userId) return false;
+  if (r.kind == 0 || !seats_[r.seat].userId) return false;
   if (IsMatch()) matchSeats_[r.seat].matchSilver = r.silver;
   else seats_[r.seat].silver = r.silver;
   RefreshUserList();

@@ -161,6 +161,17 @@ class CGameClient : public CGameAppData {
   virtual void BringMainWindowToFront() {}
   // The SoundEffect setting: non-zero plays the table's sounds.
   virtual int GetSoundEffectFlag() const { return 0; }
+  // The other table settings of the game (GAMESET): background music,
+  // the dialect voices of plays and passes (FangYan, default on), the
+  // smart selection of a pressed card (CardSelect), the sort mode kept
+  // between runs (SortType).
+  virtual int GetMusicSetting() const { return 0; }
+  virtual int GetDialectSetting() const { return 1; }
+  virtual int GetCardSelectSetting() const { return 0; }
+  virtual int GetSortTypeSetting() const { return 1; }
+  virtual void SetSortTypeSetting(int mode) { (void)mode; }
+  // A line for the debugger's output.
+  virtual void DebugTrace(const char* text) { (void)text; }
   // A modal message box with the information icon (the failed start).
   virtual void ShowInformationBox(const char* /*text*/) {}
   // Flashes the main window's caption once when it is not in front.

@@ -464,16 +464,34 @@ struct TablePlayersHeader {
 };
 static_assert(sizeof(TablePlayersHeader) == 64, "table players header");
 
-// 211600 seat silver: word 1 the seat, word 2 non-zero, word 4 the silver.
+// 211600 seat silver: word 1 the seat, word 2 why it changed (0: the
+// notice carries nothing), word 3 by how much, word 4 the silver now, word
+// 5 the base silver (0: unchanged).
+enum SeatSilverKind : int32_t {
+  kSilverTakenOut = 1,
+  kSilverSaved = 2,
+  kSilverRelief = 3,
+  kSilverReward = 4,
+};
 struct SeatSilverNotice {
   int32_t userId;
   int32_t seat;
-  int32_t valid;
-  int32_t zero3;
+  int32_t kind;
+  int32_t amount;
   int32_t silver;
-  int32_t zero[3];
+  int32_t baseSilver;
+  int32_t zero[2];
 };
 static_assert(sizeof(SeatSilverNotice) == 32, "seat silver is 8 words");
+
+// 211400 system notice: eight words, then the advert address (at most 255
+// bytes and its terminator).
+struct AdvertNotice {
+  int32_t zero[8];
+  char address[256];
+};
+static_assert(sizeof(AdvertNotice) == 288, "advert notice");
+static_assert(offsetof(AdvertNotice, address) == 32, "advert address at byte 32");
 
 // 211240 player off line: word 0 the user id.
 struct PlayerOfflineNotice {
@@ -611,3 +629,19 @@ struct SignInStatus {
 };
 static_assert(sizeof(SignInStatus) == 52, "sign-in status is 52 bytes");
 static_assert(offsetof(SignInStatus, reward) == 28, "rewards from word 7");
+
+// --- The game view's requests: a quick phrase and the sign-in claim ---
+
+// 19840342 inside 229510 and as the server's relay: the seat and the index
+// of the phrase in the dialect phrase table (0..7).
+struct PhraseBody {
+  int32_t seat;
+  int32_t index;
+};
+static_assert(sizeof(PhraseBody) == 8, "phrase body is 8 bytes");
+
+// 19840344 inside 229510: the sign-in claim of the own seat.
+struct SignInBody {
+  int32_t seat;
+};
+static_assert(sizeof(SignInBody) == 4, "sign-in body is 4 bytes");

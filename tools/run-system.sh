@@ -59,6 +59,13 @@ source "$root/tools/wine-env.sh"
 qef_wine_setup "$root/build/win/wineprefix"
 echo "Wine display: $DISPLAY"
 
+# The table plays its sounds and voices: sound effects on, unless the
+# player's settings already say otherwise.
+client_ini="$root/build/win/bin/hwmb.ini"
+if ! grep -qs '^SoundEffect=' "$client_ini"; then
+  printf '[GAMESET]\r\nSoundEffect=1\r\n' >> "$client_ini"
+fi
+
 # The stand-in hall starts the client (build/win/bin/hwmb.exe) with the
 # command line of its settings; its window lists what it exchanges.
 hall_dir="$root/build/win/hall"

@@ -261,7 +261,7 @@ bool GlyphRenderer::LayoutText(const char* text) {
       NewLine();
       continue;
     }
-    if (*at == '<') {
+    if (*at == '<' && parseTags_) {
       size_t end = 1;
       while (end <= kTagSearch && at[end] != 0 && at[end] != '>') ++end;
       const size_t body = end - 1;

@@ -98,6 +98,11 @@ class GlyphRenderer {
   void DrawFittedText(int32_t boxWidth, int32_t boxHeight, char* text, GlyphTextRecord* record,
                       int32_t marginX, int32_t marginY, int32_t fixedSize, int32_t* x, int32_t* y);
 
+  // With tag parsing off, "<" is an ordinary character: text from the
+  // network is drawn as it is, never as markup. On by default.
+  void SetTagParsing(bool on) { parseTags_ = on; }
+  bool TagParsing() const { return parseTags_; }
+
   // Applies a tag body (without its brackets); true when it is a tag.
   bool ParseTag(const char* body, size_t length);
   // Applies one tag item; 1 when applied, 0 for an unknown name or a bad value.
@@ -154,6 +159,7 @@ class GlyphRenderer {
   size_t stalledPos_ = SIZE_MAX;  // text position that failed on an empty line
   bool renderPass_ = false;
   bool measuring_ = false;
+  bool parseTags_ = true;
   bool inLayout_ = false;
   FontDesc lineStartFont_;
   int32_t measuredWidth_ = 0;

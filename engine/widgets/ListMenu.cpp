@@ -24,7 +24,11 @@ void ListMenu::Create(int32_t itemWidth, int32_t itemHeight, int32_t fontSize, u
 }
 
 ListMenuItem* ListMenu::AddItem(const char* text, const EventRecord* click, uint32_t textColor) {
-  ListMenuItem* item = new ListMenuItem();
+  return AppendItem(new ListMenuItem(), text, click, textColor);
+}
+
+ListMenuItem* ListMenu::AppendItem(ListMenuItem* item, const char* text, const EventRecord* click,
+                                   uint32_t textColor) {
   Attach(item);
   if (!item->IsRegistered()) {
     delete item;

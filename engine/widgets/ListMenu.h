@@ -37,6 +37,12 @@ class ListMenu : public ProxyObject {
   ListMenuItem* GetFirstItem() const { return first_; }
 
  protected:
+  // Registers a new item (which it deletes when registration fails),
+  // makes its face, joins the menu and the end of the chain, then Layout;
+  // the item, or null.
+  ListMenuItem* AppendItem(ListMenuItem* item, const char* text, const EventRecord* click,
+                           uint32_t textColor);
+
   int32_t itemWidth_ = 0;
   int32_t itemHeight_ = 0;
   int32_t fontSize_ = 12;

@@ -10,12 +10,6 @@
 #include "engine/widgets/WidgetEvents.h"
 
 namespace {
-constexpr uint32_t kThumbEntered = kPrivateEvent2;
-constexpr uint32_t kThumbLeft = kPrivateEvent3;
-constexpr uint32_t kThumbPressed = kPrivateEvent4;
-constexpr uint32_t kThumbClicked = kPrivateEvent5;
-constexpr uint32_t kThumbDragged = kPrivateEvent6;
-constexpr uint32_t kTrackPressed = kPrivateEvent7;
 constexpr uint32_t kThumbBack = 0x808080;
 constexpr uint32_t kTrackBack = 0x808040;
 constexpr uint32_t kGripFlags = 0x1980A2;
@@ -40,17 +34,17 @@ void ScrollBar::Create(uint32_t ownerId, int32_t width, int32_t height, int32_t 
     thumb_->SetBackColor(kThumbBack);
     thumb_->SetInteractive(true);
     const uint32_t id = GetId();
-    thumb_->SubscribeRoute(kEventPointerEnter, id, kThumbEntered, 0, 0);
-    thumb_->SubscribeRoute(kEventPointerLeave, id, kThumbLeft, 0, 0);
-    thumb_->SubscribeRoute(kEventLeftDown, id, kThumbPressed, 0, 0);
-    thumb_->SubscribeRoute(kEventLeftClick, id, kThumbClicked, 0, 0);
-    thumb_->SubscribeRoute(kEventLeftDrag, id, kThumbDragged, 0, 0);
+    thumb_->SubscribeRoute(kEventPointerEnter, id, kScrollThumbEntered, 0, 0);
+    thumb_->SubscribeRoute(kEventPointerLeave, id, kScrollThumbLeft, 0, 0);
+    thumb_->SubscribeRoute(kEventLeftDown, id, kScrollThumbPressed, 0, 0);
+    thumb_->SubscribeRoute(kEventLeftClick, id, kScrollThumbClicked, 0, 0);
+    thumb_->SubscribeRoute(kEventLeftDrag, id, kScrollThumbDragged, 0, 0);
   }
   track_ = dynamic_cast<CanvasObject*>(CreateCanvas(width, height, kWidgetTransparent));
   if (track_) {
     track_->SetBackColor(kTrackBack);
     track_->SetInteractive(true);
-    track_->SubscribeRoute(kEventLeftDown, GetId(), kTrackPressed, 0, 0);
+    track_->SubscribeRoute(kEventLeftDown, GetId(), kScrollTrackPressed, 0, 0);
     SetBody(track_, kWidgetBodyFlags);
     if (thumb_) {
       thumb_->MoveTo(track_->GetX(), track_->GetY());
@@ -276,22 +270,22 @@ void ScrollBar::OnTrackPress(const EventRecord* record) {
 int32_t ScrollBar::HandleEvent(EventRecord* record) {
   if (!record) return 1;
   switch (record->code) {
-    case kThumbEntered:
+    case kScrollThumbEntered:
       SetThumbFrame(1);
       return 1;
-    case kThumbLeft:
+    case kScrollThumbLeft:
       SetThumbFrame(0);
       return 1;
-    case kThumbPressed:
+    case kScrollThumbPressed:
       SetThumbFrame(2);
       return 1;
-    case kThumbClicked:
+    case kScrollThumbClicked:
       SetThumbFrame(1);
       return 1;
-    case kThumbDragged:
+    case kScrollThumbDragged:
       OnThumbDrag(record);
       return 1;
-    case kTrackPressed:
+    case kScrollTrackPressed:
       OnTrackPress(record);
       return 1;
     default:

@@ -25,6 +25,17 @@ enum ScrollBarOrientation : int32_t {
   kScrollVertical = 1,
 };
 
+// The codes the bar's thumb and track send the bar itself (subclasses
+// handle them too).
+enum ScrollBarPartEvent : uint32_t {
+  kScrollThumbEntered = 80000002,
+  kScrollThumbLeft = 80000003,
+  kScrollThumbPressed = 80000004,
+  kScrollThumbClicked = 80000005,
+  kScrollThumbDragged = 80000006,
+  kScrollTrackPressed = 80000007,
+};
+
 // The payload of 19840362, pointed at by the event's param.
 struct ScrollValues {
   double position;

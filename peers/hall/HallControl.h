@@ -6,6 +6,10 @@
 //       client's main window, "wait": its wait dialog, or a decimal window
 //       handle); enciphered under the hall key unless "raw"; from the
 //       hall's window, or from a second window of the hall with "other".
+//   lookeron TARGET USER SEAT NICKNAME
+//       sends TARGET (as for send) kind 4, enciphered: a 320-byte
+//       PlayerRecord of USER (above 0) watching SEAT (0..7) with the
+//       looker-on flag set.
 //   signmode answer|late|never|other
 //       how the next sign requests are answered.
 //   close

@@ -1,5 +1,6 @@
 #include "peers/hall/HallFrame.h"
 
+#include <climits>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -308,6 +309,12 @@ LRESULT HallFrame::OnCopyData(HWND sender, const COPYDATASTRUCT* data) {
   return TRUE;
 }
 
+HWND HallFrame::Target(const std::string& target) const {
+  if (target == "main") return client_;
+  if (target == "wait") return wait_;
+  return reinterpret_cast<HWND>(static_cast<uintptr_t>(std::strtoul(target.c_str(), nullptr, 10)));
+}
+
 void HallFrame::OnControl(const std::string& command) {
   Log("control %s", command.c_str());
   std::istringstream in(command);
@@ -317,6 +324,23 @@ void HallFrame::OnControl(const std::string& command) {
     ::DestroyWindow(window_);
   } else if (verb == "signmode") {
     in >> signMode_;
+  } else if (verb == "lookeron") {
+    // A user who has come to watch, as the hall announces him (kind 4).
+    long user = 0, seat = 0;
+    std::string target, nickname;
+    in >> target >> user >> seat >> nickname;
+    if (user <= 0 || user > INT32_MAX || seat < 0 || seat > 7) {
+      Log("control: bad looker-on");
+      return;
+    }
+    PlayerRecord record;
+    std::memset(&record, 0, sizeof(record));
+    record.userId = static_cast<int32_t>(user);
+    std::strncpy(record.nickname, nickname.c_str(), sizeof(record.nickname) - 1);
+    record.seat = static_cast<int32_t>(seat);
+    record.tableNumber = 1;  // the looker-on flag
+    bool ok = Send(Target(target), kHallLookerOnJoined, &record, sizeof(record), false, window_);
+    Log("sent looker-on %ld watching seat %ld %s", user, seat, ok ? "ok" : "failed");
   } else if (verb == "send") {
     std::string target, hex, flag;
     uint32_t kind = 0;
@@ -326,10 +350,7 @@ void HallFrame::OnControl(const std::string& command) {
       raw = raw || flag == "raw";
       other = other || flag == "other";
     }
-    HWND to = target == "main" ? client_
-              : target == "wait" ? wait_
-                                 : reinterpret_cast<HWND>(
-                                       static_cast<uintptr_t>(std::strtoul(target.c_str(), nullptr, 10)));
+    HWND to = Target(target);
     std::vector<uint8_t> bytes;
     if (hex == "-") hex.clear();
     if (!ParseHex(hex, &bytes)) {

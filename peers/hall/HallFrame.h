@@ -36,6 +36,8 @@ class HallFrame {
   void OnPlayerInfo(HWND client, int32_t userId);
   LRESULT OnCopyData(HWND sender, const COPYDATASTRUCT* data);
   void OnControl(const std::string& command);
+  // The window a test command names: "main", "wait" or a decimal handle.
+  HWND Target(const std::string& target) const;
   void SendSign(HWND wait, uint32_t token, int32_t userId);
 
   // Sends a record of a kind to a window (enciphered unless raw).

@@ -291,6 +291,23 @@ int64_t AccountStore::ClaimRelief(int32_t userId, int64_t threshold,
   return amount;
 }
 
+bool AccountStore::AddSilver(int32_t userId, int64_t amount, Account* after) {
+  if (!db_ || amount <= 0) return false;
+  if (!Exec("BEGIN IMMEDIATE")) return false;
+  Account a;
+  if (!Load(userId, &a)) {
+    Exec("ROLLBACK");
+    return false;
+  }
+  a.silver += amount;
+  if (!StoreMoney(a) || !Exec("COMMIT")) {
+    Exec("ROLLBACK");
+    return false;
+  }
+  if (after) *after = a;
+  return true;
+}
+
 int64_t AccountStore::TotalWealth() {
   if (!db_) return 0;
   sqlite3_stmt* s = nullptr;

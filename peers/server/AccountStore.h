@@ -84,6 +84,10 @@ class AccountStore {
   int64_t ClaimRelief(int32_t userId, int64_t threshold, int64_t amount,
                       int32_t perDay, int32_t day, Account* after);
 
+  // A reward: adds amount (above 0) to the silver. False when the account
+  // is missing or the store fails; nothing changes then.
+  bool AddSilver(int32_t userId, int64_t amount, Account* after);
+
   // The lockout state of an account (all zero when none was stored).
   // False when the store fails.
   bool ReadLockout(int32_t userId, ProtectionLockout* out);

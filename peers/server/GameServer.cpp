@@ -316,6 +316,7 @@ void GameServer::Handle(Connection& c, const ClientRequest& r) {
     }
     case kReqEnterTable:
       OnEnterTable(c, r);
+      if (c.table) SendAdvertAddress(c);
       break;
     case kReqEnterMatch:
       if (config_.matchMode) OnEnterMatch(c, r);
@@ -465,8 +466,7 @@ void GameServer::Handle(Connection& c, const ClientRequest& r) {
       OnRelief(c, r);
       break;
     case kReqClaimSilverReward:
-      // The stand-in has no reward pool: nothing is given.
-      Reply(c, r, kResultFailed);
+      OnSilverReward(c, r);
       break;
     case kReqChangeTable:
       OnChangeTable(c, r);
@@ -779,14 +779,7 @@ void GameServer::OnTransfer(Connection& c, const ClientRequest& r,
     case TransferResult::kOk: {
       int32_t words[2] = {int32_t(std::min<int64_t>(after.silver, INT32_MAX)),
                           int32_t(std::min<int64_t>(after.safeBox, INT32_MAX))};
-      if (c.table && c.seat >= 0 && !c.lookerOn) {
-        SeatSilverNotice n{};
-        n.userId = c.userId;
-        n.seat = c.seat;
-        n.valid = 1;
-        n.silver = words[0];
-        c.table->Broadcast(kNtfSeatSilver, &n, sizeof n);
-      }
+      SendSeatSilver(c, into ? kSilverSaved : kSilverTakenOut, t.amount, after.silver);
       Reply(c, r, kResultOk, words, sizeof words);
       break;
     }
@@ -825,6 +818,7 @@ void GameServer::OnRelief(Connection& c, const ClientRequest& r) {
   }
   int32_t amount = int32_t(given);
   Reply(c, r, kResultOk, &amount, sizeof amount);
+  SendSeatSilver(c, kSilverRelief, given, after.silver);
 }
 
 void GameServer::OnChangeTable(Connection& c, const ClientRequest& r) {
@@ -933,4 +927,49 @@ void GameServer::OnCardView(Connection& c, const ClientRequest& r,
     }
   }
   Reply(c, r, kResultOk);
+}
+
+// --- The side panel's news ---
+
+void GameServer::SendSeatSilver(Connection& c, int32_t kind, int64_t amount, int64_t silverNow) {
+  if (!c.table || c.seat < 0 || c.lookerOn) return;
+  SeatSilverNotice n{};
+  n.userId = c.userId;
+  n.seat = c.seat;
+  n.kind = kind;
+  n.amount = int32_t(std::min<int64_t>(std::max<int64_t>(amount, 0), INT32_MAX));
+  n.silver = int32_t(std::min<int64_t>(std::max<int64_t>(silverNow, 0), INT32_MAX));
+  // The stand-in's tables have no base silver of their own.
+  n.baseSilver = 0;
+  c.table->Broadcast(kNtfSeatSilver, &n, sizeof n);
+}
+
+void GameServer::SendAdvertAddress(Connection& c) {
+  if (config_.advertUrl.empty()) return;
+  AdvertNotice n{};
+  const size_t length = std::min(config_.advertUrl.size(), sizeof n.address - 1);
+  memcpy(n.address, config_.advertUrl.data(), length);
+  Notify(c.id, kNtfSystemNotice, &n, offsetof(AdvertNotice, address) + length + 1);
+}
+
+void GameServer::OnSilverReward(Connection& c, const ClientRequest& r) {
+  SilverRewardBody b;
+  if (!ReadBody(r, &b) || !c.userId) {
+    Reply(c, r, kResultBadArgument);
+    return;
+  }
+  if (config_.rewardSilver <= 0 || b.amount <= 0 || b.amount > config_.rewardSilver) {
+    SERVER_LOG("conn %llu: reward of %d refused (pool %d)", (unsigned long long)c.id, b.amount,
+               config_.rewardSilver);
+    Reply(c, r, kResultFailed);
+    return;
+  }
+  Account after;
+  if (!accounts_.AddSilver(c.userId, b.amount, &after)) {
+    Reply(c, r, kResultFailed);
+    return;
+  }
+  SERVER_LOG("conn %llu: reward of %d given", (unsigned long long)c.id, b.amount);
+  Reply(c, r, kResultOk);
+  SendSeatSilver(c, kSilverReward, b.amount, after.silver);
 }

@@ -114,6 +114,13 @@ class GameServer : public TableHost {
   void OnExitRequest(Connection& c, const ClientRequest& r);
   void OnExitAnswer(Connection& c, const ClientRequest& r);
   void OnCardView(Connection& c, const ClientRequest& r, bool answer);
+  // The side panel's news (GameServerPanel.cpp): a seated player's silver
+  // changed (211600 to the table, with the kind of change), the advert
+  // address after an entry (211400, with --advert), a reward claim (201303,
+  // with --reward-silver).
+  void SendSeatSilver(Connection& c, int32_t kind, int64_t amount, int64_t silverNow);
+  void SendAdvertAddress(Connection& c);
+  void OnSilverReward(Connection& c, const ClientRequest& r);
 
   // --- Sign-in (GameServerSignIn.cpp) ---
   // At table entry: the game record 19840343 (the sign-in key, the share

@@ -1,5 +1,7 @@
 #include "peers/server/ServerConfig.h"
 
+#include <strings.h>
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +35,7 @@ const char* ServerUsage() {
          "  [--start-silver N] [--min-silver N] [--base-score N]\n"
          "  [--silver-per-point N] [--seed N] [--protect USER=DIGITS]...\n"
          "  [--protect-lockout-s N]\n"
+         "  [--advert URL] [--reward-silver N]\n"
          "  [--greeting-timeout-ms N] [--idle-timeout-ms N]\n"
          "  [--unfinished-timeout-ms N] [--unfinished-bound BYTES]\n"
          "  [--output-pause BYTES] [--output-drop BYTES] [--read-budget BYTES]\n"
@@ -59,6 +62,18 @@ bool ParseProtection(const char* value,
   for (char d : digits)
     if (d < '0' || d > '9') return false;
   pending->emplace_back(int32_t(user), digits);
+  return true;
+}
+
+// An http or https address below 256 bytes, without spaces, quotes or
+// control bytes: what the client's advert bar loads.
+bool ParseAdvert(const char* value, ServerConfig* c) {
+  const std::string url(value);
+  const bool web = strncasecmp(value, "http://", 7) == 0 || strncasecmp(value, "https://", 8) == 0;
+  if (!web || url.size() >= 256) return false;
+  for (unsigned char b : url)
+    if (b <= 0x20 || b == '"' || b == 0x7F) return false;
+  c->advertUrl = url;
   return true;
 }
 
@@ -162,6 +177,10 @@ bool ParseServerArgs(int argc, char** argv, ServerConfig* c,
     else if (strcmp(name, "--protect-lockout-s") == 0)
       ok = ToInt(value, 0, 86400 * 365, &v) &&
            ((c->protectLockoutS = v), true);
+    else if (strcmp(name, "--advert") == 0)
+      ok = ParseAdvert(value, c);
+    else if (strcmp(name, "--reward-silver") == 0)
+      ok = ToInt(value, 0, 2000000000, &v) && ((c->rewardSilver = int32_t(v)), true);
     else if (strcmp(name, "--greeting-timeout-ms") == 0)
       ok = ToInt(value, 1, 3600000, &v) && ((c->greetingTimeoutMs = int(v)), true);
     else if (strcmp(name, "--idle-timeout-ms") == 0)

@@ -75,6 +75,12 @@ struct ServerConfig {
   // Three wrong key pad results in a row lock the account's takes for this
   // long (kept in the account store, so a restart does not lift it).
   int64_t protectLockoutS = 600;
+  // The advert address sent with 211400 after a table entry (empty: none;
+  // only an http or https address below 256 bytes is taken).
+  std::string advertUrl;
+  // The most silver one claim of 201303 may take (0: no reward pool, every
+  // claim fails).
+  int32_t rewardSilver = 0;
   uint32_t seed = 0;             // 0: from the clock
   // Sign-in campaign (SignInCampaign.cpp): five days from signInFirstDay
   // (yyyymmdd; 0: the server's day at its start), the day's reward paid as

@@ -29,7 +29,8 @@ void SignInBoard::OnCreate() {
   canvas_->SetColorKey(kWidgetTransparent);
   SetBody(canvas_, kWidgetBodyFlags);
   SetTopLayer();
-  SetZ(kBoardZ);
+  // The body and its parts end at the board's depth.
+  MoveZ(kBoardZ - GetZ());
   const double left = GetLeft(), top = GetTop();
   auto button = [this](const char* image, uint32_t code) {
     auto* b = new ImageButton();
@@ -44,13 +45,13 @@ void SignInBoard::OnCreate() {
   };
   for (int32_t i = 0; i < kSignInDays; ++i) {
     ImageButton* b = button("Sign_领取", kEvSignInClaim);
-    b->SetZ(kBoardZ + 0.01);
+    b->SetZ(GetZ() + 0.01);
     b->MoveTo(left + 96 + 105 * i, top + 229);
     AddChild(b, kClaimChildFlags);
     claim_[static_cast<size_t>(i)] = b;
   }
   close_ = button("Sign_关闭", kEvSignInCloseBoard);
-  close_->SetZ(kBoardZ + 0.01);
+  close_->SetZ(GetZ() + 0.01);
   close_->MoveTo(GetRight() - 53, top + 65);
   AddChild(close_, kWidgetBodyFlags);
   auto digits = [this](const char* image) {

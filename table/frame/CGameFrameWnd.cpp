@@ -15,6 +15,7 @@
 #include "net/QefNet.h"
 #include "net/QefRecord.h"
 #include "table/frame/GameFrame.h"
+#include "table/frame/AdvertBar.h"
 #include "table/frame/SubSystem.h"
 
 namespace {
@@ -242,6 +243,9 @@ void CGameFrameWnd::OnHallPlayerLeft(const uint8_t* data) {
   HallPlayerLeftRecord record;
   std::memcpy(&record, data, sizeof(record));
   if (record.tableId != app->GetTableId() || record.hallWindow != app->GetHallWnd()) return;
+  // The name is read first: the server's own notice of the departure may be
+  // handled while the leave notice waits for its reply, and empties the seat.
+  quitName_ = app->GetSeatDisplayName(record.seat);
   if (app->GetMyTable() == 0) {
     if (CGameServerConn* connection = app->GetServerConnection()) {
       connection->SendLeaveNotice(record.userId, record.seat);
@@ -268,8 +272,9 @@ void CGameFrameWnd::OnHallPlayerInfo(const uint8_t* data) {
 void CGameFrameWnd::OnPlayerQuit(const HallPlayerLeftRecord& record) {
   CGameApp* app = App();
   char text[256];
-  std::snprintf(text, sizeof(text), "%s已经退出,游戏结束。",
-                app->GetSeatDisplayName(record.seat).c_str());
+  const std::string name = quitName_.empty() ? app->GetSeatDisplayName(record.seat) : quitName_;
+  quitName_.clear();
+  std::snprintf(text, sizeof(text), "%s已经退出,游戏结束。", name.c_str());
   app->ShowWaitTextFor(text, 3);
   if (quitTimer_ != 0) KillTimer(quitTimer_);
   quitTimer_ = SetTimer(kQuitTimer, 3000, nullptr);
@@ -345,10 +350,7 @@ void CGameFrameWnd::OnTableReady() {
   if (root == nullptr) return;
   root->OnTableReady();
   if (SubSystem* panel = root->GetSubSystem()) {
-    if (SceneObject* advert = panel->FindByName("AdvertBar")) {
-      EventRecord record = MakeEventRecord(0, 80000054, 0, 0);
-      advert->HandleEvent(&record);
-    }
+    if (auto* advert = dynamic_cast<AdvertBar*>(panel->FindByName("AdvertBar"))) advert->LoadAdvertPage();
   }
 }
 

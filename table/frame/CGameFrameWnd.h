@@ -6,6 +6,8 @@
 // Win32 only.
 #pragma once
 
+#include <string>
+
 #include <windows.h>
 
 #include <cstdint>
@@ -59,13 +61,15 @@ class CGameFrameWnd : public CLumenvarWnd, public GameMainWindow {
   void LeaveStep();
   void OnPacketReceived(WPARAM head, LPARAM body);
   void OnTableReady();
-  void StartNoticeDownload();
+  void StartNoticeDownload() override;
   void OnNoticeDownloaded(WPARAM job);
   void KillTimers();
 
   UINT_PTR watchdogTimer_ = 0;
   UINT_PTR noticeTimer_ = 0;
   UINT_PTR quitTimer_ = 0;
+  // The departing seat's name, read before the leave notice goes out.
+  std::string quitName_;
   UINT_PTR speedTimer_ = 0;
   DWORD lastPacketTick_ = 0;
   bool activeTable_ = true;

@@ -6,7 +6,7 @@
 #include "table/view/CMainGameView.h"
 
 namespace {
-const char* const kPacks[] = {
+const char* const kSkinPacks[] = {
     "skins\\frame.kjr",      "skins\\common.kjr",       "skins\\checkin.kjr",
     "skins\\hw_sound.kjr",   "skins\\聊天框资源包.kjr", "skins\\kjface_lolo.kjr",
     "skins\\kjfaces_lolo.kjr", "skins\\guide.kjr",
@@ -16,7 +16,7 @@ const char* const kPacks[] = {
 void CGameScene::LoadResourcePacks() {
   std::string advert = NormalizePath(AppPath("skins\\advertback.bmp").c_str());
   AddResourceFile(advert.c_str(), "advertback");
-  for (const char* pack : kPacks) {
+  for (const char* pack : kSkinPacks) {
     std::string path = NormalizePath(AppPath(pack).c_str());
     LoadResourcePack(path.c_str());
   }

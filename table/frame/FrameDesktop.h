@@ -8,9 +8,12 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <memory>
 #include <string>
 
 #include "engine/core/util/EngineRect.h"
+#include "table/frame/AdvertWebView.h"
 
 class FrameDesktop {
  public:
@@ -40,6 +43,31 @@ class FrameDesktop {
   // Asks the hall to show a user's details (WM_HALL_SHOW_PLAYER_INFO); the
   // hall answers with its kind-7 record.
   virtual void AskHallForPlayerInfo(int32_t userId) = 0;
+
+  // --- The side panel's (chat links, screenshots, the per-user file) ---
+  // True when the path names an existing folder.
+  virtual bool IsFolder(const char* path) const {
+    (void)path;
+    return false;
+  }
+  // Opens a folder in the shell (the default verb); false when the shell
+  // refused.
+  virtual bool OpenFolder(const char* path) {
+    (void)path;
+    return false;
+  }
+  // The local time now.
+  virtual std::tm LocalTime() const { return std::tm{}; }
+  // Creates the folder with its missing parents.
+  virtual void CreateFolderTree(const std::string& folder) { (void)folder; }
+  // The whole desktop into a JPEG file (quality 75); false on failure.
+  virtual bool CaptureDesktopToFile(const std::string& file) {
+    (void)file;
+    return false;
+  }
+  // The advert bar's web window over the main window; null where there is
+  // none (the bar then shows only its score table).
+  virtual std::unique_ptr<AdvertWebView> MakeAdvertWebView() { return nullptr; }
 };
 
 // The desktop of a scene that has none: an empty work area and window,

@@ -2,7 +2,11 @@
 
 #include <cstring>
 
+#include <shellapi.h>
+
 #include "client/HallRecords.h"
+#include "engine/core/util/FileUtil.h"
+#include "net/QefLog.h"
 
 namespace {
 EngineRect FromRect(const RECT& r) {
@@ -86,4 +90,39 @@ void FrameDesktopWin32::AskHallForPlayerInfo(int32_t userId) {
     ::PostMessageA(hall_, kWmHallShowPlayerInfo, reinterpret_cast<WPARAM>(window_),
                    static_cast<LPARAM>(userId));
   }
+}
+
+bool FrameDesktopWin32::IsFolder(const char* path) const {
+  const DWORD attributes = ::GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool FrameDesktopWin32::OpenFolder(const char* path) {
+  SHELLEXECUTEINFOA info = {};
+  info.cbSize = sizeof(info);
+  info.lpFile = path;
+  info.nShow = SW_SHOWNORMAL;
+  return ::ShellExecuteExA(&info) != FALSE;
+}
+
+std::tm FrameDesktopWin32::LocalTime() const {
+  SYSTEMTIME now = {};
+  ::GetLocalTime(&now);
+  std::tm t = {};
+  t.tm_year = now.wYear - 1900;
+  t.tm_mon = now.wMonth - 1;
+  t.tm_mday = now.wDay;
+  t.tm_hour = now.wHour;
+  t.tm_min = now.wMinute;
+  t.tm_sec = now.wSecond;
+  return t;
+}
+
+void FrameDesktopWin32::CreateFolderTree(const std::string& folder) { CreateDirectoryTree((folder + "x").c_str(), 1); }
+
+bool FrameDesktopWin32::CaptureDesktopToFile(const std::string& file) {
+  // The desktop capture (DIB to JPEG) is the dialogs' library's; until it
+  // is built the screenshot is not written.
+  QefLogWrite("screenshot %s: the desktop capture is not available", file.c_str());
+  return false;
 }

@@ -26,6 +26,11 @@ class FrameDesktopWin32 : public FrameDesktop {
   uint32_t GetTickCount() const override;
   void PostClose() override;
   void AskHallForPlayerInfo(int32_t userId) override;
+  bool IsFolder(const char* path) const override;
+  bool OpenFolder(const char* path) override;
+  std::tm LocalTime() const override;
+  void CreateFolderTree(const std::string& folder) override;
+  bool CaptureDesktopToFile(const std::string& file) override;
 
  private:
   HWND window_;

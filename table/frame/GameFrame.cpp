@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/core/paint/PaintModule.h"
 #include "engine/core/picture/CanvasObject.h"
 #include "engine/core/picture/PictureObject.h"
 #include "engine/widgets/EventQueue.h"
 #include "engine/widgets/ImageButton.h"
 #include "engine/widgets/ImageText.h"
 #include "table/frame/SplitterBar.h"
+#include "table/frame/AdvertBar.h"
 #include "table/frame/SubSystem.h"
 #include "table/view/CardTableView.h"
 
@@ -374,6 +376,11 @@ void GameFrame::OnLayout() {
   const int32_t w = GetViewWidth();
   const int32_t h = GetViewHeight();
   if (w <= 0 || h <= 0) return;
+  // The advert's web window is a real window over the scene: out of the
+  // way while the areas move, back where its bar now lies afterwards.
+  auto* advert = dynamic_cast<AdvertBar*>(FindByName("AdvertBar"));
+  const bool advertShown = advert != nullptr && advert->IsAdvertShown();
+  if (advertShown) advert->HideAdvertWindow();
   const bool expanded = splitter_ == nullptr || splitter_->IsExpanded();
   const int32_t splitterWidth = Picture("左右分隔条_bg").width;
   const int32_t panelLeft = expanded ? w - currentPanelWidth_ - kAreaMargin : w;
@@ -403,6 +410,7 @@ void GameFrame::OnLayout() {
     autoPlay_->MoveTo(l + aw / 2, t + ah / 2);
     autoPlay_->Refresh();
   }
+  if (advertShown) advert->ShowAdvertWindowIfCurrent();
 }
 
 // --- The window ---
@@ -499,9 +507,10 @@ std::string GameFrame::GetAvatarPicture(int32_t characterId, int32_t sizeKind) {
     char name[64];
     std::snprintf(name, sizeof(name), "Character%dType%d", static_cast<int>(characterId),
                   static_cast<int>(sizeKind));
+    // A quiet probe: a picture not loaded yet is no missing resource.
     ImageInfo known;
-    if (GetResourceModule() != nullptr) {
-      GetResource(&known, name, 0);
+    if (GetResourceModule() != nullptr && GetPaintModule() != nullptr) {
+      GetPaintModule()->GetImageInfo(&known, name, 0);
       if (known.record != nullptr) return name;
     }
     std::string folder = host_->CharacterFolder(characterId);

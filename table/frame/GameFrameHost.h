@@ -10,9 +10,20 @@
 #include <cstdint>
 #include <string>
 
+class HandScoreRing;
 struct MatchPlayerDetail;
 struct MatchRankEntry;
 struct PlayerRecord;
+
+// The skin colours of the lists ([CommColors], COLORREF 0x00BBGGRR).
+struct ListColours {
+  uint32_t advertHeader = 0x000000;
+  uint32_t advertText = 0x000000;
+  uint32_t advertBack = 0xFFFFFF;
+  uint32_t advertGrid = 0x808080;
+  uint32_t userListHeader = 0x000000;
+  uint32_t userListText = 0x000000;
+};
 
 class GameFrameHost {
  public:
@@ -130,6 +141,49 @@ class GameFrameHost {
   virtual std::string WealthTitle(int32_t silver) const {
     (void)silver;
     return std::string();
+  }
+
+  // --- The user list and the advert bar ---
+  // Seats at the table (the game has 4).
+  virtual int32_t TableSeatCount() const { return 4; }
+  // The record of a taken seat (0..7) and of a looker-on slot (0..63);
+  // null when the seat or slot is empty or out of range.
+  virtual const PlayerRecord* SeatedPlayer(int32_t seat) const {
+    (void)seat;
+    return nullptr;
+  }
+  virtual const PlayerRecord* LookerOnAt(int32_t slot) const {
+    (void)slot;
+    return nullptr;
+  }
+  // Room option word 73, the extra options (bit 0x8: the table is hidden).
+  virtual int32_t RoomOptionsEx() const { return 0; }
+  // The seat of a seated player or the watched seat of a looker-on; -1
+  // when the user is not at the table.
+  virtual int32_t PlayerSeatOf(int32_t userId) const {
+    (void)userId;
+    return -1;
+  }
+  virtual bool UserLooksOn(int32_t userId) const {
+    (void)userId;
+    return false;
+  }
+  // 229560: lets a looker-on watch the own cards (1) or forbids it (0);
+  // false when the request could not be sent.
+  virtual bool AnswerCardView(int32_t userId, int32_t allow) {
+    (void)userId, (void)allow;
+    return false;
+  }
+  virtual ListColours GetListColours() const { return ListColours(); }
+  // The table's score history; null without one.
+  virtual const HandScoreRing* ScoreHistory() const { return nullptr; }
+  // The advert page's address and the allowed-domain list file.
+  virtual std::string AdvertUrl() const { return std::string(); }
+  virtual std::string AdvertDomainFile() const { return std::string(); }
+  // An integer of the program ini, or the fallback.
+  virtual int32_t ProgramIniInt(const char* section, const char* key, int32_t fallback) const {
+    (void)section, (void)key;
+    return fallback;
   }
 
   // --- Skin and files ---

@@ -74,7 +74,7 @@ void GameFrame::ShowNotice(const char* text, const int32_t* command, int cancelC
   if (command != nullptr) ok = MakeEventRecord(static_cast<uint32_t>(command[0]), static_cast<uint32_t>(command[1]), command[2], command[3]);
   EventRecord cancel = MakeEventRecord(GetId(), static_cast<uint32_t>(cancelCode));
   box->Create(text, command != nullptr ? &ok : nullptr, cancelCode != 0 ? &cancel : nullptr, seconds,
-              static_cast<uint32_t>(style), picture, 0, 0);
+              static_cast<uint32_t>(style), picture, nullptr, nullptr);
   PlaceNoticeBox(this, box, n);
 }
 
@@ -84,7 +84,7 @@ void GameFrame::ShowNoticeEx(const char* text, int seconds, int style, const cha
   Attach(box);
   EventRecord ok = MakeEventRecord(GetId(), kFrameLeave);
   EventRecord cancel = MakeEventRecord(GetId(), kFrameCloseWindow);
-  box->Create(text, &ok, &cancel, seconds, static_cast<uint32_t>(style), picture, 0, 0);
+  box->Create(text, &ok, &cancel, seconds, static_cast<uint32_t>(style), picture, nullptr, nullptr);
   PlaceNoticeBox(this, box, n);
 }
 
@@ -96,8 +96,10 @@ void GameFrame::ShowLinkNotice(const char* text, const char* link, int linkWord,
   Attach(box);
   EventRecord ok = MakeEventRecord(GetId(), kFrameLeave);
   EventRecord cancel = MakeEventRecord(GetId(), kFrameCloseWindow);
+  // The two words name the OK and Cancel pictures (empty: the box's own).
   box->Create(text, &ok, &cancel, seconds, static_cast<uint32_t>(style), picture,
-              word1 != nullptr ? std::atoi(word1) : 0, word2 != nullptr ? std::atoi(word2) : 0);
+              word1 != nullptr && word1[0] != '\0' ? word1 : nullptr,
+              word2 != nullptr && word2[0] != '\0' ? word2 : nullptr);
   // A link goes to the browser; only web addresses are attached.
   if (IsWebAddress(link)) {
     box->SetLink(link, linkWord);

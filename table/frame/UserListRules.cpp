@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "client/ClientUtil.h"
+#include "engine/widgets/richtext/EscapeMarkup.h"
+#include "table/frame/PanelFormat.h"
 
 namespace {
 
@@ -96,4 +98,10 @@ MenuPoint UserListMenuCentre(double x, double y, double menuWidth,
   if (panelBottom > 0 && panelBottom - menuHeight / 2 < cy)
     cy = std::trunc(panelBottom - menuHeight / 2);
   return {static_cast<int32_t>(cx), static_cast<int32_t>(cy)};
+}
+
+std::string CardWatchLine(const std::string& ownName, bool allow, const std::string& userName) {
+  // The colour 0x2C5858 as the markup's decimal.
+  return PanelFormat(" <c=%d>%s%s%s看牌 \r\n", 2906200, EscapeMarkup(ownName.c_str(), KeepFaceCodes::kNo).c_str(),
+                     allow ? "允许" : "禁止", EscapeMarkup(userName.c_str(), KeepFaceCodes::kNo).c_str());
 }

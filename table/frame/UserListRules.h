@@ -34,6 +34,10 @@ CardWatchItem CardWatchItemFor(bool gameRunning, bool userLooksOn,
                                bool ownLooksOn, bool watchesOwnSeat,
                                bool allowed);
 
+// The system line of a card-watch change: " <c=2906200>{own}允许|禁止{user}看牌 \r\n",
+// both names escaped.
+std::string CardWatchLine(const std::string& ownName, bool allow, const std::string& userName);
+
 struct MenuPoint {
   int32_t x, y;
 };

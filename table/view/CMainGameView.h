@@ -1,58 +1,333 @@
-// The game's table view "MainGame", in its least form until the game's own
-// view replaces it: the framework's table over the 164 cards of this game,
-// a deal without animation when the hand starts, the request that the deal
-// is over, and the start of play 5000 ms after the bombs were shown. The
-// game operations the notification handlers call are here.
+// The game's table view "MainGame": the framework's card table fitted to
+// this game. Four seats and 164 cards (three packs and two more jokers, 41
+// a seat) on the game's own card widgets and player boards; its button row
+// (sorting, arranging, auto-play, the quick phrases); the course of a hand
+// from the deal to the result; the five sort modes with the arranged group
+// at the left of the hand; the smart selection of a pressed card; hints
+// that first offer plays taking whole groups of a face; the client's own
+// auto-play and time-out play; the sounds and dialect voices of plays and
+// passes, the bomb effects and the flip card.
 //
-// Portable.
+// Every search, check and throw runs on the game's rule object with the
+// game's play types (kGamePlayMask): the codes of the trick record and of
+// the server's plays. Records from the network are checked against the
+// slots they index; a bad one logs a line and is dropped.
+//
+// Portable. User-interface thread only.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <string>
 
+#include "rules/PlayRecord.h"
+#include "table/view/CResultBox.h"
+#include "table/view/CVoiceMenu.h"
 #include "table/view/CardTableView.h"
+
+class CCardHand;
+class CPlayerBoard;
+class CVoiceMenu;
+class CTableState;
+struct CardBlock;
 
 // Cards of this game's deck and of one hand.
 constexpr int32_t kGameCards = 164;
 constexpr int32_t kGameHandCards = 41;
+// The extra widgets: spare cards, shown cards (20 a seat).
+constexpr int32_t kSpareCards = 36;
+constexpr int32_t kShownCardsPerSeat = 20;
+constexpr int32_t kGameSeats = 4;
+
+// The view's own events.
+constexpr uint32_t kEvSettingsBoard = 80000084;
+constexpr uint32_t kEvDealDone = 80000154;
+constexpr uint32_t kEvPlayBegins = 80000155;
+constexpr uint32_t kEvShowReplayHands = 80000156;
+constexpr uint32_t kEvDropResultBox = 80000157;
+constexpr uint32_t kEvDropBirdKingBox = 80000158;
+constexpr uint32_t kEvDragBirdKingBox = 80000159;
+constexpr uint32_t kEvVoiceButton = 80000161;
+constexpr uint32_t kEvHeartbeat = 80000163;
+constexpr uint32_t kEvHideScorePopup = 80000164;
+constexpr uint32_t kEvDragVoiceBox = 80000165;
+constexpr uint32_t kEvHideVoiceBox = 80000166;
+constexpr uint32_t kEvPhraseCoolDownOver = 80000168;
+constexpr uint32_t kEvBombBannerDone = 80000171;
+constexpr uint32_t kEvBirdKingBannerDone = 80000173;
+constexpr uint32_t kEvPrizeBannerDone = 80000175;
+constexpr uint32_t kEvArrange = 80000176;
+constexpr uint32_t kEvRestore = 80000177;
+constexpr uint32_t kEvFiveTenKing = 80000178;
+constexpr uint32_t kEvSignIn = 80000179;
+constexpr uint32_t kEvSignInBoard = 80000180;
+constexpr uint32_t kEvHideSignInBoard = 80000181;
+// A pass label's code.
+constexpr int32_t kPassLabel = 0x20000000;
 
 class CMainGameView : public CardTableView {
  public:
-  CMainGameView() = default;
-  ~CMainGameView() override = default;
+  CMainGameView();
+  ~CMainGameView() override;
 
-  // Builds the table, then makes the guide board.
+  // ---- Construction, layout and commands ----
   void OnCreate() override;
-  // Takes the events the frame and the side panel hand the view.
-  int32_t HandleEvent(EventRecord* record) override;
-  // This game's deck.
+  void OnLayout() override;
+  void OnTableReady() override;
   int32_t GetCardIdSpace() const override { return kGameCards; }
-  // Deals at once: the own cards (card block words 21 to 61) face up, 41
-  // backs to every other seat; then tells the server the deal is over.
-  void OnHandStartHook() override;
-  // Orders and places the hand cards of the seat.
-  void LayoutSeatCards(int32_t seat) override;
-  // Play begins: the cards are out (table flags 0x101) and the first turn
-  // starts.
-  virtual void OnPlayBegins();
+  PlayerBoardSmall* MakePlayerBoard() override;
+  CardHandView* MakeCard() override;
+  void CreateCards() override;
+  void CreateButtons() override;
+  void CreateBackground() override;
+  // Chooses the hand-card image for the area and publishes the card and
+  // plate sizes and the text colours.
+  void SetSkinProperties(int32_t width, int32_t height) override;
+  void LayoutStartButton();
+  void LayoutPlayButtons();
+  void ShowStartButton() override;
+  void PositionStartButton() override { LayoutStartButton(); }
+  int32_t HandleEvent(EventRecord* record) override;
+  int32_t HandleButtonEvent(EventRecord* record) override;
+  void OnThrow() override;
+  void OnStartGame() override;
+  void CloseResultBox() override;
+  void ApplyGameSettings() override;
+  void ChangeTable() override;
 
-  // 211080: the hand ended (its result is in the table state).
-  virtual void OnHandEnded() {}
-  // 211200: voice and bubble of a quick phrase.
-  virtual void OnChatPhrase(const void* data, size_t length) { Ignore(data, length); }
-  // 19840341..19840345: the game's own notifications.
-  // 19840341: play begins 5000 ms later.
+  CTableState* GetTableState() const { return Table(); }
+  // The seat's 10-word record in the card block (null out of range).
+  int32_t* GetSeatRecord(int32_t seat) { return GetSeatPlayRecord(seat); }
+  // The view position of the seat (0: the own seat at the bottom).
+  int32_t GetViewPos(int32_t seat, int32_t = 0) const { return SeatToViewPos(seat); }
+  int32_t GetPartnerSeat(int32_t seat) const { return PrevSeat(PrevSeat(seat)); }
+  // 1 for the own seat and its partner.
+  int32_t IsPartnerOrOwnSeat(int32_t seat) const;
+  // Counts the valid ids by play order (level rank of the trick) into
+  // counts[0..size); answers the number counted.
+  int32_t CountCardOrders(const int32_t* ids, int32_t n, int32_t* counts, int32_t size);
+
+  // ---- Game messages, clock and deal ----
+  void OnClockTick() override;
+  void OnClockExpired() override;
+  void CountAutoPlayTick() override;
+  void OnHandStart() override;
+  void OnSeatOffline(int32_t userId) override;
+  void OnPlayNotify(const void* data, size_t length) override;
+  void OnPassNotify(const void* data, size_t length) override;
+  void OnSeatMessage(int32_t id, const void* body, size_t length) override;
+  void OnPlayerLeft(const void* record) override;
+  void ClearTable() override;
+  void OnHandStartHook() override;
+  void OnDealStep() override;
+  void ShowReplayHands() override;
+  void OnPlayBegins();
+  void RefreshSeatControls() override;
+  void ShowGameInfoBox() override;
+  void ShowHandButtons(int32_t show) override;
+  void RetirePlayedCards(int32_t seat) override;
+  void MarkTeamSeats();
+  void SetBoardTeamMark(int32_t seat, int32_t mark);
+  void ResetRuleRecords();
+  // The card block's words that the deal indexes are in range.
+  bool DealBlockOk(const CardBlock* block);
+
+  // ---- Sorting, arranging, smart selection and hints ----
+  void OnSortBySize() override;
+  void OnSortByCount() override;
+  void OnSortToggle() override;
+  void OnSortBombs(uint32_t code) override;
+  void SortOwnHand(int32_t mode) override;
+  // After a sort command: every card lowered, the hand sorted, the sound.
+  void ApplySortMode();
+  void ToggleCardSelection() override;
+  void ClearSelection() override;
+  void OnHint() override;
+  int32_t SelectSuggestedCards();
+  void SelectDefaultPlay();
+  void SelectAutoLead();
+  int32_t HandleTableCommand(EventRecord* record) override;
+  // One search step of the hints: the next play of the mask above
+  // `previous` among the hand's ids; its ids go to out (capacity entries)
+  // and the play to *record. 1 found, 0 none.
+  int32_t FindNextPlay(const int32_t* hand, int32_t n, int32_t* out, int32_t capacity,
+                       PlayRecord previous, PlayRecord* record, int32_t mask);
+  // 1 when the raised cards would use up the hand's last natural group of
+  // five or more while a joker stays in the hand.
+  int32_t WouldStrandJokers();
+  void SmartSelectFromCard(int32_t cardId, int32_t index);
+  void ArrangeSelected();
+  void RestoreArrangement();
+  void UpdateArrangeButtons();
+  void ToggleFiveTenKingSelection(uint32_t code);
+  void SelectFiveTenKing();
+  // The 5-10-K triples among the ids, scanned from the last to the first:
+  // same-suit triples first, then mixed ones; each list holds 3 ids a
+  // triple. Answers the number of triples.
+  int32_t FindFiveTenKingTriples(const int32_t* ids, int32_t n, int32_t* same, int32_t* mixed);
+  int32_t CountUnarrangedByPoint(int32_t* counts, int32_t size);
+  int32_t RaiseCardsOfOrder(int32_t order);
+  // Selects every own hand card of the point; answers how many.
+  int32_t SelectCardsOfPoint(int32_t point);
+  // Selects every own hand card whose point the hand holds exactly
+  // `count` times, then checks the selection.
+  void SelectGroupOfCount(int32_t count);
+  // The own hand's ids, and the raised ones, from right to left (index
+  // descending), -1 in the rest of the 64 entries; answer the counts.
+  int32_t GetOwnHandCards(int32_t* out) override;
+  int32_t GetSelectedCards(int32_t* out) override;
+  // The point histogram of the own hand (16 counters).
+  int32_t CountOwnPoints(int32_t* hist);
+  const PlayRecord& GetHintMemory() const { return hintMemory_; }
+  const PlayRecord& GetGroupHintMemory() const { return groupMemory_; }
+
+  // ---- Throws, play labels, sounds and voices ----
+  void BeginTurn() override;
+  void CheckSelectedPlay() override;
+  int32_t SendThrowRequest(const int32_t* cards, int32_t count) override;
+  void OnPass() override;
+  void MoveClockToSeat(int32_t seat, int32_t seconds) override;
+  void ShowPassLabel(int32_t seat, int32_t code, int32_t) override;
+  void PlayPassEffects(int32_t seat);
+  // The sound and voice of a play notice (the thrower at word 3, the play
+  // from word 12), the trick seat read before it takes the play.
+  void PlayThrowEffects(const void* data, size_t length);
+  void ShowBombKind(const void* data, size_t length);
+  void ShowBombEffect(int32_t seat, int32_t kind, int32_t n, int32_t place);
+  // "man_" or "woman_" by the seat's player, "hw_" with the dialect flag,
+  // the text and ".ogg"; as an action of the current group or at once.
+  void PlayVoice(int32_t seat, const char* text, int32_t dialect, int32_t asAction);
+  std::string VoiceName(int32_t seat, const char* text, int32_t dialect) const;
+  void ToggleAutoPlay() override;
+  void OnAutoPlayOn(int32_t seat) override;
+  void OnAutoPlayOff(int32_t seat) override;
+  const char* AutoPlayImage(bool on) const override { return on ? "取消托管" : "托管"; }
+  void ShowPhraseMenu();
+  // 19840342: a seat's quick phrase {seat, index}.
+  virtual void OnPhraseNotify(const void* data, size_t length);
+  // 211200: a chat line; a quick phrase of a seated player speaks.
+  virtual void OnChatPhrase(const void* data, size_t length);
+  // 19840341: the bombs each seat shows, 4 x 20 ids.
   virtual void OnBombShown(const void* data, size_t length);
-  virtual void OnPhraseNotify(const void* data, size_t length) { Ignore(data, length); }
-  virtual void SetGameRecord(const void* data, size_t length) { Ignore(data, length); }
+  // 19840343: the table's 260-byte game record.
+  virtual void SetGameRecord(const void* data, size_t length);
   virtual void OnSignInReward(const void* data, size_t length) { Ignore(data, length); }
   virtual void OnSignInStatus(const void* data, size_t length) { Ignore(data, length); }
-  // 211090 goes here.
+  // 211090 is not read.
   virtual void NoOpArg(const void* data, size_t length) { Ignore(data, length); }
-  // A network failure.
-  virtual void ClearCards() {}
-  virtual void ResetSeatState() {}
+  void StartHeartbeat();
+  void StopHeartbeat();
+  void OnHeartbeat();
+  void ResetTable() override;
+  void OnTableInfo() override;
+  void ShowFlipCard();
+  void HideFlipCard();
+  void FinishDeal();
+  void LayoutSeatCards(int32_t seat) override;
+  void SortSeatCards(int32_t seat);
+  void ShowJokerWarning();
+  void HideShownCards();
+  void ShowBombCards(const int32_t* ids);
+  void HideBombCards();
 
- private:
-  uint64_t playTimer_ = 0;
+  // ---- Result boxes, score area and bird-king (8.112) ----
+  // 211080: the hand is over; its result is in the table state.
+  virtual void ShowHandScores();
+  // Stores the sort mode, then the hand's scores.
+  virtual void OnHandEnded();
+  void CreateResultParts();
+  void ShowResultBox();
+  void ShowBirdKingResultBox();
+  void ShowBirdKing(const int32_t* seats);
+  // The play's counting cards go to the round's pool; answers the points.
+  int32_t AddToTablePool(const void* data, size_t length);
+  void ShowTablePool();
+  void AwardTablePool(int32_t seat);
+  void ShowWonScoreCards();
+  void RefreshBombCounters();
+  void RefreshPrizeCounters();
+  void ShowPrizePicture();
+
+  // ---- What tests and the frame read ----
+  CCardHand* GetHandCard(int32_t slot) const;
+  CCardHand* GetFlipCard() const { return flipCard_; }
+  CCardHand* GetShownCard(int32_t seat, int32_t k) const;
+  CPlayerBoard* GetGameBoard(int32_t position) const;
+  ImageButton* GetArrangeButton() const { return arrangeButton_; }
+  ImageButton* GetRestoreButton() const { return restoreButton_; }
+  ImageButton* GetVoiceButton() const { return voiceButton_; }
+  CVoiceMenu* GetVoiceBox() const { return voiceBox_; }
+  PictureObject* GetBombBanner() const { return bombBanner_; }
+  PictureObject* GetJokerWarning() const { return birdKingHint_; }
+  PictureObject* GetSlogan() const { return sloganPicture_; }
+  SceneObject* GetResultBox() const { return resultBox_; }
+  const int32_t* GetGameRecord() const { return gameRecord_; }
+  const int32_t* GetBombCounters() const { return &bombCounters_[0][0]; }
+  int32_t GetTimeoutCount() const { return timeoutCount_; }
+  int32_t IsDealing() const { return dealing_; }
+  int32_t GetAutoPlay() const { return autoPlay_; }
+  int32_t GetPreviousSortMode() const { return previousSortMode_; }
+  uint64_t GetHeartbeat() const { return heartbeat_; }
+  uint64_t GetClockEvent() const { return clockEvent_; }
+
+ protected:
+  bool IsOwnHand(const CCardHand* c) const;
+  // The own hand cards in pool order.
+  int32_t OwnHandCards(CCardHand** out);
+  const PlayRecord* TrickPlay();
+  bool OwnSeatLeads();
+  // The candidate takes, for every face, all of the hand's cards or none.
+  bool TakesWholeGroups(const int32_t* ids, int32_t n, const int32_t* handHist);
+  // Selects the found play, checks it and sounds the hit.
+  void OfferPlay(const int32_t* ids, int32_t n, bool sound);
+  void ShowButton(ImageButton* button, bool show);
+  // A seat word from the network: a seat of the table, or -1 where -1 is
+  // allowed.
+  bool SeatOk(int32_t seat, bool minusOneAllowed) const;
+  void DealRound(int32_t round, bool animated);
+  void DropBox(SceneObject* box);
+  void StoreSortType();
+  // The card block, null without a table state.
+  CardBlock* GetCardBlock() const;
+
+  ImageButton* arrangeButton_ = nullptr;
+  ImageButton* restoreButton_ = nullptr;
+  CCardHand* spareCards_[kSpareCards] = {};
+  SceneObject* settingsBoard_ = nullptr;
+  int32_t gameRecord_[65] = {};
+  PictureObject* scorePopup_ = nullptr;
+  int32_t dealing_ = 0;
+  int32_t dealtRounds_ = 0;
+  uint64_t dealEvent_ = 0;
+  // The arranging state: the last select-all toggle.
+  uint32_t lastSelectToggle_ = 0;
+  int32_t missedTicks_ = 0;
+  std::mutex lock_;
+  PictureObject* sloganPicture_ = nullptr;
+  int32_t timeoutCount_ = 0;
+  PictureObject* bombBanner_ = nullptr;
+  CVoiceMenu* voiceBox_ = nullptr;
+  ImageButton* voiceButton_ = nullptr;
+  int32_t phraseCoolDown_ = 0;
+  ImageButton* signInButton_ = nullptr;
+  PictureObject* signInShine_ = nullptr;
+  SceneObject* signInBoard_ = nullptr;
+  std::string shareLink_;
+  CCardHand* flipCard_ = nullptr;
+  CCardHand* smallBacks_[kGameSeats][kShownCardsPerSeat] = {};
+  PictureObject* birdKingBanner_ = nullptr;
+  int32_t bombCounters_[kGameSeats][3] = {};
+  PictureObject* prizeBanner_ = nullptr;
+  SceneObject* birdKingResultBox_ = nullptr;
+  PictureObject* birdKingHint_ = nullptr;
+  uint64_t heartbeat_ = 0;
+  uint32_t dealSoundChannel_ = 0;
+  uint64_t playStartTimer_ = 0;
+  PlayRecord hintMemory_ = {};
+  PlayRecord groupMemory_ = {};
+
+  // Result boxes and score area (8.112).
+  ImageNumber* scoreNumber_ = nullptr;
+  int32_t resultDropPending_ = 0;
 };

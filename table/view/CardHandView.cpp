@@ -152,16 +152,16 @@ CardSpot CardHandView::GetHandPosition() {
   switch (screenPos) {
     case 0: {
       const int32_t total = s * (count - 1) + cardWidth;
-      p.x = W / 2 + s * index + cardWidth / 2 - total / 2;
-      p.y = static_cast<int32_t>(H - h * 0.5 - 48);
+      p.x = W / 2 + s * index - s * ArrangedShift() + cardWidth / 2 - total / 2;
+      p.y = static_cast<int32_t>(H - h * 0.5 - HandEdge());
       if (raised) p.y -= 10;
       CGameClient* app = CGameClient::Current();
       if (app != nullptr && app->GetMyTable() != 0 && !faceUp) p.x = W / 2;
       break;
     }
-    case 1: p.x = static_cast<int32_t>(h * 0.5 + 48); p.y = H / 2; break;
-    case 2: p.x = W / 2; p.y = static_cast<int32_t>(h * 0.5 + 48); break;
-    default: p.x = static_cast<int32_t>(W - (h * 0.5 + 48)); p.y = H / 2; break;
+    case 1: p.x = static_cast<int32_t>(h * 0.5 + HandEdge()); p.y = H / 2; break;
+    case 2: p.x = W / 2; p.y = static_cast<int32_t>(h * 0.5 + HandEdge()); break;
+    default: p.x = static_cast<int32_t>(W - (h * 0.5 + HandEdge())); p.y = H / 2; break;
   }
   p.x += a.left;
   p.y += a.top;
@@ -218,17 +218,7 @@ void CardHandView::UpdateLook() {
       break;
     case kWidgetHand:
       if (screenPos == 0) {
-        ShowImage(LargeName(face), face ? GetFaceFrame(cardId) : 0);
-        if (strongMark) {
-          SetAlpha(0.7);
-          picture->SetTint(kMarkTint);
-        } else if (hoverMark) {
-          SetAlpha(0.9);
-          picture->SetTint(kMarkTint);
-        }
-        picture->SetSize(cardWidth, cardHeight);
-        Place(GetHandPosition());
-        SetZ(10.0 * index + 1000);
+        LookOwnHand(1000.0);
       } else {
         ShowImage(face ? "牌正面50x68" : "牌背面50x68", face ? GetFaceFrame(cardId) : 0);
         // The side seats lie along the table's edge.
@@ -242,16 +232,9 @@ void CardHandView::UpdateLook() {
         SetZ(10.0 * (100 - index));
       }
       break;
-    case kWidgetPlayed: {
-      ShowImage(LargeName(face), face ? GetFaceFrame(cardId) : 0);
-      picture->SetAlpha(1.0);
-      SetZ(5240.0 + index - 324.0 * screenPos);
-      const CardSpot p = GetPlayedPosition();
-      posX = p.x;
-      posY = p.y;
-      if (!moving) MoveTo(p.x, p.y);
+    case kWidgetPlayed:
+      LookOnTable(LargeName(face), face ? GetFaceFrame(cardId) : 0, GetPlayedPosition());
       break;
-    }
     default:
       Deactivate();
       Refresh();
@@ -259,6 +242,30 @@ void CardHandView::UpdateLook() {
   }
   Activate();
   Refresh();
+}
+
+void CardHandView::LookOwnHand(double zBase) {
+  const bool face = faceUp && IsValidCardId(cardId);
+  ShowImage(LargeName(face), face ? GetFaceFrame(cardId) : 0);
+  if (strongMark) {
+    SetAlpha(0.7);
+    picture->SetTint(kMarkTint);
+  } else if (hoverMark) {
+    SetAlpha(0.9);
+    picture->SetTint(kMarkTint);
+  }
+  picture->SetSize(cardWidth, cardHeight);
+  Place(GetHandPosition());
+  SetZ(10.0 * index + zBase);
+}
+
+void CardHandView::LookOnTable(const char* image, int32_t frame, const CardSpot& p) {
+  ShowImage(image, frame);
+  picture->SetAlpha(1.0);
+  SetZ(5240.0 + index - 324.0 * screenPos);
+  posX = p.x;
+  posY = p.y;
+  if (!moving) MoveTo(p.x, p.y);
 }
 
 void CardHandView::Select() {

@@ -93,6 +93,16 @@ class CardHandView : public ProxyObject {
 
  protected:
   EngineRect Area() const;
+  // Pixels between the table's edge and a hand.
+  virtual int32_t HandEdge() const { return 48; }
+  // Spacings an own card stands left of its place (an arranged card's gap).
+  virtual int32_t ArrangedShift() const { return 0; }
+  // The own hand card's look: the large image, the marks' tint, the place;
+  // depth 10 x index + zBase.
+  void LookOwnHand(double zBase);
+  // A card on the table (played or shown): the image, the depth by index
+  // and view position, the place stored and applied unless it is moving.
+  void LookOnTable(const char* image, int32_t frame, const CardSpot& p);
   // The large face or back of the size mode.
   const char* LargeName(bool face) const;
   void ShowImage(const char* name, int32_t frame);

@@ -20,7 +20,7 @@ namespace {
 constexpr uint32_t kInLeftDown = 19840328;
 constexpr uint32_t kInRightDown = 19840332;
 
-struct ButtonSpec {
+struct ButtonPlace {
   const char* image;
   uint32_t code;
   const char* toolTip;
@@ -28,7 +28,7 @@ struct ButtonSpec {
 
 // The sort buttons in their member order, with their places from the
 // area's right and bottom edges.
-constexpr ButtonSpec kSortButtons[6] = {
+constexpr ButtonPlace kSortButtons[6] = {
     {"btn_Sort1", kEvSortSingles, "单张"},   {"btn_Sort2", kEvSortPairs, "对子"},
     {"btn_Sort3", kEvSortTriples, "三张"},   {"btn_SortBomb", kEvSortBombs, "炸弹"},
     {"btn_SortBig", kEvSortBySize, "大小排序"}, {"btn_SortType", kEvSortByCount, "张数排序"},
@@ -162,17 +162,21 @@ void CardTableView::CreatePlayerBoards(int32_t count) {
   for (int32_t s = 0; s < boardCount_; ++s) {
     const int32_t p = SeatToViewPos(s);
     if (p < 0) continue;
-    PlayerBoardSmall* board = new PlayerBoardSmall();
+    PlayerBoardSmall* board = MakePlayerBoard();
     boards_[p] = board;
     Attach(board);
     board->Create(p);
   }
 }
 
+PlayerBoardSmall* CardTableView::MakePlayerBoard() { return new PlayerBoardSmall(); }
+
+CardHandView* CardTableView::MakeCard() { return new CardHandView(); }
+
 void CardTableView::CreateCards() {
   const int32_t n = std::min(GetCardIdSpace(), kCardSlots);
   for (int32_t i = 0; i < n; ++i) {
-    CardHandView* card = new CardHandView();
+    CardHandView* card = MakeCard();
     cards_[i] = card;
     Attach(card);
     card->Deactivate();

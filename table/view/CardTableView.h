@@ -76,6 +76,9 @@ class CardTableView : public GameViewBase {
   virtual void CreateInputLayer();
   virtual void CreatePlayerBoards(int32_t count);
   virtual void CreateCards();
+  // The board and card widget classes the view makes.
+  virtual PlayerBoardSmall* MakePlayerBoard();
+  virtual CardHandView* MakeCard();
   virtual void CreateButtons();
   // An image button of that name posting the click event to the view,
   // with its sounds, depth, user value and tooltip.
@@ -130,7 +133,9 @@ class CardTableView : public GameViewBase {
   ImageButton* GetThrowButton() const { return throwButton_; }
   ImageButton* GetPassButton() const { return passButton_; }
   ImageButton* GetHintButton() const { return hintButton_; }
-  ImageButton* GetSortButton(int32_t i) const { return sortButtons_[i]; }
+  // The sort and group-select buttons in member order (singles, pairs,
+  // triples, bombs, by size, by count); null for one the view did not make.
+  ImageButton* GetSortButton(int32_t i) const { return i >= 0 && i < 6 ? sortButtons_[i] : nullptr; }
   ImageButton* GetAutoPlayButton() const { return autoPlayButton_; }
   ImageButton* GetResultButton() const { return resultButton_; }
   ImageButton* GetWatchButton() const { return watchButton_; }
@@ -190,6 +195,8 @@ class CardTableView : public GameViewBase {
   // Asks the server to switch auto-play (on only 5 s after the last off).
   virtual void ToggleAutoPlay();
   virtual void SetAutoPlayState(int32_t on);
+  // The auto-play button's picture while auto-play is on or off.
+  virtual const char* AutoPlayImage(bool on) const { return on ? "btn_CancelAutoPlay" : "btn_AutoPlay"; }
   // The server switched a seat's auto-play.
   virtual void OnAutoPlayOn(int32_t seat);
   virtual void OnAutoPlayOff(int32_t seat);
@@ -366,6 +373,9 @@ class CardTableView : public GameViewBase {
   // Recognises the cards as plays and keeps the strongest (leading) or the
   // one that beats the trick; false when none beats.
   bool SelectionBeatsTrick(const int32_t* cards, int32_t count, PlayRecord* play);
+  // Request 223000 for the own seat (the trick's seat in its body).
+  void SendPassRequest();
+  void HideMatchBoards();
 
   intptr_t handCursor_ = 0;
   intptr_t arrowCursor_ = 0;

@@ -307,6 +307,10 @@ void CardTableView::ClearTable() {
   if (infoBox_ != nullptr) infoBox_->Deactivate();
   HidePlayButtons();
   ShowHandButtons(0);
+  HideMatchBoards();
+}
+
+void CardTableView::HideMatchBoards() {
   if (CGameClient* app = GetApp()) {
     if (GameFrame* frame = app->GetRootScene()) {
       frame->HideMatchWaitBoard();

@@ -287,6 +287,10 @@ void CardTableView::OnPass() {
   }
   HidePlayButtons();
   ClearSelection();
+  SendPassRequest();
+}
+
+void CardTableView::SendPassRequest() {
   CGameClient* app = GetApp();
   auto* conn = GameConnectionOf(app);
   if (conn == nullptr) return;
@@ -514,7 +518,7 @@ void CardTableView::SetAutoPlayState(int32_t on) {
   }
   if (autoPlayButton_ != nullptr) {
     ImageInfo image;
-    GetResource(&image, on ? "btn_CancelAutoPlay" : "btn_AutoPlay", 0);
+    GetResource(&image, AutoPlayImage(on != 0), 0);
     autoPlayButton_->SetImage(&image, true);
   }
 }

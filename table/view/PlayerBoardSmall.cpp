@@ -315,8 +315,15 @@ void PlayerBoardSmall::ShortenName(const char* source, char* destination, size_t
   if (source == nullptr) return;
   const size_t length = std::strlen(source);
   if (length >= 10 && size >= 11) {
-    std::memcpy(destination, source, 8);
-    std::memcpy(destination + 8, "..", 3);
+    // At most 8 bytes, never half of a double-byte character.
+    size_t cut = 0;
+    while (cut < 8) {
+      const size_t n = static_cast<unsigned char>(source[cut]) >= 0x81 ? 2 : 1;
+      if (cut + n > 8) break;
+      cut += n;
+    }
+    std::memcpy(destination, source, cut);
+    std::memcpy(destination + cut, "..", 3);
   } else {
     std::snprintf(destination, size, "%s", source);
   }
@@ -400,24 +407,34 @@ void PlayerBoardSmall::ShowFigure() {
   LayoutFigure();
 }
 
-void PlayerBoardSmall::DrawFigure() {
-  if (figure_ == nullptr) return;
+int32_t PlayerBoardSmall::SeatCharacter() const {
   CGameClient* app = GetApp();
   const PlayerRecord* player = app != nullptr && seat_ >= 0 ? app->SeatRecord(seat_) : nullptr;
-  const int32_t character = player != nullptr ? player->word19 : 0;
-  figure_->Clear();
+  return player != nullptr ? player->word19 : 0;
+}
+
+bool PlayerBoardSmall::PaintFigure(CanvasObject* canvas) {
+  const int32_t character = SeatCharacter();
   const std::string name = character > 1 ? GetAvatarPicture(character, 3) : std::string();
-  if (name.empty()) {
-    HideFigure();
-    return;
-  }
+  if (name.empty()) return false;
   ImageInfo image;
   GetResource(&image, name.c_str(), 0);
   image.offsetX = 0;
   image.offsetY = 0;
   image.width = kFigureWidth;
   image.height = kFigureHeight;
-  figure_->DrawImage(&image, 0, 0, 0, 0, 0.0, 1.0);
+  canvas->Clear();
+  canvas->DrawImage(&image, 0, 0, 0, 0, 0.0, 1.0);
+  return true;
+}
+
+void PlayerBoardSmall::DrawFigure() {
+  if (figure_ == nullptr) return;
+  if (!PaintFigure(figure_)) {
+    figure_->Clear();
+    HideFigure();
+    return;
+  }
   // The seats at the top and on the right look towards the table.
   const bool mirror = position_ == 3 || position_ == 2;
   if (mirror) {
@@ -437,13 +454,15 @@ void PlayerBoardSmall::DrawFigure() {
 }
 
 void PlayerBoardSmall::HideFigure() {
-  if (figure_ == nullptr) return;
-  figure_->Deactivate();
-  figure_->Refresh();
+  CanvasObject* figure = FigureCanvas();
+  if (figure == nullptr) return;
+  figure->Deactivate();
+  figure->Refresh();
 }
 
 int32_t PlayerBoardSmall::IsFigureShown() const {
-  return figure_ != nullptr && figure_->IsActive() ? 1 : 0;
+  const CanvasObject* figure = FigureCanvas();
+  return figure != nullptr && figure->IsActive() ? 1 : 0;
 }
 
 void PlayerBoardSmall::RefreshParts(int32_t plate, int32_t figure) {

@@ -58,7 +58,8 @@ class PlayerBoardSmall : public ProxyObject {
   // new trick, 0 when it follows, 2 while the cards are not out.
   virtual BoardPoint* GetClockPoint(BoardPoint* out, int32_t flag);
   virtual void AnimateScore(int32_t delta) { (void)delta; }
-  // Texts of 10 bytes or more become their first 8 bytes and "..".
+  // Texts of 10 bytes or more become their first 8 bytes (7 when the
+  // eighth would split a double-byte character) and "..".
   virtual void ShortenName(const char* source, char* destination, size_t size);
   virtual void RefreshScore(int32_t a, int32_t b);
   virtual void SetAutoPlay(int32_t on);
@@ -95,6 +96,14 @@ class PlayerBoardSmall : public ProxyObject {
   // Frame of the status icon's pulse or still badge.
   void StartPulse(const char* imageName, int32_t cycles);
   void StatusIconOff();
+  // The canvas the character figure stands in (the game's board has its
+  // own).
+  virtual CanvasObject* FigureCanvas() const { return figure_; }
+  // The seat's character id (0 without a player record).
+  int32_t SeatCharacter() const;
+  // Fills the canvas with the seat's 135 x 270 character figure; false
+  // (nothing drawn) for character 0 or 1.
+  bool PaintFigure(CanvasObject* canvas);
 
   int32_t turnMark_ = 0;
   int32_t seat_ = -1;

@@ -286,14 +286,14 @@ TEST(AppRosterTest, SingleSeatChanges) {
 
   SeatSilverNotice silver = {};
   silver.seat = 0;
-  silver.valid = 1;
+  silver.kind = 1;
   silver.silver = 4321;
   ASSERT_TRUE(app.SetSeatSilver(&silver, sizeof silver));
   EXPECT_EQ(app.SeatRecord(0)->silver, 4321);
   EXPECT_EQ(app.silverEvents, 1);
-  silver.valid = 0;
+  silver.kind = 0;
   EXPECT_FALSE(app.SetSeatSilver(&silver, sizeof silver));
-  silver.valid = 1;
+  silver.kind = 1;
   silver.seat = -1;
   EXPECT_FALSE(app.SetSeatSilver(&silver, sizeof silver));
   EXPECT_FALSE(app.SetSeatSilver(&silver, 19));

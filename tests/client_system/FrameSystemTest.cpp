@@ -120,13 +120,18 @@ TEST(FrameSystemTest, CloseDuringABotsHandAsksTheOthersAndTheNextCloseLeaves) {
   EXPECT_TRUE(SavePng(main, std::string(std::getenv("QEF_SCREENSHOT_DIR")) + "\\frame-forced-exit.png"));
   EXPECT_EQ(std::string::npos, peers.ReadyServerLog().find("request 201125")) << "no leave while the hand runs";
   // The box stands in the middle of the table view (fitted: from (4, 25)
-  // to the splitter left of the 282-wide panel); OK is 50 left of its
-  // centre and 52 below it.
+  // to the splitter left of the 282-wide panel); the box logs where its OK
+  // stands from its centre (the text's height follows the fonts).
   RECT client;
   ::GetClientRect(main, &client);
   const int viewRight = client.right - 282 - 4 - 6, viewBottom = client.bottom - 4;
   const int cx = 4 + (viewRight - 4) / 2, cy = 25 + (viewBottom - 25) / 2;
-  ClickClient(main, cx - 50, cy + 52);
+  const std::string clientLog = run.ClientLog();
+  const size_t okAt = clientLog.rfind("info box: OK at ");
+  ASSERT_NE(std::string::npos, okAt) << clientLog;
+  int okDx = 0, okDy = 0;
+  ASSERT_EQ(2, std::sscanf(clientLog.c_str() + okAt, "info box: OK at %d,%d", &okDx, &okDy));
+  ClickClient(main, cx + okDx, cy + okDy);
   EXPECT_TRUE(WaitUntil([&] {
     return peers.ReadyServerLog().find("request 201212") != std::string::npos;
   }, 10000)) << peers.ReadyServerLog();

@@ -1,11 +1,12 @@
 // Helpers of the system tests on the client's real window: the generated
-// skin copied beside a copied program, a screenshot of the client area as
-// PNG, a click posted at a client point, window rectangles.
+// skin copied beside a copied program, the client area read back as pixels
+// and saved as PNG, a click posted at a client point, window rectangles.
 #pragma once
 
 #include <windows.h>
 #include <zlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -40,12 +41,23 @@ inline void Chunk(std::vector<uint8_t>* png, const char* type, const std::vector
   Put32(png, uint32_t(crc32(0, body.data(), uInt(body.size()))));
 }
 
-// The window's client area as a 24-bit PNG.
-inline bool SavePng(HWND window, const std::string& path) {
+// A client area read back as pixels, 0x00RRGGBB from the top row down.
+struct WindowShot {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+    return pixels[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFFu;
+  }
+};
+
+inline WindowShot CaptureClient(HWND window) {
+  WindowShot shot;
   RECT rect;
   ::GetClientRect(window, &rect);
   const int w = rect.right, h = rect.bottom;
-  if (w <= 0 || h <= 0) return false;
+  if (w <= 0 || h <= 0) return shot;
   HDC screen = ::GetDC(window);
   HDC memory = ::CreateCompatibleDC(screen);
   BITMAPINFO info = {};
@@ -58,29 +70,38 @@ inline bool SavePng(HWND window, const std::string& path) {
   HBITMAP dib = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = ::SelectObject(memory, dib);
   ::BitBlt(memory, 0, 0, w, h, screen, 0, 0, SRCCOPY);
-  std::vector<uint8_t> raw;
   const auto* px = static_cast<const uint32_t*>(bits);
-  for (int y = 0; y < h; ++y) {
+  shot.width = w;
+  shot.height = h;
+  shot.pixels.assign(px, px + size_t(w) * size_t(h));
+  ::SelectObject(memory, old);
+  ::DeleteObject(dib);
+  ::DeleteDC(memory);
+  ::ReleaseDC(window, screen);
+  return shot;
+}
+
+// A shot as a 24-bit PNG.
+inline bool SavePng(const WindowShot& shot, const std::string& path) {
+  if (shot.width <= 0 || shot.height <= 0) return false;
+  std::vector<uint8_t> raw;
+  for (int y = 0; y < shot.height; ++y) {
     raw.push_back(0);
-    for (int x = 0; x < w; ++x) {
-      uint32_t p = px[size_t(y) * size_t(w) + size_t(x)];
+    for (int x = 0; x < shot.width; ++x) {
+      const uint32_t p = shot.At(x, y);
       raw.push_back(uint8_t(p >> 16));
       raw.push_back(uint8_t(p >> 8));
       raw.push_back(uint8_t(p));
     }
   }
-  ::SelectObject(memory, old);
-  ::DeleteObject(dib);
-  ::DeleteDC(memory);
-  ::ReleaseDC(window, screen);
   uLongf packedSize = compressBound(uLong(raw.size()));
   std::vector<uint8_t> packed(packedSize);
   if (compress(packed.data(), &packedSize, raw.data(), uLong(raw.size())) != Z_OK) return false;
   packed.resize(packedSize);
   std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<uint8_t> header;
-  Put32(&header, uint32_t(w));
-  Put32(&header, uint32_t(h));
+  Put32(&header, uint32_t(shot.width));
+  Put32(&header, uint32_t(shot.height));
   header.insert(header.end(), {8, 2, 0, 0, 0});
   Chunk(&png, "IHDR", header);
   Chunk(&png, "IDAT", packed);
@@ -91,6 +112,9 @@ inline bool SavePng(HWND window, const std::string& path) {
   std::fclose(f);
   return ok;
 }
+
+// The window's client area as a 24-bit PNG.
+inline bool SavePng(HWND window, const std::string& path) { return SavePng(CaptureClient(window), path); }
 
 inline void ClickClient(HWND window, int x, int y) {
   const LPARAM at = MAKELPARAM(x, y);

@@ -179,6 +179,23 @@ TEST_F(HallTest, PlayerDetailsAndTestCommandsReachTheClientWindow) {
   EXPECT_EQ(sealed->sender, hall_.Window());
   EXPECT_EQ(sealed->bytes.size(), 32u);
 
+  // A looker-on joins: kind 4, enciphered, a whole PlayerRecord.
+  g_received.clear();
+  ASSERT_TRUE(hall_.Command("lookeron " + to + " 4242 2 watcher"));
+  const Received* looker = WaitKind(kHallLookerOnJoined, 5000);
+  ASSERT_NE(looker, nullptr);
+  plain = Open(*looker);
+  ASSERT_GE(plain.size(), sizeof(PlayerRecord));
+  std::memcpy(&record, plain.data(), sizeof(record));
+  EXPECT_EQ(record.userId, 4242);
+  EXPECT_EQ(record.seat, 2);
+  EXPECT_NE(record.tableNumber, 0) << "the looker-on flag";
+  EXPECT_STREQ(record.nickname, "watcher");
+  // A bad command sends nothing.
+  g_received.clear();
+  ASSERT_TRUE(hall_.Command("lookeron " + to + " 0 9 nobody"));
+  EXPECT_EQ(WaitKind(kHallLookerOnJoined, 500), nullptr);
+
   ASSERT_TRUE(hall_.Command("close"));
   EXPECT_TRUE(hall_.Ended(5000));
   EXPECT_FALSE(::IsWindow(hall_.Window()));

@@ -15,8 +15,8 @@ class TestTableView : public AreaObject {
  public:
   void OnCreate() override {
     SetName("MainGame");
-    for (const char* pack : {"skins\\common.kjr", "skins\\checkin.kjr", "skins\\guide.kjr",
-                             "skins\\hw_sound.kjr"}) {
+    for (const char* pack : {"skins\\frame.kjr", "skins\\common.kjr", "skins\\checkin.kjr",
+                             "skins\\guide.kjr", "skins\\hw_sound.kjr"}) {
       LoadResourcePack(NormalizePath(AppPath(pack).c_str()).c_str());
     }
   }

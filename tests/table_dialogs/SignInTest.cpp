@@ -119,6 +119,8 @@ TEST_F(SignInBoardTest, TwoClaimedTheThirdOpenTheRestDisabled) {
   EXPECT_NE(StampPixel(0), StampPixel(3));
   EXPECT_EQ(StampPixel(0), StampPixel(1));
   EXPECT_EQ(StampPixel(3), StampPixel(4));
+  EXPECT_DOUBLE_EQ(60100, board->GetZ());
+  EXPECT_GT(board->GetClaimButton(2)->GetZ(), board->GetZ());
   // The board lies centred on the area, the buttons on their cells.
   EXPECT_EQ(500, static_cast<int>(board->GetX()));
   EXPECT_EQ(350, static_cast<int>(board->GetY()));

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/widgets/ImageButton.h"
 #include "table/dialogs/CExitRequestBox.h"
 #include "table/dialogs/CForceExitRequestBox.h"
 #include "table/dialogs/CSysInfoBox.h"
@@ -74,7 +75,7 @@ TEST_P(FrameExitTest, CloseFollowsTheRules) {
   Settle();
   EXPECT_EQ(c.requests, Joined(host.requests));
   const std::string outcome = c.outcome;
-  std::vector<CSysInfoBox*> notices = All<CSysInfoBox>();
+  std::vector<CSysInfoBox*> notices = Exactly<CSysInfoBox>();
   std::vector<CForceExitRequestBox*> boxes = All<CForceExitRequestBox>();
   if (outcome == "leave") {
     EXPECT_EQ(1, desk->closes);
@@ -104,7 +105,7 @@ TEST_P(FrameExitTest, CloseFollowsTheRules) {
     const bool keep = outcome == "notice keep";
     EXPECT_EQ(keep ? kKeepPlaying : kConfirm, notices[0]->GetText());
     EXPECT_EQ(keep ? 0x31u : 0x35u, notices[0]->GetStyle());
-    EXPECT_EQ(1u, notices[0]->GetButtonCount()) << "no cancel event: one button";
+    EXPECT_EQ(2u, notices[0]->GetButtonCount()) << "flag 0x01: OK and Cancel";
     EXPECT_EQ(5, notices[0]->GetSecondsLeft());
   } else {
     EXPECT_TRUE(notices.empty());
@@ -154,19 +155,26 @@ TEST_F(FrameTest, ForcedExitRequestsCountAndWait) {
   EXPECT_EQ(1u, host.forcedCount);
 }
 
-TEST_F(FrameTest, ABoxThatClosedItselfIsNotTheOpenOne) {
+TEST_F(FrameTest, TheForcedExitBoxWaitsForItsAnswer) {
   host.serverSaysRunning = host.handRunning = true;
   Start(1280, 700);
   frame->RequestExit();
   Settle();
-  ASSERT_NE(nullptr, frame->GetForcedExitBox());
-  RunFor(6000);  // its 5 seconds ran out: the box is gone
+  CForceExitRequestBox* box = frame->GetForcedExitBox();
+  ASSERT_NE(nullptr, box);
+  RunFor(40000);  // no countdown: the box stays the open one
+  EXPECT_EQ(box, frame->GetForcedExitBox());
+  EXPECT_EQ(0u, host.forcedCount) << "nothing was sent";
+  // Its close button cancels (OK and Cancel).
+  ASSERT_NE(nullptr, box->GetCloseButton());
+  EventRecord close = box->GetCloseButton()->GetClickRecord();
+  box->HandleEvent(&close);
+  Settle();
   EXPECT_EQ(nullptr, frame->GetForcedExitBox());
-  EXPECT_TRUE(All<CForceExitRequestBox>().empty());
   frame->RequestExit();
   Settle();
   ASSERT_NE(nullptr, frame->GetForcedExitBox()) << "a new box opens";
-  EXPECT_EQ(0u, host.forcedCount) << "nothing was sent";
+  EXPECT_EQ(0u, host.forcedCount);
 }
 
 TEST_F(FrameTest, RefusedLeaveShowsTheServersText) {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "client/PlayerRecord.h"
@@ -234,13 +235,18 @@ class FrameTest : public SceneTest {
     desk->work = MakeRect(0, 0, workWidth, workHeight);
     desk->window = desk->work;
     ResizeView(workWidth, workHeight, false);
-    frame = new CGameScene();
-    frame->SetHost(&host);
+    frame = NewScene();
+    frame->SetHost(SceneHost());
     frame->SetDesktop(std::move(d));
     objects->AddObject(frame, nullptr);
     frame->SetArea(MakeRect(0, 0, workWidth, workHeight));
     Settle();
   }
+  // The application the scene is given; tests with more to answer give
+  // their own.
+  virtual GameFrameHost* SceneHost() { return &host; }
+  // The root scene; tests of other table views give their own.
+  virtual CGameScene* NewScene() { return new CGameScene(); }
   // The client area changed (WM_SIZE): surfaces, view, then the layout.
   void ResizeView(int32_t w, int32_t h, bool layout = true) {
     memory->Resize(w, h);
@@ -289,6 +295,16 @@ class FrameTest : public SceneTest {
     std::vector<T*> out;
     for (uint32_t id = 1; id < 100000; ++id) {
       if (auto* o = dynamic_cast<T*>(frame->FindById(id))) out.push_back(o);
+    }
+    return out;
+  }
+  // Those whose class is T itself (the notice boxes without the request
+  // boxes that derive from them).
+  template <typename T>
+  std::vector<T*> Exactly() const {
+    std::vector<T*> out;
+    for (T* o : All<T>()) {
+      if (typeid(*o) == typeid(T)) out.push_back(o);
     }
     return out;
   }

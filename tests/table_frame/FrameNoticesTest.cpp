@@ -115,8 +115,10 @@ TEST_F(FrameNoticeTest, NoticeCountsDownAndCloses) {
   ASSERT_EQ(1u, boxes.size());
   RunFor(1100);
   EXPECT_EQ(2, boxes[0]->GetSecondsLeft());
-  RunFor(2500);
-  EXPECT_TRUE(All<CSysInfoBox>().empty()) << "closed when its seconds ran out";
+  RunFor(2000);
+  EXPECT_EQ(0, boxes[0]->GetSecondsLeft()) << "0 is shown for a second";
+  RunFor(1000);
+  EXPECT_TRUE(All<CSysInfoBox>().empty()) << "answered on the tick after 0";
   EXPECT_EQ(0, desk->closes) << "running out sends nothing";
 }
 

@@ -156,7 +156,7 @@ class SafeBoxTest : public SceneTest {
     factory = std::make_unique<PictureObjectFactory>(std::move(renderer));
     objects->SetFactory(factory.get());
     memory->Resize(1000, 700);
-    bar = new TestInputBar(&host);
+    bar = new TestInputBar(BarHost());
     objects->AddObject(bar, nullptr);
     bar->SetArea(MakeRect(0, 0, 1000, 700));
     Settle();
@@ -165,6 +165,8 @@ class SafeBoxTest : public SceneTest {
     core.reset();
     SceneTest::TearDown();
   }
+  // The application the bar's dialogs talk to.
+  virtual SafeBoxHost* BarHost() { return &host; }
   void Tick(uint64_t ms = 10) {
     now += ms;
     TickAt(now);

@@ -11,6 +11,8 @@
 #include "client/CGameClient.h"
 #include "client/CCardGameConnection.h"
 #include "client/CTableState.h"
+#include "engine/core/music/MusicModule.h"
+#include "table/frame/SubSystem.h"
 #include "table/view/CMainGameView.h"
 #include "table/view/CardHandView.h"
 #include "table/view/PlayerBoardSmall.h"
@@ -39,6 +41,10 @@ class ViewClient : public CGameClient {
                       std::to_string(flags) + "|" + (icon ? icon : "-"));
   }
   int GetSoundEffectFlag() const override { return soundEffect; }
+  int GetCardSelectSetting() const override { return cardSelect; }
+  int GetDialectSetting() const override { return dialect; }
+  int GetSortTypeSetting() const override { return sortType; }
+  void SetSortTypeSetting(int mode) override { sortType = mode; }
   void ShowInformationBox(const char* text) override { boxes.push_back(text); }
   void RequestMainWindowClose() override { ++closeRequests; }
   void ShowWaitText(const char* text, int show) override {
@@ -50,11 +56,49 @@ class ViewClient : public CGameClient {
   CGameConnection conn;
   bool withConnection = true;
   int soundEffect = 0;
+  int cardSelect = 0;
+  int dialect = 1;
+  int sortType = 1;
   int closeRequests = 0;
   std::vector<std::string> boxes;
   std::vector<std::string> lines;
   std::vector<std::string> notices;
   std::vector<std::string> waits;
+};
+
+// The music module that lists what the view plays and stops.
+class RecordingMusic : public MusicModule {
+ public:
+  uint32_t PlaySound(const char* name, int32_t, const EventRecord*) override {
+    if (IsSilent()) return 0;
+    played.push_back(name);
+    return ++channel;
+  }
+  void Stop(uint32_t channel) override { played.push_back("stop " + std::to_string(channel)); }
+  uint32_t IsActive(uint32_t) override { return 0; }
+  // The sounds played, without the stops.
+  std::vector<std::string> Sounds() const {
+    std::vector<std::string> out;
+    for (const std::string& s : played) {
+      if (s.rfind("stop ", 0) != 0) out.push_back(s);
+    }
+    return out;
+  }
+  std::vector<std::string> played;
+  uint32_t channel = 100;
+};
+
+// The table window's scene with the framework's own table view in place of
+// the game's: what the framework builds and does by itself, before a game
+// view replaces any of it.
+class FrameworkViewScene : public CGameScene {
+ public:
+  void CreateChildren() override {
+    SetSubSystem(new CGameSubSystem());
+    SetPanelWidth(GetPanelWidth());
+    SetCurrentPanelWidth(GetPanelWidth());
+    SetMainGame(new CardTableView());
+  }
 };
 
 class ViewTest : public FrameTest {
@@ -70,16 +114,55 @@ class ViewTest : public FrameTest {
     app.reset();
   }
   // The scene with the game view; the view's area as the frame lays it out.
+  // With a recording music module, loaded before the scene is made.
+  void LoadMusic() {
+    music = new RecordingMusic();
+    ASSERT_EQ(LUMENVAR_RETURN_OK, core->LoadModule(music, 1, 1));
+  }
   void StartTable(int32_t w = 1280, int32_t h = 1000) {
     host.characterRoot = VIEW_CHARACTER_DIR;
     Start(w, h);
     app->SetRootScene(frame);
-    view = dynamic_cast<CMainGameView*>(frame->GetMainGame());
+    table = frame->GetMainGame();
+    ASSERT_NE(table, nullptr);
+    if (frameworkView) return;
+    view = dynamic_cast<CMainGameView*>(table);
     ASSERT_NE(view, nullptr);
   }
+  CGameScene* NewScene() override {
+    if (frameworkView) return new FrameworkViewScene();
+    return new CGameScene();
+  }
   void SetViewArea(int32_t left, int32_t top, int32_t w, int32_t h) {
-    view->SetArea(MakeRect(left, top, left + w, top + h));
+    table->SetArea(MakeRect(left, top, left + w, top + h));
     Settle();
+  }
+  // A table of four seated players at table 12 of room 7, own seat 2, the
+  // view's area 1000 x 700 on a 1000 x 760 window, turns of 20 s.
+  void StartFourSeatTable() {
+    StartTable(1000, 760);
+    for (int s = 0; s < 4; ++s) Seat(s, 500 + (s + 2) % 4, "P");
+    app->Table().tableId = 12;
+    app->Room().roomId = 7;
+    app->Table().playerCount = 4;
+    SetViewArea(0, 0, 1000, 700);
+    app->table.GetCardBlock()->header.turnSeconds = 20;
+  }
+  // The own seat (2) holds these cards face up in the slots from 0 (their
+  // index is their slot); the other seats hold nothing.
+  void GiveOwnHand(const std::vector<int32_t>& ids) {
+    table->ResetTable();
+    for (size_t k = 0; k < ids.size(); ++k) {
+      CardHandView* c = table->GetCard(int32_t(k));
+      c->kind = kWidgetHand;
+      c->ownerSeat = 2;
+      c->screenPos = 0;
+      c->cardId = ids[k];
+      c->faceUp = 1;
+      c->raised = 0;
+      c->SetMouseRoutes(true);
+    }
+    table->LayoutSeatCards(2);
   }
   void Seat(int seat, int32_t user, const char* name, int32_t character = 0) {
     PlayerRecord* r = app->SeatRecord(seat);
@@ -89,5 +172,10 @@ class ViewTest : public FrameTest {
 
   FakePlatform platform;
   std::unique_ptr<ViewClient> app;
+  // Set before StartTable: the scene makes the framework's own view.
+  bool frameworkView = false;
+  // The table view the scene made; the game's view, when it is one.
+  CardTableView* table = nullptr;
   CMainGameView* view = nullptr;
+  RecordingMusic* music = nullptr;
 };

@@ -84,8 +84,11 @@ class ViewHandTest : public ViewTest {
     CardBlock* block = app->table.GetCardBlock();
     for (int k = 0; k < 41; ++k) block->header.seatCards[k] = k % 54 + (k >= 54 ? 54 : 0);
     block->header.turnSeconds = 20;
+    block->header.cardsPerHand = 41;
     SetViewArea(0, 0, 1000, 700);
     view->OnHandStart();
+    // The deal: one round of four cards every 60 ms.
+    RunFor(3000);
     app->link.sent.clear();
     app->lines.clear();
   }
@@ -127,6 +130,9 @@ TEST_F(ViewHandTest, HandStartDealsAndWritesItsLines) {
   app->Room().options = 0x4;
   app->table.GetCardBlock()->header.handCount = 3;
   view->OnHandStart();
+  EXPECT_EQ(1, view->IsDealing());
+  RunFor(3000);
+  EXPECT_EQ(0, view->IsDealing());
   EXPECT_EQ(41u, Cards(2, kWidgetHand).size());
   for (CardHandView* c : Cards(2, kWidgetHand)) {
     EXPECT_EQ(1, c->faceUp);
@@ -138,17 +144,17 @@ TEST_F(ViewHandTest, HandStartDealsAndWritesItsLines) {
     EXPECT_EQ(0, hand[0]->faceUp) << s;
     EXPECT_EQ(view->SeatToViewPos(s), hand[0]->screenPos) << s;
   }
-  ASSERT_EQ(2u, app->lines.size());
-  EXPECT_EQ("\r\n<c=16711680><size=16><第12桌,第3局>\r\n", app->lines[0]);
+  ASSERT_EQ(1u, app->lines.size());
   char base[128];
   std::snprintf(base, sizeof(base), "\r\n<size=12>【第3局】基础银：<c=255>%d<>两\r\n", app->table.GetStakeA());
-  EXPECT_EQ(base, app->lines[1]);
+  EXPECT_EQ(base, app->lines[0]);
   EXPECT_EQ(std::vector<int32_t>{19840340}, Messages());
-  // The own hand stands highest first from the left.
+  // The own hand stands highest first from the left (twos rank high).
   auto own = Cards(2, kWidgetHand);
   std::sort(own.begin(), own.end(), [](auto* a, auto* b) { return a->index < b->index; });
+  auto key = [](int32_t id) { return 10 * GetCardOrder(id, 1) + GetCardSuit(id); };
   for (size_t i = 1; i < own.size(); ++i) {
-    EXPECT_GE(CardOrderKey(own[i - 1]->cardId), CardOrderKey(own[i]->cardId));
+    EXPECT_GE(key(own[i - 1]->cardId), key(own[i]->cardId));
     EXPECT_LT(own[i - 1]->GetX(), own[i]->GetX());
   }
 }
@@ -157,8 +163,8 @@ TEST_F(ViewHandTest, MatchRoundLineStandsAlone) {
   app->SetMatchMode(true);
   app->lines.clear();
   view->OnHandStart();
-  // Round 0: the table's lines as at a normal table.
-  EXPECT_EQ(2u, app->lines.size());
+  // Round 0: the hand's line as at a normal table.
+  EXPECT_EQ(1u, app->lines.size());
   EXPECT_EQ("三", NumberToChinese(3));
   EXPECT_EQ("二十", NumberToChinese(20));
   EXPECT_EQ("N", NumberToChinese(21));
@@ -180,33 +186,23 @@ TEST_F(ViewHandTest, SeatArithmeticForOwnSeatTwo) {
   EXPECT_EQ(0, view->NextViewPos(3));
 }
 
-TEST_F(ViewHandTest, RunLiesHighestFirstAndMovesOneAfterAnother) {
-  const std::vector<int32_t> run = {Card(5, 0), Card(1, 1), Card(3, 2), Card(2, 3), Card(4, 0)};
-  const Record r = Play(3, 2, 15, kEngRun5, run);
+TEST_F(ViewHandTest, PlayedCardsLieByRankThenSuitHighestFirst) {
+  // Two fives of different suits: at equal rank the higher suit first.
+  const std::vector<int32_t> run = {Card(5, 0), Card(1, 1), Card(3, 2), Card(5, 2), Card(4, 0)};
+  const Record r = Play(3, 2, 15, kPlayRun, run);
   view->OnPlayNotify(r.bytes.data(), r.bytes.size());
   const int32_t* trick = view->GetTrickRecord();
   EXPECT_EQ(3, trick[0]);
-  EXPECT_EQ(kEngRun5, trick[1]);
-  const std::vector<int32_t> expect = {Card(5, 0), Card(4, 0), Card(3, 2), Card(2, 3), Card(1, 1)};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(expect[i], trick[5 + i]) << i;
+  EXPECT_EQ(kPlayRun, trick[1]);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(run[i], trick[5 + i]) << i;
+  const std::vector<int32_t> expect = {Card(5, 2), Card(5, 0), Card(4, 0), Card(3, 2), Card(1, 1)};
   auto played = Cards(3, kWidgetPlayed);
   ASSERT_EQ(5u, played.size());
   std::sort(played.begin(), played.end(), [](auto* a, auto* b) { return a->index < b->index; });
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(expect[i], played[i]->cardId);
-    EXPECT_EQ(1, played[i]->moving);
-  }
-  std::vector<double> start;
-  for (auto* c : played) start.push_back(c->GetX());
-  // The first card leaves at once, the third 60 ms after the notice.
-  Tick(20);
-  Tick(20);
-  EXPECT_NE(start[0], played[0]->GetX());
-  EXPECT_EQ(start[2], played[2]->GetX());
-  RunFor(3000);
-  for (auto* c : played) {
-    EXPECT_EQ(0, c->moving);
-    EXPECT_EQ(c->posX, int32_t(c->GetX()));
+    EXPECT_EQ(0, played[i]->moving);
+    EXPECT_EQ(played[i]->posX, int32_t(played[i]->GetX()));
   }
   EXPECT_EQ(2, app->table.GetSeatOnTurn());
   EXPECT_EQ(15, view->GetClock()->GetValue());
@@ -218,13 +214,13 @@ TEST_F(ViewHandTest, CardsOutRetireThePlaysOfTheSeatsTheTurnPasses) {
   // Seats 2 and 1 have cards on the table (laid while the clock did not
   // follow the trick); then the cards are out and the turn is at seat 3.
   for (int s : {1, 2}) {
-    const Record r = Play(s, s - 1 < 0 ? 3 : s - 1, 15, kEngSingle, {Card(s + 3, 0)});
+    const Record r = Play(s, s - 1 < 0 ? 3 : s - 1, 15, kPlaySingle, {Card(s + 3, 0)});
     app->table.SetSeatOnTurn(s);
     view->OnPlayNotify(r.bytes.data(), r.bytes.size());
   }
   app->table.SetTableFlags(0x101);
   app->table.SetSeatOnTurn(3);
-  const Record r3 = Play(3, 1, 15, kEngSingle, {Card(9, 1)});
+  const Record r3 = Play(3, 1, 15, kPlaySingle, {Card(9, 1)});
   ASSERT_EQ(1u, Cards(1, kWidgetPlayed).size());
   ASSERT_EQ(1u, Cards(2, kWidgetPlayed).size());
   view->OnPlayNotify(r3.bytes.data(), r3.bytes.size());
@@ -236,7 +232,7 @@ TEST_F(ViewHandTest, CardsOutRetireThePlaysOfTheSeatsTheTurnPasses) {
 }
 
 TEST_F(ViewHandTest, PassThatEndsTheTrickClearsTheTable) {
-  const Record play = Play(3, 2, 15, kEngPair, {Card(6, 0), Card(6, 1)});
+  const Record play = Play(3, 2, 15, kPlayPair, {Card(6, 0), Card(6, 1)});
   view->OnPlayNotify(play.bytes.data(), play.bytes.size());
   const Record pass = Pass(2, 1, 1, 12);
   view->OnPassNotify(pass.bytes.data(), pass.bytes.size());
@@ -248,7 +244,7 @@ TEST_F(ViewHandTest, PassThatEndsTheTrickClearsTheTable) {
 
 TEST_F(ViewHandTest, LastPlayOfTheHandMovesNoClock) {
   app->table.SetSeatOnTurn(3);
-  const Record r = Play(3, -1, 0, kEngSingle, {Card(7, 2)});
+  const Record r = Play(3, -1, 0, kPlaySingle, {Card(7, 2)});
   view->GetSeatPlayRecord(3)[0] = 9;
   view->OnPlayNotify(r.bytes.data(), r.bytes.size());
   EXPECT_EQ(3, app->table.GetSeatOnTurn());
@@ -263,12 +259,12 @@ TEST_F(ViewHandTest, HostileRecordsLogAndChangeNothing) {
     Record record;
   } cases[] = {
       {"play short", &CardTableView::OnPlayNotify, Record(10)},
-      {"play seat 4", &CardTableView::OnPlayNotify, Play(4, 2, 15, kEngSingle, {Card(3, 0)})},
-      {"play seat -1", &CardTableView::OnPlayNotify, Play(-1, 2, 15, kEngSingle, {Card(3, 0)})},
-      {"play next 7", &CardTableView::OnPlayNotify, Play(3, 7, 15, kEngSingle, {Card(3, 0)})},
-      {"play 65 cards", &CardTableView::OnPlayNotify, Play(3, 2, 15, kEngSingle, {}).W(15, 65)},
-      {"play length past payload", &CardTableView::OnPlayNotify, Play(3, 2, 15, kEngSingle, {Card(3, 0)}).W(15, 9)},
-      {"play negative length", &CardTableView::OnPlayNotify, Play(3, 2, 15, kEngSingle, {}).W(15, -3)},
+      {"play seat 4", &CardTableView::OnPlayNotify, Play(4, 2, 15, kPlaySingle, {Card(3, 0)})},
+      {"play seat -1", &CardTableView::OnPlayNotify, Play(-1, 2, 15, kPlaySingle, {Card(3, 0)})},
+      {"play next 7", &CardTableView::OnPlayNotify, Play(3, 7, 15, kPlaySingle, {Card(3, 0)})},
+      {"play 65 cards", &CardTableView::OnPlayNotify, Play(3, 2, 15, kPlaySingle, {}).W(15, 65)},
+      {"play length past payload", &CardTableView::OnPlayNotify, Play(3, 2, 15, kPlaySingle, {Card(3, 0)}).W(15, 9)},
+      {"play negative length", &CardTableView::OnPlayNotify, Play(3, 2, 15, kPlaySingle, {}).W(15, -3)},
       {"pass short", &CardTableView::OnPassNotify, Record(4)},
       {"pass seat 9", &CardTableView::OnPassNotify, Pass(9, 1, 0, 10)},
       {"pass next -1", &CardTableView::OnPassNotify, Pass(2, -1, 1, 10)},
@@ -384,6 +380,10 @@ TEST_F(ViewHandTest, ReplayFeedReachesTheBoardOnlyWhenThereIsOne) {
 
 TEST_F(ViewHandTest, PlayBeginsFiveSecondsAfterTheBombs) {
   view->OnBombShown(nullptr, 0);
+  RunFor(6000);
+  EXPECT_EQ(0, app->table.GetTableFlags() & 0x100) << "a bombs record without its body";
+  std::vector<int32_t> shown(80, -1);
+  view->OnBombShown(shown.data(), shown.size() * 4);
   RunFor(4900);
   EXPECT_EQ(0, app->table.GetTableFlags() & 0x100);
   RunFor(200);

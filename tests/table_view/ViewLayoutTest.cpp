@@ -1,7 +1,9 @@
-// The card table view's construction and layout: every control's centre
-// for three areas, the published properties, the start button and wait
-// picture with and without the own figure, a pixel probe per button, and
-// a layout that goes on without an image.
+// The game view's construction and layout: every control's centre for
+// three areas, the hand-card image by the area's size, the play buttons
+// leading and following, the clock off the area until the cards are out,
+// the voice menu, the start button and wait picture with and without the
+// own figure, a pixel probe per button, and a layout that goes on without
+// an image.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include "engine/core/picture/PictureObject.h"
 #include "engine/widgets/ImageButton.h"
 #include "engine/widgets/ImageNumber.h"
+#include "table/view/CVoiceMenu.h"
 #include "tests/table_view/ViewFixture.h"
 
 namespace {
@@ -26,11 +29,16 @@ class ViewLayoutTest : public ViewTest {
   double PlateHeight() { return Image("PlayerBoardSmall").height; }
   std::vector<std::pair<const char*, ImageButton*>> Buttons() {
     return {{"throw", view->GetThrowButton()},     {"pass", view->GetPassButton()},
-            {"hint", view->GetHintButton()},       {"singles", view->GetSortButton(0)},
-            {"pairs", view->GetSortButton(1)},     {"triples", view->GetSortButton(2)},
-            {"bombs", view->GetSortButton(3)},     {"by size", view->GetSortButton(4)},
-            {"by count", view->GetSortButton(5)},  {"auto-play", view->GetAutoPlayButton()},
-            {"result", view->GetResultButton()},   {"watch", view->GetWatchButton()}};
+            {"hint", view->GetHintButton()},       {"bombs", view->GetSortButton(3)},
+            {"by size", view->GetSortButton(4)},   {"by count", view->GetSortButton(5)},
+            {"auto-play", view->GetAutoPlayButton()}, {"watch", view->GetWatchButton()},
+            {"arrange", view->GetArrangeButton()}, {"voice", view->GetVoiceButton()}};
+  }
+  // The play-button row: the hand card and plate heights and 30 px above
+  // the area's bottom, less half the throw button.
+  int32_t ButtonRow(int32_t bottom) {
+    const int32_t y = bottom - view->GetIntProperty(kPropCardHeight) - view->GetIntProperty(kPropPlateHeight) - 30;
+    return static_cast<int32_t>(y - view->GetThrowButton()->GetHeight() * 0.5);
   }
 };
 
@@ -40,47 +48,86 @@ TEST_F(ViewLayoutTest, ControlsStandAtTheirPlacesForEachArea) {
     SetViewArea(a.left, a.top, a.width, a.height);
     const int32_t L = a.left, T = a.top, R = a.left + a.width, B = a.top + a.height;
     const int32_t cx = L + a.width / 2;
-    const int32_t h = view->GetCard(0)->GetCardHeight();
-    const double passHeight = view->GetPassButton()->GetHeight();
-    const int32_t yb = static_cast<int32_t>(a.height - h + T - PlateHeight() - 30 - passHeight * 0.5);
+    const int32_t row = ButtonRow(B);
     struct Expect {
       const char* name;
       SceneObject* object;
       double x, y;
     } expected[] = {
-        {"throw", view->GetThrowButton(), double(cx), double(yb)},
-        {"pass", view->GetPassButton(), cx - 80.0, double(yb)},
-        {"hint", view->GetHintButton(), cx + 80.0, double(yb)},
-        {"singles", view->GetSortButton(0), R - 107.0, B - 17.0},
-        {"pairs", view->GetSortButton(1), R - 77.0, B - 17.0},
-        {"triples", view->GetSortButton(2), R - 47.0, B - 17.0},
+        // The own seat leads after a reset: the throw button alone, centred.
+        {"throw", view->GetThrowButton(), double(cx), double(row)},
         {"bombs", view->GetSortButton(3), R - 17.0, B - 17.0},
-        {"by size", view->GetSortButton(4), R - 167.0, B - 17.0},
-        {"by count", view->GetSortButton(5), R - 137.0, B - 17.0},
-        {"auto-play", view->GetAutoPlayButton(), L + 37.0, B - 18.0},
-        {"result", view->GetResultButton(), L + 107.0, B - 18.0},
-        {"watch", view->GetWatchButton(), L + 35.0, B - 20.0},
+        {"by count", view->GetSortButton(5), R - 45.0, B - 17.0},
+        {"by size", view->GetSortButton(4), R - 73.0, B - 17.0},
+        {"auto-play", view->GetAutoPlayButton(), R - 101.0, B - 17.0},
+        {"voice", view->GetVoiceButton(), R - 37.0, B - 75.0},
+        {"arrange", view->GetArrangeButton(), R - 37.0, B - 50.0},
+        {"restore", view->GetRestoreButton(), R - 37.0, B - 50.0},
+        {"watch", view->GetWatchButton(), L + 43.0, B - 20.0},
         {"background", view->GetBackground(), double(cx), double(T + a.height / 2)},
-        {"pass hint", view->GetPassHint(), double(cx), yb + 28.0},
         {"start", view->GetStartButton(), double(cx), double(T + 3 * a.height / 4)},
+        // Cards are not out: the clock stands off the area.
+        {"clock", view->GetClock(), -1000.0, -1000.0},
     };
     for (const Expect& e : expected) {
       ASSERT_NE(e.object, nullptr) << e.name;
       EXPECT_DOUBLE_EQ(e.x, e.object->GetX()) << e.name << " in " << a.width << "x" << a.height;
       EXPECT_DOUBLE_EQ(e.y, e.object->GetY()) << e.name << " in " << a.width << "x" << a.height;
     }
-    // The base card picks its size by the width alone.
-    const int32_t expectHeight = a.width <= 1000 ? 96 : (a.width <= 1400 ? 110 : 132);
-    EXPECT_EQ(expectHeight, h) << a.width;
-    EXPECT_EQ(h, view->GetIntProperty(kPropCardHeight));
-    EXPECT_EQ(Image("牌背面71x96").width, view->GetIntProperty(kPropCardWidth));
+    EXPECT_EQ(Image("PlayerBoardSmall").height, view->GetIntProperty(kPropPlateHeight));
+    EXPECT_EQ(0x408000, view->GetIntProperty(kPropOwnChatColour));
+    EXPECT_EQ(0xF67130, view->GetIntProperty(kPropBackInGameColour));
+    EXPECT_EQ(0x404040, view->GetIntProperty(kPropTextColour));
+  }
+}
+
+TEST_F(ViewLayoutTest, HandCardImageFollowsTheAreasWidthAndRatio) {
+  struct Case {
+    int32_t w, h;
+    const char* image;
+  } cases[] = {{800, 600, "牌背面71x96"},   {801, 500, "牌背面98x132"}, {1100, 600, "牌背面82x110"},
+               {1201, 500, "牌背面82x110"}, {1201, 600, "牌背面98x132"}};
+  for (const Case& c : cases) {
+    SetViewArea(0, 0, c.w, c.h);
+    EXPECT_EQ(Image(c.image).height, view->GetIntProperty(kPropCardHeight)) << c.w << "x" << c.h;
+    EXPECT_EQ(Image(c.image).width, view->GetIntProperty(kPropCardWidth)) << c.w << "x" << c.h;
     EXPECT_EQ(Image("牌背面50x68").width, view->GetIntProperty(kPropSmallCardWidth));
     EXPECT_EQ(Image("牌背面50x68").height, view->GetIntProperty(kPropSmallCardHeight));
-    EXPECT_EQ(Image("PlayerBoardSmall").height, view->GetIntProperty(kPropPlateHeight));
-    EXPECT_EQ(4227072, view->GetIntProperty(kPropOwnChatColour));
-    EXPECT_EQ(16150832, view->GetIntProperty(kPropBackInGameColour));
-    EXPECT_EQ(4210752, view->GetIntProperty(kPropTextColour));
   }
+}
+
+TEST_F(ViewLayoutTest, FollowingPutsPassHintAndThrowEightyApart) {
+  SetViewArea(0, 0, 1000, 700);
+  int32_t* trick = view->GetTrickRecord();
+  trick[0] = 3;
+  view->OnLayout();
+  const int32_t row = ButtonRow(700);
+  EXPECT_DOUBLE_EQ(420.0, view->GetPassButton()->GetX());
+  EXPECT_DOUBLE_EQ(500.0, view->GetHintButton()->GetX());
+  EXPECT_DOUBLE_EQ(580.0, view->GetThrowButton()->GetX());
+  EXPECT_DOUBLE_EQ(double(row), view->GetHintButton()->GetY());
+  // With the cards out the clock stands at the turn seat's point.
+  app->table.SetTableFlags(0x101);
+  app->table.SetSeatOnTurn(3);
+  view->OnLayout();
+  BoardPoint p;
+  view->GetBoard(view->SeatToViewPos(3))->GetClockPoint(&p, 0);
+  EXPECT_DOUBLE_EQ(p.x, view->GetClock()->GetX());
+  EXPECT_DOUBLE_EQ(p.y, view->GetClock()->GetY());
+}
+
+TEST_F(ViewLayoutTest, VoiceMenuOpensAboveItsButtonAndCloses) {
+  SetViewArea(0, 0, 1000, 700);
+  EventRecord click = MakeEventRecord(view->GetId(), kEvVoiceButton);
+  view->HandleEvent(&click);
+  ASSERT_NE(nullptr, view->GetVoiceBox());
+  ImageButton* voice = view->GetVoiceButton();
+  SceneObject* box = view->GetVoiceBox();
+  EXPECT_TRUE(box->IsActive());
+  EXPECT_DOUBLE_EQ(voice->GetRight(), box->GetRight());
+  EXPECT_DOUBLE_EQ(voice->GetTop() - 8, box->GetBottom());
+  view->HandleEvent(&click);
+  EXPECT_FALSE(box->IsActive());
 }
 
 TEST_F(ViewLayoutTest, OddWidthCentresByIntegerHalf) {
@@ -101,17 +148,21 @@ TEST_F(ViewLayoutTest, StartButtonAndWaitPictureFollowTheOwnFigure) {
   ASSERT_EQ(1, view->IsBoardFigureShown(0));
   view->OnLayout();
   const double hb = PlateHeight();
-  EXPECT_DOUBLE_EQ(625.0, view->GetStartButton()->GetX());
+  // The layout keeps the start button's row; ShowStartButton lifts it over
+  // the figure until the next layout.
+  EXPECT_DOUBLE_EQ(627.0, view->GetStartButton()->GetX());
+  EXPECT_DOUBLE_EQ(525.0, view->GetStartButton()->GetY());
+  EXPECT_DOUBLE_EQ(525.0, view->GetWaitPicture()->GetY());
+  view->ShowStartButton();
+  EXPECT_DOUBLE_EQ(627.0, view->GetStartButton()->GetX());
   EXPECT_DOUBLE_EQ(700 - hb - 135, view->GetStartButton()->GetY());
-  const double hp = view->GetWaitPicture()->GetHeight();
-  EXPECT_DOUBLE_EQ(std::min(350.0, 700 - hb - 270 - hp * 0.5), view->GetWaitPicture()->GetY());
-  // A tall area centres the wait picture.
-  SetViewArea(0, 0, 1000, 2000);
-  EXPECT_DOUBLE_EQ(1000.0, view->GetWaitPicture()->GetY());
 }
 
 TEST_F(ViewLayoutTest, EachButtonIsDrawnAtItsPlace) {
   SetViewArea(0, 0, 1000, 700);
+  // Following a play: the pass and hint buttons have their places too.
+  view->GetTrickRecord()[0] = 3;
+  view->OnLayout();
   auto buttons = Buttons();
   for (auto& b : buttons) b.second->Deactivate();
   RunFor(50);
@@ -137,7 +188,6 @@ TEST_F(ViewLayoutTest, BoardsAndCardsAreMadeForEverySlot) {
   }
   for (int i = 0; i < view->GetCardIdSpace(); ++i) {
     ASSERT_NE(nullptr, view->GetCard(i)) << i;
-    EXPECT_EQ(0u, view->GetCard(i)->IsActive()) << i;
   }
   EXPECT_EQ(1, view->GetSortMode());
   // Own seat 2: position 1 shows seat 3, position 3 seat 1.
@@ -149,48 +199,14 @@ TEST_F(ViewLayoutTest, BoardsAndCardsAreMadeForEverySlot) {
   EXPECT_EQ(3, view->PrevSeat(0));
 }
 
-TEST_F(ViewLayoutTest, BoardsStandAtTheEdgesAndGiveTheirClockPoints) {
-  SetViewArea(0, 0, 1000, 700);
-  const double ph = PlateHeight();
-  const int32_t k = view->GetIntProperty(kPropCardHeight) + view->GetIntProperty(kPropPlateHeight);
-  struct Case {
-    int position;
-    double x, y, angle;
-    double clockX, clockY;  // flag 1
-  } cases[] = {
-      {0, 500, 700 - ph / 2, 0, 420, 700.0 - k - 48},
-      {1, ph / 2 - 1, 350, 270, 180, 350},
-      {2, 500, ph / 2, 0, 500, 180},
-      {3, 1000 - ph / 2, 350, 90, 820, 350},
-  };
-  for (const Case& c : cases) {
-    PlayerBoardSmall* b = view->GetBoard(c.position);
-    EXPECT_DOUBLE_EQ(c.x, b->GetX()) << c.position;
-    EXPECT_DOUBLE_EQ(c.y, b->GetY()) << c.position;
-    EXPECT_DOUBLE_EQ(c.angle, b->GetAngle()) << c.position;
-    BoardPoint p;
-    b->GetClockPoint(&p, 1);
-    EXPECT_DOUBLE_EQ(c.clockX, p.x) << c.position;
-    EXPECT_DOUBLE_EQ(c.clockY, p.y) << c.position;
-  }
-  BoardPoint p;
-  EXPECT_DOUBLE_EQ(340.0, view->GetBoard(0)->GetClockPoint(&p, 0)->x);
-  EXPECT_DOUBLE_EQ(300.0, view->GetBoard(0)->GetClockPoint(&p, 2)->x);
-  app->Start().myTable = 5;
-  EXPECT_DOUBLE_EQ(500.0, view->GetBoard(0)->GetClockPoint(&p, 1)->x);
-}
-
 TEST_F(ViewLayoutTest, MissingImageIsLoggedAndTheLayoutGoesOn) {
   // The plate goes away (the engine logs the missing name): the layout
   // publishes an empty height and still places every control.
   view->ReleaseImage("PlayerBoardSmall", true);
   SetViewArea(0, 0, 1000, 700);
   EXPECT_EQ(0, view->GetIntProperty(kPropPlateHeight));
-  const int32_t h = view->GetCard(0)->GetCardHeight();
-  const int32_t yb = static_cast<int32_t>(700 - h - 30 - view->GetPassButton()->GetHeight() * 0.5);
-  EXPECT_DOUBLE_EQ(420.0, view->GetPassButton()->GetX());
-  EXPECT_DOUBLE_EQ(double(yb), view->GetPassButton()->GetY());
-  EXPECT_DOUBLE_EQ(1000.0 - 107, view->GetSortButton(0)->GetX());
+  EXPECT_DOUBLE_EQ(double(ButtonRow(700)), view->GetThrowButton()->GetY());
+  EXPECT_DOUBLE_EQ(1000.0 - 17, view->GetSortButton(3)->GetX());
   EXPECT_EQ(nullptr, Image("PlayerBoardSmall").record);
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-class ViewOrderTest : public ViewPlayTest {
+class ViewOrderTest : public FrameworkPlayTest {
  protected:
   // The seat's cards, face down, with the indices given.
   void Backs(int32_t seat, int32_t firstSlot, const std::vector<int32_t>& indices) {
@@ -25,6 +25,7 @@ class ViewOrderTest : public ViewPlayTest {
     }
   }
   void PressButton(ImageButton* b) {
+    ASSERT_NE(nullptr, b);
     ASSERT_TRUE(b->IsActive());
     Click(int32_t(b->GetX()), int32_t(b->GetY()));
   }

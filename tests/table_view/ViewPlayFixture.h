@@ -1,6 +1,7 @@
 // The play fixture: a table of four at (0, 0, 1000, 700), the own seat 2
 // holding cards face up, a trick record written by hand, and the requests
-// the view sent over the scripted link.
+// the view sent over the scripted link; on the game's view or on the
+// framework's own.
 #pragma once
 
 #include <algorithm>
@@ -29,35 +30,18 @@ class ViewPlayTest : public ViewTest {
  protected:
   void SetUp() override {
     ViewTest::SetUp();
-    StartTable(1000, 760);
-    for (int s = 0; s < 4; ++s) Seat(s, 500 + (s + 2) % 4, "P");
-    app->Table().tableId = 12;
-    app->Room().roomId = 7;
-    app->Table().playerCount = 4;
-    SetViewArea(0, 0, 1000, 700);
-    app->table.GetCardBlock()->header.turnSeconds = 20;
+    StartFourSeatTable();
   }
   // The own seat (2) holds these cards, face up; the other seats nothing.
   void Hand(const std::vector<int32_t>& ids) {
-    view->ResetTable();
-    for (size_t k = 0; k < ids.size(); ++k) {
-      CardHandView* c = view->GetCard(int32_t(k));
-      c->kind = kWidgetHand;
-      c->ownerSeat = 2;
-      c->screenPos = 0;
-      c->cardId = ids[k];
-      c->faceUp = 1;
-      c->raised = 0;
-      c->SetMouseRoutes(true);
-    }
-    view->LayoutSeatCards(2);
+    GiveOwnHand(ids);
     Settle();
   }
   // The own hand cards by index, left to right.
   std::vector<int32_t> OwnOrder() {
     std::vector<CardHandView*> hand;
-    for (int i = 0; i < view->GetCardIdSpace(); ++i) {
-      CardHandView* c = view->GetCard(i);
+    for (int i = 0; i < table->GetCardIdSpace(); ++i) {
+      CardHandView* c = table->GetCard(i);
       if (c->kind == kWidgetHand && c->ownerSeat == 2) hand.push_back(c);
     }
     std::sort(hand.begin(), hand.end(),
@@ -68,14 +52,14 @@ class ViewPlayTest : public ViewTest {
   }
   std::vector<int32_t> Selected() {
     int32_t sel[64];
-    const int32_t n = view->GetSelectedCards(sel);
+    const int32_t n = table->GetSelectedCards(sel);
     std::vector<int32_t> ids(sel, sel + n);
     std::sort(ids.begin(), ids.end());
     return ids;
   }
   // The trick: empty (-1) or the play of a seat.
   void Trick(int32_t seat, int32_t type, std::vector<int32_t> cards) {
-    int32_t* t = view->GetTrickRecord();
+    int32_t* t = table->GetTrickRecord();
     t[0] = seat;
     PlayRecord play = PlayRecord::Empty();
     play.type = type;
@@ -87,12 +71,12 @@ class ViewPlayTest : public ViewTest {
   }
   void MyTurn() {
     app->table.SetSeatOnTurn(2);
-    view->BeginTurn();
+    table->BeginTurn();
     Settle();
   }
   CardHandView* Own(int32_t id) {
-    for (int i = 0; i < view->GetCardIdSpace(); ++i) {
-      CardHandView* c = view->GetCard(i);
+    for (int i = 0; i < table->GetCardIdSpace(); ++i) {
+      CardHandView* c = table->GetCard(i);
       if (c->kind == kWidgetHand && c->ownerSeat == 2 && c->cardId == id) return c;
     }
     return nullptr;
@@ -122,5 +106,19 @@ class ViewPlayTest : public ViewTest {
     std::memcpy(&v, b.data() + 4 * i, 4);
     return v;
   }
-  bool ThrowEnabled() { return view->GetThrowButton()->IsActive() && view->GetThrowButton()->IsInteractive(); }
+  bool ThrowEnabled() { return table->GetThrowButton()->IsActive() && table->GetThrowButton()->IsInteractive(); }
+};
+
+// The same table with the framework's own view: the operations as the
+// framework builds them, which a game view may replace.
+class FrameworkPlayTest : public ViewPlayTest {
+ protected:
+  void SetUp() override {
+    frameworkView = true;
+    ViewPlayTest::SetUp();
+    view = table;
+  }
+  // The framework's view; the game view's pointer of the base fixture
+  // stays null here.
+  CardTableView* view = nullptr;
 };

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "engine/core/picture/PictureObject.h"
 #include "engine/widgets/ImageButton.h"
 #include "engine/widgets/ImageNumber.h"
 #include "rules/PlayRecord.h"
@@ -76,7 +77,7 @@ TEST_F(ViewPlayTest, ThrowOfARunSendsEightyFourBytes) {
   EXPECT_EQ(0, WordOf(b, 4));
   EXPECT_EQ(1, WordOf(b, 5));
   for (int w = 6; w < 12; ++w) EXPECT_EQ(0, WordOf(b, w)) << w;
-  EXPECT_EQ(kEngRun5, WordOf(b, 12));
+  EXPECT_EQ(kPlayRun, WordOf(b, 12));
   EXPECT_EQ(5, WordOf(b, 15));
   std::vector<int32_t> got;
   for (int i = 0; i < 5; ++i) got.push_back(WordOf(b, 16 + i));
@@ -84,14 +85,13 @@ TEST_F(ViewPlayTest, ThrowOfARunSendsEightyFourBytes) {
   std::vector<int32_t> want = run;
   std::sort(want.begin(), want.end());
   EXPECT_EQ(want, got);
-  // No card moves before the play notice; the buttons go.
+  // No card moves before the play notice.
   for (int32_t id : run) EXPECT_EQ(kWidgetHand, Own(id)->kind);
-  EXPECT_FALSE(view->GetThrowButton()->IsActive());
 }
 
 TEST_F(ViewPlayTest, SelectionThatDoesNotBeatTheTrickKeepsThrowDisabled) {
   Hand({Card(3, 0), Card(9, 1), Card(9, 2)});
-  Trick(3, kEngSingle, {Card(5, 0)});
+  Trick(3, kPlaySingle, {Card(5, 0)});
   MyTurn();
   ClickCard(Card(3, 0));
   EXPECT_FALSE(ThrowEnabled());
@@ -105,7 +105,7 @@ TEST_F(ViewPlayTest, SelectionThatDoesNotBeatTheTrickKeepsThrowDisabled) {
 
 TEST_F(ViewPlayTest, PassSendsTheFiftySixByteBody) {
   Hand({Card(3, 0), Card(9, 1), Card(10, 2), Card(11, 3)});
-  Trick(3, kEngSingle, {Card(5, 0)});
+  Trick(3, kPlaySingle, {Card(5, 0)});
   MyTurn();
   app->link.Reply(10);
   EventRecord e = MakeEventRecord(view->GetId(), kEvPass);
@@ -119,20 +119,18 @@ TEST_F(ViewPlayTest, PassSendsTheFiftySixByteBody) {
   EXPECT_FALSE(view->GetPassButton()->IsActive());
 }
 
-TEST_F(ViewPlayTest, ShortHandThatCannotBeatPassesAfterASecond) {
+TEST_F(ViewPlayTest, HandThatCannotBeatShowsThePassHintAndWaits) {
   Hand({Card(3, 0), Card(4, 1)});
-  Trick(3, kEngTriple, {Card(5, 0), Card(5, 1), Card(5, 2)});
+  Trick(3, kPlayTriple, {Card(5, 0), Card(5, 1), Card(5, 2)});
   MyTurn();
-  RunFor(900);
+  EXPECT_TRUE(view->GetPassHint()->IsActive());
+  RunFor(1500);
   EXPECT_TRUE(Sent(223000).empty());
-  app->link.Reply(10);
-  RunFor(200);
-  EXPECT_EQ(1u, Sent(223000).size());
 }
 
 TEST_F(ViewPlayTest, HintWalksThePlaysThatBeatTheTrick) {
   Hand({Card(3, 0), Card(7, 1), Card(9, 2), Card(12, 3)});
-  Trick(3, kEngSingle, {Card(5, 0)});
+  Trick(3, kPlaySingle, {Card(5, 0)});
   MyTurn();
   std::vector<int32_t> shown;
   for (int i = 0; i < 4; ++i) {
@@ -146,9 +144,10 @@ TEST_F(ViewPlayTest, HintWalksThePlaysThatBeatTheTrick) {
 
 TEST_F(ViewPlayTest, OvertimeMessagesAtThreeThirteenTwentyThree) {
   Hand({Card(3, 0), Card(9, 1)});
-  Trick(0, kEngSingle, {Card(12, 0)});
+  Trick(0, kPlaySingle, {Card(12, 0)});
   app->table.SetSeatOnTurn(1);
   view->GetClock()->SetValue(0);
+  view->GetClock()->Activate();
   for (int second = 1; second <= 24; ++second) view->OnClockTick();
   EXPECT_EQ((std::vector<int32_t>{19840327, 19840327, 19840327}), Messages());
 }
@@ -156,7 +155,7 @@ TEST_F(ViewPlayTest, OvertimeMessagesAtThreeThirteenTwentyThree) {
 TEST_F(ViewPlayTest, LookerOnSendsNothing) {
   app->Start().myTable = 3;
   Hand({Card(3, 0), Card(9, 1)});
-  Trick(3, kEngSingle, {Card(5, 0)});
+  Trick(3, kPlaySingle, {Card(5, 0)});
   MyTurn();
   view->GetClock()->SetValue(0);
   for (int second = 0; second < 24; ++second) view->OnClockTick();
@@ -167,24 +166,15 @@ TEST_F(ViewPlayTest, LookerOnSendsNothing) {
   EXPECT_FALSE(view->GetThrowButton()->IsActive());
 }
 
-TEST_F(ViewPlayTest, AutoPlayFollowsTheServerAndWaitsFiveSeconds) {
+TEST_F(ViewPlayTest, AutoPlayIsTheClientsOwnAndTellsTheServerNothing) {
   Hand({Card(3, 0)});
   view->ToggleAutoPlay();
-  EXPECT_EQ(std::vector<int32_t>{19840329}, Messages());
-  // Only the relayed message switches the state.
-  view->OnAutoPlayOn(2);
-  EXPECT_EQ(" <m=zq系统通知> #r游戏托管已启动,单击鼠标解除!\r\n", app->lines.back());
+  EXPECT_EQ(1, view->GetAutoPlay());
+  EXPECT_TRUE(Messages().empty());
   view->ToggleAutoPlay();
-  EXPECT_EQ((std::vector<int32_t>{19840329, 19840330}), Messages());
-  view->OnAutoPlayOff(2);
-  app->lines.clear();
-  RunFor(1000);
-  view->ToggleAutoPlay();
-  ASSERT_EQ(1u, app->lines.size());
-  EXPECT_EQ(" <z=zq系统通知> #b您还需要5秒才能再次开启托管功能!\r\n", app->lines[0]);
-  EXPECT_EQ(2u, Messages().size());
-  RunFor(4100);
-  view->ToggleAutoPlay();
-  EXPECT_EQ(3u, Messages().size());
+  EXPECT_EQ(0, view->GetAutoPlay());
+  // Another seat's switch marks only its board.
+  view->OnAutoPlayOn(0);
+  EXPECT_EQ(0, view->GetAutoPlay());
+  EXPECT_TRUE(Messages().empty());
 }
-

@@ -166,6 +166,8 @@ TEST_F(ViewRecordedHandTest, TheViewFollowsAWholeHandAgainstThreeBots) {
         m.turn = -1;
         m.firstTurn = h.turnSeat;
         m.dealt = true;
+        // The deal runs a round of four cards every 60 ms.
+        RunFor(41 * 60 + 200);
         break;
       }
       case kNtfTableAction: {

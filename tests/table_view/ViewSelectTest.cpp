@@ -10,7 +10,7 @@
 
 namespace {
 
-class ViewSelectTest : public ViewPlayTest {
+class ViewSelectTest : public FrameworkPlayTest {
  protected:
   // Presses on the own card at index from, drags to index to, releases.
   void Drag(int32_t from, int32_t to) {
@@ -103,14 +103,14 @@ TEST_F(ViewSelectTest, ClickOnAPairCompletesItOnlyWhenNothingElseHoldsThatPoint)
 }
 
 TEST_F(ViewSelectTest, DragOverManyCardsKeepsTheStructuredPlayWithMostPoints) {
-  // Highest first: the king, the fives, the fours, the threes.
+  // Lowest first: the threes, the fours, the fives, the king.
   Hand({CardOf(12, 0), CardOf(4, 0), CardOf(4, 1), CardOf(3, 0), CardOf(3, 1), CardOf(3, 2),
         CardOf(2, 0), CardOf(2, 1), CardOf(2, 2)});
   Trick(-1, 0, {});
   MyTurn();
   // Eight cards: triples of threes and fours and a pair of fives. The run
   // of three pairs spans three points and wins over the run of triples.
-  Drag(1, 8);
+  Drag(0, 7);
   EXPECT_EQ((std::vector<int32_t>{2, 2, 3, 3, 4, 4}), SelectedPoints());
   EXPECT_TRUE(ThrowEnabled());
 }
@@ -121,8 +121,9 @@ TEST_F(ViewSelectTest, DragWhileFollowingARunKeepsTheRunThatBeatsIt) {
   Hand(hand);
   Trick(3, kEngRun5, {CardOf(7, 0), CardOf(6, 0), CardOf(5, 0), CardOf(4, 0), CardOf(3, 0)});
   MyTurn();
-  // Six cards in a row: the lowest run of five above the trick stays.
-  Drag(1, 6);
+  // Six cards in a row from the lowest: the lowest run of five above the
+  // trick stays.
+  Drag(0, 5);
   EXPECT_EQ((std::vector<int32_t>{5, 6, 7, 8, 9}), SelectedPoints());
   EXPECT_TRUE(ThrowEnabled());
 }
@@ -131,7 +132,8 @@ TEST_F(ViewSelectTest, DragOverFewCardsKeepsThemAll) {
   Hand({CardOf(12, 0), CardOf(9, 1), CardOf(7, 2), CardOf(3, 0)});
   Trick(-1, 0, {});
   MyTurn();
-  Drag(0, 2);
+  // The three highest (lowest first).
+  Drag(1, 3);
   EXPECT_EQ((std::vector<int32_t>{7, 9, 12}), SelectedPoints());
   EXPECT_FALSE(ThrowEnabled());
 }

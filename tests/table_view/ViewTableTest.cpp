@@ -70,17 +70,12 @@ TEST_F(ViewTableTest, StartPathsByRoom) {
   EXPECT_EQ(0, app->closeRequests);
 }
 
-TEST_F(ViewTableTest, FailedStartAtAnOrdinaryTableShowsTheTextAndCloses) {
+TEST_F(ViewTableTest, FailedStartShowsTheButtonAgain) {
   app->link.Fail(ScriptedReply::Kind::kSendFails);
   view->OnStartGame();
-  ASSERT_EQ(1u, app->boxes.size());
-  EXPECT_EQ("请求发送失败。", app->boxes[0]);
-  EXPECT_EQ(1, app->closeRequests);
-  // Offline nothing shows.
-  app->SetOfflineMode(true);
-  app->link.Fail(ScriptedReply::Kind::kSendFails);
-  view->OnStartGame();
-  EXPECT_EQ(1u, app->boxes.size());
+  EXPECT_TRUE(view->GetStartButton()->IsActive());
+  EXPECT_TRUE(app->boxes.empty());
+  EXPECT_EQ(0, app->closeRequests);
 }
 
 TEST_F(ViewTableTest, FailedMatchStartShowsTheButtonAgain) {
@@ -94,39 +89,27 @@ TEST_F(ViewTableTest, FailedMatchStartShowsTheButtonAgain) {
 TEST_F(ViewTableTest, ChangeTableOnlyInRoomsThatAllowIt) {
   struct Case {
     int32_t optionsEx;
-    bool sent;
-  } cases[] = {{0xC0, true}, {0x40, false}, {0x80, false}, {0xC2, false}};
+    int32_t request;  // 0: nothing sent
+    bool startShown;
+  } cases[] = {{0xC0, 201300, true}, {0x40, 0, false}, {0x80, 0, false}, {0xC2, 201302, false}};
   for (const Case& c : cases) {
     app->link.sent.clear();
     app->Room().optionsEx = c.optionsEx;
     app->link.Reply(10);
+    view->GetStartButton()->Deactivate();
     view->ChangeTable();
-    EXPECT_EQ(c.sent, !app->link.sent.empty()) << c.optionsEx;
-    if (c.sent) {
-      EXPECT_EQ(201300, app->link.sent[0].id);
-      EXPECT_TRUE(view->GetStartButton()->IsActive());
-    }
+    EXPECT_EQ(c.request != 0, !app->link.sent.empty()) << c.optionsEx;
+    if (c.request != 0) EXPECT_EQ(c.request, app->link.sent[0].id) << c.optionsEx;
+    EXPECT_EQ(c.startShown, view->GetStartButton()->IsActive()) << c.optionsEx;
   }
 }
 
-TEST_F(ViewTableTest, TableCommandsSendTheirPairs) {
-  struct Case {
-    uint32_t code;
-    int32_t a, b;
-  } cases[] = {{80000144, 0, 1}, {80000145, 0, 2}, {80000146, 0, 3}, {80000147, 1, 0}};
-  for (const Case& c : cases) {
+TEST_F(ViewTableTest, ButtonCodesWithoutACommandChangeNothing) {
+  for (uint32_t code = 80000143; code <= 80000147; ++code) {
     app->link.sent.clear();
-    app->link.Reply(10);
-    EventRecord e = MakeEventRecord(view->GetId(), c.code);
-    EXPECT_EQ(1, view->HandleEvent(&e));
-    ASSERT_EQ(1u, app->link.sent.size()) << c.code;
-    EXPECT_EQ(221070, app->link.sent[0].id);
-    ASSERT_EQ(40u, app->link.sent[0].body.size());
-    int32_t a = 0, b = 0;
-    std::memcpy(&a, app->link.sent[0].body.data() + 16, 4);
-    std::memcpy(&b, app->link.sent[0].body.data() + 20, 4);
-    EXPECT_EQ(c.a, a) << c.code;
-    EXPECT_EQ(c.b, b) << c.code;
+    EventRecord e = MakeEventRecord(view->GetId(), code);
+    EXPECT_EQ(1, view->HandleEvent(&e)) << code;
+    EXPECT_TRUE(app->link.sent.empty()) << code;
   }
   app->link.sent.clear();
   EventRecord none = MakeEventRecord(view->GetId(), 80000143);
@@ -232,16 +215,19 @@ TEST_F(ViewTableTest, AllowDoesNotHideAndAnotherAskersRefusalNeither) {
 TEST_F(ViewTableTest, GameInfoBoxStandsInTheCorner) {
   SetViewArea(20, 30, 900, 600);
   RunFor(50);
-  const ImageInfo frame = Image("游戏信息框");
-  ASSERT_GT(frame.width, 0);
-  const int32_t cx = 20 + 10 + frame.width / 2, cy = 30 + 10 + frame.height / 2;
+  // The box is 143 x 66; its label "str_基础分" stands at (10, 10) in it.
+  const ImageInfo label = Image("str_基础分");
+  ASSERT_GT(label.width, 0);
+  const int32_t cx = 20 + 10 + 10 + label.width / 2, cy = 30 + 10 + 10 + label.height / 2;
   const uint32_t before = Screen(cx, cy);
   view->ShowGameInfoBox();
   RunFor(600);
   CanvasObject* box = view->GetInfoBox();
   ASSERT_NE(nullptr, box);
-  EXPECT_DOUBLE_EQ(20 + frame.width * 0.5 + 10, box->GetX());
-  EXPECT_DOUBLE_EQ(30 + frame.height * 0.5 + 10, box->GetY());
+  EXPECT_EQ(143, box->GetPixelWidth());
+  EXPECT_EQ(66, box->GetPixelHeight());
+  EXPECT_DOUBLE_EQ(20 + 143 * 0.5 + 10, box->GetX());
+  EXPECT_DOUBLE_EQ(30 + 66 * 0.5 + 10, box->GetY());
   EXPECT_DOUBLE_EQ(1.0, box->GetAlpha());
   EXPECT_NE(before, Screen(cx, cy));
 }

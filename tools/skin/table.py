@@ -498,7 +498,7 @@ image("SystemOperateBar", COMMON, (282, 30), paint_bar("#8b5a33", "#5e381b"), "o
 image("SystemUserListBar", COMMON, (282, BAR), paint_bar("#a8683a", "#6e3f1e"), "user-list column titles")
 image("SystemDivide", COMMON, (2, 20), lambda u, w, h, f: f'<rect width="1" height="{h}" fill="{WOOD_DARK}"/>'
       f'<rect x="1" width="1" height="{h}" fill="{GOLD_DARK}"/>', "header column divider")
-strip("UserListBlock", COMMON, (282, 22), 3,
+strip("UserListBlock", COMMON, (282, 32), 3,
       paint_rows([("#fff1c4", "#f6dd98"), ("#f8f1df", "#f1e7cd"), ("#fffdf6", "#faf5e8")]),
       "user-list row: hover, style 2, style 1")
 image("滚动角", COMMON, (TRACK, TRACK), lambda u, w, h, f: f'<rect width="{w}" height="{h}" fill="{WOOD}"/>',
@@ -555,8 +555,8 @@ strip("牌角", COMMON, (18, 34), 54, cards.corner_painter(), "card corner, fram
 image("比赛信息框", COMMON, (200, 100), board_image(fill="dark", radius=8), "match info box")
 
 # Card table view (this game's view).
-button("托管", COMMON, (72, 28), "托管", "wood", "auto-play (off)")
-button("取消托管", COMMON, (72, 28), "取消托管", "red", "auto-play (on)")
+button("托管", COMMON, (26, 26), "托", "wood", "auto-play (off; corner)")
+button("取消托管", COMMON, (26, 26), "托", "red", "auto-play (on; corner)")
 button("理牌", COMMON, (72, 28), "理牌", "blue", "move the selected cards left")
 button("恢复", COMMON, (72, 28), "恢复", "blue", "undo the arrangement")
 button("语音", COMMON, (72, 28), "语音", "green", "open the phrase menu")

@@ -277,7 +277,12 @@ void CanvasObject::DrawImage(const ImageInfo* info, int32_t x, int32_t y, int32_
       FreeImageRecordData(&frame);
     }
   }
-  ApplyColorKey();
+  // Only the box the image can have covered changed: key that box, not the
+  // whole canvas (a list draws one picture per row into a tall canvas).
+  const int32_t extentX = angle == 0.0 ? (w + 1) / 2 : command.radius;
+  const int32_t extentY = angle == 0.0 ? (h + 1) / 2 : command.radius;
+  ApplyColorKeyIn(command.centerX - extentX - 2, command.centerY - extentY - 2, command.centerX + extentX + 2,
+                  command.centerY + extentY + 2);
 }
 
 void CanvasObject::StretchVertical(ImageInfo info) { StretchBands(info, true); }
@@ -357,6 +362,21 @@ void CanvasObject::Resample(int32_t width, int32_t height) {
   image_.MarkChanged();
   std::free(pixels_);
   pixels_ = reinterpret_cast<uint32_t*>(fresh);
+  Refresh();
+}
+
+void CanvasObject::ApplyColorKeyIn(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  if (ClampRect(x1, y1, x2, y2)) {
+    const uint32_t key = GetColorKey();
+    const uint32_t rgb = ((key & 0xFF) << 16) | (key & 0xFF00) | ((key >> 16) & 0xFF);
+    const size_t w = size_t(GetPixelWidth());
+    for (int32_t y = y1; y <= y2; ++y)
+      for (int32_t x = x1; x <= x2; ++x) {
+        uint32_t& p = pixels_[size_t(y) * w + size_t(x)];
+        if ((p & 0x00FFFFFFu) == rgb) p &= 0x00FFFFFFu;
+      }
+  }
+  image_.MarkChanged();
   Refresh();
 }
 

@@ -76,6 +76,10 @@ class CanvasObject : public SceneObject {
   virtual void SetUnderline(int32_t flag) { font_.underline = flag; }
   virtual void SetMargins(int32_t left, int32_t right);
   virtual void SetFontDesc(const FontDesc* font);
+  // Off: the canvas's text drawing takes "<" as an ordinary character, so
+  // a name or phrase from the network is never read as markup.
+  void SetTagParsing(bool on) { tagParsing_ = on; }
+  bool TagParsing() const { return tagParsing_; }
   virtual void DrawText(int32_t x, int32_t y, const char* text);
   virtual void DrawTextCentered(int32_t cx, int32_t cy, const char* text);
   virtual void DrawWrappedText(const char* text, int32_t y);
@@ -107,6 +111,8 @@ class CanvasObject : public SceneObject {
   // Normalises a rectangle and clamps it into the canvas (inclusive
   // corners); false when nothing is left to draw.
   bool ClampRect(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) const;
+  // ApplyColorKey within the inclusive rectangle (clamped to the canvas).
+  void ApplyColorKeyIn(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
   void MakeRecord(int32_t width, int32_t height, uint32_t* pixels);
   void ReleaseRecord();
   // The width the text estimate gives one character starting at text.
@@ -117,6 +123,7 @@ class CanvasObject : public SceneObject {
   FontDesc font_ = MakeEmptyFontDesc();
   GlyphRenderer* renderer_ = nullptr;
   uint32_t backColor_ = 0xFF00FF;
+  bool tagParsing_ = true;
   ImageRecord* record_ = nullptr;  // new'ed; its pixels are pixels_
 };
 

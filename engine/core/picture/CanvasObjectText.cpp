@@ -23,16 +23,20 @@ size_t CutGbk(const char* text, size_t limit) {
   return i;
 }
 
-// Holds the renderer's lock with the canvas font set, restoring the
-// renderer's own font afterwards.
+// Holds the renderer's lock with the canvas font and tag mode set,
+// restoring the renderer's own afterwards.
 class RendererFontScope {
  public:
-  RendererFontScope(GlyphRenderer& renderer, const FontDesc& font) : renderer_(renderer) {
+  RendererFontScope(GlyphRenderer& renderer, const FontDesc& font, bool tags)
+      : renderer_(renderer) {
     renderer_.Lock();
     renderer_.GetFont(&saved_);
+    savedTags_ = renderer_.TagParsing();
     renderer_.SetFont(font);
+    renderer_.SetTagParsing(tags);
   }
   ~RendererFontScope() {
+    renderer_.SetTagParsing(savedTags_);
     renderer_.SetFont(saved_);
     renderer_.Unlock();
   }
@@ -42,6 +46,7 @@ class RendererFontScope {
  private:
   GlyphRenderer& renderer_;
   FontDesc saved_;
+  bool savedTags_ = true;
 };
 
 }  // namespace
@@ -84,13 +89,13 @@ FontDesc* CanvasObject::GetFontDesc(FontDesc* out) const {
 
 int32_t CanvasObject::GetTextHeight(const char* text, int32_t width) {
   if (!renderer_ || !text) return 0;
-  RendererFontScope scope(*renderer_, font_);
+  RendererFontScope scope(*renderer_, font_, tagParsing_);
   return renderer_->GetTextHeight(width, text);
 }
 
 void CanvasObject::DrawText(int32_t x, int32_t y, const char* text) {
   if (renderer_ && text && pixels_) {
-    RendererFontScope scope(*renderer_, font_);
+    RendererFontScope scope(*renderer_, font_, tagParsing_);
     renderer_->DrawText(pixels_, GetPixelWidth(), GetPixelHeight(), x, y, text, GetId());
   }
   image_.MarkChanged();
@@ -127,7 +132,7 @@ void CanvasObject::DrawWrappedText(const char* text, int32_t top) {
   {
     // Tags are tried on the renderer, so the layout holds its lock and
     // gives the renderer its own font back afterwards.
-    RendererFontScope scope(*renderer_, font_);
+    RendererFontScope scope(*renderer_, font_, tagParsing_);
     int64_t x = font_.leftMargin;
     int32_t centreY = top + size / 2;
     std::string line;
@@ -159,7 +164,7 @@ void CanvasObject::DrawWrappedText(const char* text, int32_t top) {
         }
         continue;  // the character is measured again on the new line
       }
-      if (c == '<') {
+      if (c == '<' && tagParsing_) {
         const char* close = static_cast<const char*>(
             std::memchr(text + pos + 1, '>', std::min(n - pos - 1, kWrapTagBytes + 1)));
         const size_t length = close ? size_t(close - (text + pos + 1)) : 0;
@@ -194,7 +199,7 @@ void CanvasObject::DrawFittedText(const char* text, int32_t size, int32_t margin
   copy[length] = 0;
   int32_t x = 0, y = 0;
   {
-    RendererFontScope scope(*renderer_, font_);
+    RendererFontScope scope(*renderer_, font_, tagParsing_);
     renderer_->DrawFittedText(layout.width, layout.height, copy, &layout, marginX, marginY, size, &x, &y);
   }
   font_ = layout.font;

@@ -281,6 +281,25 @@ class RichTextBox : public ProxyObject {
   void SaveFormat(RichFormat* out) const { *out = format_; }
   void RestoreFormat(const RichFormat& f) { format_ = f; }
   void BuildLink(const std::string& address, const std::string& text, const std::string& tip);
+  // The pieces of ParseFormatTag, for boxes that add attributes between
+  // them; each is true when it applied something. "e=b/u/i", "c=",
+  // "color=" and "#" with a colour letter; "size="; "face="; the links
+  // "url=" (only with addressLink) and "url_text="; "url_load=", which
+  // replaces the result when it loads.
+  bool ParseStyleAttributes(const std::string& tag);
+  bool ParseSizeAttribute(const std::string& tag);
+  bool ParseFaceAttribute(const std::string& tag);
+  bool ParseLinkAttributes(const std::string& tag, bool addressLink);
+  int32_t ParseLoadAttribute(const std::string& tag, int32_t result);
+  // An attribute's value: from after its name to the next ";" or the end.
+  static std::string TagAttributeValue(const std::string& tag, size_t at, size_t nameLength);
+  // The markup being scanned and the position of the current tag's "<"
+  // (valid during ParseFormatTag and InsertObjectTag).
+  const char* ScanText() const { return scanText_; }
+  size_t ScanPosition() const { return scanPos_; }
+  // A tag operation that also took text after its tag sets the byte where
+  // the scan goes on (past its tag's end).
+  void ResumeScanAt(size_t position) { scanResume_ = position; }
   void HideShownObjects();
   void* HostWindow() const;
   // Hit tests and lookups by point walk from the first line that can hold
@@ -318,6 +337,7 @@ class RichTextBox : public ProxyObject {
   int32_t runCount_ = 0;
   const char* scanText_ = nullptr;
   size_t scanPos_ = 0;
+  size_t scanResume_ = 0;
   bool redrawPending_ = false;
   int32_t createdWidth_ = 0;
   int32_t createdHeight_ = 0;

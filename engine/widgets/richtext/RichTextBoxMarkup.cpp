@@ -83,8 +83,12 @@ void RichTextBox::ScanMarkup(const char* text) {
         continue;
       }
       const std::string tag(p + 1, close);
+      scanResume_ = 0;
       if (ParseFormatTag(tag) || InsertObjectTag(tag)) {
-        scanPos_ = size_t(close - text) + 1;
+        // A tag that took the text after it too says where the scan goes on.
+        const size_t after = size_t(close - text) + 1;
+        scanPos_ = scanResume_ > after ? scanResume_ : after;
+        scanResume_ = 0;
       } else {
         AppendChar("<");
         ++scanPos_;
@@ -168,8 +172,7 @@ void RichTextBox::BuildLink(const std::string& address, const std::string& text,
   format_.flags = flags;
 }
 
-int32_t RichTextBox::ParseFormatTag(std::string tag) {
-  if (tag.find("notify") != std::string::npos) return 1;
+bool RichTextBox::ParseStyleAttributes(const std::string& tag) {
   bool used = false;
   size_t at;
   if (tag.find("e=b") != std::string::npos) {
@@ -205,17 +208,29 @@ int32_t RichTextBox::ParseFormatTag(std::string tag) {
       used = true;
     }
   }
-  if ((at = tag.find("size=")) != std::string::npos) {
-    const int32_t size = std::atoi(tag.c_str() + at + 5);
-    // Below 1 keeps the size: a negative one would make huge 16-bit widths.
-    if (size >= 1) format_.size = std::min(size, maxFontSize_);
-    used = true;
-  }
-  if ((at = tag.find("face=")) != std::string::npos) {
-    CopyRichFaceName(format_.face, AttributeValue(tag, at, 5).c_str());
-    used = true;
-  }
-  if ((at = tag.find("url=")) != std::string::npos) {
+  return used;
+}
+
+bool RichTextBox::ParseSizeAttribute(const std::string& tag) {
+  const size_t at = tag.find("size=");
+  if (at == std::string::npos) return false;
+  const int32_t size = std::atoi(tag.c_str() + at + 5);
+  // Below 1 keeps the size: a negative one would make huge 16-bit widths.
+  if (size >= 1) format_.size = std::min(size, maxFontSize_);
+  return true;
+}
+
+bool RichTextBox::ParseFaceAttribute(const std::string& tag) {
+  const size_t at = tag.find("face=");
+  if (at == std::string::npos) return false;
+  CopyRichFaceName(format_.face, AttributeValue(tag, at, 5).c_str());
+  return true;
+}
+
+bool RichTextBox::ParseLinkAttributes(const std::string& tag, bool addressLink) {
+  bool used = false;
+  size_t at;
+  if (addressLink && (at = tag.find("url=")) != std::string::npos) {
     const std::string address = AttributeValue(tag, at, 4);
     BuildLink(address, address, std::string());
     used = true;
@@ -227,15 +242,29 @@ int32_t RichTextBox::ParseFormatTag(std::string tag) {
       used = true;
     }
   }
-  int32_t result = used ? 1 : 0;
-  if ((at = tag.find("url_load=")) != std::string::npos && (style_ & kRichStyleUrlLoad)) {
-    const std::vector<std::string> v = SplitCommas(AttributeValue(tag, at, 9));
-    if (v.size() >= 2) {
-      const int32_t flag = v.size() >= 3 ? ValueToken(v[2].c_str()).ToBool() : 0;
-      result = LoadUrlObject(v[1].c_str(), v[0].c_str(), flag, v.size() >= 4 ? v[3].c_str() : nullptr);
-    }
-  }
-  return result;
+  return used;
+}
+
+int32_t RichTextBox::ParseLoadAttribute(const std::string& tag, int32_t result) {
+  const size_t at = tag.find("url_load=");
+  if (at == std::string::npos || !(style_ & kRichStyleUrlLoad)) return result;
+  const std::vector<std::string> v = SplitCommas(AttributeValue(tag, at, 9));
+  if (v.size() < 2) return result;
+  const int32_t flag = v.size() >= 3 ? ValueToken(v[2].c_str()).ToBool() : 0;
+  return LoadUrlObject(v[1].c_str(), v[0].c_str(), flag, v.size() >= 4 ? v[3].c_str() : nullptr);
+}
+
+std::string RichTextBox::TagAttributeValue(const std::string& tag, size_t at, size_t nameLength) {
+  return AttributeValue(tag, at, nameLength);
+}
+
+int32_t RichTextBox::ParseFormatTag(std::string tag) {
+  if (tag.find("notify") != std::string::npos) return 1;
+  bool used = ParseStyleAttributes(tag);
+  used = ParseSizeAttribute(tag) || used;
+  used = ParseFaceAttribute(tag) || used;
+  used = ParseLinkAttributes(tag, true) || used;
+  return ParseLoadAttribute(tag, used ? 1 : 0);
 }
 
 int32_t RichTextBox::InsertObjectTag(std::string tag) {

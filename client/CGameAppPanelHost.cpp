@@ -1,0 +1,32 @@
+// The application's answers to the side panel: the service host setting,
+// the chat request, the URL opener, the notice download and the safe-box
+// dialogs' side.
+#include <windows.h>
+
+#include "client/CGameApp.h"
+#include "client/CGameServerConn.h"
+#include "client/ClientSafeBoxHost.h"
+#include "client/GameProtocol.h"
+#include "engine/core/host/LumenvarWnd.h"
+
+std::string CGameApp::ServiceHost() const {
+  char host[128] = {};
+  const std::string ini = GetIniPath();
+  ::GetPrivateProfileStringA("Service", "Host", "service.localhost", host, sizeof(host), ini.c_str());
+  return host;
+}
+
+void CGameApp::SendChat(const char* text) {
+  if (CGameServerConn* connection = GetServerConnection()) connection->SendChatText(text);
+}
+
+void CGameApp::OpenUrlInThread(const char* address, bool sign) { OpenUrlInThread(address, sign ? 1 : 0); }
+
+void CGameApp::StartNoticeDownload() {
+  if (auto* window = dynamic_cast<GameMainWindow*>(GetMainWindow())) window->StartNoticeDownload();
+}
+
+SafeBoxHost* CGameApp::SafeBox() {
+  if (safeBoxHost_ == nullptr) safeBoxHost_ = std::make_unique<ClientSafeBoxHost>(*this, GetServerConnection());
+  return safeBoxHost_.get();
+}

@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# A whole hand at the real table window under Wine: the stand-in game
+# server with three bots (300 ms to think) on a free loopback port, the
+# stand-in hall starting a copy of hwmb.exe (sound effects on) on the
+# build's Xvfb display. Real clicks (xdotool) press start, then hint and
+# throw for one trick (a card and throw when the own seat leads), then
+# auto-play, which plays the rest of the hand; the result box is closed
+# with its button. Screenshots (xwd, saved as PNG in the build tree) are
+# taken after the deal, during play and at the result, and pixels are
+# checked at the places the view's area gives (the view logs its area and
+# the places of the buttons it shows). The server must have accepted every
+# request, and the engine's run log names no missing resource.
+# Usage: whole_hand.sh SOURCE_DIR WIN_BUILD NATIVE_BUILD
+set -u
+src="${1:?source}"
+build="${2:?win build}"
+native="${3:?native build}"
+work="$build/tests/game_hand/run"
+shots="$build/tests/game_hand"
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- client log" >&2
+  cat "$work"/bin/Game*.log 2>/dev/null | tail -40 >&2
+  echo "--- server log" >&2
+  tail -40 "$work/server.log" >&2
+  exit 1
+}
+
+server="$native/peers/server/hwmb-server"
+if [ ! -x "$server" ]; then
+  (cd "$src" && cmake --preset native >/dev/null && cmake --build build/native --target hwmb-server -j2 >/dev/null) ||
+    fail "no game server"
+fi
+
+rm -rf "$work"
+mkdir -p "$work/data" "$work/bin/skins" "$work/bin/temp" "$work/hall"
+cp "$build/bin/hwmb.exe" "$build/bin/bass.dll" "$work/bin/" || fail "no client program"
+cp "$build"/bin/skins/*.kjr "$build/bin/skins/advertback.bmp" "$work/bin/skins/" || fail "no skin"
+cp "$build/hall/hall.exe" "$work/hall/" || fail "no hall program"
+[ -d "$build/hall/Share" ] && cp -r "$build/hall/Share" "$work/hall/"
+printf '[GAMESET]\r\nSoundEffect=1\r\n' > "$work/bin/hwmb.ini"
+
+source "$src/tools/wine-env.sh"
+qef_wine_setup "$build/wineprefix"
+
+pids=()
+cleanup() {
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+
+"$server" --listen 127.0.0.1:0 --data "$work/data" --bots 3 --bot-think-ms 300 \
+  --log-requests --log "$work/server.log" > "$work/server.out" 2>&1 &
+pids+=($!)
+port=""
+for _ in $(seq 1 200); do
+  port=$(sed -n 's/^listening \([0-9]*\)$/\1/p' "$work/server.out" 2>/dev/null)
+  [ -n "$port" ] && break
+  sleep 0.05
+done
+[ -n "$port" ] || fail "the server did not listen"
+
+client_win=$(winepath -w "$work/bin/hwmb.exe")
+printf '[Hall]\r\nServer=127.0.0.1\r\nPort=%s\r\nUserId=500\r\nSeat=2\r\nTableId=3\r\nField6=3\r\nTitle=Hand\r\nNickname=Player\r\nStartClient=1\r\nClient=%s\r\n' \
+  "$port" "$client_win" | iconv -f UTF-8 -t GBK > "$work/hall/ZazaZuro.ini"
+(cd "$work/hall" && exec wine "$work/hall/hall.exe" > "$work/hall.out" 2>&1) &
+pids+=($!)
+
+clientlog() { cat "$work"/bin/Game*.log 2>/dev/null; }
+serverlog() { cat "$work/server.log" 2>/dev/null; }
+# Waits up to $2 seconds until the command $1 succeeds.
+wait_for() {
+  local i
+  for i in $(seq 1 $(( $2 * 10 ))); do
+    eval "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+click() {
+  xdotool mousemove "$1" "$2" sleep 0.1 mousedown 1 sleep 0.15 mouseup 1
+  sleep 0.3
+}
+shot() {
+  xwd -root -silent -display "$DISPLAY" | convert xwd:- "$shots/$1.png" || fail "screenshot $1"
+}
+# The mean of a 40 x 20 region at (x, y) of a screenshot.
+region() {
+  convert "$shots/$1.png" -crop "40x20+$2+$3" +repage -format "%[fx:mean]" info:
+}
+differs() {
+  [ "$(region "$1" "$3" "$4")" != "$(region "$2" "$3" "$4")" ]
+}
+
+wait_for 'clientlog | grep -q "main game view: start button at"' 60 || fail "no start button"
+area=$(clientlog | sed -n 's/.*main game view: area \(-*[0-9]*\),\(-*[0-9]*\) \([0-9]*\)x\([0-9]*\), hand cards \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4 \5 \6/p' | tail -1)
+read -r L T W H CW CH <<< "$area"
+[ -n "${CH:-}" ] || fail "the view logged no area"
+echo "view area $L,$T ${W}x$H, hand cards ${CW}x$CH"
+sleep 1
+shot waiting
+start=$(clientlog | sed -n 's/.*main game view: start button at \([0-9]*\),\([0-9]*\).*/\1 \2/p' | tail -1)
+read -r SX SY <<< "$start"
+click "$SX" "$SY"
+wait_for 'serverlog | grep -q "hand started"' 30 || fail "no hand started"
+# The deal (41 rounds of 60 ms), then the request that it is over.
+wait_for 'serverlog | grep -q "request 229510"' 30 || fail "the deal did not end"
+sleep 0.5
+shot dealt
+
+# Hint and throw (or a card and throw when leading) until one throw of the
+# own seat went out; then auto-play.
+turns_seen=0
+thrown=0
+for _ in $(seq 1 120); do
+  turns=$(clientlog | grep -c "main game view: own turn")
+  if [ "$turns" -gt "$turns_seen" ]; then
+    turns_seen=$turns
+    line=$(clientlog | grep "main game view: own turn" | tail -1)
+    read -r TX TY HX HY CX CY <<< "$(echo "$line" | sed -n 's/.*throw at \([0-9-]*\),\([0-9-]*\), hint at \([0-9-]*\),\([0-9-]*\), card at \([0-9-]*\),\([0-9-]*\).*/\1 \2 \3 \4 \5 \6/p')"
+    before=$(serverlog | grep -c "request 221080")
+    if echo "$line" | grep -q "leads"; then
+      click "$CX" "$CY"
+    else
+      click "$HX" "$HY"
+    fi
+    click "$TX" "$TY"
+    sleep 0.5
+    if [ "$(serverlog | grep -c "request 221080")" -gt "$before" ]; then
+      thrown=1
+      break
+    fi
+  fi
+  sleep 0.5
+done
+[ "$thrown" = 1 ] || fail "no throw of the own seat went out"
+shot playing
+# The auto-play button, at the area's lower right.
+click $(( L + W - 101 )) $(( T + H - 17 ))
+wait_for 'serverlog | grep -q "hand over"' 600 || fail "the hand did not end"
+wait_for 'clientlog | grep -q "main game view: box dropped to"' 30 || fail "no result box"
+sleep 1.5
+shot result
+read -r BX BY <<< "$(clientlog | sed -n 's/.*main game view: box dropped to \([0-9]*\),\([0-9]*\).*/\1 \2/p' | tail -1)"
+offset=$(clientlog | sed -n 's/.*main game view: result box button at +0,+\([0-9]*\) from its centre.*/\1/p' | tail -1)
+starts=$(clientlog | grep -c "main game view: start button at")
+click "$BX" $(( BY + ${offset:-120} ))
+wait_for '[ "$(clientlog | grep -c "main game view: start button at")" -gt "$starts" ]' 10 ||
+  fail "closing the result box showed no start button"
+
+# Pixels: the own hand after the deal, the information box during play,
+# the result box, each against the waiting table.
+# The own hand's cards stand 48 px above the area's bottom; the box's
+# label at (10, 10) inside the information box, itself 10 px into the area.
+differs waiting dealt $(( L + W / 2 - 20 )) $(( T + H - 48 - CH / 2 )) ||
+  fail "no cards at the own hand's place after the deal"
+differs waiting playing $(( L + 20 )) $(( T + 20 )) ||
+  fail "no information box in the area's corner during play"
+differs waiting result $(( BX - 20 )) $(( BY - 60 )) || fail "no result box at the area's centre"
+
+# The server accepted every request of the client; throws and passes went
+# out; no resource was missing.
+if serverlog | grep -E "refused|dropped|unknown request"; then fail "the server refused a request"; fi
+echo "requests: $(serverlog | grep -c 'request 221080') throws, $(serverlog | grep -c 'request 223000') passes"
+if grep -a "does not exists!" "$work"/bin/GameRun.log 2>/dev/null; then fail "a resource was missing"; fi
+if grep -a "bass.dll is not there" "$work"/bin/Game*.log; then fail "no sound library"; fi
+echo "a whole hand was played"
+exit 0

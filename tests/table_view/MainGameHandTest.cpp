@@ -1,0 +1,437 @@
+// The course of a hand on the game view, with fixture bodies built from
+// the rules' records and the sounds listed by a recording music module:
+// the animated deal with the flip card and the request that follows it,
+// the bomb sounds and pictures, the dialect voices, the 76-byte throw of
+// three cards, the time-out play, the quick phrases and their cool-down,
+// the hand's last play and the result box, and a table of bad bodies that
+// are logged and dropped.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/picture/PictureObject.h"
+#include "engine/widgets/ImageButton.h"
+#include "engine/widgets/ImageNumber.h"
+#include "rules/CardModel.h"
+#include "table/frame/ChatTables.h"
+#include "table/view/CCardHand.h"
+#include "table/view/GameViewRule.h"
+#include "tests/table_view/ViewFixture.h"
+
+namespace {
+
+int32_t Id(int32_t point, int32_t suit, int32_t pack = 0) { return 54 * pack + 13 * suit + point - 1; }
+
+struct Bytes {
+  std::vector<uint8_t> b;
+  explicit Bytes(size_t words) : b(4 * words, 0) {}
+  Bytes& W(size_t i, int32_t v) {
+    if (b.size() < 4 * (i + 1)) b.resize(4 * (i + 1), 0);
+    std::memcpy(b.data() + 4 * i, &v, 4);
+    return *this;
+  }
+  Bytes& Cut(size_t n) {
+    b.resize(n);
+    return *this;
+  }
+};
+
+// A play notice of the rules: the seat's cards as recognised, the next
+// seat and its seconds.
+Bytes PlayOf(int32_t seat, int32_t next, std::vector<int32_t> cards, int32_t place = 0, int32_t flags = 0) {
+  std::vector<int32_t> ids(cards);
+  ids.resize(41, -1);
+  PlayList list = PlayList::Empty();
+  EXPECT_TRUE(ViewGameRule().FindPlaysByType(seat, ids.data(), 41, &list, PlayRecord{}, kGamePlayMask));
+  ViewGameRule().SelectStrongestPlay(&list);
+  const PlayRecord& p = list.records[0];
+  Bytes r(80);
+  r.W(3, seat).W(5, next).W(6, place).W(7, 15).W(8, flags);
+  r.W(12, p.type).W(13, p.mask).W(14, p.value).W(15, p.length);
+  for (int i = 0; i < 64; ++i) r.W(16 + size_t(i), p.cards[i]);
+  return r.Cut(64 + 4 * size_t(p.length));
+}
+
+class MainGameHandTest : public ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    LoadMusic();
+    app->soundEffect = 1;
+    StartTable(1000, 760);
+    Seat(0, 502, "Left");
+    Seat(1, 503, "Top");
+    Seat(2, 500, "Me");
+    Seat(3, 501, "Right");
+    app->SeatRecord(3)->word17 = 1;
+    app->Table().tableId = 12;
+    app->Room().roomId = 7;
+    app->Table().playerCount = 4;
+    CardBlock* block = app->table.GetCardBlock();
+    block->header.cardsPerHand = 41;
+    block->header.turnSeconds = 20;
+    block->header.handCount = 2;
+    block->header.firstSeat = 0;
+    block->header.turnSeat = 2;
+    block->header.flipSeat = 1;
+    block->header.flippedCard = Id(5, 2);
+    for (int k = 0; k < 41; ++k) block->header.seatCards[k] = k < 13 ? k : 54 + k;
+    SetViewArea(0, 0, 1000, 700);
+    music->played.clear();
+  }
+  void Deal() {
+    view->OnHandStart();
+    RunFor(41 * 60 + 200);
+  }
+  std::vector<int32_t> SentIds() {
+    std::vector<int32_t> ids;
+    for (const SentRequest& s : app->link.sent) ids.push_back(s.id);
+    return ids;
+  }
+  std::vector<CCardHand*> Cards(int32_t seat, int32_t kind) {
+    std::vector<CCardHand*> out;
+    for (int i = 0; i < kGameCards; ++i) {
+      CCardHand* c = view->GetHandCard(i);
+      if (c->kind == kind && c->ownerSeat == seat) out.push_back(c);
+    }
+    return out;
+  }
+  bool Played(const std::string& name) {
+    const auto s = music->Sounds();
+    return std::find(s.begin(), s.end(), name) != s.end();
+  }
+  const ImageRecord* BannerImage() {
+    ImageInfo info;
+    view->GetBombBanner()->GetImage()->GetAttributes(&info);
+    return info.record;
+  }
+  // Whatever a dropped record must not change.
+  std::string Snapshot() {
+    std::string out(reinterpret_cast<const char*>(app->table.GetCardBlock()), sizeof(CardBlock));
+    for (int i = 0; i < kGameCards; ++i) {
+      const CCardHand* c = view->GetHandCard(i);
+      out += std::to_string(c->kind) + "," + std::to_string(c->ownerSeat) + "," + std::to_string(c->index) +
+             "," + std::to_string(c->cardId) + ";";
+    }
+    out += std::string(reinterpret_cast<const char*>(view->GetGameRecord()), 260);
+    return out;
+  }
+};
+
+TEST_F(MainGameHandTest, DealOfFortyOneRoundsThenTheDoneRequest) {
+  view->OnHandStart();
+  EXPECT_EQ(1, view->IsDealing());
+  RunFor(30 * 60);
+  EXPECT_EQ(1, view->IsDealing());
+  EXPECT_TRUE(app->link.sent.empty());
+  RunFor(12 * 60 + 100);
+  EXPECT_EQ(0, view->IsDealing());
+  for (int s = 0; s < 4; ++s) EXPECT_EQ(41u, Cards(s, kWidgetHand).size()) << s;
+  for (CCardHand* c : Cards(2, kWidgetHand)) EXPECT_EQ(1, c->faceUp);
+  EXPECT_EQ(0, Cards(0, kWidgetHand)[0]->faceUp);
+  // One deal sound a round, each stopping the last.
+  EXPECT_EQ(41, std::count(music->played.begin(), music->played.end(), "Snd_DealCard"));
+  // The done request: 229510 with the 20-byte header alone.
+  ASSERT_EQ(std::vector<int32_t>{229510}, SentIds());
+  const std::vector<uint8_t>& b = app->link.sent[0].body;
+  ASSERT_EQ(20u, b.size());
+  const int32_t want[5] = {7, 500, 19840340, 0, 0};
+  EXPECT_EQ(0, std::memcmp(want, b.data(), 20));
+  // Not the first hand: no flip card.
+  EXPECT_EQ(kWidgetIdle, view->GetFlipCard()->kind);
+}
+
+TEST_F(MainGameHandTest, FirstHandShowsTheFlipCardAtRoundTwentyOne) {
+  app->table.GetCardBlock()->header.handCount = 1;
+  view->OnHandStart();
+  EXPECT_EQ(kWidgetPile, view->GetFlipCard()->kind);
+  EXPECT_EQ(Id(5, 2), view->GetFlipCard()->cardId);
+  app->lines.clear();
+  RunFor(21 * 60 + 30);
+  EXPECT_EQ(kWidgetPile, view->GetFlipCard()->kind);
+  RunFor(60);
+  EXPECT_EQ(kWidgetPlayed, view->GetFlipCard()->kind);
+  EXPECT_EQ(1, view->GetFlipCard()->ownerSeat);
+  ASSERT_EQ(1u, app->lines.size());
+  char line[128];
+  std::snprintf(line, sizeof(line), " <c=%d>%s<>摸到翻牌<z=牌角,%d>\r\n", 0xFF0000, "Top", Id(5, 2) % 54);
+  EXPECT_EQ(line, app->lines[0]);
+}
+
+TEST_F(MainGameHandTest, BombsSoundAndShowByTheirSize) {
+  Deal();
+  // Jokers join only groups of five or more; with a joker a bomb of six or
+  // more is not a big bomb, so its throw effects show.
+  struct Case {
+    int32_t naturals;  // cards of the face
+    bool joker;
+    const char* sound;
+    const char* picture;
+  } cases[] = {{4, false, "Snd_Bomb4", "中炸"}, {5, true, "Snd_Bomb4", "中炸"},
+               {6, true, "Snd_Bomb6", "中炸"}, {7, true, "Snd_Bomb6", "大炸"}};
+  const int32_t flipKind = view->GetFlipCard()->kind, flipPos = view->GetFlipCard()->screenPos;
+  const int32_t flipIndex = view->GetFlipCard()->index;
+  for (const Case& c : cases) {
+    view->GetTrickRecord()[0] = -1;
+    std::vector<int32_t> cards;
+    for (int k = 0; k < c.naturals; ++k) cards.push_back(Id(9, k % 4, k / 4));
+    if (c.joker) cards.push_back(52);
+    const int32_t n = c.naturals + (c.joker ? 1 : 0);
+    music->played.clear();
+    const Bytes r = PlayOf(3, 2, cards);
+    view->OnPlayNotify(r.b.data(), r.b.size());
+    ASSERT_FALSE(music->Sounds().empty());
+    EXPECT_EQ(c.sound, music->Sounds()[0]) << n;
+    EXPECT_TRUE(Played("woman_hw_炸弹.ogg")) << "seat 3's player is a woman";
+    EXPECT_EQ(Image(c.picture).record, BannerImage()) << n;
+    EXPECT_TRUE(view->GetBombBanner()->IsActive());
+    // The first card of a bomb carries the count.
+    auto played = Cards(3, kWidgetPlayed);
+    ASSERT_EQ(size_t(n), played.size());
+    std::sort(played.begin(), played.end(), [](auto* a, auto* b) { return a->index < b->index; });
+    EXPECT_EQ(n, played[0]->badgeCount);
+    view->RetirePlayedCards(-1);
+  }
+  // The flip card served as a probe only.
+  EXPECT_EQ(flipKind, view->GetFlipCard()->kind);
+  EXPECT_EQ(flipPos, view->GetFlipCard()->screenPos);
+  EXPECT_EQ(flipIndex, view->GetFlipCard()->index);
+  RunFor(1500);
+  EXPECT_FALSE(view->GetBombBanner()->IsActive());
+}
+
+TEST_F(MainGameHandTest, DialectSettingGatesOnlyPlayAndPassVoices) {
+  Deal();
+  for (int dialect : {1, 0}) {
+    app->dialect = dialect;
+    music->played.clear();
+    view->GetTrickRecord()[0] = -1;
+    const Bytes play = PlayOf(0, 3, {Id(8, 0)});
+    view->OnPlayNotify(play.b.data(), play.b.size());
+    const Bytes pass = Bytes(9).W(2, 3).W(4, 2).W(8, 20);
+    view->OnPassNotify(pass.b.data(), pass.b.size());
+    const int32_t phrase[2] = {1, 2};
+    view->OnPhraseNotify(phrase, sizeof(phrase));
+    EXPECT_TRUE(Played("Snd_Throw"));
+    EXPECT_TRUE(Played("Snd_Pass"));
+    EXPECT_EQ(dialect == 1, Played("man_hw_一张.ogg")) << dialect;
+    EXPECT_EQ(dialect == 1, Played("woman_hw_不要.ogg")) << dialect;
+    EXPECT_TRUE(Played(std::string("man_hw_") + kDialectChatPhrases[2] + ".ogg")) << dialect;
+  }
+}
+
+TEST_F(MainGameHandTest, ThrowOfThreeCardsIsSeventySixBytes) {
+  Deal();
+  EventRecord shown = MakeEventRecord(view->GetId(), kEvShowReplayHands);
+  view->HandleEvent(&shown);
+  RunFor(50);
+  app->table.SetSeatOnTurn(2);
+  view->GetTrickRecord()[0] = -1;
+  view->BeginTurn();
+  // Three of the own hand's aces (ids 12, 66 and 12 + 54 * 2 are not all
+  // held; take three equal faces the hand has).
+  std::vector<CCardHand*> own = Cards(2, kWidgetHand);
+  std::vector<CCardHand*> triple;
+  for (CCardHand* c : own) {
+    if (GetCardPoint(c->cardId) == GetCardPoint(own[0]->cardId)) triple.push_back(c);
+  }
+  ASSERT_GE(triple.size(), 3u);
+  for (int i = 0; i < 3; ++i) triple[size_t(i)]->raised = 1;
+  view->CheckSelectedPlay();
+  ASSERT_TRUE(view->GetThrowButton()->IsInteractive());
+  app->link.sent.clear();
+  app->link.Reply(10);
+  EventRecord e = MakeEventRecord(view->GetId(), kEvThrow);
+  view->HandleEvent(&e);
+  ASSERT_EQ(std::vector<int32_t>{221080}, SentIds());
+  const std::vector<uint8_t>& b = app->link.sent[0].body;
+  EXPECT_EQ(76u, b.size());
+  int32_t w[19];
+  std::memcpy(w, b.data(), sizeof(w));
+  EXPECT_EQ(500, w[0]);
+  EXPECT_EQ(2, w[3]);
+  EXPECT_EQ(1, w[5]) << "the seat before the own seat";
+  EXPECT_EQ(kPlayTriple, w[12]);
+  EXPECT_EQ(3, w[15]);
+}
+
+TEST_F(MainGameHandTest, ClockExpiryPlaysAndTheSecondSwitchesAutoPlayOn) {
+  Deal();
+  EventRecord shown = MakeEventRecord(view->GetId(), kEvShowReplayHands);
+  view->HandleEvent(&shown);
+  RunFor(50);
+  // Following: the first expiry passes.
+  const Bytes lead = PlayOf(3, 2, {Id(13, 0)});
+  view->OnPlayNotify(lead.b.data(), lead.b.size());
+  ASSERT_EQ(2, app->table.GetSeatOnTurn());
+  app->link.sent.clear();
+  app->link.Reply(10);
+  view->GetClock()->SetValue(0);
+  view->OnClockTick();
+  EXPECT_EQ(std::vector<int32_t>{223000}, SentIds());
+  EXPECT_EQ(1, view->GetTimeoutCount());
+  EXPECT_EQ(0, view->GetAutoPlay());
+  // Leading: the second expiry throws an automatic lead, then auto-play.
+  view->GetTrickRecord()[0] = -1;
+  view->BeginTurn();
+  app->link.sent.clear();
+  app->link.Reply(10);
+  view->OnClockExpired();
+  EXPECT_EQ(std::vector<int32_t>{221080}, SentIds());
+  EXPECT_EQ(1, view->GetAutoPlay());
+  // With auto-play on, the play comes on every second tick of the turn.
+  app->link.sent.clear();
+  app->link.Reply(10);
+  view->BeginTurn();
+  view->GetClock()->SetValue(10);
+  view->OnClockTick();
+  EXPECT_TRUE(app->link.sent.empty());
+  view->OnClockTick();
+  EXPECT_EQ(std::vector<int32_t>{221080}, SentIds());
+}
+
+TEST_F(MainGameHandTest, QuickPhraseHasACoolDown) {
+  auto phrase = [&](int32_t index) {
+    EventRecord e = MakeEventRecord(view->GetId(), kEvPhraseChosen, index);
+    view->HandleEvent(&e);
+  };
+  app->link.Reply(10);
+  phrase(3);
+  phrase(4);
+  ASSERT_EQ(std::vector<int32_t>{229510}, SentIds());
+  const std::vector<uint8_t>& b = app->link.sent[0].body;
+  ASSERT_EQ(28u, b.size());
+  int32_t w[7];
+  std::memcpy(w, b.data(), sizeof(w));
+  EXPECT_EQ(19840342, w[2]);
+  EXPECT_EQ(8, w[4]);
+  EXPECT_EQ(2, w[5]);
+  EXPECT_EQ(3, w[6]);
+  RunFor(1600);
+  app->link.Reply(10);
+  phrase(4);
+  EXPECT_EQ(2u, app->link.sent.size());
+}
+
+TEST_F(MainGameHandTest, LastPlayOfTheHandThenTheResultBoxAndTheStart) {
+  Deal();
+  EventRecord shown = MakeEventRecord(view->GetId(), kEvShowReplayHands);
+  view->HandleEvent(&shown);
+  RunFor(50);
+  ASSERT_EQ(0x101, app->table.GetTableFlags());
+  const Bytes last = PlayOf(3, -1, {Id(13, 0)}, 4);
+  view->OnPlayNotify(last.b.data(), last.b.size());
+  EXPECT_EQ(1u, Cards(3, kWidgetPlayed).size());
+  EXPECT_DOUBLE_EQ(-1000.0, view->GetClock()->GetX());
+  // The result: the table state takes it, the view drops its box 2 s later.
+  std::vector<uint8_t> result(sizeof(HandResultRecord), 0);
+  ASSERT_TRUE(app->table.LoadHandResult(result.data(), result.size()));
+  app->sortType = 0;
+  view->OnHandEnded();
+  EXPECT_EQ(1, app->sortType) << "the sort mode is stored at the hand's end";
+  RunFor(1900);
+  ASSERT_TRUE(view->GetResultBox() == nullptr || !view->GetResultBox()->IsActive());
+  RunFor(1500);
+  ASSERT_NE(nullptr, view->GetResultBox());
+  EXPECT_TRUE(view->GetResultBox()->IsActive());
+  EXPECT_DOUBLE_EQ(350.0, view->GetResultBox()->GetY());
+  EventRecord close = MakeEventRecord(view->GetId(), 80000132);
+  view->HandleEvent(&close);
+  EXPECT_FALSE(view->GetResultBox()->IsActive());
+  EXPECT_TRUE(view->GetStartButton()->IsActive());
+  EXPECT_TRUE(Cards(2, kWidgetHand).empty());
+}
+
+TEST_F(MainGameHandTest, BadBodiesAreLoggedAndDropped) {
+  Deal();
+  const std::string before = Snapshot();
+  const int32_t badPhraseSeat[2] = {7, 1};
+  const int32_t badPhraseIndex[2] = {1, 8};
+  const std::vector<uint8_t> shortRecord(259, 1);
+  Bytes chatNoGt = Bytes(32).W(0, 503).W(2, 8);
+  std::memcpy(chatNoGt.b.data() + 36, "no marker", 9);
+  Bytes chatShort = Bytes(32).W(0, 503).W(2, 8);
+  std::memcpy(chatShort.b.data() + 36, "a>b", 3);
+  // Text up to the record's very end, with no zero after it.
+  Bytes chatUnended = Bytes(9).W(0, 503).W(2, 8);
+  for (char ch : std::string("P>ab")) chatUnended.b.push_back(uint8_t(ch));
+  struct Case {
+    const char* name;
+    void (CMainGameView::*op)(const void*, size_t);
+    std::vector<uint8_t> body;
+  } cases[] = {
+      {"phrase seat 7", &CMainGameView::OnPhraseNotify,
+       std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(badPhraseSeat), reinterpret_cast<const uint8_t*>(badPhraseSeat) + 8)},
+      {"phrase index 8", &CMainGameView::OnPhraseNotify,
+       std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(badPhraseIndex), reinterpret_cast<const uint8_t*>(badPhraseIndex) + 8)},
+      {"phrase short", &CMainGameView::OnPhraseNotify, std::vector<uint8_t>(4, 0)},
+      {"game record of 259 bytes", &CMainGameView::SetGameRecord, shortRecord},
+      {"chat without >", &CMainGameView::OnChatPhrase, chatNoGt.b},
+      {"chat with one byte after >", &CMainGameView::OnChatPhrase, chatShort.b},
+      {"chat text to the record's end", &CMainGameView::OnChatPhrase, chatUnended.b},
+      {"bombs shown short", &CMainGameView::OnBombShown, std::vector<uint8_t>(316, 0xFF)},
+      {"play of 65 cards", &CMainGameView::OnPlayNotify, Bytes(80).W(3, 1).W(5, 0).W(15, 65).b},
+      {"play seat 4", &CMainGameView::OnPlayNotify, Bytes(80).W(3, 4).W(5, 0).W(15, 1).W(16, 3).Cut(68).b},
+      {"play next seat -2", &CMainGameView::OnPlayNotify, Bytes(80).W(3, 1).W(5, -2).W(15, 1).W(16, 3).Cut(68).b},
+      {"pass next seat -1", &CMainGameView::OnPassNotify, Bytes(9).W(2, 1).W(4, -1).b},
+      {"pass winner 9", &CMainGameView::OnPassNotify, Bytes(9).W(2, 1).W(4, 0).W(5, 1).W(6, 9).b},
+  };
+  for (const Case& c : cases) {
+    music->played.clear();
+    (view->*c.op)(c.body.data(), c.body.size());
+    EXPECT_EQ(before, Snapshot()) << c.name;
+    EXPECT_TRUE(music->Sounds().empty()) << c.name;
+  }
+  // A card block whose deal words are out of their slots deals nothing.
+  CardBlock* block = app->table.GetCardBlock();
+  for (int32_t words : {0, 42, -1}) {
+    view->ClearTable();
+    block->header.cardsPerHand = words;
+    view->OnHandStart();
+    RunFor(3000);
+    EXPECT_TRUE(Cards(2, kWidgetHand).empty()) << words;
+  }
+  block->header.cardsPerHand = 41;
+  block->header.flipSeat = 6;
+  view->OnHandStart();
+  RunFor(3000);
+  EXPECT_TRUE(Cards(2, kWidgetHand).empty());
+  // A rebuild skips a card slot whose owner is out of the table.
+  block->header.flipSeat = 1;
+  for (int i = 0; i < kGameCards; ++i) {
+    block->deal[i].card = i;
+    block->deal[i].owner = i % 4;
+    block->deal[i].state = kWidgetHand;
+    block->deal[i].position = 0;
+    block->deal[i].length = 41;
+  }
+  block->deal[5].owner = 9;
+  block->deal[6].state = 77;
+  view->ClearTable();
+  view->RefreshSeatControls();
+  EXPECT_NE(kWidgetHand, view->GetHandCard(5)->kind);
+  EXPECT_NE(kWidgetHand, view->GetHandCard(6)->kind);
+  EXPECT_EQ(kWidgetHand, view->GetHandCard(7)->kind);
+}
+
+TEST_F(MainGameHandTest, GameRecordTextsEndInsideTheirFields) {
+  std::vector<uint8_t> record(260, 'a');
+  const int32_t value = 5;
+  std::memcpy(record.data(), &value, 4);
+  view->SetGameRecord(record.data(), record.size());
+  const char* bytes = reinterpret_cast<const char*>(view->GetGameRecord());
+  EXPECT_EQ(5, view->GetGameRecord()[0]);
+  EXPECT_EQ(127u, strnlen(bytes + 4, 128));
+  EXPECT_EQ(127u, strnlen(bytes + 132, 128));
+}
+
+TEST_F(MainGameHandTest, ChatPhraseOfASeatedPlayerSpeaksAQuickPhrase) {
+  Bytes chat = Bytes(32).W(0, 501).W(2, 8);
+  const std::string text = std::string("Right>") + kQuickChatPhrases[0] + "\r\n";
+  std::memcpy(chat.b.data() + 36, text.data(), text.size());
+  view->OnChatPhrase(chat.b.data(), chat.b.size());
+  EXPECT_EQ(std::vector<std::string>{std::string("woman_hw_") + kQuickChatPhrases[0] + ".ogg"}, music->Sounds());
+}
+
+}  // namespace
