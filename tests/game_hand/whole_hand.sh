@@ -140,11 +140,11 @@ shot playing
 # The auto-play button, at the area's lower right.
 click $(( L + W - 101 )) $(( T + H - 17 ))
 wait_for 'serverlog | grep -q "hand over"' 600 || fail "the hand did not end"
-wait_for 'clientlog | grep -q "main game view: box dropped to"' 30 || fail "no result box"
+wait_for 'clientlog | grep -q "score area: box dropped to"' 30 || fail "no result box"
 sleep 1.5
 shot result
-read -r BX BY <<< "$(clientlog | sed -n 's/.*main game view: box dropped to \([0-9]*\),\([0-9]*\).*/\1 \2/p' | tail -1)"
-offset=$(clientlog | sed -n 's/.*main game view: result box button at +0,+\([0-9]*\) from its centre.*/\1/p' | tail -1)
+read -r BX BY <<< "$(clientlog | sed -n 's/.*score area: box dropped to \([0-9]*\),\([0-9]*\).*/\1 \2/p' | tail -1)"
+offset=$(clientlog | sed -n 's/.*score area: box dropped to [0-9]*,[0-9]*, OK button at +0,+\([0-9]*\) from its centre.*/\1/p' | tail -1)
 starts=$(clientlog | grep -c "main game view: start button at")
 click "$BX" $(( BY + ${offset:-120} ))
 wait_for '[ "$(clientlog | grep -c "main game view: start button at")" -gt "$starts" ]' 10 ||
