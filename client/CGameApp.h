@@ -139,6 +139,9 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost, publi
   bool SafeBoxRoom() const override { return HasRoomOptionEx1000000() != 0; }
   std::string ProductName() const override { return GetProductName(); }
   std::string ProgramDir() const override { return GetProgramDir(); }
+  // The table state's silver per point (word 9 of the hand header the
+  // server sent); 0 before the first hand.
+  int32_t BaseSilver() const override;
   // [Service] Host of the program ini.
   std::string ServiceHost() const override;
   void SendChat(const char* text) override;

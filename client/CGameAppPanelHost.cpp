@@ -1,11 +1,12 @@
-// The application's answers to the side panel: the service host setting,
-// the chat request, the URL opener, the notice download and the safe-box
-// dialogs' side.
+// The application's answers to the side panel: the table's base silver,
+// the service host setting, the chat request, the URL opener, the notice
+// download and the safe-box dialogs' side.
 #include <windows.h>
 
 #include "client/CGameApp.h"
 #include "client/CGameServerConn.h"
 #include "client/ClientSafeBoxHost.h"
+#include "client/CTableState.h"
 #include "client/GameProtocol.h"
 #include "engine/core/host/LumenvarWnd.h"
 
@@ -14,6 +15,11 @@ std::string CGameApp::ServiceHost() const {
   const std::string ini = GetIniPath();
   ::GetPrivateProfileStringA("Service", "Host", "service.localhost", host, sizeof(host), ini.c_str());
   return host;
+}
+
+int32_t CGameApp::BaseSilver() const {
+  const CTableState* table = const_cast<CGameApp*>(this)->GetTableState();
+  return table != nullptr ? table->GetStakeA() : 0;
 }
 
 void CGameApp::SendChat(const char* text) {
