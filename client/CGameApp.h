@@ -40,6 +40,7 @@ class GameMainWindow {
 class CGameTableEvents;
 class CLumenvarWnd;
 class GameFrame;
+class LinkServices;
 
 class CGameApp : public CWinApp, public CGameClient, public GameFrameHost, public BoxServices,
                  public PanelHost {
@@ -71,6 +72,9 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost, publi
   virtual GameFrame* CreateRootScene() = 0;
   // The window object of the main window (its class).
   virtual CLumenvarWnd* NewMainWindow() = 0;
+  // What the advert page's own link schemes need of the application; the
+  // program gives them (null: those links do nothing).
+  virtual LinkServices* GetLinkServices() { return nullptr; }
   CLumenvarWnd* GetMainWindow() const { return mainWindow_; }
   HWND GetMainHwnd() const;
 
@@ -145,6 +149,9 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost, publi
   // [Service] Host of the program ini.
   std::string ServiceHost() const override;
   void SendChat(const char* text) override;
+  // The web views' allowed-domain test against the advert's domain list
+  // (Share\advert\domain.dat of the hall's folder), read on every call.
+  bool IsUrlAllowed(const char* address) const override;
   void OpenUrlInThread(const char* address, bool sign) override;
   void ClearScoreHistory() override { ResetHandScores(); }
   void StartNoticeDownload() override;

@@ -1,6 +1,6 @@
 // The application's answers to the side panel: the table's base silver,
-// the service host setting, the chat request, the URL opener, the notice
-// download and the safe-box dialogs' side.
+// the service host setting, the chat request, the chat links' domain test,
+// the URL opener, the notice download and the safe-box dialogs' side.
 #include <windows.h>
 
 #include "client/CGameApp.h"
@@ -9,6 +9,7 @@
 #include "client/CTableState.h"
 #include "client/GameProtocol.h"
 #include "engine/core/host/LumenvarWnd.h"
+#include "table/dialogs/web/UrlFilter.h"
 
 std::string CGameApp::ServiceHost() const {
   char host[128] = {};
@@ -24,6 +25,10 @@ int32_t CGameApp::BaseSilver() const {
 
 void CGameApp::SendChat(const char* text) {
   if (CGameServerConn* connection = GetServerConnection()) connection->SendChatText(text);
+}
+
+bool CGameApp::IsUrlAllowed(const char* address) const {
+  return address != nullptr && IsUrlAllowedByListFile(address, AdvertDomainFile());
 }
 
 void CGameApp::OpenUrlInThread(const char* address, bool sign) { OpenUrlInThread(address, sign ? 1 : 0); }
