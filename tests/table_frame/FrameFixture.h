@@ -34,6 +34,30 @@ inline ::testing::AssertionResult Near(uint32_t a, uint32_t b) {
   return ::testing::AssertionSuccess();
 }
 
+// A canvas's pixels, to compare two drawings of it.
+inline std::vector<uint32_t> CanvasPixels(const CanvasObject* c) {
+  const uint32_t* p = c->GetPixels();
+  return std::vector<uint32_t>(p, p + size_t(c->GetPixelWidth()) * size_t(c->GetPixelHeight()));
+}
+
+// How many columns of rows [top, bottom) differ between two drawings of a
+// canvas of that width, from the first such column to the last (0 when
+// none does): the width a text took that one drawing has and the other
+// lacks.
+inline int32_t DifferingSpan(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int32_t width,
+                             int32_t top, int32_t bottom) {
+  int32_t first = -1, last = -1;
+  for (int32_t y = top; y < bottom; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      const size_t i = size_t(y) * size_t(width) + size_t(x);
+      if (i >= a.size() || i >= b.size() || a[i] == b[i]) continue;
+      if (first < 0 || x < first) first = x;
+      if (x > last) last = x;
+    }
+  }
+  return first < 0 ? 0 : last - first + 1;
+}
+
 // The desktop: a work area, the main window's rectangle (moved by the
 // frame), the cursor and the clock the test sets, and what was posted.
 class TestFrameDesktop : public FrameDesktop {
