@@ -1,9 +1,11 @@
 // The player detail board: its placement beside a point and beside the
 // user list, its two fillings (rates summed in 64 bits), the hover fade,
-// closing, the buy button and the match details of 211241.
+// closing, the buy button, the match details of 211241, and nicknames
+// drawn as typed.
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
 
 #include "table/frame/MatchRecords.h"
 #include "table/view/CardTableView.h"
@@ -207,6 +209,52 @@ TEST_F(FramePlayerBoardTest, ShowPlayerInfoAsksTheHallOrUsesTheRoster) {
   ASSERT_NE(nullptr, frame->GetPlayerBoard());
   EXPECT_TRUE(frame->GetPlayerBoard()->IsActive());
   EXPECT_EQ("Known", frame->BoardLines()[0]);
+}
+
+// A nickname that reads as a tag of the glyph renderer ("<size=200>"
+// would change the font and draw nothing) is drawn as its ten characters,
+// as wide as any other ten-character name, on both boards.
+TEST_F(FramePlayerBoardTest, ANicknameThatLooksLikeATagIsDrawnAsTyped) {
+  StartWithTable();
+  struct Board {
+    const char* kind;
+    std::function<void(const char*)> fill;
+    int32_t nameY;
+  } boards[] = {
+      {"roster",
+       [&](const char* name) {
+         PlayerRecord p = Player(607, 1, 0, 0, 0);
+         std::memset(p.nickname, 0, sizeof(p.nickname));
+         std::strncpy(p.nickname, name, sizeof(p.nickname) - 1);
+         frame->FillPlayerBoard(&p);
+       },
+       46},
+      {"match",
+       [&](const char* name) {
+         MatchPlayerDetail d = Detail(608, 1, 0, 0);
+         std::memset(d.nickname, 0, sizeof(d.nickname));
+         std::strncpy(d.nickname, name, sizeof(d.nickname) - 1);
+         frame->FillMatchPlayerBoard(&d);
+       },
+       45},
+  };
+  for (const Board& b : boards) {
+    SCOPED_TRACE(b.kind);
+    auto drawn = [&](const char* name) {
+      b.fill(name);
+      return CanvasPixels(frame->GetPlayerBoard());
+    };
+    const std::vector<uint32_t> none = drawn("");
+    const int32_t w = frame->GetPlayerBoard()->GetPixelWidth();
+    const int32_t plain = DifferingSpan(drawn("abcdefghij"), none, w, b.nameY - 10, b.nameY + 10);
+    ASSERT_GT(plain, 0);
+    const std::vector<uint32_t> tag = drawn("<size=200>");
+    EXPECT_EQ(plain, DifferingSpan(tag, none, w, b.nameY - 10, b.nameY + 10));
+    EXPECT_EQ("<size=200>", frame->BoardLines()[0]);
+    // The lines under the name keep their font: nothing below it moved.
+    const int32_t h = frame->GetPlayerBoard()->GetPixelHeight();
+    EXPECT_EQ(0, DifferingSpan(tag, drawn("abcdefghij"), w, b.nameY + 12, h));
+  }
 }
 
 }  // namespace
