@@ -67,6 +67,8 @@ class CardTableView : public GameViewBase {
 
   // --- Construction and layout ---
   void OnCreate() override;
+  // Logs a new area ("table view: area L,T WxH"), then lays the view out.
+  void SetArea(const EngineRect& area) override;
   void OnLayout() override;
   void OnTableReady() override;
   // How many card slots are used (216 here).
