@@ -250,12 +250,14 @@ void CardTableView::SetSkinProperties(int32_t, int32_t) {
 void CardTableView::SetArea(const EngineRect& area) {
   EngineRect before;
   GetArea(&before);
-  if (before.left != area.left || before.top != area.top || before.right != area.right ||
-      before.bottom != area.bottom) {
-    QefLogWrite("table view: area %d,%d %dx%d", area.left, area.top, area.right - area.left,
-                area.bottom - area.top);
-  }
   GameViewBase::SetArea(area);
+  if (before.left == area.left && before.top == area.top && before.right == area.right &&
+      before.bottom == area.bottom) {
+    return;
+  }
+  QefLogWrite("table view: area %d,%d %dx%d ask=%d,%d", area.left, area.top, area.right - area.left,
+              area.bottom - area.top, watchButton_ != nullptr ? static_cast<int32_t>(watchButton_->GetX()) : -1,
+              watchButton_ != nullptr ? static_cast<int32_t>(watchButton_->GetY()) : -1);
 }
 
 void CardTableView::OnLayout() {

@@ -67,7 +67,8 @@ class CardTableView : public GameViewBase {
 
   // --- Construction and layout ---
   void OnCreate() override;
-  // Logs a new area ("table view: area L,T WxH"), then lays the view out.
+  // Lays the view out; a new area is logged with the place of the ask
+  // button ("table view: area L,T WxH ask=X,Y").
   void SetArea(const EngineRect& area) override;
   void OnLayout() override;
   void OnTableReady() override;
