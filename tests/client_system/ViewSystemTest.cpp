@@ -11,7 +11,7 @@
 // cards, the player agrees in the box in the corner of its window, and the
 // watcher's table shows the seat's cards face up. Screenshots after the
 // deal, in the middle of the hand, of the watcher and at the end are left as
-// PNG files in the build tree.
+// PNG files in the build tree (the middle one once the watcher has gone).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -92,16 +92,23 @@ std::string LastLine(const std::string& log, const std::string& key) {
   return log.substr(at + key.size(), end == std::string::npos ? std::string::npos : end - at - key.size());
 }
 
-// A press on one card, a move to another with the button down, a release.
+// A press on one card, a move to another with the button down, a release;
+// the cursor follows, as the engine reads it.
 void DragClient(HWND window, const Spot& from, const Spot& to) {
-  ::PostMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(from.x, from.y));
-  ::PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+  auto at = [&](int x, int y) {
+    POINT screen = {x, y};
+    ::ClientToScreen(window, &screen);
+    ::SetCursorPos(screen.x, screen.y);
+    return MAKELPARAM(x, y);
+  };
+  ::PostMessageA(window, WM_MOUSEMOVE, 0, at(from.x, from.y));
+  ::PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at(from.x, from.y));
   ::Sleep(150);
-  ::PostMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((from.x + to.x) / 2, to.y));
+  ::PostMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, at((from.x + to.x) / 2, to.y));
   ::Sleep(100);
-  ::PostMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+  ::PostMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, at(to.x, to.y));
   ::Sleep(150);
-  ::PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+  ::PostMessageA(window, WM_LBUTTONUP, 0, at(to.x, to.y));
 }
 
 // How many of the cards show a card's pixels just above the hand's top,
@@ -163,6 +170,8 @@ TEST(ViewSystemTest, TheSeatPlaysAWholeHandAgainstThreeBots) {
           watcher.step = 5;
           return;
         }
+        // The player's hall announces the looker-on, as a hall does.
+        EXPECT_TRUE(run.Hall().Command("lookeron main 531 2 Watcher"));
         watcher.step = 1;
         return;
       }
@@ -216,7 +225,11 @@ TEST(ViewSystemTest, TheSeatPlaysAWholeHandAgainstThreeBots) {
         ::Sleep(800);
         EXPECT_TRUE(SavePng(watcher.main, Shot("view-watch.png")));
         watcher.run.Kill();
+        watcher.run.Hall().Stop();
         watcher.step = 4;
+        // The seat's window, no longer covered, in the middle of the hand.
+        ::Sleep(800);
+        midShot = SavePng(main, Shot("view-mid.png"));
         return;
       }
       default:
@@ -225,7 +238,8 @@ TEST(ViewSystemTest, TheSeatPlaysAWholeHandAgainstThreeBots) {
   };
   const bool over = WaitUntil([&] {
     if (peers.ReadyServerLog().find("table 7: hand over") != std::string::npos) return true;
-    watch();
+    // The watcher comes after the drag (its window covers the seat's).
+    if (dragged || handled >= 4) watch();
     const std::vector<OwnTurn> turns = Turns(run.ClientLog());
     if (turns.size() <= handled) return false;
     const OwnTurn t = turns.back();
@@ -261,17 +275,13 @@ TEST(ViewSystemTest, TheSeatPlaysAWholeHandAgainstThreeBots) {
       ClickClient(main, t.throwButton.x, t.throwButton.y);
       ++follows;
     }
-    if (!midShot && handled >= 6) {
-      ::Sleep(400);
-      midShot = SavePng(main, Shot("view-mid.png"));
-    }
     return false;
   }, 420000);
   ASSERT_TRUE(over) << "the hand did not end; own turns " << handled;
   ::Sleep(1500);
   EXPECT_TRUE(SavePng(main, Shot("view-end.png")));
   EXPECT_GT(leads + follows, 0);
-  EXPECT_TRUE(midShot || handled < 6);
+  EXPECT_TRUE(midShot);
   if (dragged) {
     EXPECT_EQ(2, raisedByDrag);
     EXPECT_EQ(0, raisedAfterSecondDrag);
