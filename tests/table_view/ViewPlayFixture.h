@@ -114,7 +114,7 @@ class ViewPlayTest : public ViewTest {
 class FrameworkPlayTest : public ViewPlayTest {
  protected:
   void SetUp() override {
-    frameworkView = true;
+    makeView = [] { return new CardTableView(); };
     ViewPlayTest::SetUp();
     view = table;
   }
