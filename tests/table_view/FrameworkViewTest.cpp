@@ -17,30 +17,7 @@
 
 namespace {
 
-class FrameworkViewTest : public FrameworkPlayTest {
- protected:
-  std::vector<CardHandView*> Cards(int32_t seat, int32_t kind) {
-    std::vector<CardHandView*> out;
-    for (int i = 0; i < view->GetCardIdSpace(); ++i) {
-      CardHandView* c = view->GetCard(i);
-      if (c->kind == kind && c->ownerSeat == seat) out.push_back(c);
-    }
-    return out;
-  }
-  // The seat's hand: that many cards face down, from the slot on.
-  void Backs(int32_t seat, int32_t firstSlot, int32_t n) {
-    for (int32_t k = 0; k < n; ++k) {
-      CardHandView* c = view->GetCard(firstSlot + k);
-      c->kind = kWidgetHand;
-      c->ownerSeat = seat;
-      c->screenPos = view->SeatToViewPos(seat);
-      c->cardId = -1;
-      c->faceUp = 0;
-      c->index = k;
-    }
-    view->LayoutSeatCards(seat);
-  }
-};
+class FrameworkViewTest : public FrameworkPlayTest {};
 
 TEST_F(FrameworkViewTest, ControlsStandAtTheirPlacesForEachArea) {
   struct Area {
@@ -89,17 +66,7 @@ TEST_F(FrameworkViewTest, ControlsStandAtTheirPlacesForEachArea) {
 
 TEST_F(FrameworkViewTest, ThrowOfARunSendsTheEngineCodeAndTheButtonsGo) {
   const std::vector<int32_t> run = {Card(7, 0), Card(6, 1), Card(5, 2), Card(4, 3), Card(3, 0)};
-  std::vector<int32_t> hand = run;
-  hand.push_back(Card(11, 1));
-  Hand(hand);
-  Trick(-1, 0, {});
-  MyTurn();
-  for (int32_t id : run) ClickCard(id);
-  ASSERT_TRUE(ThrowEnabled());
-  app->link.Reply(10);
-  EventRecord e = MakeEventRecord(view->GetId(), kEvThrow);
-  view->HandleEvent(&e);
-  auto sent = Sent(221080);
+  auto sent = ThrowRun(run, Card(11, 1));
   ASSERT_EQ(1u, sent.size());
   ASSERT_EQ(84u, sent[0]->body.size());
   EXPECT_EQ(kEngRun5, WordOf(sent[0]->body, 12));
@@ -195,7 +162,8 @@ TEST_F(FrameworkViewTest, ChangeTableOnlyInRoomsThatAllowIt) {
 }
 
 TEST_F(FrameworkViewTest, RunLiesHighestFirstAndMovesOneAfterAnother) {
-  Backs(3, 100, 10);
+  Backs(3, 100, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+  view->LayoutSeatCards(3);
   const std::vector<int32_t> run = {Card(5, 0), Card(1, 1), Card(3, 2), Card(2, 3), Card(4, 0)};
   const Record r = Play(3, 2, 15, kEngRun5, run);
   view->OnPlayNotify(r.bytes.data(), r.bytes.size());

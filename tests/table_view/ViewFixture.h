@@ -167,6 +167,15 @@ class ViewTest : public FrameTest {
     }
     table->LayoutSeatCards(2);
   }
+  // The card widgets of a seat of one kind (in a hand, played, ...).
+  std::vector<CardHandView*> Cards(int32_t seat, int32_t kind) {
+    std::vector<CardHandView*> out;
+    for (int i = 0; i < table->GetCardIdSpace(); ++i) {
+      CardHandView* c = table->GetCard(i);
+      if (c->kind == kind && c->ownerSeat == seat) out.push_back(c);
+    }
+    return out;
+  }
   void Seat(int seat, int32_t user, const char* name, int32_t character = 0) {
     PlayerRecord* r = app->SeatRecord(seat);
     *r = MakePlayer(user, seat, name);

@@ -55,14 +55,6 @@ class ViewHandTest : public ViewTest {
     app->link.sent.clear();
     app->lines.clear();
   }
-  std::vector<CardHandView*> Cards(int32_t seat, int32_t kind) {
-    std::vector<CardHandView*> out;
-    for (int i = 0; i < view->GetCardIdSpace(); ++i) {
-      CardHandView* c = view->GetCard(i);
-      if (c->kind == kind && c->ownerSeat == seat) out.push_back(c);
-    }
-    return out;
-  }
   // The game messages sent (request 229510), by their message id.
   std::vector<int32_t> Messages() {
     std::vector<int32_t> ids;

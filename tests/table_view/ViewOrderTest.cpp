@@ -12,18 +12,6 @@ namespace {
 
 class ViewOrderTest : public FrameworkPlayTest {
  protected:
-  // The seat's cards, face down, with the indices given.
-  void Backs(int32_t seat, int32_t firstSlot, const std::vector<int32_t>& indices) {
-    for (size_t k = 0; k < indices.size(); ++k) {
-      CardHandView* c = view->GetCard(firstSlot + int32_t(k));
-      c->kind = kWidgetHand;
-      c->ownerSeat = seat;
-      c->screenPos = view->SeatToViewPos(seat);
-      c->cardId = -1;
-      c->faceUp = 0;
-      c->index = indices[k];
-    }
-  }
   void PressButton(ImageButton* b) {
     ASSERT_NE(nullptr, b);
     ASSERT_TRUE(b->IsActive());
