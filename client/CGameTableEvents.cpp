@@ -17,6 +17,7 @@
 #include "engine/core/object/AreaObject.h"
 #include "engine/core/object/GameObject.h"
 #include "engine/core/util/EventRecord.h"
+#include "engine/widgets/richtext/EscapeMarkup.h"
 #include "net/QefLog.h"
 #include "table/frame/GameFrame.h"
 #include "table/frame/SubSystem.h"
@@ -216,8 +217,10 @@ void CGameTableEvents::Dispatch(int32_t id, const uint8_t* d, size_t n) {
 void CGameTableEvents::OnPlayerCalled(const uint8_t* d, size_t n) {
   if (!Need(kNtfPlayerCalled, n, 20)) return;
   int32_t caller = W(d, 0), called = W(d, 4);
-  std::string line = Format(" %s呼叫 <c=%d>%s\n", app_->GetPlayerDisplayName(caller).c_str(),
-                            32768, app_->GetPlayerDisplayName(called).c_str());
+  // Names are players' own texts: shown as typed, never as markup.
+  const std::string from = EscapeMarkup(app_->GetPlayerDisplayName(caller).c_str(), KeepFaceCodes::kNo);
+  const std::string to = EscapeMarkup(app_->GetPlayerDisplayName(called).c_str(), KeepFaceCodes::kNo);
+  std::string line = Format(" %s呼叫 <c=%d>%s\n", from.c_str(), 32768, to.c_str());
   app_->ShowSystemText(line.c_str());
   if (called == app_->GetUserId()) {
     if (GameFrame* root = app_->GetRootScene()) root->PlaySound("SndAhoo", 1, nullptr);

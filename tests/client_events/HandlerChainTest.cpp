@@ -122,6 +122,18 @@ TEST_F(HandlerChainTest, NotificationsReachTheirFrameViewAndPanelOperations) {
   }
 }
 
+// The call line (201200, also the lists' echo of their own call) shows
+// both names as typed: a name never makes markup.
+TEST_F(HandlerChainTest, TheCallLineShowsNamesAsTyped) {
+  Seat(1, 501, "<c=255>x#r");
+  std::vector<uint8_t> body(40, 0);
+  const int32_t words[] = {501, 0, 3, 1, 500, 2};
+  std::memcpy(body.data(), words, sizeof(words));
+  Deliver(201200, body);
+  ASSERT_FALSE(app->systemLines.empty());
+  EXPECT_EQ(" #<c=255#>x##r呼叫 <c=32768>Me\n", app->systemLines.back());
+}
+
 TEST_F(HandlerChainTest, HandBonusRecordCarriesThePayloadOverItsStartValues) {
   Deliver(221170, Payload(8).Word(0, 11).Word(1, 12).Bytes());
   auto* view = static_cast<RecordingView*>(frame->GetMainGame());
