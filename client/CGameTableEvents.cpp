@@ -239,9 +239,10 @@ void CGameTableEvents::OnExitAnswered(const uint8_t* d, size_t n) {
   if (!Need(kNtfExitAnswered, n, 24)) return;
   int32_t asker = W(d, 0), answerer = W(d, 4);
   bool yes = W(d, 5) != 0;
-  std::string line = Format(" <c=%d>%s%s%s的退出请求 \r\n", 2906200,
-                            app_->GetPlayerNickname(answerer).c_str(), yes ? "答应" : "拒绝",
-                            app_->GetPlayerNickname(asker).c_str());
+  const std::string by = EscapeMarkup(app_->GetPlayerNickname(answerer).c_str(), KeepFaceCodes::kNo);
+  const std::string of = EscapeMarkup(app_->GetPlayerNickname(asker).c_str(), KeepFaceCodes::kNo);
+  std::string line =
+      Format(" <c=%d>%s%s%s的退出请求 \r\n", 2906200, by.c_str(), yes ? "答应" : "拒绝", of.c_str());
   app_->ShowSystemText(line.c_str());
   if (!yes) {
     if (CTableState* table = app_->GetTableState()) table->ClearExitRequestTime();
