@@ -72,6 +72,31 @@ void PressEnter(HWND window) {
 
 std::string Shot(const char* name) { return std::string(std::getenv("QEF_SCREENSHOT_DIR")) + "\\" + name; }
 
+// The client started by the hall at a table of the stand-in server, once
+// the server has seated the user: its main window, or null (the failure
+// recorded with the hall's or the server's log).
+HWND StartSeated(ClientRun& run, const SystemPeers& peers, int user, int seat, int table, const char* title,
+                 const char* nickname) {
+  if (!run.StartByHall({{"Port", std::to_string(peers.ports.Port("server"))},
+                        {"UserId", std::to_string(user)}, {"Seat", std::to_string(seat)},
+                        {"TableId", std::to_string(table)}, {"Field6", std::to_string(table)},
+                        {"Title", title}, {"Nickname", nickname}, {"RoomName", "房间"}})) {
+    ADD_FAILURE() << "the hall did not start";
+    return nullptr;
+  }
+  HWND main = run.MainWindow();
+  if (main == nullptr) {
+    ADD_FAILURE() << "no main window; hall log:\n" << run.Hall().Log();
+    return nullptr;
+  }
+  const std::string seated = "user " + std::to_string(user) + " seated at table " + std::to_string(table);
+  if (!WaitUntil([&] { return peers.ServerLog().find(seated) != std::string::npos; }, 15000)) {
+    ADD_FAILURE() << "not seated; server log:\n" << peers.ServerLog();
+    return nullptr;
+  }
+  return main;
+}
+
 TEST(PanelSystemTest, ChatLineAndFaceComeBackAndTheSplitterFoldsThePanel) {
   SystemPeers peers;
   ASSERT_TRUE(peers.Load());
@@ -79,15 +104,8 @@ TEST(PanelSystemTest, ChatLineAndFaceComeBackAndTheSplitterFoldsThePanel) {
   const std::string folder = TestFolder("hwmb-sys-panel");
   ASSERT_TRUE(run.Prepare(folder, peers));
   ASSERT_TRUE(CopySkins(folder + "bin\\"));
-  ASSERT_TRUE(run.StartByHall({{"Port", std::to_string(peers.ports.Port("server"))},
-                               {"UserId", "520"}, {"Seat", "2"}, {"TableId", "6"},
-                               {"Field6", "6"}, {"Title", "聊天桌"}, {"Nickname", "Talker"},
-                               {"RoomName", "房间"}}));
-  HWND main = run.MainWindow();
-  ASSERT_NE(main, nullptr) << run.Hall().Log();
-  ASSERT_TRUE(WaitUntil([&] {
-    return peers.ServerLog().find("user 520 seated at table 6") != std::string::npos;
-  }, 15000)) << peers.ServerLog();
+  HWND main = StartSeated(run, peers, 520, 2, 6, "聊天桌", "Talker");
+  ASSERT_NE(main, nullptr);
   ::Sleep(800);
   const WindowShot before = CaptureClient(main);
   const PanelGeometry g(before);
@@ -235,15 +253,8 @@ TEST(PanelSystemTest, UserListRowsAdvertPageAndScreenshot) {
     ASSERT_TRUE(::DeleteFileA((temp + old).c_str())) << old;
   }
 
-  ASSERT_TRUE(run.StartByHall({{"Port", std::to_string(peers.ports.Port("server"))},
-                               {"UserId", "530"}, {"Seat", "1"}, {"TableId", "8"},
-                               {"Field6", "8"}, {"Title", "列表桌"}, {"Nickname", "Lister"},
-                               {"RoomName", "房间"}}));
-  HWND main = run.MainWindow();
-  ASSERT_NE(main, nullptr) << run.Hall().Log();
-  ASSERT_TRUE(WaitUntil([&] {
-    return peers.ServerLog().find("user 530 seated at table 8") != std::string::npos;
-  }, 15000)) << peers.ServerLog();
+  HWND main = StartSeated(run, peers, 530, 1, 8, "列表桌", "Lister");
+  ASSERT_NE(main, nullptr);
   WindowShot shot = CaptureClient(main);
   const PanelGeometry g(shot);
   const UpperPanel p(g);
