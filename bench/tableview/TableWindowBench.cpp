@@ -18,12 +18,12 @@
 #include <memory>
 #include <string>
 
+#include "bench/tableview/BenchTableApp.h"
 #include "client/CGameClient.h"
 #include "client/CTableState.h"
 #include "client/ClientPlatformWin32.h"
 #include "engine/core/util/AppDir.h"
 #include "table/frame/CGameScene.h"
-#include "table/frame/GameFrameHost.h"
 #include "table/view/CCardHand.h"
 #include "table/view/CMainGameView.h"
 #include "tests/window_support/TickTimingWindow.h"
@@ -33,25 +33,11 @@ namespace {
 
 constexpr int kClientWidth = 1200;
 constexpr int kClientHeight = 900;
-constexpr int32_t kOwnSeat = 2;
+constexpr int32_t kOwnSeat = kBenchOwnSeat;
 constexpr int32_t kTableFlagsPlaying = 0x101;
 constexpr UINT_PTR kEndTimer = 1;
 constexpr UINT_PTR kPickTimer = 2;
 constexpr UINT kPickMs = 100;
-
-class BenchClient : public CGameClient {
- public:
-  explicit BenchClient(IClientPlatform& platform) : CGameClient(platform) {}
-  CTableState* GetTableState() override { return &table; }
-  int GetSeatCount() const override { return 4; }
-  CTableState table;
-};
-
-class BenchHost : public GameFrameHost {
- public:
-  void EnterGame() override {}
-  int32_t OwnSeat() const override { return kOwnSeat; }
-};
 
 // The window's own place and size; the scene asks nothing else of it.
 class BenchDesktop : public NullFrameDesktop {
