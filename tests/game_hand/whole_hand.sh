@@ -39,7 +39,8 @@ cp "$build/bin/hwmb.exe" "$build/bin/bass.dll" "$work/bin/" || fail "no client p
 cp "$build"/bin/skins/*.kjr "$build/bin/skins/advertback.bmp" "$work/bin/skins/" || fail "no skin"
 cp "$build/hall/hall.exe" "$work/hall/" || fail "no hall program"
 [ -d "$build/hall/Share" ] && cp -r "$build/hall/Share" "$work/hall/"
-printf '[GAMESET]\r\nSoundEffect=1\r\n' > "$work/bin/hwmb.ini"
+# The client records the hand it plays (the recording test replays it).
+printf '[GAMESET]\r\nSoundEffect=1\r\n[Replay]\r\nRecord=1\r\n' > "$work/bin/hwmb.ini"
 
 source "$src/tools/wine-env.sh"
 qef_wine_setup "$build/wineprefix"
@@ -177,5 +178,9 @@ if serverlog | grep -E "refused|dropped|unknown request"; then fail "the server 
 echo "requests: $(serverlog | grep -c 'request 221080') throws, $(serverlog | grep -c 'request 223000') passes"
 if grep -a "does not exists!" "$work"/bin/GameRun.log 2>/dev/null; then fail "a resource was missing"; fi
 if grep -a "bass.dll is not there" "$work"/bin/Game*.log; then fail "no sound library"; fi
+# The hand's end saved its recording in the hall's replays folder.
+wait_for 'find "$work/hall/replays" -name "*.zqrep" -size +0 2>/dev/null | grep -q .' 10 ||
+  fail "the client saved no recording of the hand"
+echo "recorded: $(find "$work/hall/replays" -name '*.zqrep' | head -1)"
 echo "a whole hand was played"
 exit 0
