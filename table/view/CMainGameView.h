@@ -21,7 +21,9 @@
 #include <mutex>
 #include <string>
 
+#include "client/GameProtocol.h"
 #include "rules/PlayRecord.h"
+#include "table/dialogs/SignInBoard.h"
 #include "table/view/CResultBox.h"
 #include "table/view/CVoiceMenu.h"
 #include "table/view/CardTableView.h"
@@ -212,8 +214,19 @@ class CMainGameView : public CardTableView {
   virtual void OnBombShown(const void* data, size_t length);
   // 19840343: the table's 260-byte game record.
   virtual void SetGameRecord(const void* data, size_t length);
-  virtual void OnSignInReward(const void* data, size_t length) { Ignore(data, length); }
-  virtual void OnSignInStatus(const void* data, size_t length) { Ignore(data, length); }
+  // ---- Sign-in (CMainGameViewSignIn.cpp) ----
+  // 19840345, and the first step of 19840344: the campaign's state (a
+  // payload under 52 bytes is logged and dropped).
+  virtual void OnSignInStatus(const void* data, size_t length);
+  // 19840344: a claim was granted.
+  virtual void OnSignInReward(const void* data, size_t length);
+  // Builds the board on first use and draws it from the last status.
+  void ShowSignInBoard();
+  void CenterSignInBoard();
+  const SignInStatus& GetSignInStatus() const { return signInStatus_; }
+  SignInBoard* GetSignInBoard() const { return signInBoard_; }
+  ImageButton* GetSignInButton() const { return signInButton_; }
+  PictureObject* GetSignInShine() const { return signInShine_; }
   // 211090 is not read.
   virtual void NoOpArg(const void* data, size_t length) { Ignore(data, length); }
   void StartHeartbeat();
@@ -312,7 +325,10 @@ class CMainGameView : public CardTableView {
   int32_t phraseCoolDown_ = 0;
   ImageButton* signInButton_ = nullptr;
   PictureObject* signInShine_ = nullptr;
-  SceneObject* signInBoard_ = nullptr;
+  SignInBoard* signInBoard_ = nullptr;
+  SignInStatus signInStatus_{};
+  // The key test: the room's sign-in value equals the game record's word 0.
+  bool SignInKeyMatches() const;
   std::string shareLink_;
   CCardHand* flipCard_ = nullptr;
   CCardHand* smallBacks_[kGameSeats][kShownCardsPerSeat] = {};
