@@ -29,6 +29,8 @@
 #include "table/view/CardTableView.h"
 
 class CCardHand;
+class CGameSetBoard;
+class CGuideBoard;
 class CPlayerBoard;
 class CVoiceMenu;
 class CTableState;
@@ -214,6 +216,30 @@ class CMainGameView : public CardTableView {
   virtual void OnBombShown(const void* data, size_t length);
   // 19840343: the table's 260-byte game record.
   virtual void SetGameRecord(const void* data, size_t length);
+  // ---- Settings, guide and share (CMainGameViewDialogs.cpp) ----
+  // The settings board (hidden) and the guide, which opens on its first
+  // page while the player has not ticked its "do not open again" box.
+  void CreateDialogBoards();
+  // 80000084: hides the settings board when shown, else shows it at depth
+  // 80000.
+  void ToggleSettingsBoard();
+  // The guide lays itself out: centred on the area.
+  void LayoutGuideBoard();
+  // Back to its first page and hidden (a running hand rebuilt).
+  void CloseGuideBoard();
+  // 80000167: the share request to the server, then the picture saved,
+  // uploaded and the share page opened, in that order.
+  void ShareTable();
+  // The result box's rectangle while one is shown, else the table window.
+  void SaveShareScreenshot();
+  // shareLink = the image service's answer for the saved picture.
+  void UploadShareScreenshot(int32_t gameId, int32_t type);
+  // The share page with the game record's addresses and shareLink.
+  void ShareToSocial();
+  CGameSetBoard* GetSettingsBoard() const { return settingsBoard_; }
+  CGuideBoard* GetGuideBoard() const;
+  const std::string& GetShareLink() const { return shareLink_; }
+
   // ---- Sign-in (CMainGameViewSignIn.cpp) ----
   // 19840345, and the first step of 19840344: the campaign's state (a
   // payload under 52 bytes is logged and dropped).
@@ -307,7 +333,7 @@ class CMainGameView : public CardTableView {
   ImageButton* arrangeButton_ = nullptr;
   ImageButton* restoreButton_ = nullptr;
   CCardHand* spareCards_[kSpareCards] = {};
-  SceneObject* settingsBoard_ = nullptr;
+  CGameSetBoard* settingsBoard_ = nullptr;
   int32_t gameRecord_[65] = {};
   PictureObject* scorePopup_ = nullptr;
   int32_t dealing_ = 0;

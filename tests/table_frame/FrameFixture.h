@@ -29,6 +29,7 @@
 #include "table/frame/GameFrameHost.h"
 #include "table/frame/MatchRecords.h"
 #include "tests/engine_core/SceneFixture.h"
+#include "tests/table_dialogs/FakeSettingsStore.h"
 
 #undef DrawText
 
@@ -211,6 +212,10 @@ class FrameTest : public SceneTest {
     SceneTest::SetUp();
     SetAppDir(FRAME_PROGRAM_DIR);
     StartRunLog();
+    // The player has ticked the guide's "do not open again": the guide
+    // stays closed over the table unless a test opens it.
+    settings.values[GameSetting::kGuideRemind] = 1;
+    SetGameSettingsStore(&settings);
     core->SetDefaultProperties();
     ASSERT_EQ(LUMENVAR_RETURN_OK, core->LoadModule(new ResourceModule(), 1, 1));
     memory = new MemoryPaintModule();
@@ -226,6 +231,7 @@ class FrameTest : public SceneTest {
   }
   void TearDown() override {
     core.reset();
+    if (GetGameSettingsStore() == &settings) SetGameSettingsStore(nullptr);
     SceneTest::TearDown();
   }
   // The root scene over a window that fills the work area.
@@ -308,6 +314,7 @@ class FrameTest : public SceneTest {
   }
 
   std::unique_ptr<PictureObjectFactory> factory;
+  FakeSettingsStore settings;
   MemoryPaintModule* memory = nullptr;
   InputModule* input = nullptr;
   TestFrameDesktop* desk = nullptr;

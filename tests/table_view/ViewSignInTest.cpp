@@ -47,17 +47,6 @@ class ViewSignInTest : public ViewTest {
     }
     Settle();
   }
-  std::vector<int32_t> Messages() {
-    std::vector<int32_t> ids;
-    for (const SentRequest& s : app->link.sent) {
-      if (s.id == 229510 && s.body.size() >= 24) {
-        int32_t id = 0;
-        std::memcpy(&id, s.body.data() + 8, 4);
-        ids.push_back(id);
-      }
-    }
-    return ids;
-  }
   void Command(uint32_t code) {
     EventRecord r = MakeEventRecord(view->GetId(), code);
     view->HandleEvent(&r);
@@ -85,7 +74,7 @@ TEST_F(ViewSignInTest, AnOpenDayShinesAndItsClaimGoesToTheServer) {
   app->link.sent.clear();
   ImageButton* claim = board->GetClaimButton(2);
   Click(static_cast<int32_t>(claim->GetX()), static_cast<int32_t>(claim->GetY()));
-  ASSERT_EQ(std::vector<int32_t>{kMsgSignIn}, Messages());
+  ASSERT_EQ(std::vector<int32_t>{kMsgSignIn}, SentGameMessages());
   int32_t seat = -1;
   std::memcpy(&seat, app->link.sent.back().body.data() + 20, 4);
   EXPECT_EQ(2, seat);
