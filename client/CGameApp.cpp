@@ -25,7 +25,7 @@
 #include "net/QefLog.h"
 #include "net/QefNet.h"
 #include "platform/mfc/Dialog.h"
-#include "table/dialogs/UrlQuery.h"
+#include "table/dialogs/web/UrlQuery.h"
 #include "table/frame/FrameDesktopWin32.h"
 #include "table/view/CMainGameView.h"
 

@@ -6,7 +6,7 @@
 // Portable. User-interface thread only.
 #pragma once
 
-#include "table/dialogs/SafeBoxHost.h"
+#include "table/dialogs/safebox/SafeBoxHost.h"
 
 class CGameClient;
 class CGameServerConn;

@@ -70,7 +70,7 @@ fi
 # command line of its settings; its window lists what it exchanges.
 hall_dir="$root/build/win/hall"
 # The web views load only hosts of the hall's allowed-domain list.
-domainlist="$root/build/native/table/dialogs/hwmb-domainlist"
+domainlist="$root/build/native/table/dialogs/web/hwmb-domainlist"
 if [ -x "$domainlist" ]; then
   mkdir -p "$hall_dir/Share/advert"
   "$domainlist" "$hall_dir/Share/advert/domain.dat" 127.0.0.1:21680

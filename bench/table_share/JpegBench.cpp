@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "table/dialogs/DibToRgb.h"
-#include "table/dialogs/JpegFile.h"
+#include "table/dialogs/share/DibToRgb.h"
+#include "table/dialogs/share/JpegFile.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/mfc/HtmlReader.h"
-#include "table/dialogs/DomainList.h"
-#include "table/dialogs/LinkCommand.h"
-#include "table/dialogs/UrlFilter.h"
+#include "table/dialogs/web/DomainList.h"
+#include "table/dialogs/web/LinkCommand.h"
+#include "table/dialogs/web/UrlFilter.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "table/dialogs/UploadForm.h"
+#include "table/dialogs/share/UploadForm.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION

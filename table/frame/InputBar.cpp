@@ -6,7 +6,7 @@
 #include "engine/widgets/ImageButton.h"
 #include "engine/widgets/ListMenu.h"
 #include "engine/widgets/richtext/EditBox.h"
-#include "table/dialogs/SafeBoxDialogs.h"
+#include "table/dialogs/safebox/SafeBoxDialogs.h"
 #include "table/frame/PanelPaint.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "table/dialogs/KeyPadOwner.h"
+#include "table/dialogs/safebox/KeyPadOwner.h"
 #include "table/frame/PanelBar.h"
 #include "table/frame/QuickAmounts.h"
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "peers/web/ImageUpload.h"
-#include "table/dialogs/JpegFile.h"
-#include "table/dialogs/UploadForm.h"
+#include "table/dialogs/share/JpegFile.h"
+#include "table/dialogs/share/UploadForm.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // of the per-user file, setting the game silver to an amount (save, equal,
 // take after the key pad), the room-limit prompt's target, a failed
 // protection query, and a cancelled key pad.
-#include "table/dialogs/NumKeyPadDlg.h"
+#include "table/dialogs/safebox/NumKeyPadDlg.h"
 #include "tests/table_panel/PanelFixture.h"
 #include "tests/table_safebox/SafeBoxFixture.h"
 

@@ -5,10 +5,10 @@
 #include "engine/core/picture/CanvasObject.h"
 #include "engine/widgets/ImageButton.h"
 #include "engine/widgets/ListMenuItem.h"
-#include "table/dialogs/AmountInput.h"
-#include "table/dialogs/DropCombo.h"
-#include "table/dialogs/NumberEdit.h"
-#include "table/dialogs/RecentAmounts.h"
+#include "table/dialogs/safebox/AmountInput.h"
+#include "table/dialogs/safebox/DropCombo.h"
+#include "table/dialogs/safebox/NumberEdit.h"
+#include "table/dialogs/safebox/RecentAmounts.h"
 #include "tests/table_safebox/SafeBoxFixture.h"
 
 namespace {

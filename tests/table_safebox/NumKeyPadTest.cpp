@@ -6,8 +6,8 @@
 
 #include "engine/widgets/ImageButton.h"
 #include "net/QefKeyPad.h"
-#include "table/dialogs/AmountInput.h"
-#include "table/dialogs/NumKeyPadDlg.h"
+#include "table/dialogs/safebox/AmountInput.h"
+#include "table/dialogs/safebox/NumKeyPadDlg.h"
 #include "tests/table_safebox/SafeBoxFixture.h"
 
 namespace {

@@ -2,12 +2,12 @@
 // with the pointer where a player would click, against a scripted server.
 #include "engine/core/picture/CanvasObject.h"
 #include "engine/widgets/ImageButton.h"
-#include "table/dialogs/AmountInput.h"
-#include "table/dialogs/DepositDlg.h"
-#include "table/dialogs/DropCombo.h"
-#include "table/dialogs/NumKeyPadDlg.h"
-#include "table/dialogs/SafeBoxDlg.h"
-#include "table/dialogs/SetDepositDlg.h"
+#include "table/dialogs/safebox/AmountInput.h"
+#include "table/dialogs/safebox/DepositDlg.h"
+#include "table/dialogs/safebox/DropCombo.h"
+#include "table/dialogs/safebox/NumKeyPadDlg.h"
+#include "table/dialogs/safebox/SafeBoxDlg.h"
+#include "table/dialogs/safebox/SetDepositDlg.h"
 #include "tests/table_safebox/SafeBoxFixture.h"
 
 namespace {

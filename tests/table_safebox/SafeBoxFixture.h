@@ -23,10 +23,10 @@
 #include "engine/core/util/GameLog.h"
 #include "engine/imaging/GlyphRenderer.h"
 #include "engine/imaging/GlyphRendererCells.h"
-#include "table/dialogs/KeyPadOwner.h"
-#include "table/dialogs/SafeBoxDialogs.h"
-#include "table/dialogs/SafeBoxEvents.h"
-#include "table/dialogs/SafeBoxHost.h"
+#include "table/dialogs/safebox/KeyPadOwner.h"
+#include "table/dialogs/safebox/SafeBoxDialogs.h"
+#include "table/dialogs/safebox/SafeBoxEvents.h"
+#include "table/dialogs/safebox/SafeBoxHost.h"
 #include "tests/engine_core/SceneFixture.h"
 
 // One scripted answer of the server.

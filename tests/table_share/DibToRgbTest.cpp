@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "table/dialogs/DibToRgb.h"
+#include "table/dialogs/share/DibToRgb.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "table/dialogs/JpegFile.h"
+#include "table/dialogs/share/JpegFile.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "table/dialogs/ShareAddress.h"
+#include "table/dialogs/share/ShareAddress.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "table/dialogs/UploadForm.h"
+#include "table/dialogs/share/UploadForm.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "net/QefKeySettings.h"
-#include "table/dialogs/DomainList.h"
-#include "table/dialogs/UrlFilter.h"
+#include "table/dialogs/web/DomainList.h"
+#include "table/dialogs/web/UrlFilter.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "table/dialogs/LinkCommand.h"
+#include "table/dialogs/web/LinkCommand.h"
 
 namespace {
 

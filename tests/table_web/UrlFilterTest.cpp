@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "table/dialogs/UrlFilter.h"
+#include "table/dialogs/web/UrlFilter.h"
 
 namespace {
 

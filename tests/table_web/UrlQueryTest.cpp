@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "table/dialogs/UrlQuery.h"
+#include "table/dialogs/web/UrlQuery.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "client/WebAddressOpen.h"
 #include "engine/core/util/FileUtil.h"
-#include "table/dialogs/CImageUploader.h"
-#include "table/dialogs/TableShare.h"
+#include "table/dialogs/share/CImageUploader.h"
+#include "table/dialogs/share/TableShare.h"
 #include "tests/table_webview/WebViewFixture.h"
 
 namespace {

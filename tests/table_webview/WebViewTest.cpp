@@ -11,9 +11,9 @@
 
 #include "client/HallRecords.h"
 #include "client/WebAddressOpen.h"
-#include "table/dialogs/CAdvertHtmlCtrl.h"
-#include "table/dialogs/ScreenCapture.h"
-#include "table/dialogs/UrlQuery.h"
+#include "table/dialogs/web/CAdvertHtmlCtrl.h"
+#include "table/dialogs/share/ScreenCapture.h"
+#include "table/dialogs/web/UrlQuery.h"
 #include "tests/table_webview/WebViewFixture.h"
 
 namespace {
