@@ -39,7 +39,8 @@ cp "$build/bin/hwmb.exe" "$build/bin/bass.dll" "$work/bin/" || fail "no client p
 cp "$build"/bin/skins/*.kjr "$build/bin/skins/advertback.bmp" "$work/bin/skins/" || fail "no skin"
 cp "$build/hall/hall.exe" "$work/hall/" || fail "no hall program"
 [ -d "$build/hall/Share" ] && cp -r "$build/hall/Share" "$work/hall/"
-printf '[GAMESET]\r\nSoundEffect=1\r\n' > "$work/bin/hwmb.ini"
+# The guide's "do not open again" is ticked: it would cover the result box.
+printf '[GAMESET]\r\nSoundEffect=1\r\nGuideRemind=1\r\n' > "$work/bin/hwmb.ini"
 
 source "$src/tools/wine-env.sh"
 qef_wine_setup "$build/wineprefix"
