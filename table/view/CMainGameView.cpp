@@ -530,11 +530,7 @@ int32_t CMainGameView::HandleEvent(EventRecord* record) {
       return 0;
     }
     case kEvSignInBoard:
-      if (signInBoard_ != nullptr) {
-        if (signInBoard_->IsActive()) signInBoard_->Deactivate();
-        else signInBoard_->Activate();
-        signInBoard_->Refresh();
-      }
+      ToggleSignInBoard();
       return 0;
     case kEvHideSignInBoard:
       if (signInBoard_ != nullptr) {

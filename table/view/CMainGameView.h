@@ -249,6 +249,8 @@ class CMainGameView : public CardTableView {
   // Builds the board on first use and draws it from the last status.
   void ShowSignInBoard();
   void CenterSignInBoard();
+  // 80000180: hides the board when shown, else shows it (none yet: nothing).
+  void ToggleSignInBoard();
   const SignInStatus& GetSignInStatus() const { return signInStatus_; }
   SignInBoard* GetSignInBoard() const { return signInBoard_; }
   ImageButton* GetSignInButton() const { return signInButton_; }

@@ -51,6 +51,9 @@ void CMainGameView::ToggleSettingsBoard() {
     settingsBoard_->Activate();
   }
   settingsBoard_->Refresh();
+  QefLogWrite("main game view: settings board %s at %d,%d",
+              settingsBoard_->IsActive() ? "shown" : "hidden",
+              static_cast<int32_t>(settingsBoard_->GetX()), static_cast<int32_t>(settingsBoard_->GetY()));
 }
 
 void CMainGameView::LayoutGuideBoard() {

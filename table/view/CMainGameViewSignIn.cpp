@@ -35,6 +35,7 @@ void CMainGameView::OnSignInStatus(const void* data, size_t length) {
   if (!ReadSignInStatus(kMsgSignInStatus, data, length, &status)) return;
   signInStatus_ = status;
   if (status.campaignOn == 0) {
+    QefLogWrite("main game view: no sign-in campaign");
     Hide(signInBoard_);
     Hide(signInButton_);
     if (signInShine_ != nullptr) {
@@ -50,6 +51,8 @@ void CMainGameView::OnSignInStatus(const void* data, size_t length) {
   const bool shown = signInBoard_ != nullptr && signInBoard_->IsActive() != 0;
   ShowSignInBoard();
   if (signInBoard_ == nullptr) return;
+  QefLogWrite("main game view: sign-in campaign on, %d days claimed, %s", status.daysClaimed,
+              signInBoard_->AnyClaimable() ? "a day to claim" : "nothing to claim");
   if (shown) {
     signInBoard_->Activate();
     signInBoard_->Refresh();
@@ -85,6 +88,15 @@ void CMainGameView::ShowSignInBoard() {
   }
   signInBoard_->Draw(signInStatus_, SignInKeyMatches());
   CenterSignInBoard();
+}
+
+void CMainGameView::ToggleSignInBoard() {
+  if (signInBoard_ == nullptr) return;
+  if (signInBoard_->IsActive()) signInBoard_->Deactivate();
+  else signInBoard_->Activate();
+  signInBoard_->Refresh();
+  QefLogWrite("main game view: sign-in board %s at %d,%d", signInBoard_->IsActive() ? "shown" : "hidden",
+              static_cast<int32_t>(signInBoard_->GetX()), static_cast<int32_t>(signInBoard_->GetY()));
 }
 
 void CMainGameView::CenterSignInBoard() {
