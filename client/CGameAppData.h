@@ -64,6 +64,9 @@ class CGameAppData {
   void SetMatchMode(bool on) { match_ = on; }
   // Seats at the table; 8 here, the game's application answers its own.
   virtual int GetSeatCount() const { return kClientSeats; }
+  // The point that ranks 20 in the order the hands are sorted by (the
+  // "2" in this game).
+  virtual int32_t GetLevelRank() const { return 1; }
   int32_t GetVersionMajor() const { return kProtocolVersionMajor; }
   int32_t GetVersionMinor() const { return kProtocolVersionMinor; }
   void SetEnterState(int32_t state) { enterState_ = state; }

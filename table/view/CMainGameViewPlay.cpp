@@ -93,6 +93,7 @@ void CMainGameView::BeginTurn() {
     if (hintButton_ != nullptr) hintButton_->SetEnabled(true);
   }
   LayoutPlayButtons();
+  LogOwnTurn(leads);
   // Where a player's clicks go this turn: the buttons and the hand's
   // rightmost card (the one drawn whole).
   const CCardHand* right = nullptr;

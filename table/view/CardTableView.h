@@ -95,8 +95,24 @@ class CardTableView : public GameViewBase {
   virtual void PositionWaitPicture();
   virtual int32_t IsBoardFigureShown(int32_t position) const;
 
-  // Places the cards of one seat (the game's view orders and badges them).
-  virtual void LayoutSeatCards(int32_t seat) { (void)seat; }
+  // --- Card order, badges and group selection ---
+  // Numbers the seat's hand (the own hand in pool order, then by card
+  // order) and sets its count on every card and on the seat's badge.
+  virtual void LayoutSeatCards(int32_t seat);
+  // Orders the seat's hand by card order, lowest first.
+  virtual void SortSeatCards(int32_t seat);
+  // The count of another seat's hand on its board, beside the hand's end
+  // card; nothing for the own seat.
+  virtual void LayoutOtherSeatCards(int32_t seat, int32_t count);
+  // Selects every own card whose point the hand holds exactly that often,
+  // then checks the selection.
+  virtual void SelectGroupOfCount(int32_t count);
+  // Selects the lowest point the hand holds exactly that often; answers the
+  // cards selected.
+  virtual int32_t SelectLowestGroup(int32_t count);
+  // The lead chosen when the own clock runs out: the lowest card's group
+  // when it holds at most three, else the lowest group of the smallest size.
+  virtual void SelectAutoLead();
 
   // --- Seats and view positions ---
   virtual int32_t ViewPosToSeat(int32_t position) const;
@@ -117,7 +133,9 @@ class CardTableView : public GameViewBase {
   ImageButton* GetThrowButton() const { return throwButton_; }
   ImageButton* GetPassButton() const { return passButton_; }
   ImageButton* GetHintButton() const { return hintButton_; }
-  ImageButton* GetSortButton(int32_t i) const { return sortButtons_[i]; }
+  // The sort and group-select buttons in member order (singles, pairs,
+  // triples, bombs, by size, by count); null for one the view did not make.
+  ImageButton* GetSortButton(int32_t i) const { return i >= 0 && i < 6 ? sortButtons_[i] : nullptr; }
   ImageButton* GetAutoPlayButton() const { return autoPlayButton_; }
   ImageButton* GetResultButton() const { return resultButton_; }
   ImageButton* GetWatchButton() const { return watchButton_; }
@@ -189,6 +207,10 @@ class CardTableView : public GameViewBase {
   virtual void CheckSelectedPlay();
   // The own turn starts: buttons, the automatic pass, the pass hint.
   virtual void BeginTurn();
+  // A log line of the own turn: whether the seat leads, the centres of the
+  // throw, pass and hint buttons and a point of each own card to click
+  // (window scripts drive the table by it).
+  void LogOwnTurn(bool leads);
   virtual void HidePlayButtons();
   virtual void ShowPassHint();
   // The search for a play of the mask above the target among the cards
@@ -208,20 +230,54 @@ class CardTableView : public GameViewBase {
   virtual int32_t CountSelectedCards();
   // Selects the own hand cards of the list.
   virtual void SelectCards(const int32_t* ids, int32_t count);
-  virtual void OnSortSingles(uint32_t code) { (void)code; }
-  virtual void OnSortPairs(uint32_t code) { (void)code; }
-  virtual void OnSortTriples(uint32_t code) { (void)code; }
-  virtual void OnSortBombs(uint32_t code) { (void)code; }
-  virtual void OnSortByCount() {}
-  virtual void OnSortToggle() {}
-  virtual void OnSortBySize() {}
-  virtual void SortOwnHand(int32_t mode) { (void)mode; }
+  // Selects the own hand cards of the point; answers how many.
+  virtual int32_t SelectCardsOfPoint(int32_t point);
+  // The group-select buttons: the first press selects the group, the
+  // second leaves the selection empty.
+  virtual void OnSortSingles(uint32_t code);
+  virtual void OnSortPairs(uint32_t code);
+  virtual void OnSortTriples(uint32_t code);
+  virtual void OnSortBombs(uint32_t code);
+  // The sort buttons: by count (5 and 6), by suit (3, back to the mode
+  // before), by size (1 and 4).
+  virtual void OnSortByCount();
+  virtual void OnSortToggle();
+  virtual void OnSortBySize();
+  // Orders the own hand by a sort mode: 1 highest left, 4 lowest left, 3 by
+  // suit, 6 largest groups left, 5 largest groups right, else as it is.
+  virtual void SortOwnHand(int32_t mode);
+  // Completes a partial selection to the one play it can only be part of
+  // (the whole hand when leading); 1 when it changed the selection.
+  virtual int CompleteSelection();
+  // The next hint that takes whole point groups; 1 when one was selected.
+  virtual int SelectSuggestedCards();
+  // Selects the play made for the player when the clock runs out while
+  // following: the first that splits no point group, else the first.
+  virtual void SelectDefaultPlay();
+  // The lowest play of the mask among the cards (selected with the flag);
+  // 1 found.
+  virtual int SelectLowestPlay(const int32_t* cards, int32_t count, int32_t mask, int32_t select);
+  virtual int SelectLowestPlayInHand(int32_t mask, int32_t select);
+  // Clears n counters and counts the own hand by point; answers the cards
+  // counted.
+  virtual int32_t CountOwnPoints(int32_t* counters, int32_t n);
+  // The own cards whose point the hand holds exactly k times (a list of 64
+  // in hand order); answers the count.
+  virtual int32_t GetOwnPointGroups(int32_t* out, int32_t k);
+  // Different points among the first n cards of the list.
+  virtual int32_t CountPointGroups(const int32_t* cards, int32_t n);
+  // The first widget of that card id, any owner and kind; null when none.
+  virtual CardHandView* FindCardWidget(int32_t cardId);
+  // The seat's hand card at that index; null when none.
+  virtual CardHandView* FindSeatCardAt(int32_t seat, int32_t index);
   // A game message to the server (request 229510); answers the send.
   virtual int SendGameRequest(int32_t id, int32_t length, const void* data, int32_t flags);
   // The widget of a card of that seat's hand: the one with the id, else any
   // card of the hand (a face-down hand); null when the seat holds none.
   virtual CardHandView* FindSeatCardWidget(int32_t seat, int32_t cardId);
   virtual int32_t CountSeatCards(int32_t seat, int32_t kind);
+  // Highest first by card order (the application's level rank) and id;
+  // empty slots last.
   virtual void SortCardsByOrder(int32_t* cards, int32_t count);
 
   // --- Notifications and the course of a hand ---
@@ -302,6 +358,15 @@ class CardTableView : public GameViewBase {
   void PresentInfoBox();
   bool IsOwnHandCard(const CardHandView* card) const;
   bool IsPartnerSeat(int32_t seat) const;
+  int32_t LevelRank() const;
+  // The group-select buttons' common course.
+  void ToggleGroupSelection(uint32_t code, void (CardTableView::*select)());
+  void SelectSingles() { SelectGroupOfCount(1); }
+  void SelectPairs() { SelectGroupOfCount(2); }
+  void SelectTriples() { SelectGroupOfCount(3); }
+  void SelectBombs();
+  // A large fresh selection reduced to one structured play.
+  void ReduceSelection();
   int SearchBeatingPlay(const int32_t* cards, int32_t count, int32_t* result,
                         const PlayRecord& target, PlayRecord* found, int32_t mask, int32_t flag,
                         bool longestFirst);

@@ -575,9 +575,3 @@ int32_t CardTableView::CountSeatCards(int32_t seat, int32_t kind) {
 }
 
 int32_t CardOrderKey(int32_t cardId) { return GetCardOrder(cardId, 0) * 10 + GetCardSuit(cardId); }
-
-void CardTableView::SortCardsByOrder(int32_t* cards, int32_t count) {
-  // Highest first by the deck's order (rank, then suit), twos lowest.
-  std::stable_sort(cards, cards + std::max(count, 0),
-                   [](int32_t a, int32_t b) { return CardOrderKey(a) > CardOrderKey(b); });
-}

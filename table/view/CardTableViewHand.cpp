@@ -317,6 +317,8 @@ void CardTableView::OnPlayNotify(const void* data, size_t length) {
     w->count = cardCount;
     w->index = i;
     w->kind = kWidgetPlayed;
+    // A played card lies face up, also when it came from a hidden hand.
+    w->faceUp = 1;
     w->moving = 1;
     w->UpdateLook();
     const CardSpot target = w->GetPlayedPosition();

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "client/CCardGameConnection.h"
 #include "client/CGameClient.h"
@@ -30,10 +32,6 @@ namespace {
 
 constexpr uint32_t kAutoPassDelay = 1000;
 constexpr uint32_t kAutoPlayCoolDown = 5000;
-
-const PlayRecord* TrickPlay(const int32_t* trick) {
-  return trick != nullptr ? reinterpret_cast<const PlayRecord*>(trick + 1) : nullptr;
-}
 
 }  // namespace
 
@@ -115,9 +113,16 @@ void CardTableView::ToggleCardSelection() {
     for (int32_t i = 0; i < slots; ++i) {
       if (IsOwnHandCard(cards_[i]) && cards_[i]->strongMark) cards_[i]->Deselect();
     }
-  } else if (marked > 0) {
+  } else {
     for (int32_t i = 0; i < slots; ++i) {
       if (IsOwnHandCard(cards_[i]) && cards_[i]->strongMark) cards_[i]->SelectTimed();
+    }
+    const int32_t total = CountSelectedCards();
+    // A fresh selection of several cards that completes to nothing is cut
+    // down to the one structured play it holds best.
+    if (!CompleteSelection() && marked > 1 && total == marked) {
+      int32_t chosen[kPlayCards];
+      if (GetSelectedCards(chosen) >= 5) ReduceSelection();
     }
   }
   PlaySound("Snd_HitCard", 1, nullptr);
@@ -205,7 +210,7 @@ bool CardTableView::SelectionBeatsTrick(const int32_t* cards, int32_t count, Pla
   if (trick == nullptr || trick[0] == -1) {
     engine.SelectStrongestPlay(&list);
   } else {
-    ok = engine.SelectBeatingPlay(*TrickPlay(trick), &list);
+    ok = engine.SelectBeatingPlay(*TrickPlayOf(trick), &list);
   }
   if (play != nullptr) *play = list.records[0];
   return ok;
@@ -333,6 +338,7 @@ void CardTableView::BeginTurn() {
   throwButton_->SetEnabled(false);
   show(passButton_, !leads);
   show(hintButton_, !leads);
+  LogOwnTurn(leads);
   CheckSelectedPlay();
   if (leads) {
     RetirePlayedCards(-1);
@@ -343,7 +349,7 @@ void CardTableView::BeginTurn() {
   int32_t hand[kPlayCards];
   const int32_t n = GetOwnHandCards(hand);
   PlayRecord found;
-  const PlayRecord& toBeat = *TrickPlay(trick);
+  const PlayRecord& toBeat = *TrickPlayOf(trick);
   if (n > 0 && !FindBeatingPlay(hand, n, nullptr, toBeat, &found, kEngAllMask, 1)) {
     const bool shortHand = n <= 3 && n < toBeat.length;
     const bool bigJoker = n <= 3 && n >= toBeat.length && toBeat.type == kEngSingle &&
@@ -361,22 +367,59 @@ void CardTableView::BeginTurn() {
   hintButton_->SetEnabled(true);
 }
 
+void CardTableView::LogOwnTurn(bool leads) {
+  std::vector<const CardHandView*> hand;
+  const int32_t slots = std::min(GetCardIdSpace(), kCardSlots);
+  for (int32_t i = 0; i < slots; ++i) {
+    if (IsOwnHandCard(cards_[i])) hand.push_back(cards_[i]);
+  }
+  std::stable_sort(hand.begin(), hand.end(),
+                   [](const CardHandView* a, const CardHandView* b) { return a->index < b->index; });
+  auto at = [](const SceneObject* o, char* out, size_t size) {
+    std::snprintf(out, size, "%d,%d", o != nullptr ? static_cast<int32_t>(o->GetX()) : -1,
+                  o != nullptr ? static_cast<int32_t>(o->GetY()) : -1);
+  };
+  char throwAt[32], passAt[32], hintAt[32];
+  at(throwButton_, throwAt, sizeof(throwAt));
+  at(passButton_, passAt, sizeof(passAt));
+  at(hintButton_, hintAt, sizeof(hintAt));
+  // Each card is clicked in the strip the next card leaves uncovered.
+  std::string cards;
+  for (const CardHandView* c : hand) {
+    char one[48];
+    std::snprintf(one, sizeof(one), " %d@%d,%d", c->cardId,
+                  static_cast<int32_t>(c->GetBody()->GetLeft()) + 5, static_cast<int32_t>(c->GetY()));
+    cards += one;
+  }
+  QefLogWrite("table view: own turn lead=%d throw=%s pass=%s hint=%s cards=%d%s", leads ? 1 : 0,
+              throwAt, passAt, hintAt, static_cast<int32_t>(hand.size()), cards.c_str());
+}
+
 void CardTableView::OnHint() {
   const int32_t* trick = GetTrickRecord();
-  if (trick == nullptr || trick[0] == -1) return;
+  if (TrickIsEmpty(trick)) return;
   ClearSelection();
+  if (SelectSuggestedCards()) return;
   int32_t hand[kPlayCards];
   const int32_t n = GetOwnHandCards(hand);
   int32_t list[kPlayCards];
   PlayRecord* cursor = reinterpret_cast<PlayRecord*>(hintCursor_);
-  if (cursor->type != 0 && FindBeatingPlay(hand, n, list, *cursor, cursor, kEngAllMask, 1)) {
-    SelectCards(list, cursor->length);
-    CheckSelectedPlay();
-    PlaySound("Snd_HitCard", 1, nullptr);
-    return;
+  if (cursor->type != 0) {
+    const PlayRecord from = *cursor;
+    if (FindBeatingPlay(hand, n, list, from, cursor, kEngAllMask, 1)) {
+      SelectCards(list, cursor->length);
+      CheckSelectedPlay();
+      PlaySound("Snd_HitCard", 1, nullptr);
+      return;
+    }
+    // The end of the walk: it starts again with the whole-group plays.
+    std::memset(groupHintCursor_, 0, sizeof(groupHintCursor_));
+    if (SelectSuggestedCards()) {
+      std::memset(hintCursor_, 0, sizeof(hintCursor_));
+      return;
+    }
   }
-  // The walk starts again from the trick's play.
-  if (FindBeatingPlay(hand, n, list, *TrickPlay(trick), cursor, kEngAllMask, 1)) {
+  if (FindBeatingPlay(hand, n, list, *TrickPlayOf(trick), cursor, kEngAllMask, 1)) {
     SelectCards(list, cursor->length);
     CheckSelectedPlay();
     PlaySound("Snd_HitCard", 1, nullptr);
@@ -410,26 +453,17 @@ void CardTableView::OnClockExpired() {
     return;
   }
   const int32_t* trick = GetTrickRecord();
-  int32_t hand[kPlayCards];
-  const int32_t n = GetOwnHandCards(hand);
-  int32_t list[kPlayCards];
-  PlayRecord found;
   ClearSelection();
-  if (trick == nullptr || trick[0] == -1) {
-    // Lead the lowest play the hand holds.
-    if (FindBeatingPlay(hand, n, list, PlayRecord::Empty(), &found, kEngAllMask, 1)) {
-      SelectCards(list, found.length);
-    }
+  if (TrickIsEmpty(trick)) {
+    SelectAutoLead();
     CheckSelectedPlay();
     OnThrow();
   } else {
     std::memset(hintCursor_, 0, sizeof(hintCursor_));
     std::memset(groupHintCursor_, 0, sizeof(groupHintCursor_));
-    if (FindBeatingPlay(hand, n, list, *TrickPlay(trick), &found, kEngAllMask, 0) ||
-        FindBeatingPlay(hand, n, list, *TrickPlay(trick), &found, kEngAllMask, 1)) {
-      SelectCards(list, found.length);
-    }
-    CheckSelectedPlay();
+    SelectDefaultPlay();
+    int32_t hand[kPlayCards];
+    const int32_t n = GetOwnHandCards(hand);
     const int32_t chosen = CountSelectedCards();
     if (chosen == 0) OnPass();
     else if (chosen == n) OnThrow();

@@ -14,6 +14,7 @@
 #include "client/CGameClient.h"
 #include "engine/core/object/AreaObject.h"
 #include "engine/widgets/richtext/EscapeMarkup.h"
+#include "rules/PlayRecord.h"
 #include "table/frame/GameFrame.h"
 
 // The area of the view the object stands in (its parent); the root frame's
@@ -43,3 +44,12 @@ inline std::string ChatSafe(const std::string& text) {
 inline CCardGameConnection* GameConnectionOf(CGameClient* app) {
   return app != nullptr ? dynamic_cast<CCardGameConnection*>(app->GetServerConnection()) : nullptr;
 }
+
+// The play of a trick record (word 0 the seat of its last play, the play
+// from word 1); null without a record.
+inline const PlayRecord* TrickPlayOf(const int32_t* trick) {
+  return trick != nullptr ? reinterpret_cast<const PlayRecord*>(trick + 1) : nullptr;
+}
+
+// The own seat leads: no record, or an empty trick.
+inline bool TrickIsEmpty(const int32_t* trick) { return trick == nullptr || trick[0] == -1; }

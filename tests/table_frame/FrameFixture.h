@@ -241,7 +241,7 @@ class FrameTest : public SceneTest {
     desk->work = MakeRect(0, 0, workWidth, workHeight);
     desk->window = desk->work;
     ResizeView(workWidth, workHeight, false);
-    frame = new CGameScene();
+    frame = NewScene();
     frame->SetHost(SceneHost());
     frame->SetDesktop(std::move(d));
     objects->AddObject(frame, nullptr);
@@ -251,6 +251,8 @@ class FrameTest : public SceneTest {
   // The application the scene is given; tests with more to answer give
   // their own.
   virtual GameFrameHost* SceneHost() { return &host; }
+  // The root scene; tests of other table views give their own.
+  virtual CGameScene* NewScene() { return new CGameScene(); }
   // The client area changed (WM_SIZE): surfaces, view, then the layout.
   void ResizeView(int32_t w, int32_t h, bool layout = true) {
     memory->Resize(w, h);

@@ -13,6 +13,7 @@
 #include "client/CCardGameConnection.h"
 #include "client/CTableState.h"
 #include "engine/core/music/MusicModule.h"
+#include "table/frame/SubSystem.h"
 #include "table/view/CMainGameView.h"
 #include "table/view/CardHandView.h"
 #include "table/view/PlayerBoardSmall.h"
@@ -90,6 +91,19 @@ class RecordingMusic : public MusicModule {
   uint32_t channel = 100;
 };
 
+// The table window's scene with the framework's own table view in place of
+// the game's: what the framework builds and does by itself, before a game
+// view replaces any of it.
+class FrameworkViewScene : public CGameScene {
+ public:
+  void CreateChildren() override {
+    SetSubSystem(new CGameSubSystem());
+    SetPanelWidth(GetPanelWidth());
+    SetCurrentPanelWidth(GetPanelWidth());
+    SetMainGame(new CardTableView());
+  }
+};
+
 class ViewTest : public FrameTest {
  protected:
   void SetUp() override {
@@ -112,11 +126,18 @@ class ViewTest : public FrameTest {
     host.characterRoot = VIEW_CHARACTER_DIR;
     Start(w, h);
     app->SetRootScene(frame);
-    view = dynamic_cast<CMainGameView*>(frame->GetMainGame());
+    table = frame->GetMainGame();
+    ASSERT_NE(table, nullptr);
+    if (frameworkView) return;
+    view = dynamic_cast<CMainGameView*>(table);
     ASSERT_NE(view, nullptr);
   }
+  CGameScene* NewScene() override {
+    if (frameworkView) return new FrameworkViewScene();
+    return new CGameScene();
+  }
   void SetViewArea(int32_t left, int32_t top, int32_t w, int32_t h) {
-    view->SetArea(MakeRect(left, top, left + w, top + h));
+    table->SetArea(MakeRect(left, top, left + w, top + h));
     Settle();
   }
   // A table of four seated players at table 12 of room 7, own seat 2, the
@@ -133,9 +154,9 @@ class ViewTest : public FrameTest {
   // The own seat (2) holds these cards face up in the slots from 0 (their
   // index is their slot); the other seats hold nothing.
   void GiveOwnHand(const std::vector<int32_t>& ids) {
-    view->ResetTable();
+    table->ResetTable();
     for (size_t k = 0; k < ids.size(); ++k) {
-      CardHandView* c = view->GetCard(int32_t(k));
+      CardHandView* c = table->GetCard(int32_t(k));
       c->kind = kWidgetHand;
       c->ownerSeat = 2;
       c->screenPos = 0;
@@ -144,7 +165,7 @@ class ViewTest : public FrameTest {
       c->raised = 0;
       c->SetMouseRoutes(true);
     }
-    view->LayoutSeatCards(2);
+    table->LayoutSeatCards(2);
   }
   // The game messages sent (request 229510), by their message id.
   std::vector<int32_t> SentGameMessages() const {
@@ -165,6 +186,10 @@ class ViewTest : public FrameTest {
 
   FakePlatform platform;
   std::unique_ptr<ViewClient> app;
+  // Set before StartTable: the scene makes the framework's own view.
+  bool frameworkView = false;
+  // The table view the scene made; the game's view, when it is one.
+  CardTableView* table = nullptr;
   CMainGameView* view = nullptr;
   RecordingMusic* music = nullptr;
 };

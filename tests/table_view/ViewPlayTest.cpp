@@ -11,79 +11,7 @@
 #include "engine/widgets/ImageButton.h"
 #include "engine/widgets/ImageNumber.h"
 #include "rules/PlayRecord.h"
-#include "tests/table_view/ViewFixture.h"
-
-namespace {
-
-int32_t Card(int32_t order, int32_t suit) {
-  for (int32_t id = 0; id < 54; ++id) {
-    if (GetCardOrder(id, 0) == order && GetCardSuit(id) == suit) return id;
-  }
-  return -1;
-}
-
-class ViewPlayTest : public ViewTest {
- protected:
-  void SetUp() override {
-    ViewTest::SetUp();
-    StartFourSeatTable();
-  }
-  // The own seat (2) holds these cards, face up; the other seats nothing.
-  void Hand(const std::vector<int32_t>& ids) {
-    GiveOwnHand(ids);
-    Settle();
-  }
-  // The trick: empty (-1) or the play of a seat.
-  void Trick(int32_t seat, int32_t type, std::vector<int32_t> cards) {
-    int32_t* t = view->GetTrickRecord();
-    t[0] = seat;
-    PlayRecord play = PlayRecord::Empty();
-    play.type = type;
-    play.mask = type;
-    play.value = cards.empty() ? 0 : GetCardOrder(cards[0], 0);
-    play.length = int32_t(cards.size());
-    for (size_t i = 0; i < cards.size(); ++i) play.cards[i] = cards[i];
-    std::memcpy(t + 1, &play, sizeof(play));
-  }
-  void MyTurn() {
-    app->table.SetSeatOnTurn(2);
-    view->BeginTurn();
-    Settle();
-  }
-  CardHandView* Own(int32_t id) {
-    for (int i = 0; i < view->GetCardIdSpace(); ++i) {
-      CardHandView* c = view->GetCard(i);
-      if (c->kind == kWidgetHand && c->ownerSeat == 2 && c->cardId == id) return c;
-    }
-    return nullptr;
-  }
-  // A click in the visible strip of a hand card.
-  void ClickCard(int32_t id) {
-    CardHandView* c = Own(id);
-    ASSERT_NE(nullptr, c);
-    Click(int32_t(c->GetBody()->GetLeft()) + 5, int32_t(c->GetY()));
-  }
-  std::vector<const SentRequest*> Sent(int32_t id) {
-    std::vector<const SentRequest*> out;
-    for (const SentRequest& s : app->link.sent) if (s.id == id) out.push_back(&s);
-    return out;
-  }
-  std::vector<int32_t> Messages() {
-    std::vector<int32_t> ids;
-    for (const SentRequest* s : Sent(229510)) {
-      int32_t id = 0;
-      std::memcpy(&id, s->body.data() + 8, 4);
-      ids.push_back(id);
-    }
-    return ids;
-  }
-  static int32_t WordOf(const std::vector<uint8_t>& b, size_t i) {
-    int32_t v = 0;
-    std::memcpy(&v, b.data() + 4 * i, 4);
-    return v;
-  }
-  bool ThrowEnabled() { return view->GetThrowButton()->IsActive() && view->GetThrowButton()->IsInteractive(); }
-};
+#include "tests/table_view/ViewPlayFixture.h"
 
 TEST_F(ViewPlayTest, ClickSelectsAndAgainUnselects) {
   Hand({Card(3, 0), Card(5, 1), Card(9, 2)});
@@ -250,5 +178,3 @@ TEST_F(ViewPlayTest, AutoPlayIsTheClientsOwnAndTellsTheServerNothing) {
   EXPECT_EQ(0, view->GetAutoPlay());
   EXPECT_TRUE(Messages().empty());
 }
-
-}  // namespace
