@@ -230,6 +230,9 @@ class CMainGameView : public CardTableView {
   // 80000167: the share request to the server, then the picture saved,
   // uploaded and the share page opened, in that order.
   void ShareTable();
+  // The result box the player pressed share on while one is shown (the
+  // plain or the bird-king box), else null.
+  SceneObject* ShownResultBox() const;
   // The result box's rectangle while one is shown, else the table window.
   void SaveShareScreenshot();
   // shareLink = the image service's answer for the saved picture.

@@ -77,19 +77,25 @@ void CMainGameView::ShareTable() {
   ShareToSocial();
 }
 
+SceneObject* CMainGameView::ShownResultBox() const {
+  for (SceneObject* box : {resultBox_, birdKingResultBox_}) {
+    if (box != nullptr && box->IsActive()) return box;
+  }
+  return nullptr;
+}
+
 void CMainGameView::SaveShareScreenshot() {
   ShareServices* services = GetShareServices();
   if (services == nullptr) return;
-  // The box the player pressed share on: the plain or the bird-king box.
-  for (SceneObject* box : {resultBox_, birdKingResultBox_}) {
-    if (box == nullptr || !box->IsActive()) continue;
-    const EngineRect rect = {static_cast<int32_t>(box->GetLeft()), static_cast<int32_t>(box->GetTop()),
-                             static_cast<int32_t>(box->GetRight()),
-                             static_cast<int32_t>(box->GetBottom())};
-    services->SaveShareScreenshot(&rect);
+  const SceneObject* box = ShownResultBox();
+  if (box == nullptr) {
+    services->SaveShareScreenshot(nullptr);
     return;
   }
-  services->SaveShareScreenshot(nullptr);
+  const EngineRect rect = {static_cast<int32_t>(box->GetLeft()), static_cast<int32_t>(box->GetTop()),
+                           static_cast<int32_t>(box->GetRight()),
+                           static_cast<int32_t>(box->GetBottom())};
+  services->SaveShareScreenshot(&rect);
 }
 
 void CMainGameView::UploadShareScreenshot(int32_t gameId, int32_t type) {

@@ -14,20 +14,9 @@
 #include "table/dialogs/SignInBoard.h"
 #include "table/view/CMainGameView.h"
 #include "tests/table_view/ViewFixture.h"
+#include "tests/table_dialogs/SignInStatusFixture.h"
 
 namespace {
-
-SignInStatus Campaign(int32_t claimed, int32_t markA, int32_t markB) {
-  SignInStatus s{};
-  s.campaignOn = 1;
-  s.firstDay = 20100301;
-  s.lastDay = 20100305;
-  s.daysClaimed = claimed;
-  s.dayMarkA = markA;
-  s.dayMarkB = markB;
-  for (int i = 0; i < kSignInDays; ++i) s.reward[i] = 10 * (i + 1);
-  return s;
-}
 
 class ViewSignInTest : public ViewTest {
  protected:
@@ -55,7 +44,7 @@ class ViewSignInTest : public ViewTest {
 };
 
 TEST_F(ViewSignInTest, AnOpenDayShinesAndItsClaimGoesToTheServer) {
-  Status(Campaign(2, 20100302, 20100303));
+  Status(CampaignStatus(2, 20100302, 20100303));
   ASSERT_NE(nullptr, view->GetSignInButton());
   EXPECT_TRUE(view->GetSignInButton()->IsActive());
   SignInBoard* board = view->GetSignInBoard();
@@ -80,7 +69,7 @@ TEST_F(ViewSignInTest, AnOpenDayShinesAndItsClaimGoesToTheServer) {
   EXPECT_EQ(2, seat);
 
   // Granted: the board redraws in place, still shown; nothing shines.
-  Status(Campaign(3, 20100303, 20100303), kMsgSignIn);
+  Status(CampaignStatus(3, 20100303, 20100303), kMsgSignIn);
   EXPECT_TRUE(board->IsActive());
   EXPECT_FALSE(board->GetClaimButton(2)->IsActive()) << "claimed";
   EXPECT_FALSE(view->GetSignInShine()->IsActive());
@@ -92,17 +81,17 @@ TEST_F(ViewSignInTest, AnotherKeyOrTheSameDayOffersNothing) {
   GameRecord record{};
   record.signInKey = 70;
   view->SetGameRecord(&record, sizeof record);
-  Status(Campaign(2, 20100302, 20100303));
+  Status(CampaignStatus(2, 20100302, 20100303));
   EXPECT_FALSE(view->GetSignInBoard()->AnyClaimable());
   EXPECT_FALSE(view->GetSignInShine()->IsActive());
   record.signInKey = 69;
   view->SetGameRecord(&record, sizeof record);
-  Status(Campaign(2, 20100303, 20100303));
+  Status(CampaignStatus(2, 20100303, 20100303));
   EXPECT_FALSE(view->GetSignInShine()->IsActive());
 }
 
 TEST_F(ViewSignInTest, ACampaignSwitchedOffHidesEverythingAndShortPayloadsAreDropped) {
-  Status(Campaign(1, 20100301, 20100302));
+  Status(CampaignStatus(1, 20100301, 20100302));
   Command(kEvSignInToggleBoard);
   SignInStatus off{};
   view->OnSignInStatus(&off, 51);  // short: dropped

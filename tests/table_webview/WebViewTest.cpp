@@ -69,20 +69,6 @@ class RecordingAdvertCtrl : public CAdvertHtmlCtrl {
   }
 };
 
-// Runs xdotool on the X display (a Unix program: Wine gives no exit code).
-void Xdo(const std::string& args) {
-  std::string cmd = "/usr/bin/xdotool " + args;
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi = {};
-  ASSERT_TRUE(::CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &si, &pi))
-      << cmd;
-  ::WaitForSingleObject(pi.hProcess, 3000);
-  ::CloseHandle(pi.hProcess);
-  ::CloseHandle(pi.hThread);
-}
-
 class WebViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -213,7 +199,7 @@ TEST_F(WebViewTest, ARealClickOnAnOldSchemeLinkLoadsTheSignedAddress) {
   ASSERT_TRUE(PumpUntil([&] { return control_.GetLinkRect(0, &r) != 0; }));
   POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   ::ClientToScreen(control_.GetSafeHwnd(), &p);
-  Xdo("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " click 1");
+  ASSERT_TRUE(Xdo("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " click 1"));
   EXPECT_TRUE(LogHas("GET /old.html?uid=1001&sign=TESTSIGN 200")) << WebLog();
   EXPECT_TRUE(PumpUntil([&] {
     return control_.GetHtmlDocument() && control_.GetHtmlDocument()->GetTitle() == "old";
