@@ -130,6 +130,12 @@ class CGameClient : public CGameAppData {
   void RefreshAdvertBar() override;
   void RefreshUserList() override;
   void UpdateUserList() override;
+  // The ranking text: what 211400 carried (the system notice); empty until
+  // one came.
+  const std::string& GetRankingText() const { return GetSystemNotice(); }
+  // With a ranking text, the advert bar's page command "刷新排名" (it
+  // refreshes the ranking page); nothing without one or without the bar.
+  virtual void RefreshRanking();
 
   // --- Exit rules ---
   // 0 with room option 0x2 of word 73; else 1 while fewer than 2 forced

@@ -2,15 +2,8 @@
 
 #include "engine/core/picture/CanvasObject.h"
 #include "engine/core/scene/EngineEvent.h"
-#include "engine/core/input/InputModule.h"
 #include "engine/core/picture/PictureObject.h"
-#include "engine/widgets/WidgetCursor.h"
 #include "engine/widgets/WidgetEvents.h"
-
-namespace {
-constexpr uint32_t kEnterKey = 13;
-constexpr uint32_t kButtonRoutes[] = {kEventPointerEnter, kEventPointerLeave, kEventLeftDown, kEventLeftClick};
-}  // namespace
 
 PictureObject* ImageButton::Create(const ImageInfo* image, const EventRecord* click, uint32_t buttonFlags,
                                    uint32_t pictureFlags) {
@@ -21,7 +14,7 @@ PictureObject* ImageButton::Create(const ImageInfo* image, const EventRecord* cl
     // The picture takes the pointer itself; the button is hit-transparent.
     picture_->AddFlags(pictureFlags | kSceneInteractive);
     SetBody(picture_, kWidgetBodyFlags);
-    for (uint32_t code : kButtonRoutes) picture_->SubscribeRoute(code, GetId(), code, 0, 0);
+    RouteButtonEvents(picture_);
   }
   if (buttonFlags & kButtonEnterKey) {
     SetFocusable(true);
@@ -69,14 +62,14 @@ void ImageButton::OnMouseEnter() {
   if (!IsInteractive() || IsChecked()) return;
   SetFrame(kFrameHover);
   PlayButtonSound(kSoundEnter);
-  if (handCursor_) ShowHandCursor();
+  if (GetHandCursor()) ShowHandCursor();
 }
 
 void ImageButton::OnMouseLeave() {
   if (!IsInteractive() || IsChecked()) return;
   SetFrame(kFrameNormal);
   PlayButtonSound(kSoundLeave);
-  if (handCursor_) ShowArrowCursor();
+  if (GetHandCursor()) ShowArrowCursor();
 }
 
 void ImageButton::OnMouseDown() {
@@ -130,58 +123,10 @@ void ImageButton::SetChecked(bool checked) {
 
 bool ImageButton::IsChecked() const { return (flags_ & kButtonChecked) != 0; }
 
-void ImageButton::ShowHandCursor() { ShowWidgetCursor(this, WidgetCursor::kHand); }
-void ImageButton::ShowArrowCursor() { ShowWidgetCursor(this, WidgetCursor::kArrow); }
+uint16_t ImageButton::RestingFrame() const { return PointerOnButton() ? kFrameHover : kFrameNormal; }
 
-uint16_t ImageButton::RestingFrame() const {
-  // A disabled picture is never the hovered object, so the pointer's point
-  // decides whether it rests on the button.
-  InputState s{};
-  GetInputState(&s);
-  return picture_ && picture_->HitTest(s.x, s.y) ? kFrameHover : kFrameNormal;
-}
+SceneObject* ImageButton::Face() const { return picture_; }
 
-bool ImageButton::SnapshotHits(const EventRecord* record) const {
-  const InputState* s = reinterpret_cast<const InputState*>(record->data);
-  return s && HitTest(s->x, s->y);
-}
+void ImageButton::ShowEnabledLook() { SetFrame(RestingFrame()); }
 
-int32_t ImageButton::HandleEvent(EventRecord* record) {
-  if (!record) return 1;
-  switch (record->code) {
-    case kEventPointerEnter:
-      OnMouseEnter();
-      return 0;
-    case kEventPointerLeave:
-      OnMouseLeave();
-      return 0;
-    case kEventLeftDown:
-      OnMouseDown();
-      return 0;
-    case kEventLeftClick:
-      if (SnapshotHits(record) && IsInteractive()) OnClick();
-      return 0;
-    case kEventKeyDown: {
-      const InputState* s = reinterpret_cast<const InputState*>(record->data);
-      if (s && s->lastKeyDown == kEnterKey && IsInteractive()) OnClick();
-      return 0;
-    }
-    case kEventObjectEnabled:
-      if (picture_) {
-        picture_->SetInteractive(true);
-        SetFrame(RestingFrame());
-        // The input module skipped the picture while it was disabled: let
-        // it see the pointer again, so the leave comes when it goes.
-        RefreshPointer();
-      }
-      return 0;
-    case kEventObjectDisabled:
-      if (picture_) {
-        picture_->SetInteractive(false);
-        SetFrame(kFrameDisabled);
-      }
-      return 0;
-    default:
-      return ProxyObject::HandleEvent(record);
-  }
-}
+void ImageButton::ShowDisabledLook() { SetFrame(kFrameDisabled); }

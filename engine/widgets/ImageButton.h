@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/core/util/EventRecord.h"
-#include "engine/core/object/ProxyObject.h"
+#include "engine/widgets/ButtonBase.h"
 #include "engine/imaging/ImageRecord.h"
 
 class CanvasObject;
@@ -36,14 +36,12 @@ enum ImageButtonFrame : uint16_t {
   kFrameDisabled = 3,
 };
 
-class ImageButton : public ProxyObject {
+class ImageButton : public ButtonBase {
  public:
   ImageButton() = default;
   ~ImageButton() override = default;
 
   int32_t GetType() const override { return 8; }
-  int32_t HandleEvent(EventRecord* record) override;
-
   // Makes the picture (frame 0, interactive, on its parent's layer, with
   // the extra picture flags, 4 for the alpha hit test) as the body, routes
   // its pointer events to the button and ORs in the button flags. A null
@@ -56,10 +54,10 @@ class ImageButton : public ProxyObject {
   // A transparent canvas of the picture's size over it, made on first call.
   virtual CanvasObject* GetCaptionCanvas();
   virtual void SetSound(int32_t index, const char* name);
-  virtual void OnMouseEnter();
-  virtual void OnMouseLeave();
-  virtual void OnMouseDown();
-  virtual void OnClick();
+  void OnMouseEnter() override;
+  void OnMouseLeave() override;
+  void OnMouseDown() override;
+  void OnClick() override;
   virtual void ShowPressed();
   virtual void ShowNormal();
   bool HitTest(int32_t x, int32_t y) const override;
@@ -73,10 +71,6 @@ class ImageButton : public ProxyObject {
   virtual void ClearFireOnPress();
   virtual void SetChecked(bool checked);
   virtual bool IsChecked() const;
-  virtual bool GetHandCursor() const { return handCursor_; }
-  virtual void SetHandCursor(bool hand) { handCursor_ = hand; }
-  virtual void ShowHandCursor();
-  virtual void ShowArrowCursor();
   // A value the owner keeps in the button.
   virtual void SetUserData(intptr_t value) { userData_ = value; }
   virtual intptr_t GetUserData() const { return userData_; }
@@ -85,18 +79,21 @@ class ImageButton : public ProxyObject {
   uint32_t GetButtonFlags() const { return flags_; }
   const EventRecord& GetClickRecord() const { return click_; }
 
+ protected:
+  SceneObject* Face() const override;
+  // Frame 1 under the pointer, else frame 0.
+  void ShowEnabledLook() override;
+  void ShowDisabledLook() override;
+
  private:
   void PlayButtonSound(int32_t index);
   // Frame 1 when the pointer's point lies on the picture, else frame 0.
   uint16_t RestingFrame() const;
-  // True when the event's snapshot cursor hits the button.
-  bool SnapshotHits(const EventRecord* record) const;
 
   CanvasObject* caption_ = nullptr;
   PictureObject* picture_ = nullptr;
   EventRecord click_;
   std::string sounds_[4];
   uint32_t flags_ = 0;
-  bool handCursor_ = false;
   intptr_t userData_ = 0;
 };

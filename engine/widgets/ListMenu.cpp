@@ -52,9 +52,11 @@ ListMenuItem* ListMenu::AppendItem(ListMenuItem* item, const char* text, const E
 }
 
 void ListMenu::EnableItems(uint32_t targetId, uint32_t code, bool enabled) {
+  // An item sends its own click record; its body's routes only lead back
+  // to the item.
   for (ListMenuItem* item = first_; item; item = item->GetNext()) {
-    const EventRecord* route = item->FindSubscription(kEventLeftClick);
-    if (route && route->target == targetId && route->code == code) item->SetEnabled(enabled);
+    const EventRecord& click = item->GetClickRecord();
+    if (click.target == targetId && click.code == code) item->SetEnabled(enabled);
   }
 }
 

@@ -23,8 +23,8 @@ class ListMenu : public ProxyObject {
   // A new item at the end of the chain (white, black border, the click
   // record sent on a click, the caption in textColor), then Layout.
   virtual ListMenuItem* AddItem(const char* text, const EventRecord* click, uint32_t textColor);
-  // Enables or disables each item whose own first left-click route goes
-  // to targetId with code.
+  // Enables or disables each item whose click record goes to targetId
+  // with code.
   virtual void EnableItems(uint32_t targetId, uint32_t code, bool enabled);
   // Sizes and frames the body for the items and stacks them top-down;
   // without items the menu hides.

@@ -2,12 +2,9 @@
 
 #include "engine/core/picture/CanvasObject.h"
 #include "engine/core/scene/EngineEvent.h"
-#include "engine/core/input/InputModule.h"
-#include "engine/widgets/WidgetCursor.h"
 #include "engine/widgets/WidgetEvents.h"
 
 namespace {
-constexpr uint32_t kButtonRoutes[] = {kEventPointerEnter, kEventPointerLeave, kEventLeftDown, kEventLeftClick};
 // Each of the three colour bytes replaced by 255 minus it.
 uint32_t Inverted(uint32_t color) { return (color & 0xFF000000u) | (~color & 0x00FFFFFFu); }
 }  // namespace
@@ -25,7 +22,7 @@ CanvasObject* TextButton::Create(const char* caption, int32_t width, int32_t hei
   canvas_->SetInteractive(true);
   canvas_->Refresh();
   SetBody(canvas_, kWidgetBodyFlags);
-  for (uint32_t code : kButtonRoutes) canvas_->SubscribeRoute(code, GetId(), code, 0, 0);
+  RouteButtonEvents(canvas_);
   if (click) click_ = *click;
   SetState(kTextNormal);
   return canvas_;
@@ -67,13 +64,13 @@ void TextButton::SetState(int32_t state) {
 void TextButton::OnMouseEnter() {
   if (!IsInteractive()) return;
   SetState(kTextHover);
-  if (handCursor_) ShowHandCursor();
+  if (GetHandCursor()) ShowHandCursor();
 }
 
 void TextButton::OnMouseLeave() {
   if (!IsInteractive()) return;
   SetState(kTextNormal);
-  if (handCursor_) ShowArrowCursor();
+  if (GetHandCursor()) ShowArrowCursor();
 }
 
 void TextButton::OnMouseDown() {
@@ -101,50 +98,8 @@ void TextButton::SetCaption(const char* text) {
   SetState(kTextNormal);
 }
 
-void TextButton::ShowHandCursor() { ShowWidgetCursor(this, WidgetCursor::kHand); }
-void TextButton::ShowArrowCursor() { ShowWidgetCursor(this, WidgetCursor::kArrow); }
+SceneObject* TextButton::Face() const { return canvas_; }
 
-bool TextButton::PointerOnCanvas() const {
-  // A disabled canvas is never the hovered object: the pointer's point
-  // decides.
-  InputState s{};
-  GetInputState(&s);
-  return canvas_ && canvas_->HitTest(s.x, s.y);
-}
+void TextButton::ShowEnabledLook() { SetState(PointerOnButton() ? kTextHover : kTextNormal); }
 
-int32_t TextButton::HandleEvent(EventRecord* record) {
-  if (!record) return 1;
-  switch (record->code) {
-    case kEventPointerEnter:
-      OnMouseEnter();
-      return 0;
-    case kEventPointerLeave:
-      OnMouseLeave();
-      return 0;
-    case kEventLeftDown:
-      OnMouseDown();
-      return 0;
-    case kEventLeftClick: {
-      const InputState* s = reinterpret_cast<const InputState*>(record->data);
-      if (s && HitTest(s->x, s->y) && IsInteractive()) OnClick();
-      return 0;
-    }
-    case kEventObjectEnabled:
-      if (canvas_) {
-        canvas_->SetInteractive(true);
-        SetState(PointerOnCanvas() ? kTextHover : kTextNormal);
-        // The input module skipped the canvas while it was disabled: let it
-        // see the pointer again, so the leave comes when it goes.
-        RefreshPointer();
-      }
-      return 0;
-    case kEventObjectDisabled:
-      if (canvas_) {
-        canvas_->SetInteractive(false);
-        SetState(kTextDisabled);
-      }
-      return 0;
-    default:
-      return ProxyObject::HandleEvent(record);
-  }
-}
+void TextButton::ShowDisabledLook() { SetState(kTextDisabled); }

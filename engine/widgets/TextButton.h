@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/core/util/EventRecord.h"
-#include "engine/core/object/ProxyObject.h"
+#include "engine/widgets/ButtonBase.h"
 
 class CanvasObject;
 
@@ -20,22 +20,20 @@ enum TextButtonState : int32_t {
   kTextDisabled = 3,
 };
 
-class TextButton : public ProxyObject {
+class TextButton : public ButtonBase {
  public:
   TextButton() = default;
   ~TextButton() override = default;
-
-  int32_t HandleEvent(EventRecord* record) override;
 
   // The canvas (background colour, border colour in 0x00BBGGRR) as the
   // body; font size 0 lets the button's height choose. Answers the canvas.
   virtual CanvasObject* Create(const char* caption, int32_t width, int32_t height, int32_t fontSize,
                                uint32_t background, uint32_t color, const EventRecord* click);
   virtual CanvasObject* GetCanvas() const { return canvas_; }
-  virtual void OnMouseEnter();
-  virtual void OnMouseLeave();
-  virtual void OnMouseDown();
-  virtual void OnClick();
+  void OnMouseEnter() override;
+  void OnMouseLeave() override;
+  void OnMouseDown() override;
+  void OnClick() override;
   // Redraws the canvas for states 0 to 3; any value refreshes it.
   virtual void SetState(int32_t state);
   virtual void SetClickHandler(const EventRecord* record);
@@ -45,10 +43,6 @@ class TextButton : public ProxyObject {
   virtual std::string GetCaption() const { return caption_; }
   // Stores the caption, then state 0 (even under the pointer).
   virtual void SetCaption(const char* text);
-  virtual bool GetHandCursor() const { return handCursor_; }
-  virtual void SetHandCursor(bool hand) { handCursor_ = hand; }
-  virtual void ShowHandCursor();
-  virtual void ShowArrowCursor();
 
   const EventRecord& GetClickRecord() const { return click_; }
 
@@ -57,10 +51,13 @@ class TextButton : public ProxyObject {
   int32_t FontSize() const { return fontSize_; }
   uint32_t BackColor() const { return background_; }
   uint32_t BorderColor() const { return color_; }
+  SceneObject* Face() const override;
+  // State 1 under the pointer, else state 0.
+  void ShowEnabledLook() override;
+  void ShowDisabledLook() override;
 
  private:
   void DrawCaption();
-  bool PointerOnCanvas() const;
 
   CanvasObject* canvas_ = nullptr;
   EventRecord click_;
@@ -68,5 +65,4 @@ class TextButton : public ProxyObject {
   uint32_t color_ = 0;
   std::string caption_;
   int32_t fontSize_ = 0;
-  bool handCursor_ = false;
 };

@@ -8,6 +8,7 @@
 
 #include "client/PlayerRecord.h"
 #include "engine/core/picture/CanvasObject.h"
+#include "engine/imaging/GlyphLiteral.h"
 #include "engine/widgets/ImageButton.h"
 #include "net/QefLog.h"
 #include "table/frame/FrameText.h"
@@ -82,7 +83,7 @@ void GameFrame::FillMatchPlayerBoard(const void* data) {
   playerBoard_->SetColor(0x38D8E6, 1.0);
   const std::string nickname = Text(d.nickname, sizeof(d.nickname));
   boardLines_.push_back(nickname);
-  playerBoard_->DrawTextCentered(190, 45, nickname.c_str());
+  playerBoard_->DrawTextCentered(190, 45, GlyphLiteral(nickname).c_str());
   playerBoard_->SetFont(12, 400, "宋体");
   playerBoard_->SetColor(0xCDECD1, 1.0);
   BoardText(155, 70, "段位");
@@ -120,11 +121,13 @@ void GameFrame::FillPlayerBoard(const void* data) {
   playerBoard_->SetColor(0x38D8E6, 1.0);
   const std::string nickname = Text(p.nickname, sizeof(p.nickname));
   boardLines_.push_back(nickname);
-  playerBoard_->DrawTextCentered(195, 46, nickname.c_str());
+  playerBoard_->DrawTextCentered(195, 46, GlyphLiteral(nickname).c_str());
   playerBoard_->SetFont(12, 400, "宋体");
   playerBoard_->SetColor(0x5BE8D6, 1.0);
   const std::string wealth = host_ != nullptr ? host_->WealthTitle(p.silver) : std::string();
-  const std::string level = Text(p.levelTitle, sizeof(p.levelTitle));
+  // The level title comes with the record as well: drawn as it is, like
+  // the nickname.
+  const std::string level = GlyphLiteral(Text(p.levelTitle, sizeof(p.levelTitle)));
   const std::string silver = FrameFormat("   银 子 ： %d 两", static_cast<int>(p.silver));
   const std::string score = FrameFormat("   积 分 ： %d", static_cast<int>(p.score));
   const std::string title = FrameFormat("财富等级 ： %s", wealth.c_str());

@@ -23,6 +23,7 @@ class CanvasObject;
 class EditBox;
 class ImageButton;
 class ListMenu;
+class PopupMenu;
 class SafeBoxDialogs;
 class SafeBoxHost;
 
@@ -95,6 +96,8 @@ class InputBar : public PanelBar, public KeyPadOwner {
   ImageButton* GetSendButton() const { return send_; }
   ImageButton* GetQuickChatButton() const { return quickChat_; }
   ListMenu* GetQuickChatMenu() const { return menu_; }
+  // Null until CreateQuickSetMenu.
+  PopupMenu* GetQuickSetMenu() const { return quickSetMenu_; }
   CanvasObject* GetInputBox() const { return inputBox_; }
   CanvasObject* GetBodyCanvas() const { return body_; }
   SceneObject* GetBarItem(int index) const { return items_[index]; }
@@ -123,6 +126,7 @@ class InputBar : public PanelBar, public KeyPadOwner {
   CanvasObject* body_ = nullptr;
   CanvasObject* inputBox_ = nullptr;
   QuickAmounts amounts_ = {};
+  PopupMenu* quickSetMenu_ = nullptr;
   bool takePending_ = false;
   int32_t takeTarget_ = 0;
   std::unique_ptr<SafeBoxDialogs> dialogs_;

@@ -4,11 +4,13 @@
 // The safe box, the quick-amount dialog and the key pad are the safe-box
 // dialogs' (SafeBoxDialogs); the requests go through their application
 // side (SafeBoxHost).
+#include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "client/PlayerRecord.h"
 #include "engine/core/input/InputModule.h"
+#include "engine/core/scene/EngineEvent.h"
 #include "engine/core/util/GameLog.h"
 #include "engine/widgets/ImageButton.h"
 #include "table/dialogs/safebox/SafeBoxDialogs.h"
@@ -17,12 +19,32 @@
 #include "table/frame/GameFrame.h"
 #include "table/frame/InputBar.h"
 #include "table/frame/PanelHost.h"
+#include "table/frame/PopupMenu.h"
 #include "table/frame/SubSystem.h"
 
 namespace {
 constexpr char kQuickSetButton[] = "系统栏划银按钮";
 // A value of the per-user file is read into a 32-byte buffer.
 constexpr size_t kQuickAmountBytes = 31;
+
+// The quick-set menu's look.
+constexpr int32_t kMenuFontSize = 12;
+constexpr uint32_t kMenuBackground = 0xBEDCD2;
+constexpr uint32_t kMenuBorder = 0xA503C;
+constexpr uint32_t kMenuHover = 0x55C8E1;
+constexpr uint32_t kMenuPressed = 0x6000;
+constexpr uint32_t kMenuSeparatorUpper = 0xAFC8BE;
+constexpr uint32_t kMenuSeparatorLower = 0xC8E6DC;
+constexpr double kMenuAboveBar = 100.0;
+// Item 6 opens the quick-amount dialog, item 7 the safe box.
+constexpr int32_t kQuickSetDialogItem = kQuickAmountCount;
+constexpr int32_t kSafeBoxItem = kQuickAmountCount + 1;
+
+std::string AmountCaption(int32_t amount) {
+  char text[32];
+  std::snprintf(text, sizeof(text), "%d 两", amount);
+  return text;
+}
 
 std::string Format(const char* format, int32_t amount, const std::string& title, int32_t now) {
   char text[512];
@@ -180,9 +202,101 @@ int32_t InputBar::HandleEvent(EventRecord* record) {
   }
 }
 
-// The quick-set menu is a pop-up menu of the side panel's lists.
-void InputBar::CreateQuickSetMenu(int32_t, int32_t) {}
+// The quick-set menu: the six amounts, each setting the game silver to it,
+// then "快速设银" (the quick-amount dialog) and "保 险 箱" (the safe box).
+void InputBar::CreateQuickSetMenu(int32_t itemWidth, int32_t itemHeight) {
+  if (quickSetMenu_ != nullptr) return;
+  auto* menu = new PopupMenu();
+  Attach(menu);
+  if (!menu->IsRegistered()) {
+    delete menu;
+    WriteGameLog("InputBar: the quick-set menu could not be registered");
+    return;
+  }
+  quickSetMenu_ = menu;
+  menu->Create(itemWidth + 2, itemHeight, kMenuFontSize, kMenuBackground);
+  menu->SetFocusable(true);
+  menu->SetZ(GetZ() + kMenuAboveBar);
+  const uint32_t id = GetId();
+  for (int32_t i = 0; i < kQuickAmountCount; ++i) {
+    const EventRecord click = MakeEventRecord(id, kQuickSetAmount, i);
+    menu->AddItem(AmountCaption(amounts_.amount[i]).c_str(), &click, 0, 0, false);
+    menu->MarkLastSeparator();
+  }
+  const EventRecord quickSet = MakeEventRecord(id, kInputBarOpenQuickAmounts);
+  menu->AddItem("快速设银", &quickSet, 0, 0, false);
+  menu->MarkLastSeparator();
+  const EventRecord safeBox = MakeEventRecord(id, kInputBarOpenSafeBox);
+  menu->AddItem("保 险 箱", &safeBox, 0, 0, false);
 
-void InputBar::UpdateQuickAmountItems() {}
+  menu->DrawBorder(kMenuBorder);
+  menu->SetItemBackgrounds(kMenuBackground, kMenuHover, kMenuPressed);
+  menu->CentreCaptions();
+  menu->SetSeparatorColours(kMenuSeparatorUpper, kMenuSeparatorLower);
+  menu->SetSeparatorMargin(1);
+  // Besides hiding itself, the menu tells the bar when it loses the focus,
+  // so the safe-box button is unchecked unless the press was on it.
+  menu->SubscribeRoute(kEventFocusLost, id, kQuickSetMenuFocusLost, 0, 0);
 
-void InputBar::ShowQuickSetMenu(bool) {}
+  const struct {
+    int32_t item;
+    const char* picture;
+  } kIcons[] = {{kQuickSetDialogItem, "快速设银图标"}, {kSafeBoxItem, "保险箱图标"}};
+  for (const auto& icon : kIcons) {
+    PopupMenuItem* item = menu->GetItem(icon.item);
+    if (item == nullptr) continue;
+    ImageInfo picture;
+    GetResource(&picture, icon.picture, 0);
+    item->SetIcon(picture);
+    item->SetState(0);
+  }
+  menu->Deactivate();
+  menu->Refresh();
+}
+
+void InputBar::UpdateQuickAmountItems() {
+  if (quickSetMenu_ == nullptr) return;
+  for (int32_t i = 0; i < kQuickAmountCount; ++i) {
+    if (PopupMenuItem* item = quickSetMenu_->GetItem(i)) item->SetCaption(AmountCaption(amounts_.amount[i]).c_str());
+  }
+  quickSetMenu_->CentreCaptions();
+  const SafeBoxHost* host = SafeBox();
+  if (host != nullptr && host->TransfersAllowed()) return;
+  // Outside rooms that allow transfers only the two dialogs stay usable.
+  for (int32_t i = 0; i < kQuickAmountCount; ++i) {
+    PopupMenuItem* item = quickSetMenu_->GetItem(i);
+    if (item == nullptr) continue;
+    item->SetEmphasis(true);
+    item->SetState(0);
+    item->SetEnabled(false);
+  }
+}
+
+void InputBar::ShowQuickSetMenu(bool show) {
+  PopupMenu* menu = quickSetMenu_;
+  if (menu == nullptr) return;
+  auto* button = dynamic_cast<ImageButton*>(FindByName(kQuickSetButton));
+  if (!show || (button != nullptr && button->IsChecked())) {
+    // A second press of the checked button closes the menu. The button is
+    // unchecked whenever the menu closes (after a command too), so that
+    // the next press opens it again instead of closing a hidden menu.
+    if (button != nullptr) button->SetChecked(false);
+    if (show) SetFocusObject(0);
+    menu->Deactivate();
+    menu->Refresh();
+    return;
+  }
+  if (button != nullptr) button->SetChecked(true);
+  SetFocusObject(menu->GetId());
+  // Where the face picker stands: the right edge 50 pixels inside the
+  // panel, the bottom edge on the input bar.
+  if (auto* panel = dynamic_cast<SubSystem*>(FindByName("SubSystem"))) {
+    EngineRect r;
+    panel->GetArea(&r);
+    const double x = std::trunc(r.right - menu->GetWidth() / 2 - 50);
+    const double y = std::trunc(r.bottom - panel->GetInputBarHeight() - menu->GetHeight() / 2);
+    menu->MoveTo(x, y);
+  }
+  menu->Activate();
+  menu->Refresh();
+}

@@ -5,6 +5,7 @@
 
 #include "client/PlayerRecord.h"
 #include "engine/core/picture/CanvasObject.h"
+#include "engine/imaging/GlyphLiteral.h"
 #include "engine/widgets/ListMenuItem.h"
 #include "net/QefLog.h"
 #include "table/frame/FrameText.h"
@@ -77,7 +78,8 @@ void CMatchListItem::Draw() {
   thirdText_ = entry_.outFlag != 0 && entry_.state != -4 ? std::string("出局")
                                                           : FrameFormat("%d", static_cast<int>(entry_.score));
   canvas_->DrawTextCentered(w / 8, y, rankText_.c_str());
-  canvas_->DrawTextCentered(w / 2, y, GetName().c_str());
+  // A player's name is drawn as it was typed, never as the renderer's tags.
+  canvas_->DrawTextCentered(w / 2, y, GlyphLiteral(GetName()).c_str());
   canvas_->DrawTextCentered(7 * w / 8, y, thirdText_.c_str());
   canvas_->Refresh();
 }

@@ -135,11 +135,7 @@ bool PopupMenu::MarkLastSeparator() {
 }
 
 void PopupMenu::EnableByEvent(uint32_t target, uint32_t code, bool enabled) {
-  // The item's own click record names where its click goes.
-  ForEachItem([&](PopupMenuItem* item) {
-    const EventRecord& click = item->GetClickRecord();
-    if (click.target == target && click.code == code) item->SetEnabled(enabled);
-  });
+  EnableItems(target, code, enabled);
 }
 
 PopupMenuItem* PopupMenu::GetItem(int32_t index) const {

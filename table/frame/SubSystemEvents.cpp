@@ -14,12 +14,14 @@
 #include "table/frame/ChatRichView.h"
 #include "table/frame/FacePicker.h"
 #include "table/frame/FrameDesktop.h"
+#include "table/frame/GameFrame.h"
 #include "table/frame/GameFrameHost.h"
 #include "table/frame/InputBar.h"
 #include "table/frame/PanelFormat.h"
 #include "table/frame/PanelHost.h"
 #include "table/frame/PanelRecords.h"
 #include "table/frame/SubSystem.h"
+#include "table/view/CMainGameView.h"
 #include "engine/widgets/ListMenu.h"
 
 namespace {
@@ -181,7 +183,13 @@ void SubSystem::InsertInputText(const char* text, intptr_t, bool force) {
 }
 
 void CGameSubSystem::InsertInputText(const char* text, intptr_t unused, bool force) {
+  InputBar* input = FindInputBar();
+  const bool intoBox = text != nullptr && input != nullptr && (force || input->HasInputContent());
   SubSystem::InsertInputText(text, unused, force);
+  // Text in the edit box: the table's card widgets draw their pictures again.
+  GameFrame* frame = Frame();
+  CMainGameView* view = frame != nullptr ? dynamic_cast<CMainGameView*>(frame->GetMainGame()) : nullptr;
+  if (intoBox && view != nullptr) view->RefreshCardPictures();
 }
 
 void SubSystem::SendOwnChat(const char* text) {

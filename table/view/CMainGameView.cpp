@@ -135,6 +135,8 @@ void CMainGameView::CreateCards() {
     spare->shadowFlag = 0;
     spare->Deactivate();
   }
+  // The won-card display of the score area.
+  if (scoreArea_ != nullptr) scoreArea_->SetSecondPool(spareCards_, kSpareCards);
   flipCard_ = new CCardHand();
   Attach(flipCard_);
   flipCard_->ChooseCardImages();
@@ -205,10 +207,8 @@ void CMainGameView::CreateBackground() {
   sloganPicture_ = picture("slogan", 9000.0);
   bombBanner_ = picture("中炸", 52000.0);
   signInShine_ = picture("Sign_Shine", 9999.0);
-  birdKingBanner_ = picture("鸟王", 52000.0);
-  prizeBanner_ = picture("奖励", 52000.0);
   birdKingHint_ = picture("鸟王提示", 52000.0);
-  CreateResultParts();
+  CreateScoreArea();
 }
 
 // ---- Sizes and layout ----
@@ -275,6 +275,7 @@ void CMainGameView::OnLayout() {
     if (PlayerBoardSmall* b = GetBoard(GetViewPos(s))) {
       b->SetPosition(GetViewPos(s));
       b->Layout();
+      if (CPlayerBoard* game = dynamic_cast<CPlayerBoard*>(b)) game->LayoutChatBubble();
     }
     LayoutSeatCards(s);
   }
@@ -303,10 +304,7 @@ void CMainGameView::OnLayout() {
     if (c.button != nullptr) c.button->MoveTo(c.x, c.y);
   }
   if (signInShine_ != nullptr) signInShine_->MoveTo(R - 37, T + 30);
-  if (voiceBox_ != nullptr && voiceButton_ != nullptr) {
-    voiceBox_->MoveTo(voiceButton_->GetRight() - voiceBox_->GetWidth() * 0.5,
-                      voiceButton_->GetTop() - voiceBox_->GetHeight() * 0.5 - 8);
-  }
+  PlacePhraseMenu();
   const int32_t Y = B - GetIntProperty(kPropCardHeight) - GetIntProperty(kPropPlateHeight) - 30;
   if (passHint_ != nullptr && passButton_ != nullptr) {
     passHint_->MoveTo(L + W / 2, static_cast<int32_t>(Y - passButton_->GetHeight() * 0.5) + 28);
@@ -320,10 +318,9 @@ void CMainGameView::OnLayout() {
     const double left = match ? L : L + 10, top = match ? T : T + 10;
     infoBox_->MoveTo(left + infoBox_->GetWidth() / 2, top + infoBox_->GetHeight() / 2);
   }
-  if (resultBox_ != nullptr) resultBox_->MoveTo(L + W / 2, T + H / 2);
-  if (birdKingResultBox_ != nullptr) birdKingResultBox_->MoveTo(L + W / 2, T + H / 2);
+  // Both result boxes at the centre, the pool number just above it.
+  if (scoreArea_ != nullptr) scoreArea_->Layout();
   if (waitPicture_ != nullptr) waitPicture_->MoveTo(L + W / 2, T + (3 * H) / 4);
-  if (scoreNumber_ != nullptr) scoreNumber_->MoveTo(L + W / 2 - 5, T + H / 2 - 15);
   for (int32_t p = 0; p < kGameSeats; ++p) {
     if (PlayerBoardSmall* b = GetBoard(p)) b->RefreshParts(1, 1);
   }
@@ -405,18 +402,6 @@ void CMainGameView::OnTableReady() {
 
 // ---- Events ----
 
-void CMainGameView::DropBox(SceneObject* box) {
-  if (box == nullptr) return;
-  EngineRect a;
-  GetArea(&a);
-  const int32_t W = a.right - a.left, H = a.bottom - a.top;
-  box->MoveTo(a.left + W / 2, -box->GetHeight());
-  box->Activate();
-  box->Refresh();
-  StartMoveTo(box, a.left + W / 2, a.top + H / 2, 30, 20, 50, nullptr);
-  QefLogWrite("main game view: box dropped to %d,%d", a.left + W / 2, a.top + H / 2);
-}
-
 int32_t CMainGameView::HandleEvent(EventRecord* record) {
   if (record == nullptr) return 0;
   const InputState* input = reinterpret_cast<const InputState*>(record->data);
@@ -453,19 +438,6 @@ int32_t CMainGameView::HandleEvent(EventRecord* record) {
       playStartTimer_ = 0;
       ShowReplayHands();
       return 0;
-    case kEvDropResultBox:
-      ShowResultBox();
-      DropBox(resultBox_);
-      return 0;
-    case kEvDropBirdKingBox:
-      ShowBirdKingResultBox();
-      DropBox(birdKingResultBox_);
-      return 0;
-    case kEvDragBirdKingBox:
-      if (birdKingResultBox_ != nullptr && input != nullptr) {
-        birdKingResultBox_->MoveBy(input->moveX, input->moveY);
-      }
-      return 0;
     case kEvVoiceButton:
       if (voiceBox_ == nullptr) ShowPhraseMenu();
       if (voiceBox_ != nullptr) {
@@ -494,16 +466,10 @@ int32_t CMainGameView::HandleEvent(EventRecord* record) {
     case kEvHeartbeat:
       OnHeartbeat();
       return 0;
-    case kEvHideScorePopup:
-      if (scorePopup_ != nullptr) {
-        scorePopup_->Deactivate();
-        scorePopup_->Refresh();
-      }
-      return 0;
-    case kEvDragVoiceBox:
+    case kEvPhraseMenuDrag:
       if (voiceBox_ != nullptr && input != nullptr) voiceBox_->MoveBy(input->moveX, input->moveY);
       return 0;
-    case kEvHideVoiceBox:
+    case kEvPhraseMenuClose:
       if (voiceBox_ != nullptr) {
         voiceBox_->Deactivate();
         voiceBox_->Refresh();
@@ -516,8 +482,6 @@ int32_t CMainGameView::HandleEvent(EventRecord* record) {
       phraseCoolDown_ = 0;
       return 0;
     case kEvBombBannerDone: hide(bombBanner_); return 0;
-    case kEvBirdKingBannerDone: hide(birdKingBanner_); return 0;
-    case kEvPrizeBannerDone: hide(prizeBanner_); return 0;
     case kEvArrange: ArrangeSelected(); return 0;
     case kEvRestore: RestoreArrangement(); return 0;
     case kEvFiveTenKing:
@@ -635,11 +599,7 @@ void CMainGameView::OnStartGame() {
 }
 
 void CMainGameView::CloseResultBox() {
-  for (SceneObject* box : {resultBox_, birdKingResultBox_}) {
-    if (box == nullptr) continue;
-    box->Deactivate();
-    box->Refresh();
-  }
+  if (scoreArea_ != nullptr) scoreArea_->HideResultBoxes();
   CGameClient* app = GetApp();
   if (app != nullptr && app->IsGameRunning()) return;
   if (app == nullptr || !app->IsMatch()) {

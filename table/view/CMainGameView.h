@@ -25,6 +25,7 @@
 #include "rules/PlayRecord.h"
 #include "table/dialogs/SignInBoard.h"
 #include "table/view/CResultBox.h"
+#include "table/view/CScoreArea.h"
 #include "table/view/CVoiceMenu.h"
 #include "table/view/CardTableView.h"
 
@@ -49,18 +50,10 @@ constexpr uint32_t kEvSettingsBoard = 80000084;
 constexpr uint32_t kEvDealDone = 80000154;
 constexpr uint32_t kEvPlayBegins = 80000155;
 constexpr uint32_t kEvShowReplayHands = 80000156;
-constexpr uint32_t kEvDropResultBox = 80000157;
-constexpr uint32_t kEvDropBirdKingBox = 80000158;
-constexpr uint32_t kEvDragBirdKingBox = 80000159;
 constexpr uint32_t kEvVoiceButton = 80000161;
 constexpr uint32_t kEvHeartbeat = 80000163;
-constexpr uint32_t kEvHideScorePopup = 80000164;
-constexpr uint32_t kEvDragVoiceBox = 80000165;
-constexpr uint32_t kEvHideVoiceBox = 80000166;
 constexpr uint32_t kEvPhraseCoolDownOver = 80000168;
 constexpr uint32_t kEvBombBannerDone = 80000171;
-constexpr uint32_t kEvBirdKingBannerDone = 80000173;
-constexpr uint32_t kEvPrizeBannerDone = 80000175;
 constexpr uint32_t kEvArrange = 80000176;
 constexpr uint32_t kEvRestore = 80000177;
 constexpr uint32_t kEvFiveTenKing = 80000178;
@@ -207,6 +200,7 @@ class CMainGameView : public CardTableView {
   void OnAutoPlayOn(int32_t seat) override;
   void OnAutoPlayOff(int32_t seat) override;
   const char* AutoPlayImage(bool on) const override { return on ? "取消托管" : "托管"; }
+  // Builds the phrase menu (hidden) on the first press of the voice button.
   void ShowPhraseMenu();
   // 19840342: a seat's quick phrase {seat, index}.
   virtual void OnPhraseNotify(const void* data, size_t length);
@@ -275,23 +269,26 @@ class CMainGameView : public CardTableView {
   void ShowBombCards(const int32_t* ids);
   void HideBombCards();
 
-  // ---- Result boxes, score area and bird-king (8.112) ----
-  // 211080: the hand is over; its result is in the table state.
+  // ---- Result boxes, score area, boards' bubbles and the phrase menu ----
+  // 211080: the hand is over; its result is in the table state. The deal
+  // is finished and the play parts put away, then the score area writes
+  // the scores and drops the result box.
   virtual void ShowHandScores();
   // Stores the sort mode, then the hand's scores.
   virtual void OnHandEnded();
-  void CreateResultParts();
-  void ShowResultBox();
-  void ShowBirdKingResultBox();
-  void ShowBirdKing(const int32_t* seats);
-  // The play's counting cards go to the round's pool; answers the points.
-  int32_t AddToTablePool(const void* data, size_t length);
-  void ShowTablePool();
-  void AwardTablePool(int32_t seat);
-  void ShowWonScoreCards();
-  void RefreshBombCounters();
-  void RefreshPrizeCounters();
-  void ShowPrizePicture();
+  // The seat's remaining cards face up (the score area lays them out).
+  void SetSeatCards(int32_t seat, const int32_t* cards, int32_t count) override;
+  // Makes the score area (pool number, pens, banners, both result boxes).
+  void CreateScoreArea();
+  // The phrase menu right above the voice button.
+  void PlacePhraseMenu();
+  // Every one of the 164 card widgets sets its picture again and redraws:
+  // the side panel asks for it after text went into the chat input box.
+  void RefreshCardPictures();
+  // The advert bar's ranking page is refreshed when the server sent a
+  // ranking text (a hand starts, a hand's scores are shown).
+  void RefreshRanking();
+  CScoreArea* GetScoreArea() const { return scoreArea_; }
 
   // ---- What tests and the frame read ----
   CCardHand* GetHandCard(int32_t slot) const;
@@ -307,7 +304,7 @@ class CMainGameView : public CardTableView {
   PictureObject* GetSlogan() const { return sloganPicture_; }
   SceneObject* GetResultBox() const { return resultBox_; }
   const int32_t* GetGameRecord() const { return gameRecord_; }
-  const int32_t* GetBombCounters() const { return &bombCounters_[0][0]; }
+  const BigBombScore& GetBombCounters() const { return bombCounters_; }
   int32_t GetTimeoutCount() const { return timeoutCount_; }
   int32_t IsDealing() const { return dealing_; }
   int32_t GetAutoPlay() const { return autoPlay_; }
@@ -330,7 +327,6 @@ class CMainGameView : public CardTableView {
   // allowed.
   bool SeatOk(int32_t seat, bool minusOneAllowed) const;
   void DealRound(int32_t round, bool animated);
-  void DropBox(SceneObject* box);
   void StoreSortType();
   // The card block, null without a table state.
   CardBlock* GetCardBlock() const;
@@ -340,7 +336,6 @@ class CMainGameView : public CardTableView {
   CCardHand* spareCards_[kSpareCards] = {};
   CGameSetBoard* settingsBoard_ = nullptr;
   int32_t gameRecord_[65] = {};
-  PictureObject* scorePopup_ = nullptr;
   int32_t dealing_ = 0;
   int32_t dealtRounds_ = 0;
   uint64_t dealEvent_ = 0;
@@ -363,10 +358,9 @@ class CMainGameView : public CardTableView {
   std::string shareLink_;
   CCardHand* flipCard_ = nullptr;
   CCardHand* smallBacks_[kGameSeats][kShownCardsPerSeat] = {};
-  PictureObject* birdKingBanner_ = nullptr;
-  int32_t bombCounters_[kGameSeats][3] = {};
-  PictureObject* prizeBanner_ = nullptr;
-  SceneObject* birdKingResultBox_ = nullptr;
+  // Per seat the 筒 points, prizes and big bombs that the rule object
+  // scores; the score area and the boards read them.
+  BigBombScore bombCounters_{};
   PictureObject* birdKingHint_ = nullptr;
   uint64_t heartbeat_ = 0;
   uint32_t dealSoundChannel_ = 0;
@@ -374,7 +368,6 @@ class CMainGameView : public CardTableView {
   PlayRecord hintMemory_ = {};
   PlayRecord groupMemory_ = {};
 
-  // Result boxes and score area (8.112).
-  ImageNumber* scoreNumber_ = nullptr;
-  int32_t resultDropPending_ = 0;
+  // The score area: the table pool, the banners, the result boxes.
+  CScoreArea* scoreArea_ = nullptr;
 };

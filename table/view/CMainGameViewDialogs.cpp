@@ -6,12 +6,15 @@
 #include <cstring>
 
 #include "client/GameProtocol.h"
+#include "engine/core/picture/CanvasObject.h"
 #include "net/QefLog.h"
 #include "table/dialogs/CGameSetBoard.h"
 #include "table/dialogs/CGuideBoard.h"
 #include "table/dialogs/GameSettingsStore.h"
 #include "table/dialogs/ShareServices.h"
 #include "table/view/CMainGameView.h"
+#include "table/view/CResultBox.h"
+#include "table/view/CScoreArea.h"
 
 namespace {
 constexpr double kSettingsBoardZ = 80000.0;
@@ -78,8 +81,10 @@ void CMainGameView::ShareTable() {
 }
 
 SceneObject* CMainGameView::ShownResultBox() const {
-  for (SceneObject* box : {resultBox_, birdKingResultBox_}) {
-    if (box != nullptr && box->IsActive()) return box;
+  if (scoreArea_ == nullptr) return nullptr;
+  for (CResultBox* box : {&scoreArea_->PlainBox(), &scoreArea_->BirdKingBox()}) {
+    SceneObject* canvas = box->GetCanvas();
+    if (canvas != nullptr && canvas->IsActive()) return canvas;
   }
   return nullptr;
 }

@@ -140,13 +140,7 @@ void CMainGameView::OnHandStart() {
   for (int32_t s = 0; s < kGameSeats; ++s) {
     if (PlayerBoardSmall* b = GetBoard(GetViewPos(s))) b->HideFigure();
   }
-  if (IsLookerOn()) {
-    for (SceneObject* box : {resultBox_, birdKingResultBox_}) {
-      if (box == nullptr) continue;
-      box->Deactivate();
-      box->Refresh();
-    }
-  }
+  if (IsLookerOn() && scoreArea_ != nullptr) scoreArea_->HideResultBoxes();
   timeoutCount_ = 0;
   if (sloganPicture_ != nullptr) {
     sloganPicture_->Deactivate();
@@ -173,6 +167,7 @@ void CMainGameView::OnHandStart() {
   else ShowGameInfoBox();
   HideWaitPicture();
   OnHandStartHook();
+  RefreshRanking();
 }
 
 bool CMainGameView::DealBlockOk(const CardBlock* block) {
@@ -286,7 +281,7 @@ void CMainGameView::ShowReplayHands() {
       c->UpdateLook();
     }
   }
-  ShowWonScoreCards();
+  if (scoreArea_ != nullptr) scoreArea_->ShowWonScoreCards();
   EventRecord begin = MakeEventRecord(GetId(), kEvPlayBegins);
   StartDelay(0, &begin);
 }
@@ -333,21 +328,24 @@ void CMainGameView::OnPlayNotify(const void* data, size_t length) {
   for (int32_t i = 0; i < n; ++i) play.cards[i] = RecordWord(data, 16 + static_cast<size_t>(i));
   bool prize = false;
   if (play.type == kPlayBomb && n >= 6) {
-    const int32_t points = bombCounters_[seat][0];
-    const int32_t prizes = bombCounters_[seat][1];
-    ViewGameRule().ScoreBigBombs(seat, n, play.cards, reinterpret_cast<BigBombScore*>(bombCounters_));
-    if (bombCounters_[seat][0] != points) {
-      RefreshBombCounters();
-      if (bombCounters_[seat][0] > points) {
+    BigBombEntry& counters = bombCounters_.seat[seat];
+    const int32_t points = counters.scoreChange;
+    const int32_t prizes = counters.bonusUnits;
+    ViewGameRule().ScoreBigBombs(seat, n, play.cards, &bombCounters_);
+    if (counters.scoreChange != points) {
+      if (scoreArea_ != nullptr) scoreArea_->RefreshBombCounters();
+      if (counters.scoreChange > points) {
         if (CPlayerBoard* b = GetGameBoard(GetViewPos(seat))) {
-          b->ShowBigBombGain(bombCounters_[seat][0] - points);
+          b->ShowBigBombGain(counters.scoreChange - points);
         }
       }
     }
-    if (bombCounters_[seat][1] != prizes) {
+    if (counters.bonusUnits != prizes) {
       prize = true;
-      RefreshPrizeCounters();
-      ShowPrizePicture();
+      if (scoreArea_ != nullptr) {
+        scoreArea_->RefreshPrizeCounters();
+        scoreArea_->ShowPrizePicture();
+      }
       PlaySound("surprise", 1, nullptr);
       PlayVoice(seat, "中奖啦！", 1, 0);
     }
@@ -372,7 +370,9 @@ void CMainGameView::OnPlayNotify(const void* data, size_t length) {
     }
   }
   HidePlayButtons();
-  if (AddToTablePool(data, length) > 0) ShowTablePool();
+  if (scoreArea_ != nullptr && scoreArea_->AddToTablePool(data, length) > 0) {
+    scoreArea_->ShowTablePool();
+  }
   bool first = true;
   for (int32_t i = 0; i < n; ++i) {
     const int32_t id = play.cards[i];
@@ -400,9 +400,9 @@ void CMainGameView::OnPlayNotify(const void* data, size_t length) {
     if (RecordWord(data, 8) & 1) {
       int32_t flags[kGameSeats] = {};
       flags[seat] = 1;
-      ShowBirdKing(flags);
+      // The area shows the banner and the mark and speaks the voice.
+      if (scoreArea_ != nullptr) scoreArea_->ShowBirdKing(flags);
       PlaySound("Snd_WashOut", 1, nullptr);
-      PlayVoice(seat, "哎，鸟王了", 1, 0);
     } else if (CPlayerBoard* b = GetGameBoard(GetViewPos(seat))) {
       b->ShowFinishPlace(place);
     }
@@ -432,7 +432,7 @@ void CMainGameView::OnPassNotify(const void* data, size_t length) {
   if (RecordWord(data, 5) != 0) {
     if (int32_t* trick = GetTrickRecord()) trick[0] = -1;
     RetirePlayedCards(-1);
-    AwardTablePool(winner);
+    if (scoreArea_ != nullptr) scoreArea_->AwardTablePool(winner);
   }
   MoveClockToSeat(next, RecordWord(data, 8));
   BeginTurn();
@@ -477,8 +477,9 @@ void CMainGameView::ClearTable() {
     b->HideStatePicture();
     b->HideFinishRank();
   }
-  for (SceneObject* o : {static_cast<SceneObject*>(resultBox_), birdKingResultBox_,
-                         static_cast<SceneObject*>(infoBox_), static_cast<SceneObject*>(scoreNumber_)}) {
+  if (scoreArea_ != nullptr) scoreArea_->HideResultBoxes();
+  for (SceneObject* o : {static_cast<SceneObject*>(infoBox_),
+                         static_cast<SceneObject*>(scoreArea_ != nullptr ? scoreArea_->GetPoolNumber() : nullptr)}) {
     if (o == nullptr) continue;
     o->Deactivate();
     o->Refresh();
@@ -539,7 +540,7 @@ void CMainGameView::RefreshSeatControls() {
     c->count = slot.length;
     c->UpdateLook();
   }
-  std::memcpy(bombCounters_, &block->bigBombs, sizeof(bombCounters_));
+  bombCounters_ = block->bigBombs;
   for (int32_t s = 0; s < kGameSeats; ++s) {
     CPlayerBoard* b = GetGameBoard(GetViewPos(s));
     if (b != nullptr) {
@@ -551,7 +552,7 @@ void CMainGameView::RefreshSeatControls() {
     }
     LayoutSeatCards(s);
   }
-  ShowTablePool();
+  if (scoreArea_ != nullptr) scoreArea_->ShowTablePool();
   StartClock();
   StartHeartbeat();
   if (blockOk) {
@@ -580,7 +581,7 @@ void CMainGameView::RefreshSeatControls() {
       c->UpdateLook();
     }
   }
-  ShowWonScoreCards();
+  if (scoreArea_ != nullptr) scoreArea_->ShowWonScoreCards();
   if (app != nullptr) app->RefreshAdvertBar();
 }
 

@@ -433,36 +433,6 @@ void CMainGameView::SetGameRecord(const void* data, size_t length) {
   std::memcpy(gameRecord_, &record, sizeof(record));
 }
 
-void CMainGameView::ShowPhraseMenu() {
-  if (voiceBox_ != nullptr) return;
-  voiceBox_ = new CVoiceMenu();
-  Attach(voiceBox_);
-  voiceBox_->Create(173, 20, 12, 0xFF00FF);
-  voiceBox_->SetZ(10000.0);
-  for (size_t i = 0; i < kDialectChatPhraseCount; ++i) {
-    const std::string text = std::string("  ") + kDialectChatPhrases[i];
-    EventRecord click = MakeEventRecord(GetId(), kEvPhraseChosen, static_cast<intptr_t>(i), 0);
-    voiceBox_->AddItem(text.c_str(), &click, 0x353504);
-  }
-  if (SceneObject* body = voiceBox_->GetBody()) body->SubscribeRoute(kInDrag, GetId(), kEvDragVoiceBox, 0, 0);
-  ImageButton* close = new ImageButton();
-  voiceBox_->Attach(close);
-  ImageInfo image;
-  GetResource(&image, "X", 0);
-  EventRecord hide = MakeEventRecord(GetId(), kEvHideVoiceBox);
-  close->Create(&image, &hide, 0, 0);
-  close->SetSound(1, "SndTouchButton");
-  close->SetSound(2, "SndHitButton");
-  close->MoveTo(voiceBox_->GetRight() - 26, voiceBox_->GetTop() + 30);
-  close->SetZ(voiceBox_->GetZAbove());
-  voiceBox_->Deactivate();
-  if (voiceButton_ != nullptr) {
-    voiceBox_->MoveTo(voiceButton_->GetRight() - voiceBox_->GetWidth() * 0.5,
-                      voiceButton_->GetTop() - voiceBox_->GetHeight() * 0.5 - 8);
-    close->MoveTo(voiceBox_->GetRight() - 26, voiceBox_->GetTop() + 30);
-  }
-}
-
 // ---- Auto-play: the client plays for the own seat ----
 
 void CMainGameView::ToggleAutoPlay() {
@@ -513,7 +483,7 @@ void CMainGameView::OnHeartbeat() {
 // ---- The table between hands ----
 
 void CMainGameView::ResetTable() {
-  std::memset(bombCounters_, 0, sizeof(bombCounters_));
+  bombCounters_ = BigBombScore{};
   dealing_ = 0;
   dealtRounds_ = 0;
   if (dealEvent_ != 0) StopAction(dealEvent_);

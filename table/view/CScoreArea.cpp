@@ -499,7 +499,11 @@ void CScoreArea::DropIn(CanvasObject* box) {
   box->MoveTo(cx, -box->GetHeight());
   box->Activate();
   box->Refresh();
-  view_->StartMoveTo(box, cx, a.top + (a.bottom - a.top) / 2, 30.0, 20.0, 50.0, nullptr);
+  const int32_t cy = a.top + (a.bottom - a.top) / 2;
+  view_->StartMoveTo(box, cx, cy, 30.0, 20.0, 50.0, nullptr);
+  // Where the box lands and its OK button, for whoever drives the table.
+  QefLogWrite("score area: box dropped to %d,%d, OK button at +0,+%d from its centre", cx, cy,
+              static_cast<int32_t>(box->GetHeight() / 2 - 31));
 }
 
 CanvasObject* CScoreArea::ShowBox(CResultBox& box) {

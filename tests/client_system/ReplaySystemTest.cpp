@@ -61,32 +61,6 @@ std::vector<uint8_t> MakeFile() {
   return file;
 }
 
-// The biggest visible top-level window of the process.
-HWND MainWindowOf(DWORD pid) {
-  struct Search {
-    DWORD pid;
-    HWND found;
-    long area;
-  } s = {pid, nullptr, 0};
-  ::EnumWindows(
-      [](HWND hwnd, LPARAM param) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(param);
-        DWORD owner = 0;
-        ::GetWindowThreadProcessId(hwnd, &owner);
-        if (owner != s->pid || !::IsWindowVisible(hwnd)) return TRUE;
-        RECT r;
-        ::GetWindowRect(hwnd, &r);
-        const long area = long(r.right - r.left) * long(r.bottom - r.top);
-        if (area > s->area) {
-          s->area = area;
-          s->found = hwnd;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
-
 TEST(ReplaySystemTest, AFileOnTheCommandLinePlaysToItsEndAfterAClickOnPlay) {
   SystemPeers peers;
   ASSERT_TRUE(peers.Load());
@@ -110,13 +84,7 @@ TEST(ReplaySystemTest, AFileOnTheCommandLinePlaysToItsEndAfterAClickOnPlay) {
   ASSERT_TRUE(WaitUntil([&] { return ReadFileText(runLog).find("GameCore Start") != std::string::npos; }, 20000));
   ::Sleep(1500);
   EXPECT_EQ(std::string::npos, ReadFileText(runLog).find("playback reached the last record"));
-  // The panel (460 pixels wide in the generated skin) stands in the middle
-  // of the table view; play is 30 from its left edge.
-  RECT client;
-  ::GetClientRect(main, &client);
-  const int viewRight = client.right - 282 - 4 - 6, viewBottom = client.bottom - 4;
-  const int cx = 4 + (viewRight - 4) / 2, cy = 25 + (viewBottom - 25) / 2;
-  ClickClient(main, cx - 230 + 30, cy);
+  ClickReplayPlay(main);
   EXPECT_TRUE(WaitUntil(
       [&] { return ReadFileText(runLog).find("playback reached the last record (3 played)") != std::string::npos; },
       10000))

@@ -1,6 +1,7 @@
 // Helpers of the system tests on the client's real window: the generated
 // skin copied beside a copied program, the client area read back as pixels
-// and saved as PNG, a click posted at a client point, window rectangles.
+// and saved as PNG, a click posted at a client point, window rectangles,
+// the biggest window of a process and the replay panel's play button.
 #pragma once
 
 #include <windows.h>
@@ -135,4 +136,41 @@ inline RECT WindowRect(HWND window) {
 
 inline bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The biggest visible top-level window of the process.
+inline HWND MainWindowOf(DWORD pid) {
+  struct Search {
+    DWORD pid;
+    HWND found;
+    long area;
+  } s = {pid, nullptr, 0};
+  ::EnumWindows(
+      [](HWND hwnd, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(hwnd, &owner);
+        if (owner != s->pid || !::IsWindowVisible(hwnd)) return TRUE;
+        RECT r;
+        ::GetWindowRect(hwnd, &r);
+        const long area = long(r.right - r.left) * long(r.bottom - r.top);
+        if (area > s->area) {
+          s->area = area;
+          s->found = hwnd;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+// In replay mode the panel (460 pixels wide in the generated skin) stands
+// in the middle of the table view, which leaves the side panel's 282
+// pixels and the frame's borders; play is 30 from the panel's left edge.
+inline void ClickReplayPlay(HWND main) {
+  RECT client;
+  ::GetClientRect(main, &client);
+  const int viewRight = client.right - 282 - 4 - 6, viewBottom = client.bottom - 4;
+  const int cx = 4 + (viewRight - 4) / 2, cy = 25 + (viewBottom - 25) / 2;
+  ClickClient(main, cx - 230 + 30, cy);
 }

@@ -1,6 +1,7 @@
 // Tooltips and list menus on a real core: sizes, placement at the screen's
 // edges, fade in on enter and hide on leave; menu layout, focus loss,
-// lookups, the hover drawing and a subclass that walks the item chain.
+// lookups, the hover drawing, items enabled by where their clicks go and a
+// subclass that walks the item chain.
 #include <cmath>
 #include <cstring>
 
@@ -175,6 +176,37 @@ TEST_F(ListMenuTest, FocusLossClosesTheMenu) {
   Settle();
   EXPECT_FALSE(m->IsActive());
   EXPECT_FALSE(m->GetItem(0)->IsActive());
+}
+
+TEST_F(ListMenuTest, EnableItemsMatchesTheTargetAndCodeOfEachItemsClick) {
+  PhraseMenu* m = Menu();  // "Open" and "Save" send 80000154, "Close" 80000155
+  Recorder* other = Make<Recorder>();
+  other->tick = &ticks;
+  const EventRecord elsewhere = MakeEventRecord(other->GetId(), 80000154);
+  ASSERT_NE(nullptr, m->AddItem("Other", &elsewhere, 0x000000));
+  const uint32_t own = owner->GetId();
+  struct Case {
+    uint32_t target, code;
+    bool enabled;
+    bool interactive[4];  // Open, Save, Close, Other afterwards
+  } cases[] = {
+      {own, 80000154, false, {false, false, true, true}},  // both of the code, not the other target's
+      {other->GetId(), 80000155, false, {false, false, true, true}},  // no item goes there
+      {other->GetId(), 80000154, false, {false, false, true, false}},
+      {own, 80000155, false, {false, false, false, false}},
+      {own, 80000154, true, {true, true, false, false}},
+  };
+  for (const Case& c : cases) {
+    m->EnableItems(c.target, c.code, c.enabled);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(c.interactive[i], m->GetItem(i)->IsInteractive()) << c.code << " " << c.enabled << " item " << i;
+    }
+  }
+  // A disabled item's click sends nothing; an enabled one's is sent.
+  Click(400, static_cast<int32_t>(m->GetItem(2)->GetY()));
+  Click(400, static_cast<int32_t>(m->GetItem(0)->GetY()));
+  EXPECT_EQ(0u, owner->Count(80000155));
+  EXPECT_EQ(1u, owner->Count(80000154));
 }
 
 TEST_F(ListMenuTest, SubclassWalksAndUnlinksTheChain) {

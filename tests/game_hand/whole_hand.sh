@@ -5,7 +5,7 @@
 # build's Xvfb display. Real clicks (xdotool) press start, then hint and
 # throw for one trick (a card and throw when the own seat leads), then
 # auto-play, which plays the rest of the hand; the result box is closed
-# with its button. Screenshots (xwd, saved as PNG in the build tree) are
+# with its button. The voice button opens and closes the phrase menu. Screenshots (xwd, saved as PNG in the build tree) are
 # taken after the deal, during play and at the result, and pixels are
 # checked at the places the view's area gives (the view logs its area and
 # the places of the buttons it shows). The server must have accepted every
@@ -39,8 +39,9 @@ cp "$build/bin/hwmb.exe" "$build/bin/bass.dll" "$work/bin/" || fail "no client p
 cp "$build"/bin/skins/*.kjr "$build/bin/skins/advertback.bmp" "$work/bin/skins/" || fail "no skin"
 cp "$build/hall/hall.exe" "$work/hall/" || fail "no hall program"
 [ -d "$build/hall/Share" ] && cp -r "$build/hall/Share" "$work/hall/"
-# The guide's "do not open again" is ticked: it would cover the result box.
-printf '[GAMESET]\r\nSoundEffect=1\r\nGuideRemind=1\r\n' > "$work/bin/hwmb.ini"
+# The client records the hand it plays (the recording test replays it);
+# the guide's "do not open again" is ticked (it would cover the result box).
+printf '[GAMESET]\r\nSoundEffect=1\r\nGuideRemind=1\r\n[Replay]\r\nRecord=1\r\n' > "$work/bin/hwmb.ini"
 
 source "$src/tools/wine-env.sh"
 qef_wine_setup "$build/wineprefix"
@@ -138,14 +139,25 @@ for _ in $(seq 1 120); do
 done
 [ "$thrown" = 1 ] || fail "no throw of the own seat went out"
 shot playing
+# While the cards are out the phrase menu opens from the voice button
+# (72 x 28 at R - 37, B - 75), its right edge on the button's and its
+# bottom 8 px above it (200 x 222); the same button closes it again.
+VX=$(( L + W - 37 )); VY=$(( T + H - 75 ))
+shot phrases-closed
+click "$VX" "$VY"
+sleep 0.5
+shot phrases-open
+click "$VX" "$VY"
+differs phrases-closed phrases-open $(( VX + 36 - 100 - 20 )) $(( VY - 14 - 8 - 111 - 10 )) ||
+  fail "no phrase menu above the voice button"
 # The auto-play button, at the area's lower right.
 click $(( L + W - 101 )) $(( T + H - 17 ))
 wait_for 'serverlog | grep -q "hand over"' 600 || fail "the hand did not end"
-wait_for 'clientlog | grep -q "main game view: box dropped to"' 30 || fail "no result box"
+wait_for 'clientlog | grep -q "score area: box dropped to"' 30 || fail "no result box"
 sleep 1.5
 shot result
-read -r BX BY <<< "$(clientlog | sed -n 's/.*main game view: box dropped to \([0-9]*\),\([0-9]*\).*/\1 \2/p' | tail -1)"
-offset=$(clientlog | sed -n 's/.*main game view: result box button at +0,+\([0-9]*\) from its centre.*/\1/p' | tail -1)
+read -r BX BY <<< "$(clientlog | sed -n 's/.*score area: box dropped to \([0-9]*\),\([0-9]*\).*/\1 \2/p' | tail -1)"
+offset=$(clientlog | sed -n 's/.*score area: box dropped to [0-9]*,[0-9]*, OK button at +0,+\([0-9]*\) from its centre.*/\1/p' | tail -1)
 starts=$(clientlog | grep -c "main game view: start button at")
 click "$BX" $(( BY + ${offset:-120} ))
 wait_for '[ "$(clientlog | grep -c "main game view: start button at")" -gt "$starts" ]' 10 ||
@@ -167,5 +179,9 @@ if serverlog | grep -E "refused|dropped|unknown request"; then fail "the server 
 echo "requests: $(serverlog | grep -c 'request 221080') throws, $(serverlog | grep -c 'request 223000') passes"
 if grep -a "does not exists!" "$work"/bin/GameRun.log 2>/dev/null; then fail "a resource was missing"; fi
 if grep -a "bass.dll is not there" "$work"/bin/Game*.log; then fail "no sound library"; fi
+# The hand's end saved its recording in the hall's replays folder.
+wait_for 'find "$work/hall/replays" -name "*.zqrep" -size +0 2>/dev/null | grep -q .' 10 ||
+  fail "the client saved no recording of the hand"
+echo "recorded: $(find "$work/hall/replays" -name '*.zqrep' | head -1)"
 echo "a whole hand was played"
 exit 0

@@ -1,34 +1,28 @@
-// The table window's scene on a real core: object, resource, input and
-// memory paint modules on a manual clock, the generated skin packs of the
-// program folder, CGameScene as the root, and fakes for the desktop (work
-// area, window, cursor, clock, posted closes) and for the application
-// (requests recorded, answers set by the test). Input goes through the
-// input module, so routes and hit tests run for real.
+// The table window's scene on the shared skin scene (object, resource,
+// input and memory paint modules on a manual clock, the generated skin
+// packs of the program folder), CGameScene as the root, and fakes for the
+// desktop (work area, window, cursor, clock, posted closes) and for the
+// application (requests recorded, answers set by the test). Input goes
+// through the input module and the shared input steps, so routes and hit
+// tests run for real.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
 #include "client/PlayerRecord.h"
-#include "engine/core/input/InputModule.h"
-#include "engine/core/paint/MemoryPaintModule.h"
 #include "engine/core/picture/CanvasObject.h"
-#include "engine/core/picture/PictureObjectFactory.h"
-#include "engine/core/resource/ResourceModule.h"
-#include "engine/core/util/FileUtil.h"
-#include "engine/core/util/GameLog.h"
-#include "engine/imaging/GlyphRenderer.h"
-#include "engine/imaging/GlyphRendererCells.h"
 #include "table/frame/CGameScene.h"
 #include "table/frame/FrameDesktop.h"
 #include "table/frame/GameFrameHost.h"
 #include "table/frame/MatchRecords.h"
-#include "tests/engine_core/SceneFixture.h"
+#include "tests/engine_core/SkinScene.h"
 #include "tests/table_dialogs/FakeSettingsStore.h"
 
 #undef DrawText
@@ -40,6 +34,30 @@ inline ::testing::AssertionResult Near(uint32_t a, uint32_t b) {
     if (d < -2 || d > 2) return ::testing::AssertionFailure() << std::hex << a << " vs " << b;
   }
   return ::testing::AssertionSuccess();
+}
+
+// A canvas's pixels, to compare two drawings of it.
+inline std::vector<uint32_t> CanvasPixels(const CanvasObject* c) {
+  const uint32_t* p = c->GetPixels();
+  return std::vector<uint32_t>(p, p + size_t(c->GetPixelWidth()) * size_t(c->GetPixelHeight()));
+}
+
+// How many columns of rows [top, bottom) differ between two drawings of a
+// canvas of that width, from the first such column to the last (0 when
+// none does): the width a text took that one drawing has and the other
+// lacks.
+inline int32_t DifferingSpan(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int32_t width,
+                             int32_t top, int32_t bottom) {
+  int32_t first = -1, last = -1;
+  for (int32_t y = top; y < bottom; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      const size_t i = size_t(y) * size_t(width) + size_t(x);
+      if (i >= a.size() || i >= b.size() || a[i] == b[i]) continue;
+      if (first < 0 || x < first) first = x;
+      if (x > last) last = x;
+    }
+  }
+  return first < 0 ? 0 : last - first + 1;
 }
 
 // The desktop: a work area, the main window's rectangle (moved by the
@@ -71,9 +89,14 @@ class TestFrameDesktop : public FrameDesktop {
   uint32_t GetTickCount() const override { return tick; }
   void PostClose() override { ++closes; }
   void AskHallForPlayerInfo(int32_t userId) override { calls.push_back("info " + std::to_string(userId)); }
+  // The advert bar's web window: the test's fake when it gave one.
+  std::unique_ptr<AdvertWebView> MakeAdvertWebView() override {
+    return makeAdvertWeb ? makeAdvertWeb() : nullptr;
+  }
 
   EngineRect work = MakeRect(0, 0, 1280, 1000);
   EngineRect window = MakeRect(0, 0, 1280, 1000);
+  std::function<std::unique_ptr<AdvertWebView>()> makeAdvertWeb;
   int32_t cursorX = 0;
   int32_t cursorY = 0;
   uint32_t tick = 100000;
@@ -205,34 +228,20 @@ class TestFrameHost : public GameFrameHost {
   std::vector<std::string> pages;
 };
 
-class FrameTest : public SceneTest {
+class FrameTest : public SkinSceneTest {
  protected:
   // The scene is made by each test (after it set the work area) with Start.
   void SetUp() override {
     SceneTest::SetUp();
-    SetAppDir(FRAME_PROGRAM_DIR);
-    StartRunLog();
+    LoadSkinScene(FRAME_PROGRAM_DIR);
     // The player has ticked the guide's "do not open again": the guide
     // stays closed over the table unless a test opens it.
     settings.values[GameSetting::kGuideRemind] = 1;
     SetGameSettingsStore(&settings);
-    core->SetDefaultProperties();
-    ASSERT_EQ(LUMENVAR_RETURN_OK, core->LoadModule(new ResourceModule(), 1, 1));
-    memory = new MemoryPaintModule();
-    ASSERT_EQ(LUMENVAR_RETURN_OK, core->LoadModule(memory, 1, 1));
-    input = new InputModule();
-    ASSERT_EQ(LUMENVAR_RETURN_OK, core->LoadModule(input, 1, 1));
-    auto raster = std::make_unique<GlyphRendererCells>(GlyphRendererCells::kCoverageFromChar);
-    raster->KeepCalls(false);
-    auto renderer = std::make_unique<GlyphRenderer>(std::move(raster));
-    renderer->Init();
-    factory = std::make_unique<PictureObjectFactory>(std::move(renderer));
-    objects->SetFactory(factory.get());
   }
   void TearDown() override {
-    core.reset();
     if (GetGameSettingsStore() == &settings) SetGameSettingsStore(nullptr);
-    SceneTest::TearDown();
+    SkinSceneTest::TearDown();
   }
   // The root scene over a window that fills the work area.
   void Start(int32_t workWidth = 1280, int32_t workHeight = 1000) {
@@ -240,6 +249,7 @@ class FrameTest : public SceneTest {
     desk = d.get();
     desk->work = MakeRect(0, 0, workWidth, workHeight);
     desk->window = desk->work;
+    desk->makeAdvertWeb = advertWeb;
     ResizeView(workWidth, workHeight, false);
     frame = NewScene();
     frame->SetHost(SceneHost());
@@ -265,25 +275,7 @@ class FrameTest : public SceneTest {
     ResizeView(desk->window.right - desk->window.left, desk->window.bottom - desk->window.top);
     Settle();
   }
-  void Tick(uint64_t ms = 10) {
-    now += ms;
-    TickAt(now);
-  }
-  void Settle() {
-    Tick();
-    Tick();
-  }
-  void RunFor(uint64_t ms) {
-    for (uint64_t t = 0; t < ms; t += 10) Tick();
-  }
-  void Click(int32_t x, int32_t y) {
-    input->OnMouseMove(x, y, 0);
-    input->OnLButtonDown(x, y, 1);
-    Settle();
-    input->OnMouseMove(x, y, 1);
-    input->OnLButtonUp(x, y, 0);
-    Settle();
-  }
+  void RunFor(uint64_t ms) { Run(ms); }
   ImageInfo Image(const char* name, int32_t frameIndex = 0) {
     ImageInfo info;
     frame->GetResource(&info, name, frameIndex);
@@ -315,12 +307,11 @@ class FrameTest : public SceneTest {
     return out;
   }
 
-  std::unique_ptr<PictureObjectFactory> factory;
   FakeSettingsStore settings;
-  MemoryPaintModule* memory = nullptr;
-  InputModule* input = nullptr;
   TestFrameDesktop* desk = nullptr;
+  // Makes the advert bar's web window when the panel creates the bar; set
+  // before Start.
+  std::function<std::unique_ptr<AdvertWebView>()> advertWeb;
   TestFrameHost host;
   CGameScene* frame = nullptr;
-  uint64_t now = 0;
 };

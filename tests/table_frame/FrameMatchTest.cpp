@@ -173,11 +173,12 @@ TEST_F(FrameMatchTest, RoundNoticeAndTheNextRoundOnlyWhileRunning) {
 }
 
 std::vector<uint8_t> TablesPayload(int32_t flag, int32_t tables, int32_t places, const char* text) {
-  std::vector<uint8_t> p(28, 0);
+  const size_t n = std::strlen(text);  // no terminator
+  std::vector<uint8_t> p(28 + n, 0);
   std::memcpy(&p[16], &flag, 4);
   std::memcpy(&p[20], &tables, 4);
   std::memcpy(&p[24], &places, 4);
-  p.insert(p.end(), text, text + std::strlen(text));  // no terminator
+  std::memcpy(p.data() + 28, text, n);
   return p;
 }
 

@@ -1,8 +1,11 @@
 // The player detail board: its placement beside a point and beside the
 // user list, its two fillings (rates summed in 64 bits), the hover fade,
-// closing, the buy button and the match details of 211241.
+// closing, the buy button, the match details of 211241, and nicknames
+// drawn as typed.
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
 
 #include "table/frame/MatchRecords.h"
 #include "table/view/CardTableView.h"
@@ -107,6 +110,7 @@ TEST_F(FramePlayerBoardTest, OrdinaryFillingAndItsRates) {
 }
 
 TEST_F(FramePlayerBoardTest, MatchDetailsArePinnedBesideTheList) {
+  host.match = true;
   StartWithTable();
   MatchPlayerDetail d = Detail(603, 3, 1, 0);
   frame->ShowMatchPlayerBoard(&d, sizeof d - 1);
@@ -130,6 +134,22 @@ TEST_F(FramePlayerBoardTest, MatchDetailsArePinnedBesideTheList) {
   frame->HandleEvent(&close);
   EXPECT_FALSE(board->IsActive());
   EXPECT_FALSE(frame->IsBoardPinned());
+}
+
+// Outside a match the panel has its user list: the pinned board's top
+// stands level with the list's top.
+TEST_F(FramePlayerBoardTest, PinnedDetailsOutsideAMatchStandAtTheUserListsTop) {
+  StartWithTable();
+  SceneObject* list = frame->FindByName("UserListBar");
+  ASSERT_NE(nullptr, list);
+  MatchPlayerDetail d = Detail(603, 3, 1, 0);
+  frame->ShowMatchPlayerBoard(&d, sizeof d);
+  CanvasObject* board = frame->GetPlayerBoard();
+  ASSERT_NE(nullptr, board);
+  const double bh = board->GetHeight();
+  EXPECT_DOUBLE_EQ(std::min<int32_t>(static_cast<int32_t>(list->GetTop() + bh / 2), static_cast<int32_t>(600 - bh / 2)),
+                   board->GetY());
+  EXPECT_DOUBLE_EQ(800 - board->GetWidth() / 2, board->GetX());
 }
 
 TEST_F(FramePlayerBoardTest, HoverFadeAndTheBoardsOwnId) {
@@ -189,6 +209,52 @@ TEST_F(FramePlayerBoardTest, ShowPlayerInfoAsksTheHallOrUsesTheRoster) {
   ASSERT_NE(nullptr, frame->GetPlayerBoard());
   EXPECT_TRUE(frame->GetPlayerBoard()->IsActive());
   EXPECT_EQ("Known", frame->BoardLines()[0]);
+}
+
+// A nickname that reads as a tag of the glyph renderer ("<size=200>"
+// would change the font and draw nothing) is drawn as its ten characters,
+// as wide as any other ten-character name, on both boards.
+TEST_F(FramePlayerBoardTest, ANicknameThatLooksLikeATagIsDrawnAsTyped) {
+  StartWithTable();
+  struct Board {
+    const char* kind;
+    std::function<void(const char*)> fill;
+    int32_t nameY;
+  } boards[] = {
+      {"roster",
+       [&](const char* name) {
+         PlayerRecord p = Player(607, 1, 0, 0, 0);
+         std::memset(p.nickname, 0, sizeof(p.nickname));
+         std::strncpy(p.nickname, name, sizeof(p.nickname) - 1);
+         frame->FillPlayerBoard(&p);
+       },
+       46},
+      {"match",
+       [&](const char* name) {
+         MatchPlayerDetail d = Detail(608, 1, 0, 0);
+         std::memset(d.nickname, 0, sizeof(d.nickname));
+         std::strncpy(d.nickname, name, sizeof(d.nickname) - 1);
+         frame->FillMatchPlayerBoard(&d);
+       },
+       45},
+  };
+  for (const Board& b : boards) {
+    SCOPED_TRACE(b.kind);
+    auto drawn = [&](const char* name) {
+      b.fill(name);
+      return CanvasPixels(frame->GetPlayerBoard());
+    };
+    const std::vector<uint32_t> none = drawn("");
+    const int32_t w = frame->GetPlayerBoard()->GetPixelWidth();
+    const int32_t plain = DifferingSpan(drawn("abcdefghij"), none, w, b.nameY - 10, b.nameY + 10);
+    ASSERT_GT(plain, 0);
+    const std::vector<uint32_t> tag = drawn("<size=200>");
+    EXPECT_EQ(plain, DifferingSpan(tag, none, w, b.nameY - 10, b.nameY + 10));
+    EXPECT_EQ("<size=200>", frame->BoardLines()[0]);
+    // The lines under the name keep their font: nothing below it moved.
+    const int32_t h = frame->GetPlayerBoard()->GetPixelHeight();
+    EXPECT_EQ(0, DifferingSpan(tag, drawn("abcdefghij"), w, b.nameY + 12, h));
+  }
 }
 
 }  // namespace

@@ -151,6 +151,27 @@ TEST_F(MatchListBarTest, ThirdColumnShowsOutUnlessTheStateKeepsTheScore) {
   EXPECT_EQ("kept", Rows()[2]->GetName());
 }
 
+// A name that reads as a tag of the glyph renderer ("<size=200>" would
+// change the font and draw nothing) is drawn as its ten characters, as wide
+// as any other ten-character name.
+TEST_F(MatchListBarTest, ARowDrawsANameThatLooksLikeATagAsTyped) {
+  StartMatch();
+  auto drawn = [&](const char* name) {
+    host.ranking = {Entry(500, 1, 90, name)};
+    Panel(kMatchListRebuild);
+    EXPECT_EQ(1u, Rows().size());
+    return CanvasPixels(dynamic_cast<CanvasObject*>(Rows()[0]->GetBody()));
+  };
+  const std::vector<uint32_t> none = drawn("");
+  const auto* canvas = dynamic_cast<CanvasObject*>(Rows()[0]->GetBody());
+  ASSERT_NE(nullptr, canvas);
+  const int32_t w = canvas->GetPixelWidth(), h = canvas->GetPixelHeight();
+  const int32_t plain = DifferingSpan(drawn("abcdefghij"), none, w, 0, h);
+  ASSERT_GT(plain, 0);
+  EXPECT_EQ(plain, DifferingSpan(drawn("<size=200>"), none, w, 0, h));
+  EXPECT_EQ("<size=200>", Rows()[0]->GetName());
+}
+
 TEST_F(MatchListBarTest, ARebuildReadsAtMostTheTablesHundredRows) {
   StartMatch();
   SetRanking(100);

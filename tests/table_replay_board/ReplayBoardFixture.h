@@ -14,20 +14,14 @@
 
 #include "client/CGameClient.h"
 #include "client/CGameTableEvents.h"
-#include "engine/core/input/InputModule.h"
 #include "engine/core/object/AreaObject.h"
-#include "engine/core/paint/MemoryPaintModule.h"
-#include "engine/core/picture/PictureObjectFactory.h"
-#include "engine/core/resource/ResourceModule.h"
 #include "engine/core/util/FileUtil.h"
 #include "engine/core/util/GameLog.h"
-#include "engine/imaging/GlyphRenderer.h"
-#include "engine/imaging/GlyphRendererCells.h"
 #include "table/dialogs/replay/CMatchReplayRecorder.h"
 #include "table/dialogs/replay/CReplayRecorder.h"
 #include "table/dialogs/replay/ReplayPlatform.h"
 #include "tests/client/ClientTestSupport.h"
-#include "tests/engine_core/SceneFixture.h"
+#include "tests/engine_core/SkinScene.h"
 #include "tests/engine_core/TempDir.h"
 
 // One notification as the handler got it, with the engine time it came.
@@ -90,25 +84,11 @@ class FakeReplayPlatform : public ReplayPlatform, public IReplayClock {
   std::vector<std::string> uploads;
 };
 
-class ReplayBoardTest : public SceneTest {
+class ReplayBoardTest : public SkinSceneTest {
  protected:
   void SetUp() override {
-    SceneTest::SetUp();
-    SetAppDir(REPLAY_PROGRAM_DIR);
-    StartRunLog();
-    core->SetDefaultProperties();
-    ASSERT_EQ(LUMENVAR_RETURN_OK, core->LoadModule(new ResourceModule(), 1, 1));
-    memory = new MemoryPaintModule();
-    ASSERT_EQ(LUMENVAR_RETURN_OK, core->LoadModule(memory, 1, 1));
-    input = new InputModule();
-    ASSERT_EQ(LUMENVAR_RETURN_OK, core->LoadModule(input, 1, 1));
-    auto raster = std::make_unique<GlyphRendererCells>(GlyphRendererCells::kCoverageFromChar);
-    raster->KeepCalls(false);
-    auto renderer = std::make_unique<GlyphRenderer>(std::move(raster));
-    renderer->Init();
-    factory = std::make_unique<PictureObjectFactory>(std::move(renderer));
-    objects->SetFactory(factory.get());
-    memory->Resize(1000, 700);
+    SkinSceneTest::SetUp();
+    LoadSkinScene(REPLAY_PROGRAM_DIR);
     hall = MakeTestDir("replay-hall");
     // The hall's folder comes from the system ini's ExePath.
     platform.Set("C:\\WINDOWS\\system32\\mwrn.ini", "SYSTEM", "ExePath", hall + "hall.exe");
@@ -117,10 +97,6 @@ class ReplayBoardTest : public SceneTest {
     objects->AddObject(root, nullptr);
     root->LoadResourcePack(NormalizePath(AppPath("skins\\common.kjr").c_str()).c_str());
     Settle();
-  }
-  void TearDown() override {
-    core.reset();
-    SceneTest::TearDown();
   }
   template <typename Board>
   Board* MakeBoard() {
@@ -133,30 +109,6 @@ class ReplayBoardTest : public SceneTest {
     Settle();
     return board;
   }
-  void Tick(uint64_t ms = 10) {
-    now += ms;
-    TickAt(now);
-  }
-  void Settle() {
-    Tick();
-    Tick();
-  }
-  void RunFor(uint64_t ms) {
-    for (uint64_t t = 0; t < ms; t += 10) Tick();
-  }
-  void Click(double x, double y) {
-    const int32_t ix = static_cast<int32_t>(x), iy = static_cast<int32_t>(y);
-    input->OnMouseMove(ix, iy, 0);
-    Settle();
-    input->OnLButtonDown(ix, iy, 1);
-    Settle();
-    input->OnLButtonUp(ix, iy, 0);
-    Settle();
-  }
-  void ClickObject(const SceneObject* o) {
-    ASSERT_NE(nullptr, o);
-    Click(o->GetX(), o->GetY());
-  }
   // Writes bytes as a file under the temporary folder; answers its path.
   std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
     const std::string path = hall + name;
@@ -164,13 +116,9 @@ class ReplayBoardTest : public SceneTest {
     return path;
   }
 
-  std::unique_ptr<PictureObjectFactory> factory;
-  MemoryPaintModule* memory = nullptr;
-  InputModule* input = nullptr;
   FakePlatform platform;
   FakeReplayPlatform replay;
   std::unique_ptr<ReplayTestApp> app;
   AreaObject* root = nullptr;
   std::string hall;
-  uint64_t now = 0;
 };

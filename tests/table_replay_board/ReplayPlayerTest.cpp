@@ -45,12 +45,12 @@ TEST_F(ReplayPlayerTest, PlayKeepsTheRecordedPaceWithTheLongestPauseCapped) {
   ClickObject(board->GetPlayButton());
   const uint64_t pressed = now;
   EXPECT_EQ((Ids{211040, 229500}), app->handler.Ids()) << "the second plays at once";
-  RunFor(1400);
+  Run(1400);
   EXPECT_EQ(2u, app->handler.got.size());
-  RunFor(200);
+  Run(200);
   ASSERT_EQ(3u, app->handler.got.size());
   EXPECT_NEAR(1500.0, double(app->handler.got[2].at - pressed), 30.0);
-  RunFor(5200);
+  Run(5200);
   ASSERT_EQ(4u, app->handler.got.size());
   // The gap of 7500 ms waits 5000 ms.
   EXPECT_NEAR(5000.0, double(app->handler.got[3].at - app->handler.got[2].at), 30.0);
@@ -62,7 +62,7 @@ TEST_F(ReplayPlayerTest, PlayKeepsTheRecordedPaceWithTheLongestPauseCapped) {
   ClickObject(board->GetPlayButton());
   EXPECT_FALSE(board->IsPlaying());
   ClickObject(board->GetPlayButton());
-  RunFor(500);
+  Run(500);
   EXPECT_EQ(4u, app->handler.got.size());
 }
 

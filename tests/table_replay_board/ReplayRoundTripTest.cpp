@@ -82,7 +82,7 @@ TEST_F(ReplayRoundTripTest, AHandAgainstBotsPlaysBackAsItCame) {
   EXPECT_EQ(1092, player2->Reader().RecordsOffset());
   EXPECT_EQ(static_cast<int32_t>(fed.size()), player2->Reader().RecordCount());
   ClickObject(player2->GetPlayButton());
-  RunFor(5200 * static_cast<uint64_t>(fed.size()));
+  Run(5200 * static_cast<uint64_t>(fed.size()));
   ASSERT_EQ(fed.size(), app->handler.got.size());
   for (size_t i = 0; i < fed.size(); ++i) {
     EXPECT_EQ(fed[i].id, app->handler.got[i].id) << i;

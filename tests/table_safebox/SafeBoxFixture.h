@@ -14,20 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/input/InputModule.h"
 #include "engine/core/object/AreaObject.h"
-#include "engine/core/paint/MemoryPaintModule.h"
-#include "engine/core/picture/PictureObjectFactory.h"
-#include "engine/core/resource/ResourceModule.h"
 #include "engine/core/util/FileUtil.h"
 #include "engine/core/util/GameLog.h"
-#include "engine/imaging/GlyphRenderer.h"
-#include "engine/imaging/GlyphRendererCells.h"
 #include "table/dialogs/safebox/KeyPadOwner.h"
 #include "table/dialogs/safebox/SafeBoxDialogs.h"
 #include "table/dialogs/safebox/SafeBoxEvents.h"
 #include "table/dialogs/safebox/SafeBoxHost.h"
-#include "tests/engine_core/SceneFixture.h"
+#include "tests/engine_core/SkinScene.h"
 
 // One scripted answer of the server.
 struct Answer {
@@ -137,67 +131,24 @@ class TestInputBar : public AreaObject, public KeyPadOwner {
   std::vector<int32_t> keyPadDone;
 };
 
-class SafeBoxTest : public SceneTest {
+class SafeBoxTest : public SkinSceneTest {
  protected:
   void SetUp() override {
-    SceneTest::SetUp();
-    SetAppDir(SAFEBOX_PROGRAM_DIR);
-    StartRunLog();
-    core->SetDefaultProperties();
-    ASSERT_EQ(LUMENVAR_RETURN_OK, core->LoadModule(new ResourceModule(), 1, 1));
-    memory = new MemoryPaintModule();
-    ASSERT_EQ(LUMENVAR_RETURN_OK, core->LoadModule(memory, 1, 1));
-    input = new InputModule();
-    ASSERT_EQ(LUMENVAR_RETURN_OK, core->LoadModule(input, 1, 1));
-    auto raster = std::make_unique<GlyphRendererCells>(GlyphRendererCells::kCoverageFromChar);
-    raster->KeepCalls(false);
-    auto renderer = std::make_unique<GlyphRenderer>(std::move(raster));
-    renderer->Init();
-    factory = std::make_unique<PictureObjectFactory>(std::move(renderer));
-    objects->SetFactory(factory.get());
-    memory->Resize(1000, 700);
+    SkinSceneTest::SetUp();
+    LoadSkinScene(SAFEBOX_PROGRAM_DIR);
     bar = new TestInputBar(BarHost());
     objects->AddObject(bar, nullptr);
     bar->SetArea(MakeRect(0, 0, 1000, 700));
     Settle();
   }
-  void TearDown() override {
-    core.reset();
-    SceneTest::TearDown();
-  }
   // The application the bar's dialogs talk to.
   virtual SafeBoxHost* BarHost() { return &host; }
-  void Tick(uint64_t ms = 10) {
-    now += ms;
-    TickAt(now);
-  }
-  void Settle() {
-    Tick();
-    Tick();
-  }
-  void Click(double x, double y) {
-    const int32_t ix = static_cast<int32_t>(x), iy = static_cast<int32_t>(y);
-    input->OnMouseMove(ix, iy, 0);
-    Settle();
-    input->OnLButtonDown(ix, iy, 1);
-    Settle();
-    input->OnLButtonUp(ix, iy, 0);
-    Settle();
-  }
-  void ClickObject(const SceneObject* o) {
-    ASSERT_NE(nullptr, o);
-    Click(o->GetX(), o->GetY());
-  }
   // Hands the object {its id, code, param} at once, as a button would.
   static void Send(SceneObject* target, uint32_t code, intptr_t param = 0) {
     EventRecord r = MakeEventRecord(target->GetId(), code, param);
     target->HandleEvent(&r);
   }
 
-  std::unique_ptr<PictureObjectFactory> factory;
-  MemoryPaintModule* memory = nullptr;
-  InputModule* input = nullptr;
   FakeSafeBoxHost host;
   TestInputBar* bar = nullptr;
-  uint64_t now = 0;
 };

@@ -4,18 +4,29 @@
 // the bomb sounds and pictures, the dialect voices, the 76-byte throw of
 // three cards, the time-out play, the quick phrases and their cool-down,
 // the hand's last play and the result box, and a table of bad bodies that
-// are logged and dropped.
+// are logged and dropped. Then what the view hands its score area, boards,
+// phrase menu and cards: the round's pool, the bird-king of a play, the
+// bubbles at layout, the phrase menu under real clicks, the card pictures
+// the side panel asks for, and the advert bar's ranking refresh.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 
+#include "engine/core/picture/CanvasObject.h"
 #include "engine/core/picture/PictureObject.h"
 #include "engine/widgets/ImageButton.h"
 #include "engine/widgets/ImageNumber.h"
 #include "rules/CardModel.h"
+#include "table/frame/AdvertBar.h"
 #include "table/frame/ChatTables.h"
+#include "table/frame/SubSystem.h"
 #include "table/view/CCardHand.h"
+#include "table/view/CPlayerBoard.h"
+#include "table/view/CScoreArea.h"
+#include "table/view/CVoiceMenu.h"
 #include "table/view/GameViewRule.h"
 #include "tests/table_view/ViewFixture.h"
 
@@ -324,17 +335,23 @@ TEST_F(MainGameHandTest, LastPlayOfTheHandThenTheResultBoxAndTheStart) {
   view->OnPlayNotify(last.b.data(), last.b.size());
   EXPECT_EQ(1u, Cards(3, kWidgetPlayed).size());
   EXPECT_DOUBLE_EQ(-1000.0, view->GetClock()->GetX());
-  // The result: the table state takes it, the view drops its box 2 s later.
+  // The result: the table state takes it, the score area writes the
+  // scores and drops its plain box, the view's result box, at once.
   std::vector<uint8_t> result(sizeof(HandResultRecord), 0);
   ASSERT_TRUE(app->table.LoadHandResult(result.data(), result.size()));
   app->sortType = 0;
+  app->lines.clear();
   view->OnHandEnded();
   EXPECT_EQ(1, app->sortType) << "the sort mode is stored at the hand's end";
-  RunFor(1900);
-  ASSERT_TRUE(view->GetResultBox() == nullptr || !view->GetResultBox()->IsActive());
-  RunFor(1500);
-  ASSERT_NE(nullptr, view->GetResultBox());
+  ASSERT_GE(app->lines.size(), 2u);
+  EXPECT_NE(std::string::npos, app->lines[1].find("===本局得分==="));
+  EXPECT_FALSE(view->GetThrowButton()->IsActive()) << "the play buttons are put away";
+  ASSERT_NE(nullptr, view->GetScoreArea());
+  ASSERT_EQ(view->GetScoreArea()->PlainBox().GetCanvas(), view->GetResultBox());
+  EXPECT_FALSE(view->GetResultBox()->IsActive());
+  RunFor(100);
   EXPECT_TRUE(view->GetResultBox()->IsActive());
+  RunFor(1500);
   EXPECT_DOUBLE_EQ(350.0, view->GetResultBox()->GetY());
   EventRecord close = MakeEventRecord(view->GetId(), 80000132);
   view->HandleEvent(&close);
@@ -432,6 +449,187 @@ TEST_F(MainGameHandTest, ChatPhraseOfASeatedPlayerSpeaksAQuickPhrase) {
   std::memcpy(chat.b.data() + 36, text.data(), text.size());
   view->OnChatPhrase(chat.b.data(), chat.b.size());
   EXPECT_EQ(std::vector<std::string>{std::string("woman_hw_") + kQuickChatPhrases[0] + ".ogg"}, music->Sounds());
+}
+
+// The advert bar's web window: only the page commands matter here.
+class CommandWeb : public AdvertWebView {
+ public:
+  explicit CommandWeb(std::vector<std::string>* clicks) : clicks_(clicks) {}
+  bool Create(const std::string&) override { return true; }
+  bool Exists() const override { return true; }
+  void Navigate(const std::string&) override {}
+  void Show(bool) override {}
+  void Move(int32_t, int32_t, int32_t, int32_t) override {}
+  void ClickLinkWithText(const std::string& text) override { clicks_->push_back(text); }
+  void Reload() override {}
+
+ private:
+  std::vector<std::string>* clicks_;
+};
+
+TEST_F(MainGameHandTest, PoolGoesToTheTrickWinnerAndItsCardsToTheWonList) {
+  Deal();
+  CScoreArea* area = view->GetScoreArea();
+  ASSERT_NE(nullptr, area);
+  CardBlock* block = app->table.GetCardBlock();
+  const int32_t before = block->seats[3].trickPoints;
+  view->GetTrickRecord()[0] = -1;
+  // A ten (point 9) counts 10.
+  const Bytes play = PlayOf(3, 0, {Id(9, 1)});
+  view->OnPlayNotify(play.b.data(), play.b.size());
+  EXPECT_EQ(10, block->tablePoints);
+  EXPECT_TRUE(area->GetPoolNumber()->IsActive());
+  // Three passes; the last ends the trick and names seat 3 the winner.
+  const Bytes pass = Bytes(9).W(2, 2).W(4, 3).W(5, 1).W(6, 3).W(8, 20);
+  view->OnPassNotify(pass.b.data(), pass.b.size());
+  EXPECT_EQ(before + 10, block->seats[3].trickPoints);
+  EXPECT_EQ(0, block->tablePoints);
+  EXPECT_FALSE(area->GetPoolNumber()->IsActive());
+  EXPECT_EQ(1, block->header.collectedCount);
+  // The won card went to the first of the view's spare widgets.
+  const CCardHand* won = nullptr;
+  int32_t spares = 0;
+  for (uint32_t id = 1; id < 100000; ++id) {
+    auto* c = dynamic_cast<CCardHand*>(frame->FindById(id));
+    if (c == nullptr || c->kind != kWidgetSecondPool) continue;
+    ++spares;
+    if (c->cardId != -1) won = c;
+  }
+  EXPECT_EQ(36, spares);
+  ASSERT_NE(nullptr, won);
+  EXPECT_EQ(Id(9, 1), won->cardId);
+  EXPECT_EQ(3, won->ownerSeat);
+  EXPECT_EQ(view->SeatToViewPos(3), won->screenPos);
+}
+
+TEST_F(MainGameHandTest, BirdKingOfAPlaySpeaksOnceWithItsBannerAndMark) {
+  Deal();
+  view->GetTrickRecord()[0] = -1;
+  music->played.clear();
+  const Bytes play = PlayOf(3, 0, {Id(8, 0)}, 1, 1);
+  view->OnPlayNotify(play.b.data(), play.b.size());
+  const auto sounds = music->Sounds();
+  EXPECT_EQ(1, std::count(sounds.begin(), sounds.end(), std::string("woman_hw_哎，鸟王了.ogg")));
+  EXPECT_TRUE(Played("Snd_WashOut"));
+  EXPECT_TRUE(view->GetScoreArea()->GetBirdKingBanner()->IsActive());
+  CPlayerBoard* board = view->GetGameBoard(view->SeatToViewPos(3));
+  ASSERT_NE(nullptr, board);
+  EXPECT_TRUE(board->GetFinishPicture()->IsActive());
+}
+
+TEST_F(MainGameHandTest, BubblesFollowTheLayoutAndHideOnALowArea) {
+  const int32_t phrase[2] = {3, 1};
+  view->OnPhraseNotify(phrase, sizeof(phrase));
+  CPlayerBoard* board = view->GetGameBoard(view->SeatToViewPos(3));
+  ASSERT_NE(nullptr, board);
+  CanvasObject* bubble = board->GetBubble();
+  ASSERT_TRUE(bubble->IsActive());
+  const ImageInfo plate = Image("PlayerBoardSmall");
+  // Where the bubble of each view position stands in an area.
+  auto expected = [&](int32_t L, int32_t T, int32_t W, int32_t H) {
+    const double bw = bubble->GetWidth(), bh = bubble->GetHeight(), ph = plate.height;
+    switch (board->GetPosition()) {
+      case 0: return std::make_pair(double(L + W / 2 - 250), std::trunc(T + H - ph - bh / 2 - 150));
+      case 1: return std::make_pair(std::trunc(L + ph + bw / 2 + 130), double(T + H / 2 - 100));
+      case 2: return std::make_pair(double(L + W / 2 - 200), std::trunc(T + ph + bh / 2 + 28));
+      default: return std::make_pair(std::trunc(L + W - ph - bw / 2 - 130), double(T + H / 2 - 95));
+    }
+  };
+  for (const auto& a : {std::array<int32_t, 4>{0, 0, 1000, 700}, std::array<int32_t, 4>{40, 20, 1200, 900}}) {
+    SetViewArea(a[0], a[1], a[2], a[3]);
+    const auto p = expected(a[0], a[1], a[2], a[3]);
+    EXPECT_DOUBLE_EQ(p.first, bubble->GetX()) << a[2];
+    EXPECT_DOUBLE_EQ(p.second, bubble->GetY()) << a[2];
+    EXPECT_TRUE(bubble->IsActive());
+  }
+  SetViewArea(0, 0, 1000, 590);
+  EXPECT_FALSE(bubble->IsActive()) << "no bubble on an area under 600 pixels high";
+}
+
+TEST_F(MainGameHandTest, PhraseMenuOpensFromItsButtonAndSendsTheClickedPhrase) {
+  const EngineRect a = ViewArea();
+  SetViewArea(a.left, a.top, a.right - a.left, a.bottom - a.top);
+  ImageButton* button = view->GetVoiceButton();
+  button->Activate();
+  button->Refresh();
+  Settle();
+  EXPECT_EQ(nullptr, view->GetVoiceBox()) << "made on the first press";
+  Click(int32_t(button->GetX()), int32_t(button->GetY()));
+  CVoiceMenu* menu = view->GetVoiceBox();
+  ASSERT_NE(nullptr, menu);
+  ASSERT_TRUE(menu->IsActive());
+  CanvasObject* body = menu->GetCanvas();
+  EXPECT_EQ(200, body->GetPixelWidth());
+  EXPECT_EQ(222, body->GetPixelHeight());
+  EXPECT_DOUBLE_EQ(button->GetRight(), body->GetRight());
+  EXPECT_DOUBLE_EQ(button->GetTop() - 8, body->GetBottom());
+  ListMenuItem* entry = menu->GetItem(5);
+  ASSERT_NE(nullptr, entry);
+  Click(int32_t(entry->GetX()), int32_t(entry->GetY()));
+  ASSERT_EQ(std::vector<int32_t>{229510}, SentIds());
+  int32_t w[7];
+  ASSERT_EQ(sizeof(w), app->link.sent[0].body.size());
+  std::memcpy(w, app->link.sent[0].body.data(), sizeof(w));
+  EXPECT_EQ(19840342, w[2]);
+  EXPECT_EQ(2, w[5]) << "the own seat";
+  EXPECT_EQ(5, w[6]) << "the phrase clicked";
+  EXPECT_FALSE(menu->IsActive());
+  // Open again and close with its "X".
+  Click(int32_t(button->GetX()), int32_t(button->GetY()));
+  ASSERT_TRUE(menu->IsActive());
+  Click(int32_t(body->GetRight() - 26), int32_t(body->GetTop() + 30));
+  EXPECT_FALSE(menu->IsActive());
+}
+
+TEST_F(MainGameHandTest, TextIntoTheInputBoxRedrawsTheCardPictures) {
+  GiveOwnHand({Id(1, 0)});
+  Settle();
+  CCardHand* card = view->GetHandCard(0);
+  const int32_t x = int32_t(card->GetX()), y = int32_t(card->GetY());
+  auto look = [&] {
+    std::vector<uint32_t> px;
+    for (int32_t dy = -20; dy <= 20; dy += 4) {
+      for (int32_t dx = -8; dx <= 8; dx += 4) px.push_back(Screen(x + dx, y + dy));
+    }
+    return px;
+  };
+  const auto shown = look();
+  SubSystem* panel = frame->GetSubSystem();
+  ASSERT_NE(nullptr, panel);
+  // A face picked with the left button on an empty box becomes a chat
+  // line: nothing goes into the box, the cards stay as drawn.
+  card->cardId = 52;
+  panel->InsertInputText("#微笑", 0, false);
+  Settle();
+  EXPECT_EQ(shown, look());
+  // With the right button it goes into the box: every card draws again.
+  panel->InsertInputText("#微笑", 0, true);
+  Settle();
+  EXPECT_NE(shown, look());
+}
+
+TEST_F(MainGameHandTest, RankingPageRefreshesAtTheHandsStartAndEndWithARankingText) {
+  std::vector<std::string> clicks;
+  SubSystem* panel = frame->GetSubSystem();
+  auto* bar = dynamic_cast<AdvertBar*>(panel->FindByName("AdvertBar"));
+  if (bar == nullptr) {
+    bar = new AdvertBar();
+    panel->Attach(bar);
+  }
+  bar->SetWebView(std::make_unique<CommandWeb>(&clicks));
+  std::vector<uint8_t> result(sizeof(HandResultRecord), 0);
+  ASSERT_TRUE(app->table.LoadHandResult(result.data(), result.size()));
+  for (const char* text : {"", "http://rank.localhost/"}) {
+    clicks.clear();
+    app->SetSystemNotice(text, std::strlen(text));
+    Deal();
+    view->OnHandEnded();
+    const std::vector<std::string> want =
+        *text != 0 ? std::vector<std::string>{"刷新排名", "刷新排名"} : std::vector<std::string>{};
+    EXPECT_EQ(want, clicks) << text;
+    RunFor(100);
+    view->CloseResultBox();
+  }
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 // its command and applied through the view (real clicks on a label and OK
 // start the music); the guide opened at creation until its box is ticked,
 // centred by the layout and closed by a rebuild of the hand; the share of
-// the result box in its order (the server's request, the picture of the
-// shown box, the upload, the page with the game record and the answer).
+// the result box's button in its order (the server's request, the picture
+// of the shown box, the upload, the page with the game record and the
+// answer).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "table/dialogs/CGuideBoard.h"
 #include "table/dialogs/GameSettingsStore.h"
 #include "table/dialogs/ShareServices.h"
+#include "table/view/CScoreArea.h"
 #include "tests/table_view/ViewFixture.h"
 
 namespace {
@@ -70,6 +72,9 @@ class ViewDialogsTest : public ViewTest {
   void SetUp() override {
     ViewTest::SetUp();
     clientSettings = std::make_unique<ClientSettings>(app.get());
+    // The guide stays closed (it would lie over the result box) unless a
+    // test opens it.
+    clientSettings->others[GameSetting::kGuideRemind] = 1;
     SetGameSettingsStore(clientSettings.get());
   }
   void TearDown() override {
@@ -138,7 +143,6 @@ TEST_F(ViewDialogsTest, TheGuideOpensAtCreationIsCentredAndARebuildClosesIt) {
 }
 
 TEST_F(ViewDialogsTest, TheGuideStaysClosedOnceItsBoxIsTicked) {
-  clientSettings->others[GameSetting::kGuideRemind] = 1;
   StartFourSeatTable();
   CGuideBoard* guide = view->GetGuideBoard();
   ASSERT_NE(nullptr, guide);
@@ -164,15 +168,19 @@ TEST_F(ViewDialogsTest, TheShareRunsInOrderWithTheShownBoxAndTheGameRecord) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(record), sizeof record), share.sharedRecord);
   EXPECT_EQ(share.answer, view->GetShareLink());
 
-  // The result box shown: its rectangle.
-  Command(kEvDropResultBox);
+  // The result box dropped in: a real click on its share button takes the
+  // box's rectangle.
+  ASSERT_NE(nullptr, view->GetScoreArea());
+  view->GetScoreArea()->ShowResultBox();
   RunFor(2000);
   SceneObject* box = view->GetResultBox();
   ASSERT_NE(nullptr, box);
   ASSERT_TRUE(box->IsActive());
+  const ImageButton* shareButton = view->GetScoreArea()->PlainBox().GetButton(2);
+  ASSERT_NE(nullptr, shareButton);
   share.calls.clear();
   share.answer.clear();
-  Command(kEvShare);
+  ClickCentre(shareButton);
   ASSERT_EQ(3u, share.calls.size());
   EXPECT_EQ("save box", share.calls[0]);
   EXPECT_EQ(static_cast<int32_t>(box->GetLeft()), share.savedBox.left);

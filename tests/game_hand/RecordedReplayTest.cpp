@@ -1,0 +1,86 @@
+// The hand that the whole-hand run played at the live table, recorded by
+// the client itself ([Replay] Record=1): its file, started on the client's
+// command line, opens in replay mode and a click on play plays every
+// record of it to the last; a screenshot of the played table is saved as
+// PNG in the build tree.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "table/dialogs/replay/ReplayStream.h"
+#include "tests/client_system/ClientRun.h"
+#include "tests/client_system/SystemWindow.h"
+
+namespace {
+
+// The first .zqrep file under the folder, searched depth first.
+std::string FindReplay(const std::string& folder) {
+  WIN32_FIND_DATAA found;
+  HANDLE h = ::FindFirstFileA((folder + "*").c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  std::string result;
+  do {
+    const std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      result = FindReplay(folder + name + "\\");
+    } else if (name.size() > 6 && name.compare(name.size() - 6, 6, ".zqrep") == 0) {
+      result = folder + name;
+    }
+  } while (result.empty() && ::FindNextFileA(h, &found));
+  ::FindClose(h);
+  return result;
+}
+
+TEST(RecordedReplayTest, TheLiveClientsRecordingOfAWholeHandPlaysToItsEnd) {
+  const char* replays = std::getenv("QEF_RECORDED_REPLAYS");
+  ASSERT_NE(nullptr, replays);
+  const std::string recorded = FindReplay(std::string(replays) + "\\");
+  ASSERT_FALSE(recorded.empty()) << "the whole hand left no recording under " << replays;
+
+  // What the file holds, read as the client reads it.
+  const std::string bytes = ReadFileText(recorded);
+  ReplayReader reader(ReplayVariant::kNormal);
+  ASSERT_EQ(ReplayLoadError::kNone,
+            reader.Load(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int64_t>(bytes.size()), "hwmb"));
+  ASSERT_TRUE(reader.BodyComplete());
+  const int32_t records = reader.RecordCount();
+  EXPECT_EQ(4, reader.SeatCount());
+  // A whole hand: the start, the deal's actions, 164 cards in throws and
+  // passes, the end.
+  EXPECT_GT(records, 40);
+
+  SystemPeers peers;
+  ASSERT_TRUE(peers.Load());
+  const std::string folder = TestFolder("hwmb-recorded-replay");
+  ClientRun run;
+  ASSERT_TRUE(run.Prepare(folder, peers));
+  const std::string bin = folder + "bin\\";
+  ASSERT_TRUE(CopySkins(bin));
+  const std::string path = folder + "hand.zqrep";
+  ASSERT_TRUE(::CopyFileA(recorded.c_str(), path.c_str(), FALSE));
+
+  ASSERT_TRUE(run.StartDirect(bin + "hwmb.exe " + path));
+  HWND main = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (main = MainWindowOf(run.ClientPid())) != nullptr; }, 30000));
+  const std::string runLog = bin + "GameRun.log";
+  ASSERT_TRUE(WaitUntil([&] { return ReadFileText(runLog).find("GameCore Start") != std::string::npos; }, 20000));
+  ::Sleep(1500);
+  ClickReplayPlay(main);
+  // Played at the recorded pace, each gap at most 5 s.
+  const std::string done = "playback reached the last record (" + std::to_string(records) + " played)";
+  EXPECT_TRUE(WaitUntil([&] { return ReadFileText(runLog).find(done) != std::string::npos; }, 240000))
+      << ReadFileText(runLog).substr(0, 4000);
+  ::Sleep(500);
+  EXPECT_TRUE(SavePng(main, std::string(std::getenv("QEF_SCREENSHOT_DIR")) + "\\recorded-replay-played.png"));
+  // Nothing the file holds was refused or missing.
+  EXPECT_EQ(std::string::npos, ReadFileText(runLog).find("does not exists!"));
+  ::PostMessageA(main, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(run.Ended(15000));
+}
+
+}  // namespace
