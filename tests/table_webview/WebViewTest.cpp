@@ -167,11 +167,13 @@ TEST_F(WebViewTest, LinkSchemes) {
   EXPECT_TRUE(services_.opened[0].second);
   EXPECT_EQ("http://unlisted.test/new.html", services_.opened[1].first);
   EXPECT_FALSE(services_.opened[1].second);
-  ASSERT_TRUE(PumpUntil([&] { return Caught().find("unlisted.test", caughtBefore) != std::string::npos; }))
-      << Caught();
-  const std::string caught = Caught().substr(caughtBefore);
-  EXPECT_NE(std::string::npos, caught.find("\"" + Base() + "/new.html?uid=1001&sign=TESTSIGN\"")) << caught;
-  EXPECT_NE(std::string::npos, caught.find("\"http://unlisted.test/new.html\"")) << caught;
+  // Two catchers run at once and write in either order.
+  const std::string signedLine = "\"" + Base() + "/new.html?uid=1001&sign=TESTSIGN\"";
+  const std::string plainLine = "\"http://unlisted.test/new.html\"";
+  EXPECT_TRUE(PumpUntil([&] {
+    const std::string caught = Caught().substr(caughtBefore);
+    return caught.find(signedLine) != std::string::npos && caught.find(plainLine) != std::string::npos;
+  })) << Caught().substr(caughtBefore);
   // The hall's change-clothing command carries the user id; member close
   // does nothing.
   ASSERT_TRUE(control_.GetHtmlDocument()->ClickLink(LinkIndex("changeclothing")));
