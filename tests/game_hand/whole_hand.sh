@@ -39,8 +39,9 @@ cp "$build/bin/hwmb.exe" "$build/bin/bass.dll" "$work/bin/" || fail "no client p
 cp "$build"/bin/skins/*.kjr "$build/bin/skins/advertback.bmp" "$work/bin/skins/" || fail "no skin"
 cp "$build/hall/hall.exe" "$work/hall/" || fail "no hall program"
 [ -d "$build/hall/Share" ] && cp -r "$build/hall/Share" "$work/hall/"
-# The client records the hand it plays (the recording test replays it).
-printf '[GAMESET]\r\nSoundEffect=1\r\n[Replay]\r\nRecord=1\r\n' > "$work/bin/hwmb.ini"
+# The client records the hand it plays (the recording test replays it);
+# the guide's "do not open again" is ticked (it would cover the result box).
+printf '[GAMESET]\r\nSoundEffect=1\r\nGuideRemind=1\r\n[Replay]\r\nRecord=1\r\n' > "$work/bin/hwmb.ini"
 
 source "$src/tools/wine-env.sh"
 qef_wine_setup "$build/wineprefix"
