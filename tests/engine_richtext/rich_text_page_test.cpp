@@ -15,9 +15,9 @@
 
 #include "engine/widgets/richtext/RichSegment.h"
 #include "tests/widget_gallery/GalleryProtocol.h"
-#include "tests/window_support/UnixCommand.h"
 #include "tests/window_support/ProgramWindow.h"
 #include "tests/window_support/ShotImage.h"
+#include "tests/window_support/UnixCommand.h"
 
 namespace {
 

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/window_support/WaitUntil.h"
+
 class HallProcess {
  public:
   // settings: [Hall] keys; StartClient defaults to 0 here.
@@ -24,7 +26,7 @@ class HallProcess {
     std::string target = folder_ + "hall.exe";
     // The last hall started from this folder may have ended a moment ago,
     // and Wine can hold its image a little longer.
-    if (!WaitFor([&] { return ::CopyFileA(exe, target.c_str(), FALSE) != 0; }, 10000)) return false;
+    if (!WaitUntil([&] { return ::CopyFileA(exe, target.c_str(), FALSE) != 0; }, 10000)) return false;
     // Sections the test wrote before (PROXY, keys) stay.
     std::string ini = folder_ + "ZazaZuro.ini";
     ::DeleteFileA(LogPath().c_str());
@@ -40,7 +42,7 @@ class HallProcess {
       return false;
     }
     // The hall logs its window first.
-    return WaitFor([&] {
+    return WaitUntil([&] {
       std::string log = Log();
       size_t at = log.find("hall window ");
       if (at == std::string::npos) return false;
@@ -91,20 +93,10 @@ class HallProcess {
   // A line the hall writes once its call has returned (a sent record is
   // logged after the receiver answered); true when it came in time.
   bool WaitForLog(const std::string& line, DWORD ms = 15000) const {
-    return WaitFor([&] { return Log().find(line) != std::string::npos; }, ms);
+    return WaitUntil([&] { return Log().find(line) != std::string::npos; }, ms);
   }
 
  private:
-  template <typename F>
-  static bool WaitFor(F condition, DWORD ms) {
-    const DWORD start = ::GetTickCount();
-    while (!condition()) {
-      if (::GetTickCount() - start > ms) return false;
-      ::Sleep(20);
-    }
-    return true;
-  }
-
   std::string folder_;
   PROCESS_INFORMATION pi_ = {};
   HWND window_ = nullptr;
