@@ -11,6 +11,7 @@
 #include "client/CTableState.h"
 #include "client/ServerLinkWin32.h"
 #include "table/dialogs/GameSettingsStore.h"
+#include "table/dialogs/web/GameAppLinkServices.h"
 
 class CCardGameApp : public CReplayGameApp, public GameSettingsStore {
  public:
@@ -27,6 +28,7 @@ class CCardGameApp : public CReplayGameApp, public GameSettingsStore {
   int32_t GetConnectionId() const override { return link_.ConnectionId(); }
   GameFrame* CreateRootScene() override;
   CLumenvarWnd* NewMainWindow() override;
+  LinkServices* GetLinkServices() override { return &links_; }
   int GetSoundEffectFlag() const override { return soundEffect_; }
   int GetRejectKanPaiAsk() const override { return rejectKanPaiAsk_; }
   int GetCardSelectSetting() const override { return cardSelect_; }
@@ -58,4 +60,5 @@ class CCardGameApp : public CReplayGameApp, public GameSettingsStore {
   CTableState table_;
   CGameConnection connection_;
   CGameNotifyHandler handler_;
+  GameAppLinkServices links_;
 };

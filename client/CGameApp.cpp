@@ -241,7 +241,8 @@ bool CGameApp::CreateMainWindow() {
   GameFrame* root = CreateRootScene();
   if (root != nullptr) {
     root->SetHost(this);
-    root->SetDesktop(std::make_unique<FrameDesktopWin32>(window->GetSafeHwnd(), HallWindow()));
+    root->SetDesktop(
+        std::make_unique<FrameDesktopWin32>(window->GetSafeHwnd(), HallWindow(), GetLinkServices()));
   }
   window->Initialize(root, nullptr);
   // The scene is the application's root only once the engine took it.

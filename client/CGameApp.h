@@ -40,6 +40,7 @@ class GameMainWindow {
 class CGameTableEvents;
 class CLumenvarWnd;
 class GameFrame;
+class LinkServices;
 
 class CGameApp : public CWinApp, public CGameClient, public GameFrameHost, public BoxServices,
                  public PanelHost {
@@ -71,6 +72,9 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost, publi
   virtual GameFrame* CreateRootScene() = 0;
   // The window object of the main window (its class).
   virtual CLumenvarWnd* NewMainWindow() = 0;
+  // What the advert page's own link schemes need of the application; the
+  // program gives them (null: those links do nothing).
+  virtual LinkServices* GetLinkServices() { return nullptr; }
   CLumenvarWnd* GetMainWindow() const { return mainWindow_; }
   HWND GetMainHwnd() const;
 
@@ -139,9 +143,15 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost, publi
   bool SafeBoxRoom() const override { return HasRoomOptionEx1000000() != 0; }
   std::string ProductName() const override { return GetProductName(); }
   std::string ProgramDir() const override { return GetProgramDir(); }
+  // The table state's silver per point (word 9 of the hand header the
+  // server sent); 0 before the first hand.
+  int32_t BaseSilver() const override;
   // [Service] Host of the program ini.
   std::string ServiceHost() const override;
   void SendChat(const char* text) override;
+  // The web views' allowed-domain test against the advert's domain list
+  // (Share\advert\domain.dat of the hall's folder), read on every call.
+  bool IsUrlAllowed(const char* address) const override;
   void OpenUrlInThread(const char* address, bool sign) override;
   void ClearScoreHistory() override { ResetHandScores(); }
   void StartNoticeDownload() override;

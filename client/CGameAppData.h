@@ -275,8 +275,6 @@ class CGameAppData {
   virtual void OnSeatNicknamesChanged(const void* /*texts*/,
                                       size_t /*length*/) {}
   virtual void SetMainWindowTitle(const char* /*title*/) {}
-  // The table view's pending action group stops (a start was accepted).
-  virtual void StopPendingGroup() {}
   // The notification handler's last handled notification: id, inner id,
   // length, tick (zeros here).
   virtual void GetLastHandledNotice(int32_t out[4]) const {

@@ -221,9 +221,6 @@ void CGameClient::OnSeatValueChanged(const SeatValueNotice& record) {
 void CGameClient::OnSeatNicknamesChanged(const void* texts, size_t length) {
   if (root_) root_->NotifySeatNamesChanged(texts, length);
 }
-void CGameClient::StopPendingGroup() {
-  if (CMainGameView* view = GetMainGameView()) view->StopPendingGroup();
-}
 
 void CGameClient::AddHandScores(const int32_t* values) {
   if (values == nullptr) return;

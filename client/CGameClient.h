@@ -114,7 +114,6 @@ class CGameClient : public CGameAppData {
   void OnSeatSilverChanged(const SeatSilverNotice& record) override;
   void OnSeatValueChanged(const SeatValueNotice& record) override;
   void OnSeatNicknamesChanged(const void* texts, size_t length) override;
-  void StopPendingGroup() override;
 
   // --- Score ring ---
   void ResetHandScores() override { ring_.Reset(); }

@@ -257,7 +257,6 @@ int CGameServerConn::SendStartRequest(int32_t id, std::string* text) {
       if (app_) app_->PromptSilverTooHigh(reply.data, size);
       return 0;
     case kResultOk:
-      if (app_) app_->StopPendingGroup();
       return 1;
     default:
       return 0;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/tableview/BenchTableApp.h"
 #include "client/CGameClient.h"
 #include "client/CTableState.h"
 #include "engine/core/input/InputModule.h"
@@ -39,26 +40,12 @@ namespace {
 
 constexpr int32_t kWidth = 1280;
 constexpr int32_t kHeight = 1024;
-constexpr int32_t kOwnSeat = 2;
+constexpr int32_t kOwnSeat = kBenchOwnSeat;
 
 class BenchDesktop : public NullFrameDesktop {
  public:
   EngineRect GetWorkArea() const override { return MakeRect(0, 0, kWidth, kHeight); }
   EngineRect GetWindowRect() const override { return MakeRect(0, 0, kWidth, kHeight); }
-};
-
-class BenchHost : public GameFrameHost {
- public:
-  void EnterGame() override {}
-  int32_t OwnSeat() const override { return kOwnSeat; }
-};
-
-class BenchClient : public CGameClient {
- public:
-  explicit BenchClient(IClientPlatform& platform) : CGameClient(platform) {}
-  CTableState* GetTableState() override { return &table; }
-  int GetSeatCount() const override { return 4; }
-  CTableState table;
 };
 
 class TableRig {

@@ -939,8 +939,9 @@ void GameServer::SendSeatSilver(Connection& c, int32_t kind, int64_t amount, int
   n.kind = kind;
   n.amount = int32_t(std::min<int64_t>(std::max<int64_t>(amount, 0), INT32_MAX));
   n.silver = int32_t(std::min<int64_t>(std::max<int64_t>(silverNow, 0), INT32_MAX));
-  // The stand-in's tables have no base silver of their own.
-  n.baseSilver = 0;
+  // The table's base silver is its silver per point, which the hand header
+  // carries too (word 9): a client that has seen a hand shows no line.
+  n.baseSilver = config_.silverPerPoint;
   c.table->Broadcast(kNtfSeatSilver, &n, sizeof n);
 }
 

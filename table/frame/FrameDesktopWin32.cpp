@@ -7,6 +7,8 @@
 #include "client/HallRecords.h"
 #include "engine/core/util/FileUtil.h"
 #include "net/QefLog.h"
+#include "table/dialogs/share/ScreenCapture.h"
+#include "table/frame/AdvertWebViewWin32.h"
 
 namespace {
 EngineRect FromRect(const RECT& r) {
@@ -121,8 +123,9 @@ std::tm FrameDesktopWin32::LocalTime() const {
 void FrameDesktopWin32::CreateFolderTree(const std::string& folder) { CreateDirectoryTree((folder + "x").c_str(), 1); }
 
 bool FrameDesktopWin32::CaptureDesktopToFile(const std::string& file) {
-  // The desktop capture (DIB to JPEG) is the dialogs' library's; until it
-  // is built the screenshot is not written.
-  QefLogWrite("screenshot %s: the desktop capture is not available", file.c_str());
-  return false;
+  return CaptureDesktopToJpeg(file.c_str(), 75) != FALSE;
+}
+
+std::unique_ptr<AdvertWebView> FrameDesktopWin32::MakeAdvertWebView() {
+  return std::make_unique<AdvertWebViewWin32>(window_, links_);
 }

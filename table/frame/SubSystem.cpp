@@ -7,6 +7,7 @@
 #include "engine/widgets/ImageButton.h"
 #include "engine/widgets/ToolTip.h"
 #include "engine/widgets/richtext/EscapeMarkup.h"
+#include "table/frame/AdvertBar.h"
 #include "table/frame/ChatBox.h"
 #include "table/frame/ChatTables.h"
 #include "table/frame/GameFrame.h"
@@ -16,6 +17,7 @@
 #include "table/frame/PanelBar.h"
 #include "table/frame/PanelFormat.h"
 #include "table/frame/PanelHost.h"
+#include "table/frame/UserListBar.h"
 
 namespace {
 
@@ -51,6 +53,20 @@ const PanelButton kPanelButtons[] = {
     {kPanelSafeBox, "zq保险箱按钮", "系统栏划银按钮", " 保险箱 "},
 };
 constexpr size_t kPanelButtonCount = sizeof(kPanelButtons) / sizeof(kPanelButtons[0]);
+
+struct ListColumn {
+  int32_t id;
+  int32_t width;
+  const char* title;
+};
+// The user list's columns in the order they are added: silver rooms (bit
+// 0x4 of the room options) put the silver and the wealth level first.
+const ListColumn kSilverRoomColumns[] = {
+    {0, 138, "用户名"}, {2, 60, "银子"}, {1, 60, "积分"}, {4, 80, "财富等级"}, {3, 80, "级别"}, {5, 80, "旁观对象"},
+};
+const ListColumn kScoreRoomColumns[] = {
+    {0, 138, "用户名"}, {1, 60, "积分"}, {3, 80, "级别"}, {2, 60, "银子"}, {5, 80, "旁观对象"},
+};
 
 // top + h / 2 as the layout takes it: h x 0.5 added to the integer top,
 // truncated.
@@ -109,12 +125,18 @@ void SubSystem::OnCreate() {
   CreateInputBar();
 }
 
-// The advert bar, the user list and the match list are made by their own
-// parts of the panel when those exist; without them the layout keeps
-// their room and skips them.
-void SubSystem::CreateAdvertBar() {}
+void SubSystem::CreateAdvertBar() { Attach(new AdvertBar()); }
 
-void SubSystem::CreateUserListBar() {}
+void SubSystem::CreateUserListBar() {
+  auto* bar = new UserListBar();
+  Attach(bar);
+  if (Host().RoomOption4()) {
+    for (const ListColumn& c : kSilverRoomColumns) bar->AddColumn(c.id, c.width, c.title);
+  } else {
+    for (const ListColumn& c : kScoreRoomColumns) bar->AddColumn(c.id, c.width, c.title);
+  }
+  bar->Build();
+}
 
 void SubSystem::CreateOperateBar() { Attach(new OpereateBar()); }
 

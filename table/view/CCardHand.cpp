@@ -218,7 +218,15 @@ void CCardHand::ApplyBadge() {
     badge->Refresh();
     return;
   }
-  if (badge->GetValue() != badgeCount) badge->SetValue(badgeCount);
+  if (badge->GetValue() != badgeCount) {
+    badge->SetValue(badgeCount);
+    badgeWidth_ = badge->GetWidth();
+    badgeHeight_ = badge->GetHeight();
+  } else if (badge->GetWidth() != badgeWidth_ || badge->GetHeight() != badgeHeight_) {
+    // The card's picture hands its size on to its children: the badge
+    // takes back the size of its digits.
+    badge->SetSize(badgeWidth_, badgeHeight_);
+  }
   // 3 pixels inside the lower left corner of the card.
   badge->MoveTo(picture->GetLeft() + badge->GetWidth() / 2 + 3,
                 picture->GetBottom() - badge->GetHeight() / 2 - 3);

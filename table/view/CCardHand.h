@@ -60,4 +60,7 @@ class CCardHand : public CardHandView {
  private:
   void ApplyBadge();
   ImageNumber* badge = nullptr;
+  // The badge's size as its digits were last drawn.
+  double badgeWidth_ = 0.0;
+  double badgeHeight_ = 0.0;
 };

@@ -10,6 +10,7 @@
 #include "engine/widgets/ImageNumber.h"
 #include "engine/widgets/ToolTip.h"
 #include "engine/widgets/WidgetCursor.h"
+#include "net/QefLog.h"
 #include "table/frame/GameFrame.h"
 #include "table/view/CardHandView.h"
 #include "table/view/PlayerBoardSmall.h"
@@ -244,6 +245,19 @@ void CardTableView::SetSkinProperties(int32_t, int32_t) {
   SetIntProperty(kPropOwnChatColour, 4227072);
   SetIntProperty(kPropBackInGameColour, 16150832);
   SetIntProperty(kPropTextColour, 4210752);
+}
+
+void CardTableView::SetArea(const EngineRect& area) {
+  EngineRect before;
+  GetArea(&before);
+  GameViewBase::SetArea(area);
+  if (before.left == area.left && before.top == area.top && before.right == area.right &&
+      before.bottom == area.bottom) {
+    return;
+  }
+  QefLogWrite("table view: area %d,%d %dx%d ask=%d,%d", area.left, area.top, area.right - area.left,
+              area.bottom - area.top, watchButton_ != nullptr ? static_cast<int32_t>(watchButton_->GetX()) : -1,
+              watchButton_ != nullptr ? static_cast<int32_t>(watchButton_->GetY()) : -1);
 }
 
 void CardTableView::OnLayout() {

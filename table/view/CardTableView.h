@@ -67,6 +67,9 @@ class CardTableView : public GameViewBase {
 
   // --- Construction and layout ---
   void OnCreate() override;
+  // Lays the view out; a new area is logged with the place of the ask
+  // button ("table view: area L,T WxH ask=X,Y").
+  void SetArea(const EngineRect& area) override;
   void OnLayout() override;
   void OnTableReady() override;
   // How many card slots are used (216 here).

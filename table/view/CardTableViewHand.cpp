@@ -241,6 +241,13 @@ void CardTableView::ShowSeatCards(const void* data, size_t length) {
   for (int32_t i = 0; i < count; ++i) cards[i] = RecordWord(data, 3 + static_cast<size_t>(i));
   SetSeatCards(seat, cards, count);
   LayoutSeatCards(seat);
+  int32_t shown = 0;
+  const int32_t slots = std::min(GetCardIdSpace(), kCardSlots);
+  for (int32_t i = 0; i < slots; ++i) {
+    const CardHandView* c = cards_[i];
+    if (c != nullptr && c->kind == kWidgetHand && c->ownerSeat == seat && c->faceUp) ++shown;
+  }
+  QefLogWrite("table view: seat %d shows %d of its cards face up", seat, shown);
   if (IsLookerOn() && seat == OwnSeat() && watchButton_ != nullptr) {
     watchButton_->Deactivate();
     watchButton_->Refresh();

@@ -391,8 +391,13 @@ void CardTableView::LogOwnTurn(bool leads) {
                   static_cast<int32_t>(c->GetBody()->GetLeft()) + 5, static_cast<int32_t>(c->GetY()));
     cards += one;
   }
-  QefLogWrite("table view: own turn lead=%d throw=%s pass=%s hint=%s cards=%d%s", leads ? 1 : 0,
-              throwAt, passAt, hintAt, static_cast<int32_t>(hand.size()), cards.c_str());
+  // The top of the hand's unraised cards, above which a raised card shows.
+  int32_t top = -1;
+  for (const CardHandView* c : hand) {
+    if (!c->raised) top = static_cast<int32_t>(c->GetBody()->GetTop());
+  }
+  QefLogWrite("table view: own turn lead=%d throw=%s pass=%s hint=%s cards=%d top=%d%s", leads ? 1 : 0,
+              throwAt, passAt, hintAt, static_cast<int32_t>(hand.size()), top, cards.c_str());
 }
 
 void CardTableView::OnHint() {

@@ -162,6 +162,13 @@ void CardTableView::OnWatchRequest(const void* data, size_t length) {
   watchBoxes_[asker] = box;
   PlaySound("SndHi", 1, nullptr);
   if (GameFrame* frame = app->GetRootScene()) frame->ShowCornerPopup(box);
+  // Where the agree button stands in the box, which slides into the
+  // window's lower right corner.
+  const ImageButton* agree = box->GetButton(0);
+  QefLogWrite("table view: watch request of user %d, box %dx%d, agree at %d,%d from its centre", asker,
+              static_cast<int32_t>(box->GetWidth()), static_cast<int32_t>(box->GetHeight()),
+              agree != nullptr ? static_cast<int32_t>(agree->GetX() - box->GetX()) : 0,
+              agree != nullptr ? static_cast<int32_t>(agree->GetY() - box->GetY()) : 0);
 }
 
 void CardTableView::OnChildDetached(SceneObject* child) {

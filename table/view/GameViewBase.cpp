@@ -165,8 +165,3 @@ void GameViewBase::ClaimSilverReward(int32_t value) {
   if (!ok) app->ShowNotice(text.c_str(), nullptr, 0, 10, 0x30, "kjf抱歉");
 }
 
-void GameViewBase::StopPendingGroup() {
-  if (pendingGroup_ == nullptr) return;
-  StopGroup(pendingGroup_);
-  pendingGroup_ = nullptr;
-}

@@ -14,7 +14,6 @@
 
 #include "engine/core/object/AreaObject.h"
 
-struct ActionGroup;
 class CGameClient;
 class ReplayBoard;
 
@@ -84,11 +83,6 @@ class GameViewBase : public AreaObject {
   uint64_t GetIdleKickTimer() const { return idleKickTimer_; }
   int32_t GetIdleKickSeconds() const { return idleKickSeconds_; }
 
-  // Stops and forgets the view's pending action group, when it keeps one.
-  virtual void StopPendingGroup();
-  void SetPendingGroup(ActionGroup* group) { pendingGroup_ = group; }
-  ActionGroup* GetPendingGroup() const { return pendingGroup_; }
-
  protected:
   // True when the room asks for the idle test.
   bool IdleKickEnabled() const;
@@ -99,5 +93,4 @@ class GameViewBase : public AreaObject {
   ReplayBoard* replayBoard_ = nullptr;
   uint64_t idleKickTimer_ = 0;
   int32_t idleKickSeconds_ = -1;
-  ActionGroup* pendingGroup_ = nullptr;
 };

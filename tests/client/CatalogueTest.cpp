@@ -19,7 +19,6 @@ struct HookedApp : CGameAppData {
                      static_cast<const uint8_t*>(d) + n);
   }
   void PromptSilverTooHigh(const void*, size_t) override { ++highPrompts; }
-  void StopPendingGroup() override { ++stops; }
   void ShowSystemText(const char* t) override { systemText = t; }
   void ShowTextAndClose(const char* t) override { closedWith = t; }
   void FrameEnterTableWaiting(const void*, size_t n) override {
@@ -27,7 +26,7 @@ struct HookedApp : CGameAppData {
   }
   void OnMatchWashout() override { ++washouts; }
   std::vector<uint8_t> lowPrompt;
-  int highPrompts = 0, stops = 0, washouts = 0;
+  int highPrompts = 0, washouts = 0;
   size_t waitingLength = 0;
   std::string systemText, closedWith;
 };
@@ -401,7 +400,6 @@ TEST_F(Catalogue, ResultsOfStartLeaveChangeAndEntry) {
   EXPECT_EQ(app.highPrompts, 1);
   link.Reply(kResultOk);
   EXPECT_EQ(conn.RequestStart(&text), 1);
-  EXPECT_EQ(app.stops, 1);
 
   struct Leave {
     int32_t code;

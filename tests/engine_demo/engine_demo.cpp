@@ -14,23 +14,21 @@
 // per second, then closes.
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "engine/core/util/AppDir.h"
 #include "engine/core/object/AreaObject.h"
 #include "engine/core/picture/CanvasObject.h"
 #include "engine/core/scene/EngineEvent.h"
-#include "engine/core/paint/GdiPaintModule.h"
 #include "engine/core/host/LumenvarWnd.h"
 #include "engine/core/scene/ObjectModule.h"
 #include "engine/core/picture/PictureObject.h"
 #include "engine/core/object/ProxyObject.h"
 #include "tests/engine_demo/EngineDemoProtocol.h"
+#include "tests/window_support/TickTimingWindow.h"
 #include "tests/window_support/WindowProgram.h"
 #include "tests/window_support/WindowShot.h"
 
@@ -171,51 +169,21 @@ class DemoScene : public AreaObject {
   DemoButton* button_ = nullptr;
 };
 
-// Counts the frames the paint module draws.
-class CountingPaintModule : public GdiPaintModule {
- public:
-  void DrawFrame(FrameRecord* frame) override {
-    ++frames;
-    GdiPaintModule::DrawFrame(frame);
-  }
-  uint64_t frames = 0;
-};
-
-class DemoWindow : public CLumenvarWnd {
+class DemoWindow : public TickTimingWindow {
  public:
   std::string shotDir;
-  bool timing = false;
-  std::vector<double> tickMicros;
-  CountingPaintModule* paint = nullptr;
   DemoScene* scene = nullptr;
 
-  void RunTick() override {
-    if (!timing) {
-      CLumenvarWnd::RunTick();
-      return;
-    }
-    LARGE_INTEGER a, b, f;
-    QueryPerformanceCounter(&a);
-    CLumenvarWnd::RunTick();
-    QueryPerformanceCounter(&b);
-    QueryPerformanceFrequency(&f);
-    tickMicros.push_back(double(b.QuadPart - a.QuadPart) * 1e6 / double(f.QuadPart));
-  }
-
  protected:
-  Module* NewPaintModule() override {
-    paint = new CountingPaintModule();
-    return paint;
-  }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == kDemoShotMessage) return WriteShot(static_cast<int>(wParam)) ? 1 : 0;
     if (message == kDemoClicksMessage) return scene ? scene->Clicks() : -1;
     if (message == WM_DESTROY) {
-      LRESULT r = CLumenvarWnd::WindowProc(message, wParam, lParam);
+      LRESULT r = TickTimingWindow::WindowProc(message, wParam, lParam);
       PostQuitMessage(0);
       return r;
     }
-    return CLumenvarWnd::WindowProc(message, wParam, lParam);
+    return TickTimingWindow::WindowProc(message, wParam, lParam);
   }
 
  private:
@@ -224,13 +192,6 @@ class DemoWindow : public CLumenvarWnd {
     return WriteWindowShot(m_hWnd, GetWidth(), GetHeight(), shotDir + "\\shot-" + std::to_string(n) + ".png");
   }
 };
-
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0.0;
-  std::sort(v.begin(), v.end());
-  const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * double(v.size() - 1) + 0.5));
-  return v[i];
-}
 
 }  // namespace
 
@@ -249,25 +210,13 @@ int main(int argc, char** argv) {
   window.scene = new DemoScene(pack);
   window.Initialize(window.scene, nullptr);
   if (benchSeconds > 0) {
-    window.timing = true;
+    window.StartTiming();
     ::SetTimer(window.m_hWnd, 1, static_cast<UINT>(benchSeconds) * 1000u, nullptr);
   }
-  const DWORD start = GetTickCount();
-  uint64_t framesAtStart = window.paint ? window.paint->frames : 0;
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
     if (benchSeconds > 0 && msg.message == WM_TIMER && msg.hwnd == window.m_hWnd && msg.wParam == 1) {
-      const double seconds = double(GetTickCount() - start) / 1000.0;
-      const uint64_t frames = (window.paint ? window.paint->frames : 0) - framesAtStart;
-      double sum = 0;
-      for (double t : window.tickMicros) sum += t;
-      const size_t n = window.tickMicros.size();
-      std::printf("engine-demo bench: %.1f s, %zu ticks (%.1f per second)\n", seconds, n, double(n) / seconds);
-      std::printf("tick time: mean %.1f us, p99 %.1f us, max %.1f us\n", n ? sum / double(n) : 0.0,
-                  Percentile(window.tickMicros, 0.99), Percentile(window.tickMicros, 1.0));
-      std::printf("frames painted: %llu (%.1f per second)\n", static_cast<unsigned long long>(frames),
-                  double(frames) / seconds);
-      std::fflush(stdout);
+      window.PrintReport("engine-demo");
       window.DestroyWindow();
       continue;
     }

@@ -45,6 +45,7 @@ TEST_F(ServerPanelTest, SilverChangesReachTheTableWithTheirKind) {
   config_.reliefThreshold = 1000000;  // anybody may claim relief
   config_.reliefAmount = 2000;
   config_.rewardSilver = 300;
+  config_.silverPerPoint = 25;
   StartServer();
   TestClient a, b;
   Enter(a, 5101, 0);
@@ -84,7 +85,7 @@ TEST_F(ServerPanelTest, SilverChangesReachTheTableWithTheirKind) {
       EXPECT_EQ(s.kind, n.kind);
       EXPECT_EQ(s.amount, n.amount);
       EXPECT_EQ(s.silver, n.silver);
-      EXPECT_EQ(0, n.baseSilver);
+      EXPECT_EQ(25, n.baseSilver) << "the table's silver per point";
     }
   }
   // A reward above the pool's limit is refused and announces nothing: the

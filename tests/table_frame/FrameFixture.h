@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -87,9 +88,14 @@ class TestFrameDesktop : public FrameDesktop {
   uint32_t GetTickCount() const override { return tick; }
   void PostClose() override { ++closes; }
   void AskHallForPlayerInfo(int32_t userId) override { calls.push_back("info " + std::to_string(userId)); }
+  // The advert bar's web window: the test's fake when it gave one.
+  std::unique_ptr<AdvertWebView> MakeAdvertWebView() override {
+    return makeAdvertWeb ? makeAdvertWeb() : nullptr;
+  }
 
   EngineRect work = MakeRect(0, 0, 1280, 1000);
   EngineRect window = MakeRect(0, 0, 1280, 1000);
+  std::function<std::unique_ptr<AdvertWebView>()> makeAdvertWeb;
   int32_t cursorX = 0;
   int32_t cursorY = 0;
   uint32_t tick = 100000;
@@ -234,6 +240,7 @@ class FrameTest : public SkinSceneTest {
     desk = d.get();
     desk->work = MakeRect(0, 0, workWidth, workHeight);
     desk->window = desk->work;
+    desk->makeAdvertWeb = advertWeb;
     ResizeView(workWidth, workHeight, false);
     frame = NewScene();
     frame->SetHost(SceneHost());
@@ -292,6 +299,9 @@ class FrameTest : public SkinSceneTest {
   }
 
   TestFrameDesktop* desk = nullptr;
+  // Makes the advert bar's web window when the panel creates the bar; set
+  // before Start.
+  std::function<std::unique_ptr<AdvertWebView>()> advertWeb;
   TestFrameHost host;
   CGameScene* frame = nullptr;
 };

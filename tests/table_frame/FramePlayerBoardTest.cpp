@@ -2,6 +2,7 @@
 // user list, its two fillings (rates summed in 64 bits), the hover fade,
 // closing, the buy button, the match details of 211241, and nicknames
 // drawn as typed.
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -109,6 +110,7 @@ TEST_F(FramePlayerBoardTest, OrdinaryFillingAndItsRates) {
 }
 
 TEST_F(FramePlayerBoardTest, MatchDetailsArePinnedBesideTheList) {
+  host.match = true;
   StartWithTable();
   MatchPlayerDetail d = Detail(603, 3, 1, 0);
   frame->ShowMatchPlayerBoard(&d, sizeof d - 1);
@@ -132,6 +134,22 @@ TEST_F(FramePlayerBoardTest, MatchDetailsArePinnedBesideTheList) {
   frame->HandleEvent(&close);
   EXPECT_FALSE(board->IsActive());
   EXPECT_FALSE(frame->IsBoardPinned());
+}
+
+// Outside a match the panel has its user list: the pinned board's top
+// stands level with the list's top.
+TEST_F(FramePlayerBoardTest, PinnedDetailsOutsideAMatchStandAtTheUserListsTop) {
+  StartWithTable();
+  SceneObject* list = frame->FindByName("UserListBar");
+  ASSERT_NE(nullptr, list);
+  MatchPlayerDetail d = Detail(603, 3, 1, 0);
+  frame->ShowMatchPlayerBoard(&d, sizeof d);
+  CanvasObject* board = frame->GetPlayerBoard();
+  ASSERT_NE(nullptr, board);
+  const double bh = board->GetHeight();
+  EXPECT_DOUBLE_EQ(std::min<int32_t>(static_cast<int32_t>(list->GetTop() + bh / 2), static_cast<int32_t>(600 - bh / 2)),
+                   board->GetY());
+  EXPECT_DOUBLE_EQ(800 - board->GetWidth() / 2, board->GetX());
 }
 
 TEST_F(FramePlayerBoardTest, HoverFadeAndTheBoardsOwnId) {

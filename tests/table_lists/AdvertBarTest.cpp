@@ -54,11 +54,19 @@ class AdvertBarTest : public ListTest {
     lists.colours.advertBack = kBack;
     lists.colours.advertGrid = kGrid;
   }
+  // The panel's own bar (with the fake web window, or none; made again by
+  // the panel when the test removed it), placed 10 pixels below the
+  // panel's top.
   AdvertBar* MakeBar(bool withWeb = true) {
-    if (frame == nullptr) Start();
-    auto* bar = new AdvertBar();
-    if (withWeb) bar->SetWebView(std::make_unique<FakeWeb>(&web));
-    frame->GetSubSystem()->Attach(bar);
+    if (frame == nullptr) {
+      if (withWeb) advertWeb = [this] { return std::make_unique<FakeWeb>(&web); };
+      Start();
+    }
+    SubSystem* sub = frame->GetSubSystem();
+    if (sub->FindByName("AdvertBar") == nullptr) sub->CreateAdvertBar();
+    auto* bar = dynamic_cast<AdvertBar*>(sub->FindByName("AdvertBar"));
+    EXPECT_NE(nullptr, bar) << "the panel makes the advert bar outside a match";
+    if (bar == nullptr) return nullptr;
     const EngineRect panel = PanelArea();
     width = panel.right - panel.left - 2;
     const int32_t height = 28 + RowsHeight() + 14 + 1;

@@ -41,18 +41,27 @@ class UserListTest : public ListTest {
     lists.Look(5, 201, "watcher", 2);
     lists.Look(9, 202, "other", 0);
   }
-  // The bar as the panel makes it, 2 pixels narrower than the panel, 100
-  // pixels below its top (or at its bottom).
+  // The panel's own bar (the columns of a room without bit 0x4), 2 pixels
+  // narrower than the panel, 100 pixels below its top; or a second one
+  // with the same columns at the panel's bottom, made after the chat and
+  // the input bar so that it lies over them.
   UserListBar* MakeList(bool atBottom = false) {
     if (frame == nullptr) Start();
-    auto* bar = new UserListBar();
-    frame->GetSubSystem()->Attach(bar);
-    bar->AddColumn(0, 138, "用户名", 0, 0, 0);
-    bar->AddColumn(1, 60, "积分", 0, 0, 0);
-    bar->AddColumn(3, 80, "级别", 0, 0, 0);
-    bar->AddColumn(2, 60, "银子", 0, 0, 0);
-    bar->AddColumn(5, 80, "旁观对象", 0, 0, 0);
-    bar->Build();
+    UserListBar* bar = nullptr;
+    if (atBottom) {
+      bar = new UserListBar();
+      frame->GetSubSystem()->Attach(bar);
+      bar->AddColumn(0, 138, "用户名", 0, 0, 0);
+      bar->AddColumn(1, 60, "积分", 0, 0, 0);
+      bar->AddColumn(3, 80, "级别", 0, 0, 0);
+      bar->AddColumn(2, 60, "银子", 0, 0, 0);
+      bar->AddColumn(5, 80, "旁观对象", 0, 0, 0);
+      bar->Build();
+    } else {
+      bar = dynamic_cast<UserListBar*>(frame->GetSubSystem()->FindByName("UserListBar"));
+      EXPECT_NE(nullptr, bar) << "the panel makes the user list outside a match";
+      if (bar == nullptr) return nullptr;
+    }
     const EngineRect panel = PanelArea();
     const double w = panel.right - panel.left - 2;
     const double top = atBottom ? panel.bottom - kListHeight : panel.top + 100;

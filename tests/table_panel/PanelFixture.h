@@ -58,7 +58,7 @@ class PanelTestHost : public TestFrameHost, public PanelHost {
   int32_t GameId() const override { return 77; }
   std::string RoomName() const override { return "Room"; }
   std::string RoomPlace() const override { return "Hall"; }
-  bool RoomOption4() const override { return true; }
+  bool RoomOption4() const override { return option4; }
   int32_t RoomOptionsEx() const override { return roomOptionsEx; }
   bool SafeBoxRoom() const override { return safeBox; }
   std::string ProgramDir() const override { return "C:\\game\\"; }
@@ -79,6 +79,7 @@ class PanelTestHost : public TestFrameHost, public PanelHost {
   int32_t seats = 4;
   int32_t tableId = 6;
   int32_t roomOptionsEx = 0;
+  bool option4 = true;
   bool safeBox = false;
   int32_t baseSilver = 0;
   SafeBoxHost* safeBoxHost = nullptr;
@@ -96,6 +97,7 @@ class PanelTest : public FrameTest {
     desk = d.get();
     desk->work = MakeRect(0, 0, workWidth, workHeight);
     desk->window = desk->work;
+    desk->makeAdvertWeb = advertWeb;
     ResizeView(workWidth, workHeight, false);
     frame = new CGameScene();
     frame->SetHost(static_cast<TestFrameHost*>(&phost));

@@ -4,6 +4,9 @@
 // bar's box and buttons; the bar pictures drawn wider and narrower than
 // themselves, read back from the canvases.
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/picture/CanvasObject.h"
 #include "engine/widgets/ImageButton.h"
@@ -11,6 +14,7 @@
 #include "engine/core/util/NameKey.h"
 #include "table/frame/OpereateBar.h"
 #include "table/frame/PanelPaint.h"
+#include "table/frame/UserListBar.h"
 #include "tests/table_panel/PanelFixture.h"
 
 namespace {
@@ -62,6 +66,42 @@ TEST_P(PanelColumnTest, ChatTakesWhatTheBarsLeaveAndTheInputBarSitsAtTheBottom) 
   }
   EXPECT_EQ(panelHeight - upper - inH, Panel()->GetChatBoxHeight());
 
+  // The upper bars: the advert bar and the user list 2 pixels narrower
+  // than the panel, stacked from its top over the background strip; in a
+  // match none of them.
+  SceneObject* advert = frame->FindByName("AdvertBar");
+  SceneObject* users = frame->FindByName("UserListBar");
+  if (c.match) {
+    EXPECT_EQ(nullptr, advert);
+    EXPECT_EQ(nullptr, users);
+  } else {
+    ASSERT_NE(nullptr, advert);
+    ASSERT_NE(nullptr, users);
+    const int32_t W = area.right - area.left;
+    const int32_t adH = Panel()->GetAdvertBarHeight(), ulH = Panel()->GetUserListBarHeight();
+    EXPECT_EQ(W - 2, static_cast<int32_t>(advert->GetWidth()));
+    EXPECT_EQ(adH, H(advert));
+    EXPECT_DOUBLE_EQ(area.left + W / 2, advert->GetX());
+    EXPECT_DOUBLE_EQ(area.top + adH / 2, advert->GetY());
+    EXPECT_EQ(W - 2, static_cast<int32_t>(users->GetWidth()));
+    EXPECT_EQ(ulH, H(users));
+    EXPECT_DOUBLE_EQ(area.top + adH + ulH / 2, users->GetY());
+    EXPECT_TRUE(users->IsActive());
+    CanvasObject* strip = Panel()->GetSystemBarCanvas();
+    ASSERT_NE(nullptr, strip);
+    const int32_t S = ulH + adH + 2;
+    EXPECT_EQ(W, static_cast<int32_t>(strip->GetWidth()));
+    EXPECT_EQ(S, H(strip));
+    EXPECT_EQ(area.top, Top(strip));
+    // The strip is the three frames of "bit_SystemBar", its top frame at
+    // the top: the first row of the strip is the picture's first row.
+    const ImageInfo top = Image("bit_SystemBar", 0);
+    ASSERT_NE(nullptr, top.record);
+    auto* reference = dynamic_cast<CanvasObject*>(frame->CreateCanvas(top.width, top.height, 0xFF00FF));
+    reference->DrawImage(&top, 0, 0, top.width, top.height, 0.0, 1.0);
+    EXPECT_TRUE(Near(reference->GetPixel(top.width / 2, 0), strip->GetPixel(top.width / 2, 0)));
+  }
+
   InputBar* input = Input();
   ChatBox* chat = Chat();
   ASSERT_NE(nullptr, input);
@@ -85,6 +125,40 @@ INSTANTIATE_TEST_SUITE_P(Modes, PanelColumnTest, ::testing::ValuesIn(kColumns),
                            for (char& ch : n) if (ch == ' ') ch = '_';
                            return n;
                          });
+
+// The user list's columns in the order the panel adds them, by bit 0x4 of
+// the room options.
+struct ColumnSetCase {
+  const char* name;
+  bool option4;
+  std::vector<std::pair<int32_t, std::string>> columns;  // id, title
+  int32_t totalWidth;
+};
+
+const ColumnSetCase kColumnSets[] = {
+    {"score_room", false, {{0, "用户名"}, {1, "积分"}, {3, "级别"}, {2, "银子"}, {5, "旁观对象"}}, 418},
+    {"silver_room", true, {{0, "用户名"}, {2, "银子"}, {1, "积分"}, {4, "财富等级"}, {3, "级别"}, {5, "旁观对象"}}, 498},
+};
+
+class PanelUserListColumnsTest : public PanelTest, public ::testing::WithParamInterface<ColumnSetCase> {};
+
+TEST_P(PanelUserListColumnsTest, FollowTheRoomsSilverOption) {
+  const ColumnSetCase& c = GetParam();
+  phost.option4 = c.option4;
+  StartPanel();
+  auto* users = dynamic_cast<UserListBar*>(frame->FindByName("UserListBar"));
+  ASSERT_NE(nullptr, users);
+  ASSERT_EQ(c.columns.size(), users->GetColumns().size());
+  for (size_t i = 0; i < c.columns.size(); ++i) {
+    EXPECT_EQ(c.columns[i].first, users->GetColumns()[i].id) << "column " << i;
+    EXPECT_EQ(c.columns[i].second, users->GetColumns()[i].title) << "column " << i;
+  }
+  EXPECT_LE(c.totalWidth, users->GetTotalColumnWidth()) << "the layout widens the columns, never narrows them";
+  EXPECT_NE(nullptr, users->GetBlock()) << "built";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, PanelUserListColumnsTest, ::testing::ValuesIn(kColumnSets),
+                         [](const ::testing::TestParamInfo<ColumnSetCase>& i) { return std::string(i.param.name); });
 
 TEST_F(PanelTest, TheChatHidesWhenNoHeightIsLeftAndComesBack) {
   StartPanel(1280, 1000);

@@ -200,6 +200,27 @@ TEST_F(CardWidgetTest, BadgeShowsByKindAndCount) {
   }
 }
 
+TEST_F(CardWidgetTest, BadgeKeepsTheSizeOfItsDigitsWhenTheCardChangesSize) {
+  // The card's picture passes its size to its children; the badge on it
+  // must stay as large as its digits, not take the card's size.
+  SetViewArea(0, 0, 1600, 900);
+  CCardHand* c = Group(1, kWidgetHand, 0)[0];
+  c->badgeCount = 3;
+  c->UpdateLook();
+  ImageNumber* badge = c->GetBadge();
+  ASSERT_TRUE(badge->IsActive());
+  const double w = badge->GetWidth(), h = badge->GetHeight();
+  ASSERT_LT(w, c->GetPicture()->GetWidth() / 2);
+  for (const auto& area : {std::make_pair(800, 600), std::make_pair(1100, 700), std::make_pair(1600, 900)}) {
+    SetViewArea(0, 0, area.first, area.second);
+    c->ChooseCardImages();
+    c->UpdateLook();
+    EXPECT_DOUBLE_EQ(w, badge->GetWidth()) << area.first;
+    EXPECT_DOUBLE_EQ(h, badge->GetHeight()) << area.first;
+    EXPECT_DOUBLE_EQ(c->GetPicture()->GetLeft() + w / 2 + 3, badge->GetX()) << area.first;
+  }
+}
+
 TEST_F(CardWidgetTest, PilesShownCardsAndIdleKinds) {
   SetViewArea(0, 0, 1000, 700);
   CCardHand* c = NewCard();

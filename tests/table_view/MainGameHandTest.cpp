@@ -632,4 +632,22 @@ TEST_F(MainGameHandTest, RankingPageRefreshesAtTheHandsStartAndEndWithARankingTe
   }
 }
 
+TEST_F(MainGameHandTest, OwnResultAboveZeroClapsAndZeroOrLessLoses) {
+  const struct {
+    int32_t own;
+    const char* sound;
+  } cases[] = {{5, "Snd_clap"}, {0, "Snd_lose"}, {-7, "Snd_lose"}};
+  for (const auto& c : cases) {
+    HandResultRecord r{};
+    r.pointResult[2] = c.own;
+    ASSERT_TRUE(app->table.LoadHandResult(&r, sizeof(r)));
+    music->played.clear();
+    view->OnHandEnded();
+    RunFor(100);
+    ASSERT_TRUE(view->GetResultBox()->IsActive()) << c.own;
+    EXPECT_TRUE(Played(c.sound)) << c.own;
+    view->CloseResultBox();
+  }
+}
+
 }  // namespace

@@ -214,4 +214,69 @@ TEST_F(ViewBaseTest, NoConnectionOrNoBoardChangesNothing) {
   EXPECT_EQ(nullptr, base->GetReplayBoard());
 }
 
+// The game's view with the framework's table hooks recorded: the events
+// the game view does not take itself must reach them.
+class RecordingGameView : public CMainGameView {
+ public:
+  void OnGameBegin() override { calls.push_back("GameBegin"); }
+  void OnReplayStart() override { calls.push_back("ReplayStart"); }
+  void OnStartGame() override { calls.push_back("StartGame"); }
+  void OnTableInfo() override { calls.push_back("TableInfo"); }
+  void OnTableStateChanged() override { calls.push_back("TableStateChanged"); }
+  void OnTableStateReset() override { calls.push_back("TableStateReset"); }
+  void OnPlayerChanged(const void*) override { calls.push_back("PlayerChanged"); }
+  void OnLookerOnJoined(intptr_t) override { calls.push_back("LookerOnJoined"); }
+  void OnPlayerLeft(const void*) override { calls.push_back("PlayerLeft"); }
+  void OnPlayerStatusChanged(intptr_t) override { calls.push_back("PlayerStatusChanged"); }
+  void OnTableArranged() override { calls.push_back("TableArranged"); }
+  void OnSeatsArranged() override { calls.push_back("SeatsArranged"); }
+  void RefreshSeatScores() override { calls.push_back("RefreshSeatScores"); }
+  void RefreshOwnBoard() override { calls.push_back("RefreshOwnBoard"); }
+  void RefreshOwnBoardState() override { calls.push_back("RefreshOwnBoardState"); }
+  void OnOwnBoardCommand() override { calls.push_back("OwnBoardCommand"); }
+  void ApplyGameSettings() override { calls.push_back("ApplyGameSettings"); }
+  void ChangeTable() override { calls.push_back("ChangeTable"); }
+  std::vector<std::string> calls;
+};
+
+class GameViewRoutingTest : public ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    makeView = [] { return new RecordingGameView(); };
+    StartTable();
+    recording = dynamic_cast<RecordingGameView*>(table);
+    ASSERT_NE(nullptr, recording);
+    recording->calls.clear();
+  }
+  RecordingGameView* recording = nullptr;
+};
+
+TEST_F(GameViewRoutingTest, TableEventsPassThroughTheGameViewToTheirHandlers) {
+  const struct {
+    uint32_t code;
+    const char* hook;
+  } cases[] = {
+      {80000002, "GameBegin"},        {80000003, "ReplayStart"},        {80000004, "StartGame"},
+      {80000011, "TableInfo"},        {80000012, "TableStateChanged"},  {80000013, "TableStateReset"},
+      {80000014, "PlayerChanged"},    {80000015, "LookerOnJoined"},     {80000016, "PlayerLeft"},
+      {80000017, "PlayerStatusChanged"}, {80000018, "TableArranged"},   {80000020, "SeatsArranged"},
+      {80000022, "RefreshSeatScores"}, {80000030, "RefreshOwnBoard"},   {80000052, "RefreshOwnBoardState"},
+      {80000053, "OwnBoardCommand"},  {80000085, "ApplyGameSettings"},  {80000101, "ChangeTable"},
+  };
+  for (const auto& c : cases) {
+    recording->calls.clear();
+    EventRecord e = MakeEventRecord(recording->GetId(), c.code);
+    recording->HandleEvent(&e);
+    EXPECT_EQ(std::vector<std::string>{c.hook}, recording->calls) << c.code;
+  }
+  // The panel's and the match's events stop at the game view.
+  for (uint32_t code : {80000021u, 80000028u, 80000062u}) {
+    recording->calls.clear();
+    EventRecord e = MakeEventRecord(recording->GetId(), code);
+    EXPECT_EQ(0, recording->HandleEvent(&e)) << code;
+    EXPECT_TRUE(recording->calls.empty()) << code;
+  }
+}
+
 }  // namespace

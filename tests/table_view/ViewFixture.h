@@ -5,6 +5,7 @@
 // recorded.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,17 +89,20 @@ class RecordingMusic : public MusicModule {
   uint32_t channel = 100;
 };
 
-// The table window's scene with the framework's own table view in place of
-// the game's: what the framework builds and does by itself, before a game
-// view replaces any of it.
-class FrameworkViewScene : public CGameScene {
+// The table window's scene with a table view the test makes in place of
+// the game's (the framework's own, or a recording one).
+class TestViewScene : public CGameScene {
  public:
+  explicit TestViewScene(std::function<CardTableView*()> make) : make_(std::move(make)) {}
   void CreateChildren() override {
     SetSubSystem(new CGameSubSystem());
     SetPanelWidth(GetPanelWidth());
     SetCurrentPanelWidth(GetPanelWidth());
-    SetMainGame(new CardTableView());
+    SetMainGame(make_());
   }
+
+ private:
+  std::function<CardTableView*()> make_;
 };
 
 class ViewTest : public FrameTest {
@@ -125,12 +129,11 @@ class ViewTest : public FrameTest {
     app->SetRootScene(frame);
     table = frame->GetMainGame();
     ASSERT_NE(table, nullptr);
-    if (frameworkView) return;
     view = dynamic_cast<CMainGameView*>(table);
-    ASSERT_NE(view, nullptr);
+    if (!makeView) ASSERT_NE(view, nullptr);
   }
   CGameScene* NewScene() override {
-    if (frameworkView) return new FrameworkViewScene();
+    if (makeView) return new TestViewScene(makeView);
     return new CGameScene();
   }
   void SetViewArea(int32_t left, int32_t top, int32_t w, int32_t h) {
@@ -164,6 +167,15 @@ class ViewTest : public FrameTest {
     }
     table->LayoutSeatCards(2);
   }
+  // The card widgets of a seat of one kind (in a hand, played, ...).
+  std::vector<CardHandView*> Cards(int32_t seat, int32_t kind) {
+    std::vector<CardHandView*> out;
+    for (int i = 0; i < table->GetCardIdSpace(); ++i) {
+      CardHandView* c = table->GetCard(i);
+      if (c->kind == kind && c->ownerSeat == seat) out.push_back(c);
+    }
+    return out;
+  }
   void Seat(int seat, int32_t user, const char* name, int32_t character = 0) {
     PlayerRecord* r = app->SeatRecord(seat);
     *r = MakePlayer(user, seat, name);
@@ -172,8 +184,8 @@ class ViewTest : public FrameTest {
 
   FakePlatform platform;
   std::unique_ptr<ViewClient> app;
-  // Set before StartTable: the scene makes the framework's own view.
-  bool frameworkView = false;
+  // Set before StartTable: the scene makes this view instead of the game's.
+  std::function<CardTableView*()> makeView;
   // The table view the scene made; the game's view, when it is one.
   CardTableView* table = nullptr;
   CMainGameView* view = nullptr;

@@ -12,46 +12,9 @@
 #include "table/view/NumberToChinese.h"
 #include "table/view/ReplayBoard.h"
 #include "tests/table_view/ViewFixture.h"
+#include "tests/table_view/ViewRecords.h"
 
 namespace {
-
-// Little-endian words with the payload's length.
-struct Record {
-  std::vector<uint8_t> bytes;
-  explicit Record(size_t words) : bytes(4 * words, 0) {}
-  Record& W(size_t i, int32_t v) {
-    if (bytes.size() < 4 * (i + 1)) bytes.resize(4 * (i + 1), 0);
-    std::memcpy(bytes.data() + 4 * i, &v, 4);
-    return *this;
-  }
-  Record& Cut(size_t n) {
-    bytes.resize(n);
-    return *this;
-  }
-};
-
-// A play notice: seat, next seat, seconds, engine type, cards.
-Record Play(int32_t seat, int32_t next, int32_t seconds, int32_t type, std::vector<int32_t> cards) {
-  Record r(80);
-  r.W(3, seat).W(5, next).W(7, seconds).W(12, type).W(13, 0).W(14, 1).W(15, int32_t(cards.size()));
-  for (size_t i = 0; i < 64; ++i) r.W(16 + i, i < cards.size() ? cards[i] : -1);
-  r.Cut(64 + 4 * cards.size());
-  return r;
-}
-
-Record Pass(int32_t seat, int32_t next, int32_t endsTrick, int32_t seconds) {
-  Record r(9);
-  r.W(2, seat).W(4, next).W(5, endsTrick).W(8, seconds);
-  return r;
-}
-
-// A relayed game message: id, body words.
-Record Message(int32_t id, std::vector<int32_t> body) {
-  Record r(5 + body.size());
-  r.W(2, id).W(4, int32_t(4 * body.size()));
-  for (size_t i = 0; i < body.size(); ++i) r.W(5 + i, body[i]);
-  return r;
-}
 
 // A card id of the given order (0 = the two) and suit (0..3).
 int32_t Card(int32_t order, int32_t suit) {
@@ -91,14 +54,6 @@ class ViewHandTest : public ViewTest {
     RunFor(3000);
     app->link.sent.clear();
     app->lines.clear();
-  }
-  std::vector<CardHandView*> Cards(int32_t seat, int32_t kind) {
-    std::vector<CardHandView*> out;
-    for (int i = 0; i < view->GetCardIdSpace(); ++i) {
-      CardHandView* c = view->GetCard(i);
-      if (c->kind == kind && c->ownerSeat == seat) out.push_back(c);
-    }
-    return out;
   }
   // The game messages sent (request 229510), by their message id.
   std::vector<int32_t> Messages() {

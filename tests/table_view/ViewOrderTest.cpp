@@ -12,18 +12,6 @@ namespace {
 
 class ViewOrderTest : public FrameworkPlayTest {
  protected:
-  // The seat's cards, face down, with the indices given.
-  void Backs(int32_t seat, int32_t firstSlot, const std::vector<int32_t>& indices) {
-    for (size_t k = 0; k < indices.size(); ++k) {
-      CardHandView* c = view->GetCard(firstSlot + int32_t(k));
-      c->kind = kWidgetHand;
-      c->ownerSeat = seat;
-      c->screenPos = view->SeatToViewPos(seat);
-      c->cardId = -1;
-      c->faceUp = 0;
-      c->index = indices[k];
-    }
-  }
   void PressButton(ImageButton* b) {
     ASSERT_NE(nullptr, b);
     ASSERT_TRUE(b->IsActive());
@@ -280,6 +268,35 @@ TEST_F(ViewOrderTest, ClockRunningOutWhileLeadingThrowsTheAutoLead) {
   std::sort(thrown.begin(), thrown.end());
   EXPECT_EQ((std::vector<int32_t>{CardOf(2, 0), CardOf(2, 1)}), thrown);
   EXPECT_EQ(std::vector<int32_t>{19840329}, Messages());
+}
+
+// The game's view makes only the bomb and sort buttons, which it keeps in
+// the framework's places; the group-select events still reach the hand.
+class GameViewOrderTest : public ViewPlayTest {};
+
+TEST_F(GameViewOrderTest, GameViewKeepsItsSortButtonsInTheFrameworksPlaces) {
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(nullptr, table->GetSortButton(i)) << i;
+  for (int32_t i = 3; i < 6; ++i) EXPECT_NE(nullptr, table->GetSortButton(i)) << i;
+  EXPECT_EQ(nullptr, table->GetSortButton(6));
+  EXPECT_EQ(nullptr, table->GetSortButton(-1));
+  // The view left of the side panel, so that the buttons take the clicks.
+  SetViewArea(0, 0, 740, 700);
+  const std::vector<int32_t> nines = {CardOf(8, 0), CardOf(8, 1), CardOf(8, 2), CardOf(8, 3)};
+  Hand({nines[0], nines[1], nines[2], nines[3], CardOf(5, 0), CardOf(5, 1), CardOf(3, 0)});
+  Trick(-1, 0, {});
+  MyTurn();
+  table->ShowHandButtons(1);
+  Settle();
+  // The pairs have no button here; their event still selects them.
+  EventRecord pairs = MakeEventRecord(table->GetId(), kEvSortPairs);
+  table->HandleEvent(&pairs);
+  EXPECT_EQ((std::vector<int32_t>{CardOf(5, 0), CardOf(5, 1)}), Selected());
+  // The bomb button by the framework's accessor is the game's own.
+  ImageButton* bombs = table->GetSortButton(3);
+  ASSERT_NE(nullptr, bombs);
+  ASSERT_TRUE(bombs->IsActive());
+  Click(int32_t(bombs->GetX()), int32_t(bombs->GetY()));
+  EXPECT_EQ(nines, Selected());
 }
 
 }  // namespace

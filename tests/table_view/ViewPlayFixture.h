@@ -37,6 +37,19 @@ class ViewPlayTest : public ViewTest {
     GiveOwnHand(ids);
     Settle();
   }
+  // The seat's cards, face down, in the slots from firstSlot on, with the
+  // indices given.
+  void Backs(int32_t seat, int32_t firstSlot, const std::vector<int32_t>& indices) {
+    for (size_t k = 0; k < indices.size(); ++k) {
+      CardHandView* c = table->GetCard(firstSlot + int32_t(k));
+      c->kind = kWidgetHand;
+      c->ownerSeat = seat;
+      c->screenPos = table->SeatToViewPos(seat);
+      c->cardId = -1;
+      c->faceUp = 0;
+      c->index = indices[k];
+    }
+  }
   // The own hand cards by index, left to right.
   std::vector<int32_t> OwnOrder() {
     std::vector<CardHandView*> hand;
@@ -106,6 +119,21 @@ class ViewPlayTest : public ViewTest {
     std::memcpy(&v, b.data() + 4 * i, 4);
     return v;
   }
+  // The own hand holds the run and one more card; the own seat leads,
+  // clicks the run's cards and throws them. The throw requests sent.
+  std::vector<const SentRequest*> ThrowRun(const std::vector<int32_t>& run, int32_t other) {
+    std::vector<int32_t> hand = run;
+    hand.push_back(other);
+    Hand(hand);
+    Trick(-1, 0, {});
+    MyTurn();
+    for (int32_t id : run) ClickCard(id);
+    EXPECT_TRUE(ThrowEnabled());
+    app->link.Reply(10);
+    EventRecord e = MakeEventRecord(table->GetId(), kEvThrow);
+    table->HandleEvent(&e);
+    return Sent(221080);
+  }
   bool ThrowEnabled() { return table->GetThrowButton()->IsActive() && table->GetThrowButton()->IsInteractive(); }
 };
 
@@ -114,7 +142,7 @@ class ViewPlayTest : public ViewTest {
 class FrameworkPlayTest : public ViewPlayTest {
  protected:
   void SetUp() override {
-    frameworkView = true;
+    makeView = [] { return new CardTableView(); };
     ViewPlayTest::SetUp();
     view = table;
   }

@@ -56,17 +56,7 @@ TEST_F(ViewPlayTest, DragThereAndBackMarksTheRange) {
 
 TEST_F(ViewPlayTest, ThrowOfARunSendsEightyFourBytes) {
   const std::vector<int32_t> run = {Card(7, 0), Card(6, 1), Card(5, 2), Card(4, 3), Card(3, 0)};
-  std::vector<int32_t> hand = run;
-  hand.push_back(Card(11, 1));
-  Hand(hand);
-  Trick(-1, 0, {});
-  MyTurn();
-  for (int32_t id : run) ClickCard(id);
-  ASSERT_TRUE(ThrowEnabled());
-  app->link.Reply(10);
-  EventRecord e = MakeEventRecord(view->GetId(), kEvThrow);
-  view->HandleEvent(&e);
-  auto sent = Sent(221080);
+  auto sent = ThrowRun(run, Card(11, 1));
   ASSERT_EQ(1u, sent.size());
   const std::vector<uint8_t>& b = sent[0]->body;
   ASSERT_EQ(84u, b.size());

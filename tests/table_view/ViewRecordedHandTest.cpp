@@ -90,14 +90,6 @@ class ViewRecordedHandTest : public ViewTest {
     app->Table().playerCount = 4;
     SetViewArea(0, 0, 1000, 700);
   }
-  std::vector<CardHandView*> Cards(int32_t seat, int32_t kind) {
-    std::vector<CardHandView*> out;
-    for (int i = 0; i < view->GetCardIdSpace(); ++i) {
-      CardHandView* c = view->GetCard(i);
-      if (c->kind == kind && c->ownerSeat == seat) out.push_back(c);
-    }
-    return out;
-  }
   // The view against the model after notification k.
   void Check(const HandModel& m, size_t k, const TestMessage& note) {
     const std::string at = "notification " + std::to_string(k) + " (" + std::to_string(note.id) + ")";

@@ -1,0 +1,67 @@
+#include "tests/window_support/TickTimingWindow.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/core/paint/GdiPaintModule.h"
+
+class CountingPaintModule : public GdiPaintModule {
+ public:
+  void DrawFrame(FrameRecord* frame) override {
+    ++frames;
+    GdiPaintModule::DrawFrame(frame);
+  }
+  uint64_t frames = 0;
+};
+
+namespace {
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * double(v.size() - 1) + 0.5));
+  return v[i];
+}
+
+}  // namespace
+
+void TickTimingWindow::StartTiming() {
+  timing_ = true;
+  tickMicros_.clear();
+  start_ = ::GetTickCount();
+  framesAtStart_ = Frames();
+}
+
+void TickTimingWindow::RunTick() {
+  if (!timing_) {
+    CLumenvarWnd::RunTick();
+    return;
+  }
+  LARGE_INTEGER a, b, f;
+  ::QueryPerformanceCounter(&a);
+  CLumenvarWnd::RunTick();
+  ::QueryPerformanceCounter(&b);
+  ::QueryPerformanceFrequency(&f);
+  tickMicros_.push_back(double(b.QuadPart - a.QuadPart) * 1e6 / double(f.QuadPart));
+}
+
+uint64_t TickTimingWindow::Frames() const { return paint_ != nullptr ? paint_->frames : 0; }
+
+Module* TickTimingWindow::NewPaintModule() {
+  paint_ = new CountingPaintModule();
+  return paint_;
+}
+
+void TickTimingWindow::PrintReport(const char* name) const {
+  const double seconds = std::max(0.001, double(::GetTickCount() - start_) / 1000.0);
+  const uint64_t frames = Frames() - framesAtStart_;
+  double sum = 0;
+  for (double t : tickMicros_) sum += t;
+  const size_t n = tickMicros_.size();
+  std::printf("%s bench: %.1f s, %zu ticks (%.1f per second)\n", name, seconds, n, double(n) / seconds);
+  std::printf("tick time: mean %.1f us, p99 %.1f us, max %.1f us\n", n ? sum / double(n) : 0.0,
+              Percentile(tickMicros_, 0.99), Percentile(tickMicros_, 1.0));
+  std::printf("frames painted: %llu (%.1f per second)\n", static_cast<unsigned long long>(frames),
+              double(frames) / seconds);
+  std::fflush(stdout);
+}
