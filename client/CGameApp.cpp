@@ -91,6 +91,7 @@ CGameApp::CGameApp(const char* productName, int32_t defaultPort, int32_t, int32_
 
 CGameApp::~CGameApp() {
   if (GetBoxServices() == this) SetBoxServices(nullptr);
+  if (GetShareServices() == this) SetShareServices(nullptr);
   delete mainWindow_;
   mainWindow_ = nullptr;
 }
@@ -238,6 +239,7 @@ bool CGameApp::CreateMainWindow() {
     return false;
   }
   SetBoxServices(this);
+  SetShareServices(this);
   GameFrame* root = CreateRootScene();
   if (root != nullptr) {
     root->SetHost(this);

@@ -17,6 +17,7 @@
 #include "client/WaitDialog.h"
 #include "table/dialogs/replay/ReplayPlatformWin32.h"
 #include "table/dialogs/BoxServices.h"
+#include "table/dialogs/ShareServices.h"
 #include "table/frame/GameFrame.h"
 #include "table/frame/PanelHost.h"
 #include "client/ClientSafeBoxHost.h"
@@ -43,7 +44,7 @@ class GameFrame;
 class LinkServices;
 
 class CGameApp : public CWinApp, public CGameClient, public GameFrameHost, public BoxServices,
-                 public PanelHost {
+                 public PanelHost, public ShareServices {
  public:
   CGameApp(const char* productName, int32_t defaultPort, int32_t major, int32_t minor);
   ~CGameApp() override;
@@ -129,6 +130,11 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost, publi
   void OpenBoxLink(const std::string& address, int32_t sign) override {
     OpenUrlInThread(address.c_str(), sign);
   }
+  // ShareServices (CGameAppShare.cpp): the table's share on the main
+  // window, the program ini's [SHARE] hosts and the one opener.
+  bool SaveShareScreenshot(const EngineRect* resultBox) override;
+  std::string UploadShareScreenshot(int32_t gameId, int32_t type) override;
+  bool ShareToSocial(const void* record, size_t length, const std::string& shareLink) override;
   uint32_t TitleTextColour() const override { return GetTitleTextColor(); }
   std::string CharacterFolder(int32_t characterId) const override;
 

@@ -17,6 +17,7 @@
 #include "engine/core/object/AreaObject.h"
 #include "engine/core/object/GameObject.h"
 #include "engine/core/util/EventRecord.h"
+#include "engine/widgets/richtext/EscapeMarkup.h"
 #include "net/QefLog.h"
 #include "table/frame/GameFrame.h"
 #include "table/frame/SubSystem.h"
@@ -216,8 +217,10 @@ void CGameTableEvents::Dispatch(int32_t id, const uint8_t* d, size_t n) {
 void CGameTableEvents::OnPlayerCalled(const uint8_t* d, size_t n) {
   if (!Need(kNtfPlayerCalled, n, 20)) return;
   int32_t caller = W(d, 0), called = W(d, 4);
-  std::string line = Format(" %s呼叫 <c=%d>%s\n", app_->GetPlayerDisplayName(caller).c_str(),
-                            32768, app_->GetPlayerDisplayName(called).c_str());
+  // Names are players' own texts: shown as typed, never as markup.
+  const std::string from = EscapeMarkup(app_->GetPlayerDisplayName(caller).c_str(), KeepFaceCodes::kNo);
+  const std::string to = EscapeMarkup(app_->GetPlayerDisplayName(called).c_str(), KeepFaceCodes::kNo);
+  std::string line = Format(" %s呼叫 <c=%d>%s\n", from.c_str(), 32768, to.c_str());
   app_->ShowSystemText(line.c_str());
   if (called == app_->GetUserId()) {
     if (GameFrame* root = app_->GetRootScene()) root->PlaySound("SndAhoo", 1, nullptr);
@@ -236,9 +239,10 @@ void CGameTableEvents::OnExitAnswered(const uint8_t* d, size_t n) {
   if (!Need(kNtfExitAnswered, n, 24)) return;
   int32_t asker = W(d, 0), answerer = W(d, 4);
   bool yes = W(d, 5) != 0;
-  std::string line = Format(" <c=%d>%s%s%s的退出请求 \r\n", 2906200,
-                            app_->GetPlayerNickname(answerer).c_str(), yes ? "答应" : "拒绝",
-                            app_->GetPlayerNickname(asker).c_str());
+  const std::string by = EscapeMarkup(app_->GetPlayerNickname(answerer).c_str(), KeepFaceCodes::kNo);
+  const std::string of = EscapeMarkup(app_->GetPlayerNickname(asker).c_str(), KeepFaceCodes::kNo);
+  std::string line =
+      Format(" <c=%d>%s%s%s的退出请求 \r\n", 2906200, by.c_str(), yes ? "答应" : "拒绝", of.c_str());
   app_->ShowSystemText(line.c_str());
   if (!yes) {
     if (CTableState* table = app_->GetTableState()) table->ClearExitRequestTime();

@@ -4,6 +4,7 @@
 #include "client/CGameServerConn.h"
 #include "client/ClientPlatform.h"
 #include "client/GameProtocol.h"
+#include "engine/core/util/FileUtil.h"
 #include "table/frame/GameFrame.h"
 
 bool ClientSafeBoxHost::QuerySafeBox(std::string* text, int32_t* balance) {
@@ -56,7 +57,11 @@ std::string ClientSafeBoxHost::ReadSetting(SettingsFile file, const char* sectio
 
 bool ClientSafeBoxHost::WriteSetting(SettingsFile file, const char* section, const char* key,
                                      const std::string& value) {
-  return app_.Platform().WriteIniString(PathOf(file), section, key, value.c_str());
+  const std::string path = PathOf(file);
+  // The per-user file lives in the hall's users folder, which the hall may
+  // not have made yet: the system's ini writer makes no folders.
+  if (file == SettingsFile::kUser) CreateDirectoryTree(path.c_str(), 1);
+  return app_.Platform().WriteIniString(path, section, key, value.c_str());
 }
 
 std::string ClientSafeBoxHost::PayUrl() { return app_.GetPayUrl(); }

@@ -65,6 +65,10 @@ client_ini="$root/build/win/bin/hwmb.ini"
 if ! grep -qs '^SoundEffect=' "$client_ini"; then
   printf '[GAMESET]\r\nSoundEffect=1\r\n' >> "$client_ini"
 fi
+# The advert bar's web window shows the web service's advert page.
+if ! grep -qs '^WWW3=' "$client_ini"; then
+  printf '[ADVERT]\r\nWWW3=http://127.0.0.1:21680/advert/index.html\r\n' >> "$client_ini"
+fi
 
 # The stand-in hall starts the client (build/win/bin/hwmb.exe) with the
 # command line of its settings; its window lists what it exchanges.

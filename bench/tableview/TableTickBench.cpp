@@ -4,7 +4,8 @@
 // moving to the table (started again whenever it arrives), the four boards,
 // the buttons of the own turn and the clock counting. Against the same tick
 // with every child of the view hidden. Counters: mean and 99th percentile of
-// a tick in microseconds, and "ratio", the mean over the hidden table's mean.
+// a tick in microseconds, "ratio", the mean over the hidden table's mean, and
+// "moving_cards", the trick's cards (5 when the deal and the play worked).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -84,6 +85,7 @@ class TableRig {
     CardBlock* block = app_->table.GetCardBlock();
     for (int32_t k = 0; k < kHandCards; ++k) block->header.seatCards[k] = k;
     block->header.turnSeconds = 30;
+    block->header.cardsPerHand = kHandCards;
 
     scene_ = new CGameScene();
     scene_->SetHost(&host_);
@@ -95,8 +97,10 @@ class TableRig {
     view_ = dynamic_cast<CMainGameView*>(scene_->GetMainGame());
     if (view_ == nullptr) return;
 
-    // The deal, play begins, the own turn with its buttons and clock.
+    // The deal (the game's runs a round of cards a tick or so, to its end),
+    // play begins, the own turn with its buttons and clock.
     view_->OnHandStart();
+    for (int i = 0; i < 2000 && view_->IsDealing(); ++i) Tick();
     view_->OnPlayBegins();
     app_->table.SetSeatOnTurn(kOwnSeat);
     view_->MoveClockToSeat(kOwnSeat, 30);
@@ -105,10 +109,14 @@ class TableRig {
     view_->ShowHandButtons(1);
     for (int i = 0; i < 20; ++i) Tick();
     PlayTrick();
-    if (hidden) HideChildren();
+    if (!hidden) return;
+    HideChildren();
+    // The repaint of what was hidden is not part of a tick.
+    for (int i = 0; i < 20; ++i) Tick();
   }
 
   bool Ready() const { return view_ != nullptr; }
+  size_t TrickCards() const { return trick_.size(); }
 
   // One engine tick; the trick starts again once it has arrived.
   void Step() {
@@ -233,6 +241,7 @@ void BM_FullTableTick(benchmark::State& state) {
   state.counters["hidden_mean_us"] = base.mean;
   state.counters["hidden_p99_us"] = base.p99;
   state.counters["ratio"] = base.mean > 0 ? mean / base.mean : 0;
+  state.counters["moving_cards"] = double(table.TrickCards());
 }
 BENCHMARK(BM_FullTableTick)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 

@@ -228,6 +228,73 @@ void CHtmlView::OnBeforeNavigate2(LPCSTR, DWORD, LPCSTR, const std::string&, LPC
 void CHtmlView::OnDocumentComplete(LPCSTR) {}
 void CHtmlView::OnNavigateError(LPCSTR, LPCSTR, DWORD, BOOL*) {}
 
+std::string CHtmlView::VariantText(const VARIANT* value) {
+  if (value == nullptr) return std::string();
+  VARIANT text;
+  ::VariantInit(&text);
+  std::string out;
+  // VariantChangeType reads the source without changing it.
+  if (SUCCEEDED(::VariantChangeType(&text, const_cast<VARIANT*>(value), 0, VT_BSTR)) &&
+      text.bstrVal != nullptr) {
+    const int wide = static_cast<int>(::SysStringLen(text.bstrVal));
+    const int n =
+        ::WideCharToMultiByte(CP_ACP, 0, text.bstrVal, wide, nullptr, 0, nullptr, nullptr);
+    if (n > 0) {
+      out.resize(static_cast<size_t>(n));
+      ::WideCharToMultiByte(CP_ACP, 0, text.bstrVal, wide, &out[0], n, nullptr, nullptr);
+    }
+  }
+  ::VariantClear(&text);
+  return out;
+}
+
+DWORD CHtmlView::VariantNumber(const VARIANT* value) {
+  if (value == nullptr) return 0;
+  VARIANT number;
+  ::VariantInit(&number);
+  DWORD out = 0;
+  if (SUCCEEDED(::VariantChangeType(&number, const_cast<VARIANT*>(value), 0, VT_UI4))) {
+    out = number.ulVal;
+  }
+  ::VariantClear(&number);
+  return out;
+}
+
+void CHtmlView::OnNavigateErrorEvent(LPDISPATCH, VARIANT* url, VARIANT* frame, VARIANT* statusCode,
+                                     VARIANT_BOOL* cancel) {
+  BOOL stop = FALSE;
+  OnNavigateError(VariantText(url).c_str(), VariantText(frame).c_str(), VariantNumber(statusCode),
+                  &stop);
+  if (cancel != nullptr) *cancel = stop > 0 ? VARIANT_TRUE : VARIANT_FALSE;
+}
+
+namespace {
+// A BSTR variant of GBK text.
+void SetTextVariant(VARIANT* v, const std::string& text) {
+  ::VariantInit(v);
+  const int length = static_cast<int>(text.size());
+  const int n = ::MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0);
+  std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0) ::MultiByteToWideChar(CP_ACP, 0, text.data(), length, &wide[0], n);
+  v->vt = VT_BSTR;
+  v->bstrVal = ::SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+}
+}  // namespace
+
+void CHtmlView::RaiseNavigateError(const std::string& url, DWORD statusCode) {
+  VARIANT address, frame, status;
+  SetTextVariant(&address, url);
+  SetTextVariant(&frame, std::string());
+  ::VariantInit(&status);
+  status.vt = VT_I4;
+  status.lVal = static_cast<LONG>(statusCode);
+  VARIANT_BOOL cancel = VARIANT_FALSE;
+  // The view has no browser object of its own to pass.
+  OnNavigateErrorEvent(nullptr, &address, &frame, &status, &cancel);
+  ::VariantClear(&address);
+  ::VariantClear(&frame);
+}
+
 void CHtmlView::PostNcDestroy() { delete this; }
 
 void CHtmlView::Navigate2(LPCSTR url, DWORD flags, LPCSTR targetFrame, LPCSTR headers,
@@ -280,8 +347,7 @@ void CHtmlView::StartFetch(const std::string& url, const std::string& headers,
   if (thread == nullptr) {
     const DWORD error = ::GetLastError();
     delete fetch;
-    BOOL cancel = FALSE;
-    OnNavigateError(url.c_str(), "", error, &cancel);
+    RaiseNavigateError(url, error);
     return;
   }
   ::CloseHandle(thread);
@@ -313,8 +379,7 @@ void CHtmlView::OnFetchDone(Fetch* fetch) {
     return;
   }
   if (fetch->error != 0 || fetch->status != 200) {
-    BOOL cancel = FALSE;
-    OnNavigateError(fetch->url.c_str(), "", fetch->error ? fetch->error : fetch->status, &cancel);
+    RaiseNavigateError(fetch->url, fetch->error ? fetch->error : fetch->status);
     return;
   }
   document_.reset(new CHtmlDocument);

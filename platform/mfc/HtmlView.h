@@ -12,8 +12,11 @@
 //   included, loads nothing (there is no script engine).
 // - When the page has arrived the view draws its title, text and
 //   underlined links with GDI and calls the document-complete hook; an
-//   HTTP status other than 200 or a WinInet failure calls the
-//   navigation-error hook with the status or the WinInet error instead.
+//   HTTP status other than 200 or a WinInet failure fires the browser's
+//   NavigateError event instead: its raw arguments (address and frame as
+//   BSTR variants, the status or the WinInet error as a VT_I4 variant, a
+//   VARIANT_BOOL cancel) go to the event hook, whose default converts them
+//   and calls the navigation-error hook.
 // - A click on a link navigates to it through the same hook; the document
 //   object lists the links with their inner text and clicks one.
 //
@@ -21,6 +24,7 @@
 #pragma once
 
 #include <windows.h>
+#include <oleauto.h>
 
 #include <memory>
 #include <string>
@@ -91,6 +95,15 @@ class CHtmlView : public CWnd {
   // The page could not be loaded: status is the HTTP status or the
   // WinInet error.
   virtual void OnNavigateError(LPCSTR url, LPCSTR frame, DWORD statusCode, BOOL* cancel);
+  // The browser's NavigateError event (dispatch id 271) with its raw
+  // arguments; the default converts them and calls OnNavigateError, and
+  // sets *cancel to VARIANT_TRUE when that stored a positive value.
+  virtual void OnNavigateErrorEvent(LPDISPATCH browser, VARIANT* url, VARIANT* frame,
+                                    VARIANT* statusCode, VARIANT_BOOL* cancel);
+  // The text of a variant in the ANSI code page (empty when it has none).
+  static std::string VariantText(const VARIANT* value);
+  // The number of a variant (0 when it has none).
+  static DWORD VariantNumber(const VARIANT* value);
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // A framework view deletes itself when its window goes; a view kept as a
@@ -108,6 +121,8 @@ class CHtmlView : public CWnd {
   void StartFetch(const std::string& url, const std::string& headers, const std::string& post,
                   int redirects);
   void OnFetchDone(Fetch* fetch);
+  // Fires the NavigateError event for url with the status or error.
+  void RaiseNavigateError(const std::string& url, DWORD statusCode);
   void ShowEmpty(const std::string& url);
   void Paint(HDC dc);
   void FreeQueuedFetches();

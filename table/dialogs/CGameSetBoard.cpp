@@ -7,6 +7,7 @@
 #include "engine/widgets/CheckBox.h"
 #include "engine/widgets/ImageButton.h"
 #include "engine/widgets/WidgetEvents.h"
+#include "net/QefLog.h"
 
 #pragma push_macro("DrawText")
 #undef DrawText
@@ -97,6 +98,11 @@ void CGameSetBoard::Apply() {
       WriteGameSetting(kRows[i].setting, box->GetChecked() != 0 ? 1 : 0);
     }
   }
+  QefLogWrite("settings board: applied music %d, sound effects %d, dialect %d, smart selection %d, "
+              "refusing watch requests %d",
+              ReadGameSetting(GameSetting::kMusic), ReadGameSetting(GameSetting::kSoundEffect),
+              ReadGameSetting(GameSetting::kFangYan), ReadGameSetting(GameSetting::kCardSelect),
+              ReadGameSetting(GameSetting::kRejectKanPaiAsk));
   if (SceneObject* view = FindByName("MainGame")) {
     EventRecord apply = MakeEventRecord(0, kApplyGameSettings);
     view->HandleEvent(&apply);

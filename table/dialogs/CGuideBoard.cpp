@@ -9,6 +9,7 @@
 #include "engine/widgets/CheckBox.h"
 #include "engine/widgets/ImageButton.h"
 #include "engine/widgets/WidgetEvents.h"
+#include "net/QefLog.h"
 #include "table/dialogs/GameSettingsStore.h"
 
 namespace {
@@ -145,6 +146,7 @@ void CGuideBoard::NextPage() {
       movie_->Activate();
     }
   }
+  QefLogWrite("guide: page %d shown", static_cast<int>(page_));
   ++page_;
   ShowWithPageParts();
 }
@@ -162,6 +164,7 @@ void CGuideBoard::ShowWithPageParts() {
 }
 
 void CGuideBoard::Close() {
+  if (IsActive()) QefLogWrite("guide: closed");
   page_ = 0;
   if (movie_ != nullptr) {
     StopObjectActions(movie_->GetId());
@@ -192,7 +195,10 @@ int32_t CGuideBoard::HandleEvent(EventRecord* record) {
       if (remind_ != nullptr) remind_->SetChecked(remind_->GetChecked() == 0 ? 1 : 0);
       return 1;
     case kRemindChanged:
-      if (remind_ != nullptr) WriteGameSetting(GameSetting::kGuideRemind, remind_->GetChecked());
+      if (remind_ != nullptr) {
+        WriteGameSetting(GameSetting::kGuideRemind, remind_->GetChecked());
+        QefLogWrite("guide: do not open again %d", remind_->GetChecked());
+      }
       return 1;
     default:
       return ProxyObject::HandleEvent(record);

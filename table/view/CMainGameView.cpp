@@ -20,7 +20,7 @@
 #include "engine/widgets/WidgetCursor.h"
 #include "net/QefLog.h"
 #include "rules/CardModel.h"
-#include "table/dialogs/CGuideBoard.h"
+#include "table/dialogs/CGameSetBoard.h"
 #include "table/frame/GameFrame.h"
 #include "table/view/CCardHand.h"
 #include "table/view/CPlayerBoard.h"
@@ -203,7 +203,7 @@ void CMainGameView::CreateBackground() {
     p->Deactivate();
     return p;
   };
-  if (FindByName("GameGuideBoard") == nullptr) Attach(new CGuideBoard());
+  CreateDialogBoards();
   sloganPicture_ = picture("slogan", 9000.0);
   bombBanner_ = picture("中炸", 52000.0);
   signInShine_ = picture("Sign_Shine", 9999.0);
@@ -245,6 +245,7 @@ void CMainGameView::OnLayout() {
   SetSkinProperties(W, H);
   if (background_ != nullptr) background_->MoveTo(L + W / 2, T + H / 2);
   if (settingsBoard_ != nullptr) settingsBoard_->MoveTo(L + W / 2, T + H / 2);
+  LayoutGuideBoard();
   for (int32_t i = 0; i < kGameCards; ++i) {
     if (CCardHand* c = GetHandCard(i)) {
       c->ChooseCardImages();
@@ -415,15 +416,7 @@ int32_t CMainGameView::HandleEvent(EventRecord* record) {
     case 80000021: case 80000028: case 80000062:
       return 0;
     case kEvSettingsBoard:
-      if (settingsBoard_ != nullptr) {
-        if (settingsBoard_->IsActive()) {
-          settingsBoard_->Deactivate();
-        } else {
-          settingsBoard_->SetZ(80000.0);
-          settingsBoard_->Activate();
-        }
-        settingsBoard_->Refresh();
-      }
+      ToggleSettingsBoard();
       return 0;
     case kEvTableClick: {
       if (!autoPlay_ || input == nullptr || input->hovered != 0) return 0;
@@ -483,9 +476,7 @@ int32_t CMainGameView::HandleEvent(EventRecord* record) {
       }
       return 0;
     case kEvShare:
-      // The share upload and page belong to the sharing service, which this
-      // view does not build; the server is told.
-      SendGameRequest(kMsgShareRequest, 0, nullptr, 0);
+      ShareTable();
       return 0;
     case kEvPhraseCoolDownOver:
       phraseCoolDown_ = 0;
@@ -503,11 +494,7 @@ int32_t CMainGameView::HandleEvent(EventRecord* record) {
       return 0;
     }
     case kEvSignInBoard:
-      if (signInBoard_ != nullptr) {
-        if (signInBoard_->IsActive()) signInBoard_->Deactivate();
-        else signInBoard_->Activate();
-        signInBoard_->Refresh();
-      }
+      ToggleSignInBoard();
       return 0;
     case kEvHideSignInBoard:
       if (signInBoard_ != nullptr) {

@@ -21,13 +21,17 @@
 #include <mutex>
 #include <string>
 
+#include "client/GameProtocol.h"
 #include "rules/PlayRecord.h"
+#include "table/dialogs/SignInBoard.h"
 #include "table/view/CResultBox.h"
 #include "table/view/CScoreArea.h"
 #include "table/view/CVoiceMenu.h"
 #include "table/view/CardTableView.h"
 
 class CCardHand;
+class CGameSetBoard;
+class CGuideBoard;
 class CPlayerBoard;
 class CVoiceMenu;
 class CTableState;
@@ -206,8 +210,48 @@ class CMainGameView : public CardTableView {
   virtual void OnBombShown(const void* data, size_t length);
   // 19840343: the table's 260-byte game record.
   virtual void SetGameRecord(const void* data, size_t length);
-  virtual void OnSignInReward(const void* data, size_t length) { Ignore(data, length); }
-  virtual void OnSignInStatus(const void* data, size_t length) { Ignore(data, length); }
+  // ---- Settings, guide and share (CMainGameViewDialogs.cpp) ----
+  // The settings board (hidden) and the guide, which opens on its first
+  // page while the player has not ticked its "do not open again" box.
+  void CreateDialogBoards();
+  // 80000084: hides the settings board when shown, else shows it at depth
+  // 80000.
+  void ToggleSettingsBoard();
+  // The guide lays itself out: centred on the area.
+  void LayoutGuideBoard();
+  // Back to its first page and hidden (a running hand rebuilt).
+  void CloseGuideBoard();
+  // 80000167: the share request to the server, then the picture saved,
+  // uploaded and the share page opened, in that order.
+  void ShareTable();
+  // The result box the player pressed share on while one is shown (the
+  // plain or the bird-king box), else null.
+  SceneObject* ShownResultBox() const;
+  // The result box's rectangle while one is shown, else the table window.
+  void SaveShareScreenshot();
+  // shareLink = the image service's answer for the saved picture.
+  void UploadShareScreenshot(int32_t gameId, int32_t type);
+  // The share page with the game record's addresses and shareLink.
+  void ShareToSocial();
+  CGameSetBoard* GetSettingsBoard() const { return settingsBoard_; }
+  CGuideBoard* GetGuideBoard() const;
+  const std::string& GetShareLink() const { return shareLink_; }
+
+  // ---- Sign-in (CMainGameViewSignIn.cpp) ----
+  // 19840345, and the first step of 19840344: the campaign's state (a
+  // payload under 52 bytes is logged and dropped).
+  virtual void OnSignInStatus(const void* data, size_t length);
+  // 19840344: a claim was granted.
+  virtual void OnSignInReward(const void* data, size_t length);
+  // Builds the board on first use and draws it from the last status.
+  void ShowSignInBoard();
+  void CenterSignInBoard();
+  // 80000180: hides the board when shown, else shows it (none yet: nothing).
+  void ToggleSignInBoard();
+  const SignInStatus& GetSignInStatus() const { return signInStatus_; }
+  SignInBoard* GetSignInBoard() const { return signInBoard_; }
+  ImageButton* GetSignInButton() const { return signInButton_; }
+  PictureObject* GetSignInShine() const { return signInShine_; }
   // 211090 is not read.
   virtual void NoOpArg(const void* data, size_t length) { Ignore(data, length); }
   void StartHeartbeat();
@@ -290,7 +334,7 @@ class CMainGameView : public CardTableView {
   ImageButton* arrangeButton_ = nullptr;
   ImageButton* restoreButton_ = nullptr;
   CCardHand* spareCards_[kSpareCards] = {};
-  SceneObject* settingsBoard_ = nullptr;
+  CGameSetBoard* settingsBoard_ = nullptr;
   int32_t gameRecord_[65] = {};
   int32_t dealing_ = 0;
   int32_t dealtRounds_ = 0;
@@ -307,7 +351,10 @@ class CMainGameView : public CardTableView {
   int32_t phraseCoolDown_ = 0;
   ImageButton* signInButton_ = nullptr;
   PictureObject* signInShine_ = nullptr;
-  SceneObject* signInBoard_ = nullptr;
+  SignInBoard* signInBoard_ = nullptr;
+  SignInStatus signInStatus_{};
+  // The key test: the room's sign-in value equals the game record's word 0.
+  bool SignInKeyMatches() const;
   std::string shareLink_;
   CCardHand* flipCard_ = nullptr;
   CCardHand* smallBacks_[kGameSeats][kShownCardsPerSeat] = {};

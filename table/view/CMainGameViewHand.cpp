@@ -511,10 +511,7 @@ void CMainGameView::RefreshSeatControls() {
   if (!IsLookerOn()) {
     if (app != nullptr) app->DebugTrace("SYSMSG_PLAYER_ONLINE");
     SendGameRequest(kMsgPresent, 0, nullptr, 0);
-    if (SceneObject* guide = FindByName("GameGuideBoard")) {
-      guide->Deactivate();
-      guide->Refresh();
-    }
+    CloseGuideBoard();
   }
   const bool blockOk = DealBlockOk(block);
   for (int32_t n = 0; n < kGameCards; ++n) {
@@ -555,7 +552,12 @@ void CMainGameView::RefreshSeatControls() {
     }
     LayoutSeatCards(s);
   }
-  if (scoreArea_ != nullptr) scoreArea_->ShowTablePool();
+  if (scoreArea_ != nullptr) {
+    // The boards show the big-bomb counters the snapshot brought.
+    scoreArea_->RefreshBombCounters();
+    scoreArea_->RefreshPrizeCounters();
+    scoreArea_->ShowTablePool();
+  }
   StartClock();
   StartHeartbeat();
   if (blockOk) {

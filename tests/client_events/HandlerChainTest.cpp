@@ -122,6 +122,30 @@ TEST_F(HandlerChainTest, NotificationsReachTheirFrameViewAndPanelOperations) {
   }
 }
 
+// Chat lines that name players show the names as typed: a name never
+// makes markup. The call line (201200, also the lists' echo of their own
+// call) and the answer to an exit request (201213).
+TEST_F(HandlerChainTest, LinesNamingPlayersShowTheNamesAsTyped) {
+  Seat(1, 501, "<c=255>x#r");
+  struct Case {
+    int32_t id;
+    std::vector<int32_t> words;
+    const char* line;
+  };
+  const Case cases[] = {
+      {201200, {501, 0, 3, 1, 500, 2, 0, 0, 0, 0}, " #<c=255#>x##r呼叫 <c=32768>Me\n"},
+      {201213, {500, 0, 3, 2, 501, 1}, " <c=2906200>#<c=255#>x##r答应Me的退出请求 \r\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> body(c.words.size() * 4);
+    std::memcpy(body.data(), c.words.data(), body.size());
+    app->systemLines.clear();
+    Deliver(c.id, body);
+    ASSERT_FALSE(app->systemLines.empty()) << c.id;
+    EXPECT_EQ(c.line, app->systemLines.back()) << c.id;
+  }
+}
+
 TEST_F(HandlerChainTest, HandBonusRecordCarriesThePayloadOverItsStartValues) {
   Deliver(221170, Payload(8).Word(0, 11).Word(1, 12).Bytes());
   auto* view = static_cast<RecordingView*>(frame->GetMainGame());

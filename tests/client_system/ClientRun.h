@@ -59,6 +59,9 @@ class ClientRun {
     std::string ini = bin_ + "hwmb.ini";
     ::DeleteFileA(ini.c_str());
     ::WritePrivateProfileStringA("GAMESET", "SoundEffect", "0", ini.c_str());
+    // The player has ticked the guide's "do not open again", so the guide
+    // does not cover the table's centre; a test of the guide sets it to 0.
+    ::WritePrivateProfileStringA("GAMESET", "GuideRemind", "1", ini.c_str());
     for (const auto& kv : programIni) {
       size_t bar = kv.first.find('|');
       ::WritePrivateProfileStringA(kv.first.substr(0, bar).c_str(),

@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "table/dialogs/replay/ReplayStream.h"
-#include "tests/client_system/ClientRun.h"
-#include "tests/client_system/SystemWindow.h"
+#include "tests/client_system/ReplayRun.h"
 
 namespace {
 
@@ -62,26 +61,12 @@ std::vector<uint8_t> MakeFile() {
 }
 
 TEST(ReplaySystemTest, AFileOnTheCommandLinePlaysToItsEndAfterAClickOnPlay) {
-  SystemPeers peers;
-  ASSERT_TRUE(peers.Load());
-  const std::string folder = TestFolder("hwmb-sys-replay");
   ClientRun run;
-  ASSERT_TRUE(run.Prepare(folder, peers));
-  const std::string bin = folder + "bin\\";
-  ASSERT_TRUE(CopySkins(bin));
-  const std::string path = folder + "hand.zqrep";
+  std::string runLog;
   const std::vector<uint8_t> file = MakeFile();
-  FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(nullptr, f);
-  std::fwrite(file.data(), 1, file.size(), f);
-  std::fclose(f);
-
-  ASSERT_TRUE(run.StartDirect(bin + "hwmb.exe " + path));
-  HWND main = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (main = MainWindowOf(run.ClientPid())) != nullptr; }, 30000));
-  const std::string runLog = bin + "GameRun.log";
   // Opening the file plays its first record.
-  ASSERT_TRUE(WaitUntil([&] { return ReadFileText(runLog).find("GameCore Start") != std::string::npos; }, 20000));
+  HWND main = StartReplayRun(run, "hwmb-sys-replay", std::string(file.begin(), file.end()), &runLog);
+  ASSERT_NE(nullptr, main);
   ::Sleep(1500);
   EXPECT_EQ(std::string::npos, ReadFileText(runLog).find("playback reached the last record"));
   ClickReplayPlay(main);

@@ -252,10 +252,16 @@ TEST(ViewSystemTest, TheSeatPlaysAWholeHandAgainstThreeBots) {
       const std::vector<Spot> two(t.cards.end() - 2, t.cards.end());
       const WindowShot before = CaptureClient(main);
       DragClient(main, two[1], two[0]);
-      ::Sleep(500);
+      ::Sleep(800);
       raisedByDrag = RaisedOf(main, t, two, before);
-      DragClient(main, two[1], two[0]);
-      ::Sleep(500);
+      // A press where the last one was, within the double-click time of
+      // the engine's clock, would be a double click: a few pixels aside
+      // on the same card.
+      Spot from = two[1], to = two[0];
+      from.x += 3;
+      to.x += 3;
+      DragClient(main, from, to);
+      ::Sleep(800);
       raisedAfterSecondDrag = RaisedOf(main, t, two, before);
     }
     if (t.lead && !t.cards.empty()) {

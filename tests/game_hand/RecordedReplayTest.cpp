@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "table/dialogs/replay/ReplayStream.h"
-#include "tests/client_system/ClientRun.h"
-#include "tests/client_system/SystemWindow.h"
+#include "tests/client_system/ReplayRun.h"
 
 namespace {
 
@@ -54,21 +53,10 @@ TEST(RecordedReplayTest, TheLiveClientsRecordingOfAWholeHandPlaysToItsEnd) {
   // passes, the end.
   EXPECT_GT(records, 40);
 
-  SystemPeers peers;
-  ASSERT_TRUE(peers.Load());
-  const std::string folder = TestFolder("hwmb-recorded-replay");
   ClientRun run;
-  ASSERT_TRUE(run.Prepare(folder, peers));
-  const std::string bin = folder + "bin\\";
-  ASSERT_TRUE(CopySkins(bin));
-  const std::string path = folder + "hand.zqrep";
-  ASSERT_TRUE(::CopyFileA(recorded.c_str(), path.c_str(), FALSE));
-
-  ASSERT_TRUE(run.StartDirect(bin + "hwmb.exe " + path));
-  HWND main = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (main = MainWindowOf(run.ClientPid())) != nullptr; }, 30000));
-  const std::string runLog = bin + "GameRun.log";
-  ASSERT_TRUE(WaitUntil([&] { return ReadFileText(runLog).find("GameCore Start") != std::string::npos; }, 20000));
+  std::string runLog;
+  HWND main = StartReplayRun(run, "hwmb-recorded-replay", bytes, &runLog);
+  ASSERT_NE(nullptr, main);
   ::Sleep(1500);
   ClickReplayPlay(main);
   // Played at the recorded pace, each gap at most 5 s.

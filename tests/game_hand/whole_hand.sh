@@ -39,8 +39,9 @@ cp "$build/bin/hwmb.exe" "$build/bin/bass.dll" "$work/bin/" || fail "no client p
 cp "$build"/bin/skins/*.kjr "$build/bin/skins/advertback.bmp" "$work/bin/skins/" || fail "no skin"
 cp "$build/hall/hall.exe" "$work/hall/" || fail "no hall program"
 [ -d "$build/hall/Share" ] && cp -r "$build/hall/Share" "$work/hall/"
-# The client records the hand it plays (the recording test replays it).
-printf '[GAMESET]\r\nSoundEffect=1\r\n[Replay]\r\nRecord=1\r\n' > "$work/bin/hwmb.ini"
+# The client records the hand it plays (the recording test replays it);
+# the guide's "do not open again" is ticked (it would cover the result box).
+printf '[GAMESET]\r\nSoundEffect=1\r\nGuideRemind=1\r\n[Replay]\r\nRecord=1\r\n' > "$work/bin/hwmb.ini"
 
 source "$src/tools/wine-env.sh"
 qef_wine_setup "$build/wineprefix"
@@ -171,6 +172,8 @@ differs waiting dealt $(( L + W / 2 - 20 )) $(( T + H - 48 - CH / 2 )) ||
 differs waiting playing $(( L + 20 )) $(( T + 20 )) ||
   fail "no information box in the area's corner during play"
 differs waiting result $(( BX - 20 )) $(( BY - 60 )) || fail "no result box at the area's centre"
+differs waiting result $(( BX - 20 )) $(( BY + ${offset:-120} - 10 )) ||
+  fail "no OK button on the result box"
 
 # The server accepted every request of the client; throws and passes went
 # out; no resource was missing.

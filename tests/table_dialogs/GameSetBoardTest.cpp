@@ -11,18 +11,9 @@
 #include "table/dialogs/CGameSetBoard.h"
 #include "table/dialogs/GameSettingsStore.h"
 #include "tests/table_dialogs/DialogsFixture.h"
+#include "tests/table_dialogs/FakeSettingsStore.h"
 
 namespace {
-
-class FakeStore : public GameSettingsStore {
- public:
-  int32_t GetGameSetting(GameSetting s) const override {
-    auto it = values.find(s);
-    return it == values.end() ? DefaultGameSetting(s) : it->second;
-  }
-  void SetGameSetting(GameSetting s, int32_t v) override { values[s] = v; }
-  std::map<GameSetting, int32_t> values;
-};
 
 class GameSetBoardTest : public DialogsTest {
  protected:
@@ -54,7 +45,7 @@ class GameSetBoardTest : public DialogsTest {
     board->Refresh();
     Settle();
   }
-  FakeStore store;
+  FakeSettingsStore store;
   CGameSetBoard* board = nullptr;
 };
 

@@ -14,22 +14,9 @@
 #include "table/dialogs/CGuideBoard.h"
 #include "table/dialogs/GameSettingsStore.h"
 #include "tests/table_dialogs/DialogsFixture.h"
+#include "tests/table_dialogs/FakeSettingsStore.h"
 
 namespace {
-
-class FakeSettings : public GameSettingsStore {
- public:
-  int32_t GetGameSetting(GameSetting s) const override {
-    auto it = values.find(s);
-    return it == values.end() ? DefaultGameSetting(s) : it->second;
-  }
-  void SetGameSetting(GameSetting s, int32_t v) override {
-    values[s] = v;
-    ++writes;
-  }
-  std::map<GameSetting, int32_t> values;
-  int writes = 0;
-};
 
 class GuideBoardTest : public DialogsTest {
  protected:
@@ -48,7 +35,7 @@ class GuideBoardTest : public DialogsTest {
     Settle();
     return board;
   }
-  FakeSettings settings;
+  FakeSettingsStore settings;
 };
 
 TEST_F(GuideBoardTest, FivePagesThenTheDoneButtonAndNothingBeyond) {

@@ -12,21 +12,9 @@
 #include "table/dialogs/SignInBoard.h"
 #include "table/dialogs/SignInDays.h"
 #include "tests/table_dialogs/DialogsFixture.h"
+#include "tests/table_dialogs/SignInStatusFixture.h"
 
 namespace {
-
-SignInStatus Status(int32_t claimed, int32_t markA, int32_t markB) {
-  SignInStatus s{};
-  s.campaignOn = 1;
-  s.firstDay = 20100301;
-  s.lastDay = 20100305;
-  s.daysClaimed = claimed;
-  s.dayMarkA = markA;
-  s.dayMarkB = markB;
-  s.headNumber = 30;
-  for (int i = 0; i < kSignInDays; ++i) s.reward[i] = 10 * (i + 1);
-  return s;
-}
 
 TEST(SignInDays, StatesFollowTheClaimsTheMarksAndTheKey) {
   constexpr int32_t O = kSignInDayOpen, C = kSignInDayClaimable, X = kSignInDayClaimed;
@@ -46,7 +34,7 @@ TEST(SignInDays, StatesFollowTheClaimsTheMarksAndTheKey) {
       {-3, 1, 1, true, {O, O, O, O, O}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(c.want, ComputeSignInDayStates(Status(c.claimed, c.markA, c.markB), c.key))
+    EXPECT_EQ(c.want, ComputeSignInDayStates(CampaignStatus(c.claimed, c.markA, c.markB), c.key))
         << c.claimed << " " << c.markA << "/" << c.markB << " key " << c.key;
   }
 }
@@ -64,12 +52,12 @@ TEST(SignInDays, PeriodTextSplitsTheTwoDays) {
 }
 
 TEST(SignInDays, AShortStatusIsDroppedAndNothingBeyondItIsRead) {
-  const SignInStatus sent = Status(2, 1, 2);
+  const SignInStatus sent = CampaignStatus(2, 1, 2);
   for (size_t n : {size_t(0), size_t(4), size_t(48), size_t(51)}) {
     // Exactly n bytes on the heap, so a read past them is caught by ASan.
     auto bytes = std::make_unique<uint8_t[]>(n == 0 ? 1 : n);
     std::memcpy(bytes.get(), &sent, n);
-    SignInStatus out = Status(0, 7, 7);
+    SignInStatus out = CampaignStatus(0, 7, 7);
     EXPECT_FALSE(ReadSignInStatus(kMsgSignInStatus, bytes.get(), n, &out)) << n;
     EXPECT_EQ(7, out.dayMarkA) << n;
   }
@@ -105,7 +93,7 @@ class SignInBoardTest : public DialogsTest {
 };
 
 TEST_F(SignInBoardTest, TwoClaimedTheThirdOpenTheRestDisabled) {
-  DrawAndShow(Status(2, 20100302, 20100303), true);
+  DrawAndShow(CampaignStatus(2, 20100302, 20100303), true);
   EXPECT_TRUE(board->AnyClaimable());
   for (int32_t day = 0; day < kSignInDays; ++day) {
     ImageButton* b = board->GetClaimButton(day);
@@ -140,11 +128,11 @@ TEST_F(SignInBoardTest, TwoClaimedTheThirdOpenTheRestDisabled) {
 }
 
 TEST_F(SignInBoardTest, ClaimedTodayOrAllFiveLeavesNothingToClaim) {
-  DrawAndShow(Status(2, 20100303, 20100303), true);
+  DrawAndShow(CampaignStatus(2, 20100303, 20100303), true);
   EXPECT_FALSE(board->AnyClaimable());
   EXPECT_FALSE(board->GetClaimButton(2)->IsInteractive());
 
-  DrawAndShow(Status(5, 20100305, 20100305), true);
+  DrawAndShow(CampaignStatus(5, 20100305, 20100305), true);
   EXPECT_FALSE(board->AnyClaimable());
   for (int32_t day = 0; day < kSignInDays; ++day) {
     EXPECT_FALSE(board->GetClaimButton(day)->IsActive()) << day;
@@ -152,13 +140,13 @@ TEST_F(SignInBoardTest, ClaimedTodayOrAllFiveLeavesNothingToClaim) {
   EXPECT_EQ(StampPixel(0), StampPixel(4));
 
   // All five claimed and the marks still differ: the fifth cell is open.
-  DrawAndShow(Status(5, 20100304, 20100305), true);
+  DrawAndShow(CampaignStatus(5, 20100304, 20100305), true);
   EXPECT_TRUE(board->AnyClaimable());
   EXPECT_TRUE(board->GetClaimButton(4)->IsInteractive());
 }
 
 TEST_F(SignInBoardTest, HidingAndShowingAgainKeepsTheOpenButtons) {
-  DrawAndShow(Status(1, 20100301, 20100302), true);
+  DrawAndShow(CampaignStatus(1, 20100301, 20100302), true);
   board->Deactivate();
   board->Refresh();
   Settle();

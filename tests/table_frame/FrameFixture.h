@@ -23,6 +23,7 @@
 #include "table/frame/GameFrameHost.h"
 #include "table/frame/MatchRecords.h"
 #include "tests/engine_core/SkinScene.h"
+#include "tests/table_dialogs/FakeSettingsStore.h"
 
 #undef DrawText
 
@@ -233,6 +234,14 @@ class FrameTest : public SkinSceneTest {
   void SetUp() override {
     SceneTest::SetUp();
     LoadSkinScene(FRAME_PROGRAM_DIR);
+    // The player has ticked the guide's "do not open again": the guide
+    // stays closed over the table unless a test opens it.
+    settings.values[GameSetting::kGuideRemind] = 1;
+    SetGameSettingsStore(&settings);
+  }
+  void TearDown() override {
+    if (GetGameSettingsStore() == &settings) SetGameSettingsStore(nullptr);
+    SkinSceneTest::TearDown();
   }
   // The root scene over a window that fills the work area.
   void Start(int32_t workWidth = 1280, int32_t workHeight = 1000) {
@@ -298,6 +307,7 @@ class FrameTest : public SkinSceneTest {
     return out;
   }
 
+  FakeSettingsStore settings;
   TestFrameDesktop* desk = nullptr;
   // Makes the advert bar's web window when the panel creates the bar; set
   // before Start.

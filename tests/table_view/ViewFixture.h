@@ -5,6 +5,7 @@
 // recorded.
 #pragma once
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,6 +43,7 @@ class ViewClient : public CGameClient {
                       std::to_string(flags) + "|" + (icon ? icon : "-"));
   }
   int GetSoundEffectFlag() const override { return soundEffect; }
+  int GetMusicSetting() const override { return musicSetting; }
   int GetCardSelectSetting() const override { return cardSelect; }
   int GetDialectSetting() const override { return dialect; }
   int GetSortTypeSetting() const override { return sortType; }
@@ -57,6 +59,7 @@ class ViewClient : public CGameClient {
   CGameConnection conn;
   bool withConnection = true;
   int soundEffect = 0;
+  int musicSetting = 0;
   int cardSelect = 0;
   int dialect = 1;
   int sortType = 1;
@@ -166,6 +169,17 @@ class ViewTest : public FrameTest {
       c->SetMouseRoutes(true);
     }
     table->LayoutSeatCards(2);
+  }
+  // The game messages sent (request 229510), by their message id.
+  std::vector<int32_t> SentGameMessages() const {
+    std::vector<int32_t> ids;
+    for (const SentRequest& s : app->link.sent) {
+      if (s.id != 229510 || s.body.size() < 20) continue;
+      int32_t id = 0;
+      std::memcpy(&id, s.body.data() + 8, 4);
+      ids.push_back(id);
+    }
+    return ids;
   }
   // The card widgets of a seat of one kind (in a hand, played, ...).
   std::vector<CardHandView*> Cards(int32_t seat, int32_t kind) {

@@ -46,6 +46,20 @@ std::string Caught() {
   return ReadFile(exe.substr(0, exe.rfind('\\') + 1) + "caught.txt");
 }
 
+bool Xdo(const std::string& args) {
+  std::string cmd = "/usr/bin/xdotool " + args;
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  if (!::CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    return false;
+  }
+  ::WaitForSingleObject(pi.hProcess, 3000);
+  ::CloseHandle(pi.hProcess);
+  ::CloseHandle(pi.hThread);
+  return true;
+}
+
 void Pump(DWORD ms) {
   const DWORD start = ::GetTickCount();
   do {

@@ -20,6 +20,10 @@ std::string WebLog();
 // test) has written so far: one command line a start.
 std::string Caught();
 
+// Runs xdotool on the X display (a Unix program: Wine gives no exit code,
+// so only its start is known); false when it could not be started.
+bool Xdo(const std::string& args);
+
 // Runs the message loop for ms.
 void Pump(DWORD ms);
 

@@ -48,19 +48,26 @@ class TestServices : public LinkServices {
   }
 };
 
-// Runs xdotool on the X display (a Unix program: Wine gives no exit code).
-void Xdo(const std::string& args) {
-  std::string cmd = "/usr/bin/xdotool " + args;
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi = {};
-  ASSERT_TRUE(::CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &si, &pi))
-      << cmd;
-  ::WaitForSingleObject(pi.hProcess, 3000);
-  ::CloseHandle(pi.hProcess);
-  ::CloseHandle(pi.hThread);
-}
+// The advert control that also lists the navigation errors it was told
+// of, as its error hook received them from the browser's event.
+class RecordingAdvertCtrl : public CAdvertHtmlCtrl {
+ public:
+  struct Error {
+    std::string url, frame;
+    DWORD status;
+  };
+  std::vector<Error> errors;
+  // What the hook stores into its cancel flag (the control stores FALSE).
+  BOOL storeCancel = -1;
+  using CAdvertHtmlCtrl::OnNavigateErrorEvent;
+
+ protected:
+  void OnNavigateError(LPCSTR url, LPCSTR frame, DWORD status, BOOL* cancel) override {
+    errors.push_back({url, frame, status});
+    CAdvertHtmlCtrl::OnNavigateError(url, frame, status, cancel);
+    if (storeCancel != -1) *cancel = storeCancel;
+  }
+};
 
 class WebViewTest : public ::testing::Test {
  protected:
@@ -118,7 +125,7 @@ class WebViewTest : public ::testing::Test {
   HWND hall_ = nullptr;
   HWND frame_ = nullptr;
   TestServices services_;
-  CAdvertHtmlCtrl control_;
+  RecordingAdvertCtrl control_;
 };
 
 TEST_F(WebViewTest, APageShowsItsTitleAndLinks) {
@@ -160,11 +167,13 @@ TEST_F(WebViewTest, LinkSchemes) {
   EXPECT_TRUE(services_.opened[0].second);
   EXPECT_EQ("http://unlisted.test/new.html", services_.opened[1].first);
   EXPECT_FALSE(services_.opened[1].second);
-  ASSERT_TRUE(PumpUntil([&] { return Caught().find("unlisted.test", caughtBefore) != std::string::npos; }))
-      << Caught();
-  const std::string caught = Caught().substr(caughtBefore);
-  EXPECT_NE(std::string::npos, caught.find("\"" + Base() + "/new.html?uid=1001&sign=TESTSIGN\"")) << caught;
-  EXPECT_NE(std::string::npos, caught.find("\"http://unlisted.test/new.html\"")) << caught;
+  // Two catchers run at once and write in either order.
+  const std::string signedLine = "\"" + Base() + "/new.html?uid=1001&sign=TESTSIGN\"";
+  const std::string plainLine = "\"http://unlisted.test/new.html\"";
+  EXPECT_TRUE(PumpUntil([&] {
+    const std::string caught = Caught().substr(caughtBefore);
+    return caught.find(signedLine) != std::string::npos && caught.find(plainLine) != std::string::npos;
+  })) << Caught().substr(caughtBefore);
   // The hall's change-clothing command carries the user id; member close
   // does nothing.
   ASSERT_TRUE(control_.GetHtmlDocument()->ClickLink(LinkIndex("changeclothing")));
@@ -192,7 +201,7 @@ TEST_F(WebViewTest, ARealClickOnAnOldSchemeLinkLoadsTheSignedAddress) {
   ASSERT_TRUE(PumpUntil([&] { return control_.GetLinkRect(0, &r) != 0; }));
   POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   ::ClientToScreen(control_.GetSafeHwnd(), &p);
-  Xdo("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " click 1");
+  ASSERT_TRUE(Xdo("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " click 1"));
   EXPECT_TRUE(LogHas("GET /old.html?uid=1001&sign=TESTSIGN 200")) << WebLog();
   EXPECT_TRUE(PumpUntil([&] {
     return control_.GetHtmlDocument() && control_.GetHtmlDocument()->GetTitle() == "old";
@@ -210,12 +219,53 @@ TEST_F(WebViewTest, AMissingPageSetsOnlyLoadFailed) {
   ASSERT_TRUE(PumpUntil([&] { return control_.LoadFailed() == 1; }));
   EXPECT_EQ(0, control_.Loaded());
   EXPECT_TRUE(LogHas("GET /missing.html 404"));
+  // The browser's error event carried the address, an empty frame and the
+  // status as variants; the hook had them as text and number.
+  ASSERT_EQ(1u, control_.errors.size());
+  EXPECT_EQ(Base() + "/missing.html", control_.errors[0].url);
+  EXPECT_EQ("", control_.errors[0].frame);
+  EXPECT_EQ(404u, control_.errors[0].status);
   // about:blank (a host the list cannot hold, so without the filter)
   // completes without counting as a loaded page.
   control_.EnableUrlFilter(FALSE);
   control_.Navigate("about:blank");
   EXPECT_EQ(0, control_.Loaded());
   EXPECT_EQ("about:blank", control_.GetLocationURL());
+}
+
+// The error event as the browser raises it: the address as a by-reference
+// variant of a GBK text, the status as a number; the event's cancel flag
+// is set only when the hook stored a positive value.
+TEST_F(WebViewTest, TheErrorEventsVariantsReachTheHookAndItsCancel) {
+  const std::wstring wideUrl = L"http://127.0.0.1/\u5e7f\u544a?uid=1";  // "广告"
+  VARIANT url, byRef, frame, status;
+  ::VariantInit(&url);
+  url.vt = VT_BSTR;
+  url.bstrVal = ::SysAllocString(wideUrl.c_str());
+  ::VariantInit(&byRef);
+  byRef.vt = VT_BYREF | VT_VARIANT;
+  byRef.pvarVal = &url;
+  ::VariantInit(&frame);
+  ::VariantInit(&status);
+  status.vt = VT_I4;
+  status.lVal = 500;
+  const struct {
+    BOOL stored;
+    VARIANT_BOOL cancel;
+  } cases[] = {{-1, VARIANT_FALSE}, {TRUE, VARIANT_TRUE}, {FALSE, VARIANT_FALSE}};
+  for (const auto& c : cases) {
+    control_.errors.clear();
+    control_.storeCancel = c.stored;
+    VARIANT_BOOL cancel = 7;
+    control_.OnNavigateErrorEvent(nullptr, &byRef, &frame, &status, &cancel);
+    ASSERT_EQ(1u, control_.errors.size());
+    EXPECT_EQ("http://127.0.0.1/广告?uid=1", control_.errors[0].url);
+    EXPECT_EQ("", control_.errors[0].frame) << "an empty variant has no text";
+    EXPECT_EQ(500u, control_.errors[0].status);
+    EXPECT_EQ(c.cancel, cancel) << c.stored;
+  }
+  EXPECT_EQ(1, control_.LoadFailed());
+  ::VariantClear(&url);
 }
 
 TEST_F(WebViewTest, OtherSchemesLoadNothing) {

@@ -34,7 +34,9 @@ class CAdvertHtmlCtrl : public CHtmlCtrl, public LinkCommandOwner {
   void OnBeforeNavigate2(LPCSTR url, DWORD flags, LPCSTR targetFrame,
                          const std::string& postData, LPCSTR headers, BOOL* cancel) override;
   void OnDocumentComplete(LPCSTR url) override;
-  // Marks the failure; the navigation is not cancelled.
+  // Marks the failure; the navigation is not cancelled. The browser's
+  // NavigateError event reaches it through the view's event hook
+  // (OnNavigateErrorEvent), which converts the event's variants.
   void OnNavigateError(LPCSTR url, LPCSTR frame, DWORD statusCode, BOOL* cancel) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnRunLinkCommand(WPARAM wParam);
