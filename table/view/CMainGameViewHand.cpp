@@ -552,7 +552,12 @@ void CMainGameView::RefreshSeatControls() {
     }
     LayoutSeatCards(s);
   }
-  if (scoreArea_ != nullptr) scoreArea_->ShowTablePool();
+  if (scoreArea_ != nullptr) {
+    // The boards show the big-bomb counters the snapshot brought.
+    scoreArea_->RefreshBombCounters();
+    scoreArea_->RefreshPrizeCounters();
+    scoreArea_->ShowTablePool();
+  }
   StartClock();
   StartHeartbeat();
   if (blockOk) {

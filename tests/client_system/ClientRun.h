@@ -15,22 +15,13 @@
 
 #include "tests/net_transport/ProxyPorts.h"
 #include "tests/peers_hall/HallProcess.h"
+#include "tests/window_support/WaitUntil.h"
 
 inline std::string ReadFileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
-}
-
-template <typename F>
-bool WaitUntil(F condition, DWORD ms) {
-  DWORD end = ::GetTickCount() + ms;
-  while (!condition()) {
-    if (static_cast<int32_t>(end - ::GetTickCount()) <= 0) return false;
-    ::Sleep(20);
-  }
-  return true;
 }
 
 // The fixture's folder (Linux path seen as Z:) and its ports.

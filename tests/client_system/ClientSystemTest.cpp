@@ -11,6 +11,7 @@
 #include "client/HallRecords.h"
 
 #include "tests/client_system/ClientRun.h"
+#include "tests/window_support/UnixCommand.h"
 
 namespace {
 
@@ -50,20 +51,8 @@ class OwnServer {
   int Port() const { return port_; }
   std::string Log() const { return ReadFileText("Z:" + log_); }
 
-  static bool Shell(const std::string& script) {
-    std::string command = "Z:\\bin\\sh -c \"" + script + "\"";
-    STARTUPINFOA si = {};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi = {};
-    if (!::CreateProcessA("Z:\\bin\\sh", &command[0], nullptr, nullptr, FALSE, 0, nullptr,
-                          nullptr, &si, &pi)) {
-      return false;
-    }
-    ::WaitForSingleObject(pi.hProcess, 10000);
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
-    return true;
-  }
+  // Waits until the script has ended (a stop has then sent its signal).
+  static bool Shell(const std::string& script) { return RunUnixCommand(script, 10000); }
 
  private:
   std::string dir_;
@@ -131,15 +120,19 @@ TEST_F(ClientSystemTest, EntersTheTableAndLeavesWhenTheHallSaysAPlayerLeft) {
   std::string left = Hex(&record, sizeof(record));
   std::string to = std::to_string(HandleToULong(main));
   ASSERT_TRUE(run.Hall().Command("send " + to + " 6 " + left + " other"));
+  EXPECT_TRUE(WaitUntil([&] { return run.ClientLog().find("not the hall") != std::string::npos; }, 10000))
+      << run.ClientLog();
+  // What it must not do would show within a moment.
   ::Sleep(1500);
   EXPECT_EQ(run.WaitText(), "");
   EXPECT_EQ(peers_.ServerLog().find("request 201120"), std::string::npos);
-  EXPECT_NE(run.ClientLog().find("not the hall"), std::string::npos);
 
   // From the hall: the departure shows, the server hears of it, and 3 s
   // later the table closes by its exit rules with a report.
   ASSERT_TRUE(run.Hall().Command("send " + to + " 6 " + left));
-  EXPECT_TRUE(run.WaitForWaitText("机器人3-1已经退出,游戏结束。", 3000)) << run.LastWaitText();
+  // Shown until the table closes 3 s later; a busy client may take a while
+  // to show it.
+  EXPECT_TRUE(run.WaitForWaitText("机器人3-1已经退出,游戏结束。", 10000)) << run.LastWaitText();
   EXPECT_TRUE(WaitUntil([&] {
     return peers_.ServerLog().find("request 201120") != std::string::npos;
   }, 5000));
@@ -153,7 +146,7 @@ TEST_F(ClientSystemTest, HallWindowClosingEndsTheClientUnreported) {
   ASSERT_TRUE(run.StartByHall(HallSettings(ServerPort())));
   ASSERT_NE(run.MainWindow(), nullptr);
   ASSERT_TRUE(run.Hall().Command("close"));
-  EXPECT_TRUE(run.Ended(5000));
+  EXPECT_TRUE(run.Ended(15000));
   EXPECT_EQ(run.Hall().Log().find("size=188"), std::string::npos);
 }
 

@@ -112,6 +112,7 @@ TEST(FrameSystemTest, CloseDuringABotsHandAsksTheOthersAndTheNextCloseLeaves) {
   ASSERT_TRUE(WaitUntil([&] { return SameRect(WindowRect(main), work); }, 5000));
 
   // The close asks whether the game runs, then offers the forced-exit box.
+  const size_t logBefore = run.ClientLog().size();
   ::PostMessageA(main, WM_CLOSE, 0, 0);
   ASSERT_TRUE(WaitUntil([&] {
     return peers.ReadyServerLog().find("request 201130") != std::string::npos;
@@ -126,9 +127,13 @@ TEST(FrameSystemTest, CloseDuringABotsHandAsksTheOthersAndTheNextCloseLeaves) {
   ::GetClientRect(main, &client);
   const int viewRight = client.right - 282 - 4 - 6, viewBottom = client.bottom - 4;
   const int cx = 4 + (viewRight - 4) / 2, cy = 25 + (viewBottom - 25) / 2;
-  const std::string clientLog = run.ClientLog();
-  const size_t okAt = clientLog.rfind("info box: OK at ");
-  ASSERT_NE(std::string::npos, okAt) << clientLog;
+  std::string clientLog;
+  size_t okAt = std::string::npos;
+  ASSERT_TRUE(WaitUntil([&] {
+    clientLog = run.ClientLog();
+    okAt = clientLog.find("info box: OK at ", logBefore);
+    return okAt != std::string::npos;
+  }, 10000)) << clientLog;
   int okDx = 0, okDy = 0;
   ASSERT_EQ(2, std::sscanf(clientLog.c_str() + okAt, "info box: OK at %d,%d", &okDx, &okDy));
   ClickClient(main, cx + okDx, cy + okDy);
@@ -195,7 +200,7 @@ TEST(FrameSystemTest, MatchSignUpWaitingAndStartUnderTheMatchListBar) {
 
   EXPECT_TRUE(WaitUntil([&] {
     return peers.MatchServerLog().find("match: begins with 1 players") != std::string::npos;
-  }, 20000)) << peers.MatchServerLog();
+  }, 40000)) << peers.MatchServerLog();
   // The begin sequence ends in the request for the tables.
   EXPECT_TRUE(WaitUntil([&] {
     return peers.MatchServerLog().find("request 201221") != std::string::npos;

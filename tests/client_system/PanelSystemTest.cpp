@@ -298,9 +298,9 @@ TEST(PanelSystemTest, UserListRowsAdvertPageAndScreenshot) {
   }, 10000)) << "the page's link is not on the screen";
   EXPECT_TRUE(SavePng(shot, Shot("panel-advert.png")));
 
-  // The screenshot button (the third panel button, 62 pixels apart from
+  // The screenshot button (the third panel button, 50 pixels apart from
   // the first, 20 right of the panel's left) writes a JPEG into temp\.
-  ClickClient(main, g.left + 20 + 2 * 62, g.inputTop + 6 + 12);
+  ClickClient(main, g.left + 20 + 2 * 50, g.inputTop + 6 + 12);
   // The file is whole once it ends in the end-of-image marker.
   std::string jpeg, bytes;
   EXPECT_TRUE(WaitUntil([&] {

@@ -60,10 +60,12 @@ case "$cmd" in
     "$server" --listen 127.0.0.1:0 --data "$dir/readydata" --bots 3 --bot-think-ms 0 \
       --auto-ready --log-requests --log "$dir/readyserver.log" > "$dir/readyserver.out" 2>&1 &
     echo $! > "$dir/readyserver.pid"
-    # A third one runs a match of one round, 8 s after the first player asks;
-    # the round begins 5 s after the match, when the begin sequence is over.
+    # A third one runs a match of one round, 20 s after the first player asks
+    # (time for a busy machine's client to show the sign-up board and sign
+    # up); the round begins 5 s after the match, when the begin sequence is
+    # over.
     "$server" --listen 127.0.0.1:0 --data "$dir/matchdata" --bot-think-ms 0 --match \
-      --match-start-ms 8000 --match-rounds 1 --match-round-gap-ms 5000 \
+      --match-start-ms 20000 --match-rounds 1 --match-round-gap-ms 5000 \
       --log-requests --log "$dir/matchserver.log" > "$dir/matchserver.out" 2>&1 &
     echo $! > "$dir/matchserver.pid"
     "$web" --listen 127.0.0.1:0 --root "$dir/web" --log "$dir/web.log" \

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "engine/core/util/GameLog.h"
@@ -228,8 +229,10 @@ TEST_F(MidiTest, DeviceThreadAndCallerThreadShareTheState) {
       if (!driver->ReturnNext()) std::this_thread::yield();
     }
   });
-  int looks = 0;
-  while (player->IsPlaying() && looks < 2000000) ++looks;
+  // The device thread may get little time on a busy machine: the song is
+  // given time to end, not a number of looks.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (player->IsPlaying() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
   done = true;
   device.join();
   EXPECT_FALSE(player->IsPlaying());

@@ -4,8 +4,8 @@
 // chat's text on the real clipboard, a wheel message moves the painted
 // lines, and Ctrl+V pastes a text back literally. Key and pointer input
 // that must reach the key state goes through xdotool on the X display
-// (posted key messages leave GetKeyState unchanged); Wine starts the Unix
-// program as it is.
+// (posted key messages leave GetKeyState unchanged), each call waited for
+// until xdotool has ended; the test then waits for what the input does.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -17,6 +17,7 @@
 #include "tests/widget_gallery/GalleryProtocol.h"
 #include "tests/window_support/ProgramWindow.h"
 #include "tests/window_support/ShotImage.h"
+#include "tests/window_support/UnixCommand.h"
 
 namespace {
 
@@ -70,8 +71,11 @@ class RichTextPageTest : public ::testing::Test {
         << "the gallery's window did not appear";
     ASSERT_TRUE(ProgramWindow::WaitUntil([&] { return Query(kQueryChatLeft) >= 0; }));
     Query(kQueryForeground);
-    // The X input focus to the gallery's window, for xdotool's keys.
-    Xdo(std::string("search --name \"") + kGalleryWindowTitle + "\" windowfocus");
+    // The X input focus to the gallery's window, for xdotool's keys; the
+    // keys go nowhere until Wine has seen it.
+    Xdo(std::string("search --name '") + kGalleryWindowTitle + "' windowfocus");
+    ASSERT_TRUE(ProgramWindow::WaitUntil([&] { return GetForegroundWindow() == program_.Window(); }))
+        << "the gallery never got the input focus";
   }
   void TearDown() override { EXPECT_EQ(0, program_.Stop()); }
   LRESULT Query(int32_t key) { return program_.Ask(kGalleryQueryMessage, static_cast<WPARAM>(key)); }
@@ -83,27 +87,22 @@ class RichTextPageTest : public ::testing::Test {
     GlobalDeleteAtom(atom);
     return text;
   }
-  // Runs xdotool on the X display and gives its events time to arrive (a
-  // Unix process gives Wine no exit to wait for).
+  // Runs xdotool on the X display until it has ended: its events are then
+  // with the X server, in order, for Wine to deliver.
   void Xdo(const std::string& args) {
-    std::string cmd = "/usr/bin/xdotool " + args;
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    ASSERT_TRUE(CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        << cmd;
-    WaitForSingleObject(pi.hProcess, 3000);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    Sleep(300);
+    ASSERT_TRUE(RunUnixCommand("/usr/bin/xdotool " + args)) << args;
   }
-  // Control held down around a key, as a person does: the engine reads the
-  // Control key's state a tick after the key's message, so a chord that
-  // lets go at once might be read with Control already up.
-  void Chord(const char* key) {
+  // Control held down around a key, as a person does, until the key did
+  // what it should: the engine reads the Control key's state a tick after
+  // the key's message, so a chord that lets go at once (or before a busy
+  // program got to the key) might be read with Control already up.
+  template <class Done>
+  bool Chord(const char* key, Done done) {
     Xdo("keydown ctrl");
     Xdo(std::string("key ") + key);
+    const bool happened = ProgramWindow::WaitUntil(done);
     Xdo("keyup ctrl");
+    return happened;
   }
   POINT Screen(int x, int y) {
     POINT p = {x, y};
@@ -147,9 +146,8 @@ TEST_F(RichTextPageTest, DragAndCtrlCCopyTheChatAndTheWheelMovesItsLines) {
   ASSERT_GT(y, 0);
   Xdo("mousemove " + At(left + 1, y) + " mousedown 1");
   Xdo("mousemove " + At(left + 100, y) + " mousemove " + At(left + 430, y) + " mouseup 1");
-  EXPECT_EQ(1, Query(kQueryChatSelected)) << "the drag selected nothing";
-  Chord("c");
-  ASSERT_TRUE(ProgramWindow::WaitUntil([&] { return ClipboardText() != "before"; }));
+  EXPECT_TRUE(ProgramWindow::WaitUntil([&] { return Query(kQueryChatSelected) == 1; })) << "the drag selected nothing";
+  ASSERT_TRUE(Chord("c", [&] { return ClipboardText() != "before"; }));
   const std::string copied = ClipboardText();
   EXPECT_EQ(0u, copied.find("第1000行 文字说明[图片] http://example.cn/1000")) << copied;
   // The wheel goes to the focus, the chat: one step up is three lines.
@@ -174,8 +172,7 @@ TEST_F(RichTextPageTest, CtrlVPastesTheClipboardAsPlainText) {
   // A real click gives the window the keyboard focus and the edit box the
   // engine's.
   Xdo("mousemove " + At(kRichEditX, kRichEditY) + " click 1");
-  Chord("v");
-  ASSERT_TRUE(ProgramWindow::WaitUntil([&] { return !EditText().empty(); }));
+  ASSERT_TRUE(Chord("v", [&] { return !EditText().empty(); }));
   EXPECT_EQ("粘#r<c=255>x", EditText());
   Shot shot;
   EXPECT_TRUE(TakeShot(3, &shot));

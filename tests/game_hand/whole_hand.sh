@@ -207,6 +207,8 @@ differs waiting dealt $(( L + W / 2 - 20 )) $(( T + H - 48 - CH / 2 )) ||
 differs waiting playing $(( L + 20 )) $(( T + 20 )) ||
   fail "no information box in the area's corner during play"
 differs waiting result $(( BX - 20 )) $(( BY - 60 )) || fail "no result box at the area's centre"
+differs waiting result $(( BX - 20 )) $(( BY + ${offset:-120} - 10 )) ||
+  fail "no OK button on the result box"
 
 # The server accepted every request of the client; throws and passes went
 # out; no resource was missing.

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/window_support/WaitUntil.h"
+
 class HallProcess {
  public:
   // settings: [Hall] keys; StartClient defaults to 0 here.
@@ -22,7 +24,9 @@ class HallProcess {
     const char* exe = std::getenv("QEF_HALL_EXE");
     if (exe == nullptr) return false;
     std::string target = folder_ + "hall.exe";
-    if (!::CopyFileA(exe, target.c_str(), FALSE)) return false;
+    // The last hall started from this folder may have ended a moment ago,
+    // and Wine can hold its image a little longer.
+    if (!WaitUntil([&] { return ::CopyFileA(exe, target.c_str(), FALSE) != 0; }, 10000)) return false;
     // Sections the test wrote before (PROXY, keys) stay.
     std::string ini = folder_ + "ZazaZuro.ini";
     ::DeleteFileA(LogPath().c_str());
@@ -38,17 +42,14 @@ class HallProcess {
       return false;
     }
     // The hall logs its window first.
-    for (int i = 0; i < 500; ++i) {
+    return WaitUntil([&] {
       std::string log = Log();
       size_t at = log.find("hall window ");
-      if (at != std::string::npos) {
-        window_ = reinterpret_cast<HWND>(static_cast<uintptr_t>(
-            std::strtoul(log.c_str() + at + 12, nullptr, 10)));
-        if (::IsWindow(window_)) return true;
-      }
-      ::Sleep(20);
-    }
-    return false;
+      if (at == std::string::npos) return false;
+      window_ = reinterpret_cast<HWND>(static_cast<uintptr_t>(
+          std::strtoul(log.c_str() + at + 12, nullptr, 10)));
+      return ::IsWindow(window_) != 0;
+    }, 30000);
   }
 
   ~HallProcess() { Stop(); }
@@ -88,6 +89,11 @@ class HallProcess {
   HWND Window() const { return window_; }
   bool Ended(DWORD ms) const {
     return pi_.hProcess == nullptr || ::WaitForSingleObject(pi_.hProcess, ms) == WAIT_OBJECT_0;
+  }
+  // A line the hall writes once its call has returned (a sent record is
+  // logged after the receiver answered); true when it came in time.
+  bool WaitForLog(const std::string& line, DWORD ms = 15000) const {
+    return WaitUntil([&] { return Log().find(line) != std::string::npos; }, ms);
   }
 
  private:

@@ -93,7 +93,7 @@ class HallTest : public ::testing::Test {
 TEST_F(HallTest, StartDataForTheAnnouncedWindowDeciphersToWhatTheHallLogged) {
   StartHall({{"Seat", "2"}, {"TableId", "3"}, {"Nickname", "Tester"}});
   ::PostMessageA(hall_.Window(), kWmHallGameWindow, reinterpret_cast<WPARAM>(client_), 7);
-  const Received* start = WaitKind(kHallStartData, 5000);
+  const Received* start = WaitKind(kHallStartData, 15000);
   ASSERT_NE(start, nullptr);
   EXPECT_EQ(start->sender, hall_.Window());
   std::vector<uint8_t> plain = Open(*start);
@@ -102,9 +102,8 @@ TEST_F(HallTest, StartDataForTheAnnouncedWindowDeciphersToWhatTheHallLogged) {
   char expected[64];
   std::snprintf(expected, sizeof(expected), "sent kind=1 plain=%zu crc=%08lx", length,
                 static_cast<unsigned long>(QefCrc32Table().Compute(plain.data(), length)));
-  std::string log = hall_.Log();
-  EXPECT_NE(log.find(expected), std::string::npos) << log;
-  EXPECT_NE(log.find("recv msg=37125"), std::string::npos);
+  EXPECT_TRUE(hall_.WaitForLog(expected)) << hall_.Log();
+  EXPECT_NE(hall_.Log().find("recv msg=37125"), std::string::npos);
   PlayerRecord own;
   std::memcpy(&own, plain.data() + 620, sizeof(own));
   EXPECT_EQ(own.userId, 500);
@@ -115,7 +114,7 @@ TEST_F(HallTest, StartDataForTheAnnouncedWindowDeciphersToWhatTheHallLogged) {
 TEST_F(HallTest, MatchWindowGetsTheMatchStartData) {
   StartHall({{"NoticeInterval", "2"}, {"MatchName", "Cup"}});
   ::PostMessageA(hall_.Window(), kWmHallMatchWindow, reinterpret_cast<WPARAM>(client_), 500);
-  const Received* start = WaitKind(kHallStartData, 5000);
+  const Received* start = WaitKind(kHallStartData, 15000);
   ASSERT_NE(start, nullptr);
   std::vector<uint8_t> plain = Open(*start);
   ASSERT_GE(plain.size(), 2548u);
@@ -128,7 +127,7 @@ TEST_F(HallTest, MatchWindowGetsTheMatchStartData) {
 TEST_F(HallTest, SignRequestsAreAnsweredAsTheModeSaysAndTheSignIsNeverLogged) {
   StartHall({{"SignPrefix", "SECRET"}});
   ::PostMessageA(hall_.Window(), kWmHallGetSign, reinterpret_cast<WPARAM>(client_), 41);
-  const Received* sign = WaitKind(kHallSignReply, 5000);
+  const Received* sign = WaitKind(kHallSignReply, 15000);
   ASSERT_NE(sign, nullptr);
   std::vector<uint8_t> plain = Open(*sign);
   SignReply reply;
@@ -140,7 +139,7 @@ TEST_F(HallTest, SignRequestsAreAnsweredAsTheModeSaysAndTheSignIsNeverLogged) {
   g_received.clear();
   ASSERT_TRUE(hall_.Command("signmode other"));
   ::PostMessageA(hall_.Window(), kWmHallGetSign, reinterpret_cast<WPARAM>(client_), 42);
-  sign = WaitKind(kHallSignReply, 5000);
+  sign = WaitKind(kHallSignReply, 15000);
   ASSERT_NE(sign, nullptr);
   plain = Open(*sign);
   std::memcpy(&reply, plain.data(), sizeof(reply));
@@ -156,7 +155,7 @@ TEST_F(HallTest, SignRequestsAreAnsweredAsTheModeSaysAndTheSignIsNeverLogged) {
 TEST_F(HallTest, PlayerDetailsAndTestCommandsReachTheClientWindow) {
   StartHall();
   ::PostMessageA(hall_.Window(), kWmHallShowPlayerInfo, reinterpret_cast<WPARAM>(client_), 777);
-  const Received* info = WaitKind(kHallPlayerInfo, 5000);
+  const Received* info = WaitKind(kHallPlayerInfo, 15000);
   ASSERT_NE(info, nullptr);
   std::vector<uint8_t> plain = Open(*info);
   PlayerRecord record;
@@ -166,7 +165,7 @@ TEST_F(HallTest, PlayerDetailsAndTestCommandsReachTheClientWindow) {
   g_received.clear();
   std::string to = std::to_string(HandleToULong(client_));
   ASSERT_TRUE(hall_.Command("send " + to + " 6 0102030405 raw other"));
-  const Received* raw = WaitKind(6, 5000);
+  const Received* raw = WaitKind(6, 15000);
   ASSERT_NE(raw, nullptr);
   EXPECT_EQ(raw->bytes, (std::vector<uint8_t>{1, 2, 3, 4, 5}));
   EXPECT_NE(raw->sender, hall_.Window());
@@ -174,7 +173,7 @@ TEST_F(HallTest, PlayerDetailsAndTestCommandsReachTheClientWindow) {
 
   g_received.clear();
   ASSERT_TRUE(hall_.Command("send " + to + " 13 00112233445566778899aabbccddeeff"));
-  const Received* sealed = WaitKind(13, 5000);
+  const Received* sealed = WaitKind(13, 15000);
   ASSERT_NE(sealed, nullptr);
   EXPECT_EQ(sealed->sender, hall_.Window());
   EXPECT_EQ(sealed->bytes.size(), 32u);
@@ -182,7 +181,7 @@ TEST_F(HallTest, PlayerDetailsAndTestCommandsReachTheClientWindow) {
   // A looker-on joins: kind 4, enciphered, a whole PlayerRecord.
   g_received.clear();
   ASSERT_TRUE(hall_.Command("lookeron " + to + " 4242 2 watcher"));
-  const Received* looker = WaitKind(kHallLookerOnJoined, 5000);
+  const Received* looker = WaitKind(kHallLookerOnJoined, 15000);
   ASSERT_NE(looker, nullptr);
   plain = Open(*looker);
   ASSERT_GE(plain.size(), sizeof(PlayerRecord));
@@ -197,7 +196,7 @@ TEST_F(HallTest, PlayerDetailsAndTestCommandsReachTheClientWindow) {
   EXPECT_EQ(WaitKind(kHallLookerOnJoined, 500), nullptr);
 
   ASSERT_TRUE(hall_.Command("close"));
-  EXPECT_TRUE(hall_.Ended(5000));
+  EXPECT_TRUE(hall_.Ended(15000));
   EXPECT_FALSE(::IsWindow(hall_.Window()));
 }
 

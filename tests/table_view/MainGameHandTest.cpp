@@ -650,4 +650,19 @@ TEST_F(MainGameHandTest, OwnResultAboveZeroClapsAndZeroOrLessLoses) {
   }
 }
 
+TEST_F(MainGameHandTest, RebuiltHandShowsTheBigBombCountersOfTheSnapshot) {
+  CardBlock* block = app->table.GetCardBlock();
+  block->bigBombs.seat[3].scoreChange = 6;
+  block->bigBombs.seat[3].bonusUnits = 1;
+  app->table.SetTableFlags(0x101);
+  view->ClearTable();
+  view->RefreshSeatControls();
+  EXPECT_EQ(6, view->GetBombCounters().seat[3].scoreChange);
+  CPlayerBoard* board = view->GetGameBoard(view->SeatToViewPos(3));
+  ASSERT_NE(nullptr, board);
+  EXPECT_TRUE(board->GetBigBombBox()->IsActive());
+  EXPECT_TRUE(board->GetPrizeBox()->IsActive());
+  EXPECT_FALSE(view->GetGameBoard(view->SeatToViewPos(1))->GetPrizeBox()->IsActive()) << "no prize";
+}
+
 }  // namespace

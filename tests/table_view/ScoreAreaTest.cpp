@@ -17,8 +17,8 @@
 
 namespace {
 
-// The area over boards of the test's own (the least view's boards are the
-// framework's).
+// An area of the test's own over boards of its own, beside the view's: the
+// area alone, whatever the view does around it.
 class TestScoreArea : public CScoreArea {
  public:
   CPlayerBoard* boards[4] = {};

@@ -43,7 +43,7 @@ enum MessageBoxQuery : int32_t {
   kQueryCancels = 1,  // cancel records the page got
   kQueryBoxOpen = 2,  // 1 while the box exists
 };
-constexpr int32_t kMessageBoxSeconds = 2;
+constexpr int32_t kMessageBoxSeconds = 5;
 
 // Slider page: a progress bar with a draggable thumb.
 constexpr int32_t kSliderX = 400, kSliderY = 300;

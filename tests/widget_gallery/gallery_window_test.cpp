@@ -54,7 +54,9 @@ TEST_F(GalleryWindowTest, EveryPageWorksInARealWindow) {
   Shot shot;
 
   // Buttons: the image button at rest, lit under the pointer, one click.
-  ASSERT_TRUE(Page(kPageButtons));
+  // The window shows before its scene has built the pages: asked until
+  // the page is there.
+  ASSERT_TRUE(WaitUntil([&] { return Page(kPageButtons); }));
   const int bx = kButtonsButtonX, by = kButtonsButtonY;
   EXPECT_TRUE(ShotUntil(1, &shot, [&](const Shot& s) {
     program_.PointAt(4, 4);
@@ -90,7 +92,7 @@ TEST_F(GalleryWindowTest, EveryPageWorksInARealWindow) {
     return Query(kQueryTipShown) == 0;
   }));
 
-  // Message box: its 2-second countdown closes it and the page got cancel.
+  // Message box: its countdown closes it and the page got cancel.
   ASSERT_TRUE(Page(kPageMessageBox));
   EXPECT_EQ(1, Query(kQueryBoxOpen));
   EXPECT_TRUE(ShotUntil(4, &shot, [&](const Shot& s) { return !Near(kBackground, s.At(400, 300), 8); }));

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/window_support/ShotImage.h"
+#include "tests/window_support/WaitUntil.h"
 
 // The folder of the running test program.
 std::string ProgramDirectory();
@@ -30,16 +31,10 @@ class ProgramWindow {
   void Post(UINT message, WPARAM w, int x, int y) const;
   HWND Window() const { return window_; }
 
-  // Calls ok until it holds or the time runs out; the machine may be busy,
-  // so no fixed delay is taken as enough.
+  // Calls ok until it holds or the time runs out (WaitUntil.h).
   template <class Ok>
   static bool WaitUntil(Ok ok, int timeoutMs = 15000) {
-    const DWORD start = GetTickCount();
-    while (!ok()) {
-      if (GetTickCount() - start > DWORD(timeoutMs)) return false;
-      Sleep(50);
-    }
-    return true;
+    return ::WaitUntil(ok, DWORD(timeoutMs), 50);
   }
   // Takes a shot with take until it satisfies ok or the time runs out;
   // answers whether the last shot was taken.
