@@ -66,8 +66,21 @@ std::map<std::string, std::string> Hall(const SystemPeers& peers, const char* us
           {"RoomName", "房间"}};
 }
 
+// A folder of an earlier run can come back (its name holds a process id,
+// which Wine may give again): its client logs would answer for this run.
+void RemoveOldLogs(ClientRun& run) {
+  WIN32_FIND_DATAA data;
+  HANDLE find = ::FindFirstFileA((run.Bin() + "Game2*.log").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    ::DeleteFileA((run.Bin() + data.cFileName).c_str());
+  } while (::FindNextFileA(find, &data));
+  ::FindClose(find);
+}
+
 // Started and seated, the window fitted and the view laid out.
 HWND StartSeated(ClientRun& run, const SystemPeers& peers, const char* user, const char* table) {
+  RemoveOldLogs(run);
   if (!run.StartByHall(Hall(peers, user, table))) return nullptr;
   HWND main = run.MainWindow();
   if (main == nullptr) return nullptr;

@@ -4,8 +4,10 @@
 # stand-in hall starting a copy of hwmb.exe (sound effects on) on the
 # build's Xvfb display. Real clicks (xdotool) press start, then hint and
 # throw for one trick (a card and throw when the own seat leads), then
-# auto-play, which plays the rest of the hand; the result box is closed
-# with its button. The voice button opens and closes the phrase menu. Screenshots (xwd, saved as PNG in the build tree) are
+# auto-play, which plays the rest of the hand; the result box's share
+# button uploads its picture to the web stand-in (the upload logged and
+# stored) and opens the share page in the URL catcher beside the program;
+# the result box is closed with its button. The voice button opens and closes the phrase menu. Screenshots (xwd, saved as PNG in the build tree) are
 # taken after the deal, during play and at the result, and pixels are
 # checked at the places the view's area gives (the view logs its area and
 # the places of the buttons it shows). The server must have accepted every
@@ -63,6 +65,27 @@ for _ in $(seq 1 200); do
   sleep 0.05
 done
 [ -n "$port" ] || fail "the server did not listen"
+
+# The web stand-in takes the share's upload; the share page goes to the URL
+# catcher, which stands beside the program as its browser.
+web="$native/peers/web/hwmb-web"
+if [ ! -x "$web" ]; then
+  (cd "$src" && cmake --preset native >/dev/null && cmake --build build/native --target hwmb-web -j2 >/dev/null) ||
+    fail "no web stand-in"
+fi
+mkdir -p "$work/web"
+"$web" --listen 127.0.0.1:0 --root "$work/web" --log "$work/web.log" > "$work/web.out" 2>&1 &
+pids+=($!)
+webport=""
+for _ in $(seq 1 200); do
+  webport=$(sed -n 's/^listening \([0-9]*\)$/\1/p' "$work/web.out" 2>/dev/null)
+  [ -n "$webport" ] && break
+  sleep 0.05
+done
+[ -n "$webport" ] || fail "the web stand-in did not listen"
+printf '[SHARE]\r\nImageService=http://127.0.0.1:%s\r\nShareEndpoint=http://127.0.0.1:%s\r\n' \
+  "$webport" "$webport" >> "$work/bin/hwmb.ini"
+cp "$build/tests/table_webview/iexplore.exe" "$work/bin/" || fail "no URL catcher"
 
 client_win=$(winepath -w "$work/bin/hwmb.exe")
 printf '[Hall]\r\nServer=127.0.0.1\r\nPort=%s\r\nUserId=500\r\nSeat=2\r\nTableId=3\r\nField6=3\r\nTitle=Hand\r\nNickname=Player\r\nStartClient=1\r\nClient=%s\r\n' \
@@ -158,6 +181,18 @@ sleep 1.5
 shot result
 read -r BX BY <<< "$(clientlog | sed -n 's/.*score area: box dropped to \([0-9]*\),\([0-9]*\).*/\1 \2/p' | tail -1)"
 offset=$(clientlog | sed -n 's/.*score area: box dropped to [0-9]*,[0-9]*, OK button at +0,+\([0-9]*\) from its centre.*/\1/p' | tail -1)
+# The share button stands 210 px right of the box's centre, 32 px above
+# its bottom (the OK: 31 px above it).
+click $(( BX + 210 )) $(( BY + ${offset:-120} - 1 ))
+wait_for 'grep -q "POST /img/upload?gameid=470&type=1 200" "$work/web.log" 2>/dev/null' 30 ||
+  fail "the share uploaded nothing: $(cat "$work/web.log" 2>/dev/null)"
+upload=$(head -1 "$work/web/img/uploads.txt" 2>/dev/null)
+echo "uploaded: $upload"
+# The picture is the result box: the box's size (the skin's 520 x 300).
+echo "$upload" | grep -q "_hwmb_500.jpg [0-9]* 520x300 " || fail "the upload is not the result box's picture"
+wait_for 'grep -q "cgi_qzshare_onekey" "$work/bin/caught.txt" 2>/dev/null' 30 || fail "no share page opened"
+grep -q "pics=http://127.0.0.1:$webport/img/1_hwmb_500.jpg|" "$work/bin/caught.txt" ||
+  fail "the share page has not the uploaded picture: $(cat "$work/bin/caught.txt")"
 starts=$(clientlog | grep -c "main game view: start button at")
 click "$BX" $(( BY + ${offset:-120} ))
 wait_for '[ "$(clientlog | grep -c "main game view: start button at")" -gt "$starts" ]' 10 ||
