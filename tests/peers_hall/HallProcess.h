@@ -115,13 +115,17 @@ inline std::string Hex(const void* data, size_t n) {
 }
 
 // A folder of the test's own under the temporary folder, ending in a
-// backslash.
+// backslash. Wine gives process ids again, so the id
+// alone could bring back an earlier run's folder with its logs, and a wait
+// on a log line would pass on a stale one; the tick count at the first call
+// (one value for the whole process) keeps each run's folders its own.
 inline std::string TestFolder(const char* name) {
+  static const unsigned long long runStart = ::GetTickCount64();
   char temp[MAX_PATH];
   ::GetTempPathA(sizeof(temp), temp);
   char folder[MAX_PATH];
-  std::snprintf(folder, sizeof(folder), "%s%s-%lu\\", temp, name,
-                static_cast<unsigned long>(::GetCurrentProcessId()));
+  std::snprintf(folder, sizeof(folder), "%s%s-%lu-%llu\\", temp, name,
+                static_cast<unsigned long>(::GetCurrentProcessId()), runStart);
   ::CreateDirectoryA(folder, nullptr);
   return folder;
 }
