@@ -495,7 +495,8 @@ for vertical, axis, back, thumb, arrows in (
 
 strip("bit_SystemBar", COMMON, (282, 20), 3, paint_panel_bar, "panel backdrop: top, middle, bottom")
 image("SystemOperateBar", COMMON, (282, 30), paint_bar("#8b5a33", "#5e381b"), "operation bar (never created)")
-image("SystemUserListBar", COMMON, (282, BAR), paint_bar("#a8683a", "#6e3f1e"), "user-list column titles")
+# Column titles are drawn in black: a light bar.
+image("SystemUserListBar", COMMON, (282, BAR), paint_bar("#f6e4b8", "#dcc089"), "user-list column titles")
 image("SystemDivide", COMMON, (2, 20), lambda u, w, h, f: f'<rect width="1" height="{h}" fill="{WOOD_DARK}"/>'
       f'<rect x="1" width="1" height="{h}" fill="{GOLD_DARK}"/>', "header column divider")
 strip("UserListBlock", COMMON, (282, 32), 3,
@@ -517,7 +518,7 @@ image("bitDivision", COMMON, (10, 18), label_image("/"), "divider between rank a
 button("btnAdvertTab", COMMON, (72, 26), "公告", "wood", "advert tab (checked = frame 2)", radius=5)
 button("btnScoreTab", COMMON, (72, 26), "战绩", "wood", "score history tab", radius=5)
 button("btnDepositTab", COMMON, (72, 26), "银两", "wood", "silver tab", radius=5)
-image("bitHistoryTitle", COMMON, (282, 22), paint_bar("#a8683a", "#6e3f1e"), "score table title strip")
+image("bitHistoryTitle", COMMON, (282, 22), paint_bar("#f6e4b8", "#dcc089"), "score table title strip")
 image("jf_line", COMMON, (2, 22), lambda u, w, h, f: f'<rect width="1" height="{h}" fill="{WOOD_DARK}"/>'
       f'<rect x="1" width="1" height="{h}" fill="{GOLD_DARK}"/>', "title strip column separator")
 image("快速设银图标", COMMON, (16, 16), paint_icon(coin_icon), "menu icon: quick silver")
@@ -589,13 +590,15 @@ image("下局基础分", COMMON, (90, 22), label_image("下局基础分", colour
 image("Zankor", COMMON, (90, 26), label_image("双扣", colour=RED, stroke=None), "special outcome 2")
 image("Zanakor", COMMON, (90, 26), label_image("单扣", colour=RED, stroke=None), "special outcome 3")
 
-strip("PlayerBoardSmall", COMMON, (150, 28), 4, paint_player_plate, "seat name plate")
+# The plate: the 32 x 32 avatar stands at (80, height - 33) and the name,
+# at most 112 wide, is centred; the points left of the avatar.
+strip("PlayerBoardSmall", COMMON, (344, 36), 4, paint_player_plate, "seat name plate")
 digits("digit_restcard", COMMON, (14, 20), "cards left in the hand", colour=CREAM)
 image("word_zhang", COMMON, (20, 20), label_image("张", colour=CREAM), "glyph 张")
-digits("ScoreDigit", COMMON, (14, 20), "points won this hand")
-image("ScoreUnite", COMMON, (20, 20), label_image("分"), "glyph 分 after ScoreDigit")
-digits("ScoreDigitMatch", COMMON, (14, 20), "points won (match)", colour="#ffb060")
-image("ScoreUniteMatch", COMMON, (20, 20), label_image("分", colour="#ffb060"), "glyph 分 after ScoreDigitMatch")
+digits("ScoreDigit", COMMON, (9, 18), "points won this hand")
+image("ScoreUnite", COMMON, (13, 18), label_image("分"), "glyph 分 after ScoreDigit")
+digits("ScoreDigitMatch", COMMON, (9, 18), "points won (match)", colour="#ffb060")
+image("ScoreUniteMatch", COMMON, (13, 18), label_image("分", colour="#ffb060"), "glyph 分 after ScoreDigitMatch")
 image("animation_AutoPlay", COMMON, (32, 32), lambda u, w, h, f: (
     f'<circle cx="16" cy="16" r="14" fill="{art.BLUE}" stroke="{CREAM}" stroke-width="2"/>'
     + text(16, 16, "托", 16, fill=CREAM)), "auto-play status icon")
