@@ -8,8 +8,13 @@
 #include <cstdio>
 #include <string>
 
+#include "client/GameProtocol.h"
 #include "engine/core/review/ScreenReview.h"
+#include "table/dialogs/CGuideBoard.h"
+#include "table/dialogs/SignInBoard.h"
 #include "table/view/CPlayerBoard.h"
+#include "table/view/CScoreArea.h"
+#include "tests/table_dialogs/SignInStatusFixture.h"
 #include "tests/table_view/ViewFixture.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -49,30 +54,82 @@ class TableScreensTest : public ViewTest {
   }
 };
 
-// The sizes every screen is looked at: the test's screen and the smallest
-// window the frame allows.
+// The sizes every screen is looked at: the test's screen and a small
+// window.
 struct WindowSize {
   const char* name;
   int32_t w, h;
 };
-constexpr WindowSize kSizes[] = {{"1280x1024", 1280, 1024}, {"smallest", 1024, 700}};
+constexpr WindowSize kSizes[] = {{"1280x1024", 1280, 1024}, {"small", 1024, 700}};
 
-TEST_F(TableScreensTest, PlayerBoardsWithNamesAndScores) {
-  for (const WindowSize& size : kSizes) {
-    StartTable(size.w, size.h);
+class TableScreenTest : public TableScreensTest {
+ protected:
+  // The screen that make builds on a four-seat table, at each size; its
+  // faults are the test's failures.
+  void EachSize(const char* shot, const std::function<void()>& make) {
+    for (const WindowSize& size : kSizes) {
+      StartTable(size.w, size.h);
+      const char* names[] = {"玩家500", "一二三四五六", "Player501", "玩家503"};
+      for (int s = 0; s < 4; ++s) Seat(s, 500 + s, names[s], 3);
+      app->Table().playerCount = 4;
+      make();
+      Settle();
+      EXPECT_EQ("", Lines(Review(std::string(shot) + "_" + size.name))) << shot << " " << size.name;
+      TearDown();
+      SetUp();
+    }
+  }
+  void Command(uint32_t code) {
+    EventRecord r = MakeEventRecord(view->GetId(), code);
+    view->HandleEvent(&r);
+    Settle();
+  }
+};
+
+TEST_F(TableScreenTest, PlayerBoardsWithNamesAndScores) {
+  EachSize("boards", [&] {
     // Names of the longest width a plate shows (ShortenName keeps 8 bytes
     // and ".."), and points won in the hand.
-    const char* names[] = {"玩家500", "一二三四五六", "Player501", "玩家503"};
-    for (int s = 0; s < 4; ++s) {
-      Seat(s, 500 + s, names[s], 3);
-      app->table.GetCardBlock()->seats[s].trickPoints = s == 0 ? 90 : 120;
-    }
+    for (int s = 0; s < 4; ++s) app->table.GetCardBlock()->seats[s].trickPoints = s == 0 ? 90 : 120;
     for (int p = 0; p < 4; ++p) NewBoard(p, p);
+  });
+}
+
+TEST_F(TableScreenTest, StartButtonAndSlogan) {
+  EachSize("start", [&] { view->ShowStartButton(); });
+}
+
+TEST_F(TableScreenTest, GuideFirstPage) {
+  settings.values[GameSetting::kGuideRemind] = 0;
+  EachSize("guide", [&] {});
+}
+
+TEST_F(TableScreenTest, SignInBoard) {
+  EachSize("signin", [&] {
+    app->Room().signInValue = 69;
+    GameRecord record{};
+    record.signInKey = 69;
+    view->SetGameRecord(&record, sizeof record);
+    const SignInStatus status = CampaignStatus(2, 20100302, 20100303);
+    view->OnSignInStatus(&status, sizeof status);
     Settle();
-    EXPECT_EQ("", Lines(Review(std::string("boards_") + size.name))) << size.name;
-    TearDown();
-    SetUp();
-  }
+    Command(kEvSignInToggleBoard);
+  });
+}
+
+TEST_F(TableScreenTest, ResultBox) {
+  EachSize("result", [&] {
+    view->GetScoreArea()->ShowResultBox();
+    RunFor(3000);
+  });
+}
+
+TEST_F(TableScreenTest, OwnHandOfFortyOneCards) {
+  EachSize("hand41", [&] {
+    std::vector<int32_t> ids;
+    for (int32_t k = 0; k < 41; ++k) ids.push_back(k);
+    GiveOwnHand(ids);
+  });
 }
 
 }  // namespace

@@ -575,8 +575,9 @@ image("TongUnite", COMMON, (24, 24), label_image("筒", colour="#7fd3ff"), "glyp
 digits("digit_basescore", COMMON, (12, 18), "base score in the info box", colour=CREAM)
 digits("digitScore", COMMON, (22, 34), "flying score gain", colour="#ffe14a")
 image("digitPlus", COMMON, (22, 34), label_image("+", colour="#ffe14a"), "glyph + of the score gain")
-image("结算框", COMMON, (520, 300), board_image("本局结算"), "hand result box")
-image("结算框_鸟王", COMMON, (520, 300), board_image("鸟王结算"), "bird-king result box")
+# The rows' names are written in light colours: a dark board.
+image("结算框", COMMON, (520, 300), board_image("本局结算", fill="dark"), "hand result box")
+image("结算框_鸟王", COMMON, (520, 300), board_image("鸟王结算", fill="dark"), "bird-king result box")
 button("结果框关闭按钮", COMMON, (26, 26), style="red", content=art.sym_close, radius=13, shows="result box close")
 button("结果框确定", COMMON, (90, 34), "确定", "gold", "result box OK")
 button("分享按钮", COMMON, (90, 34), "分享", "green", "share the result")
@@ -585,10 +586,11 @@ image("签", COMMON, (20, 20), lambda u, w, h, f: f'<circle cx="10" cy="10" r="9
 image("鸟", COMMON, (20, 20), lambda u, w, h, f: f'<circle cx="10" cy="10" r="9" fill="#2f5f9f"/>'
       + text(10, 10, "鸟", 13, fill=CREAM), "bird-king mark")
 strip("图标_胜败", COMMON, (24, 24), 2, paint_win_lose, "win, lose")
-image("下局基础银", COMMON, (90, 22), label_image("下局基础银", colour=INK, stroke=None), "label next base silver")
-image("下局基础分", COMMON, (90, 22), label_image("下局基础分", colour=INK, stroke=None), "label next base score")
-image("Zankor", COMMON, (90, 26), label_image("双扣", colour=RED, stroke=None), "special outcome 2")
-image("Zanakor", COMMON, (90, 26), label_image("单扣", colour=RED, stroke=None), "special outcome 3")
+# The result box is dark: its labels are light.
+image("下局基础银", COMMON, (90, 22), label_image("下局基础银", colour=CREAM, stroke=None), "label next base silver")
+image("下局基础分", COMMON, (90, 22), label_image("下局基础分", colour=CREAM, stroke=None), "label next base score")
+image("Zankor", COMMON, (90, 26), label_image("双扣", colour="#ff8a78", stroke=None), "special outcome 2")
+image("Zanakor", COMMON, (90, 26), label_image("单扣", colour="#ff8a78", stroke=None), "special outcome 3")
 
 # The plate: the 32 x 32 avatar stands at (80, height - 33) and the name,
 # at most 112 wide, is centred; the points left of the avatar.
@@ -670,7 +672,11 @@ add(Picture("复选框", COMMON, CHECK, (18, 18), paint_checkbox, frames=2, show
 
 button("Sign_签到按钮", CHECKIN, (64, 64), "签到", "gold", "sign-in button", radius=32)
 strip("Sign_Shine", CHECKIN, (96, 96), 8, paint_shine, "shine around the sign-in button", 100)
-image("Sign_卷轴", CHECKIN, (600, 330), board_image("每日签到"), "sign-in board")
+# The signature "Quenmoor" (steel blue, bold 15) is written at (452, 292):
+# it stands on a near-black plate, the only ground it reads on.
+image("Sign_卷轴", CHECKIN, (600, 330), board_image("每日签到", extra=lambda w, h: (
+    f'<rect x="444" y="288" width="84" height="24" rx="5" fill="#0c0f0c" stroke="{GOLD_DARK}"/>')),
+    "sign-in board")
 button("Sign_领取", CHECKIN, (76, 28), "领取", "gold", "claim one day")
 button("Sign_关闭", CHECKIN, (26, 26), style="red", content=art.sym_close, radius=13, shows="close the board")
 strip("Sign_底框", CHECKIN, (90, 110), 2, paint_sign_cell, "day cell: normal, claimable")
