@@ -392,8 +392,13 @@ std::string CGameApp::RequestHallSign() {
 std::string CGameApp::BuildSignedUrl(const char* address, int sign) {
   std::string url = address ? address : "";
   if (!sign) return url;
+  // The sign is the hall's text: its "&", "=" and "%" would change the
+  // query, so it goes in percent-encoded.
+  std::string sign = PercentEncodeQueryValue(RequestHallSign());
+  std::string encoded;
+  for (char c : sign) encoded += c == '=' ? std::string("%3D") : std::string(1, c);
   char query[320];
-  std::snprintf(query, sizeof(query), "uid=%d&sign=%s", GetUserId(), RequestHallSign().c_str());
+  std::snprintf(query, sizeof(query), "uid=%d&sign=%s", GetUserId(), encoded.c_str());
   return AppendUrlQuery(url, query);
 }
 
@@ -403,8 +408,9 @@ void CGameApp::OpenUrlInThread(const char* address, int sign) {
     return;
   }
   CWaitCursor wait;
-  char text[64];
-  std::snprintf(text, sizeof(text), "正在打开%.32s...", address);
+  // The first 32 characters of the address, never half a GBK character.
+  char text[128];
+  std::snprintf(text, sizeof(text), "正在打开%s...", FirstChars(address, 32).c_str());
   ShowWaitTextFor(text, 15);
   UrlOpenJob* job = static_cast<UrlOpenJob*>(std::calloc(1, sizeof(UrlOpenJob)));
   if (job == nullptr) return;
