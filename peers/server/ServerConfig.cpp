@@ -39,7 +39,8 @@ const char* ServerUsage() {
          "  [--advert URL] [--reward-silver N]\n"
          "  [--greeting-timeout-ms N] [--idle-timeout-ms N]\n"
          "  [--unfinished-timeout-ms N] [--unfinished-bound BYTES]\n"
-         "  [--output-pause BYTES] [--output-drop BYTES] [--read-budget BYTES]\n"
+         "  [--output-pause BYTES] [--output-drop BYTES] [--output-bound BYTES]\n"
+         "  [--read-budget BYTES]\n"
          "  [--forced-exit] [--log-requests] [--log-max-bytes N] [--log-keep N]\n"
          "  [--auto-ready] [--match] [--match-start-ms N] [--match-rounds N]\n"
          "  [--match-round-gap-ms N] [--match-advancing N]\n"
@@ -198,6 +199,9 @@ bool ParseServerArgs(int argc, char** argv, ServerConfig* c,
     else if (strcmp(name, "--output-drop") == 0)
       ok = ToInt(value, 4096, 1LL << 36, &v) &&
            ((c->outputDropBytes = size_t(v)), true);
+    else if (strcmp(name, "--output-bound") == 0)
+      ok = ToInt(value, 65536, 1LL << 40, &v) &&
+           ((c->outputBound = size_t(v)), true);
     else if (strcmp(name, "--read-budget") == 0)
       ok = ToInt(value, 64, 1 << 24, &v) && ((c->readBudgetBytes = size_t(v)), true);
     else if (strcmp(name, "--log-max-bytes") == 0)

@@ -61,6 +61,7 @@ struct ServerConfig {
   size_t outputPauseBytes = 1u << 20;  // queued output above which a link is
                                        // not read until it drains
   size_t outputDropBytes = 8u << 20;   // queued output that closes a link
+  size_t outputBound = 64u << 20;      // queued output of all links
   size_t readBudgetBytes = 16384;      // bytes read from one link per event
                                        // before the others are served
   bool logRequests = false;       // one log line per request
