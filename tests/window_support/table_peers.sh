@@ -13,8 +13,9 @@
 #   table_start NAME PROGRAM ARGS... starts a stand-in with its output in
 #                                    $table_work/NAME.out; sets table_port_of_last
 #   table_prepare WORK WIN_BUILD     a fresh run folder WORK: bin\ with the
-#                                    audio library and the skins, hall\ with
-#                                    the hall and its shared folders; what
+#                                    audio library, the key file and the
+#                                    skins, hall\ with the hall, its key
+#                                    file and its shared folders; what
 #                                    table_start starts from here on ends
 #                                    with the script
 #   table_desktop WIN_BUILD          Wine on a desktop of the test's own
@@ -70,8 +71,9 @@ table_prepare() {
   rm -rf "$work"
   mkdir -p "$work/data" "$work/bin/skins" "$work/bin/temp" "$work/hall" || fail "no run folder"
   cp "$build/bin/bass.dll" "$work/bin/" || fail "no audio library"
+  cp "$build/bin/qefkeys.ini" "$work/bin/" || fail "no key file"
   cp "$build"/bin/skins/*.kjr "$build/bin/skins/advertback.bmp" "$work/bin/skins/" || fail "no skin"
-  cp "$build/hall/hall.exe" "$work/hall/" || fail "no hall program"
+  cp "$build/hall/hall.exe" "$build/hall/qefkeys.ini" "$work/hall/" || fail "no hall program"
   if [ -d "$build/hall/Share" ]; then cp -r "$build/hall/Share" "$work/hall/"; fi
 }
 
