@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -233,8 +234,16 @@ bool ParseServerArgs(int argc, char** argv, ServerConfig* c,
     return false;
   }
   // The piece sums follow the key pad's piece width, a key setting.
-  if (!pending.empty() && !c->keyIni.empty())
-    QefLoadKeySettingsFile(c->keyIni.c_str());
+  // (--keys, else the key file beside the program when there is one.)
+  if (!pending.empty()) {
+    std::string keys = c->keyIni;
+    if (keys.empty()) {
+      keys = QefKeySettingsPath();
+      if (FILE* f = fopen(keys.c_str(), "rb")) fclose(f);
+      else keys.clear();
+    }
+    if (!keys.empty()) QefLoadKeySettingsFile(keys.c_str());
+  }
   for (const auto& p : pending) {
     uint32_t sum = 0;
     if (!QefKeyPadPieceSum(p.second.data(), p.second.size(), &sum)) {

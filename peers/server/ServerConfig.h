@@ -11,7 +11,7 @@ struct ServerConfig {
   uint16_t port = 21660;
   std::string dataFolder;        // accounts.db lives here; empty: in memory
   std::string keyIni;            // ini with the [QefKeys] section; empty:
-                                 // the development defaults
+                                 // qefkeys.ini beside the program
   std::string logFile;
   int tables = 8;                // tables 1..tables made at the start
   int32_t maxTableId = 10000;    // further tables are made when entered
