@@ -256,7 +256,14 @@ void ServerLoop::Read(Link& link) {
     if (n > 0) {
       budget -= size_t(n);
       server_.SetNow(ServerNowMs());
-      if (!server_.Feed(link.conn, buffer, size_t(n))) Close(link);
+      if (!server_.Feed(link.conn, buffer, size_t(n))) {
+        Close(link);
+        return;
+      }
+      // The replies go out at once, and what stays queued counts in the
+      // total before the next read: one read's replies are the most a link
+      // adds past the bounds.
+      Flush(link);
       continue;
     }
     if (n == 0) {
