@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "peers/server/LargestHolder.h"
 #include "peers/server/ServerLog.h"
 
 namespace {
@@ -209,12 +210,8 @@ void ServerLoop::Hold(Link& link, bool held) {
 void ServerLoop::EnforceOutputBound() {
   // Rare (only when many links do not read), so a walk over them is fine.
   while (queuedTotal_ > config_.outputBound) {
-    Link* largest = nullptr;
-    for (auto& kv : links_) {
-      Link& l = kv.second;
-      if (!l.closing && l.queued && (!largest || l.queued > largest->queued))
-        largest = &l;
-    }
+    Link* largest = LargestHolder(
+        links_, [](const Link& l) { return l.closing ? 0 : l.queued; });
     if (!largest) return;
     SERVER_LOG("conn %llu: queued output of all links above %zu bytes; its "
                "%zu bytes unread by the client, disconnected",
