@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/window_support/WaitUntil.h"
+
 // Copies the generated skin packs next to the copied program.
 inline bool CopySkins(const std::string& bin) {
   const char* from = std::getenv("QEF_SKINS_DIR");
@@ -80,6 +82,24 @@ inline WindowShot CaptureClient(HWND window) {
   ::DeleteDC(memory);
   ::ReleaseDC(window, screen);
   return shot;
+}
+
+// How many pixels of the square of side 2 * half around (x, y) differ
+// between two shots.
+inline int ChangedAround(const WindowShot& a, const WindowShot& b, int x, int y, int half) {
+  int n = 0;
+  for (int dy = -half; dy < half; ++dy) {
+    for (int dx = -half; dx < half; ++dx) n += a.At(x + dx, y + dy) != b.At(x + dx, y + dy) ? 1 : 0;
+  }
+  return n;
+}
+
+// Shots of the window until ok(shot) holds; *out keeps the last one. False
+// when ms passed without it.
+template <typename Ok>
+bool CaptureUntil(HWND window, WindowShot* out, Ok ok, DWORD ms = 10000) {
+  return TakeUntil(
+      out, [&](WindowShot* s) { *s = CaptureClient(window); }, ok, ms);
 }
 
 // A shot as a 24-bit PNG.
