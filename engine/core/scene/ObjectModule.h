@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -107,6 +109,11 @@ class ObjectModule : public Module {
   // still holds it (it was deleted directly rather than removed), its record
   // leaves the registry and the draw list so that nothing points at it.
   void ForgetObject(SceneObject* object);
+  // A registered object's name changed: the names looked up so far are
+  // looked up again.
+  void ForgetNames() {
+    if (!names_.empty()) names_.clear();
+  }
   uint32_t GetObjectCount() const { return static_cast<uint32_t>(records_.size()); }
   uint32_t GetActionCount() const;
   // Installs the maker of pictures and canvases (not owned; null: none).
@@ -114,6 +121,11 @@ class ObjectModule : public Module {
   // The dirty rectangles collected since the last paint pass.
   const std::vector<EngineRect>& GetDirtyRects() const { return dirty_; }
   uint32_t GetDrawListSize() const { return static_cast<uint32_t>(drawList_.size()); }
+  // Visits the draw list back to front: each shown object in the view with
+  // the state it is drawn with.
+  void ForEachDrawn(const std::function<void(SceneObject*, const SceneState&)>& visit) const {
+    for (const ObjectRecord* r : drawList_) visit(r->object, r->snapshot);
+  }
   EngineLock& GetModuleLock() { return lock_; }
 
   // Action executor (see ObjectModuleActions.cpp).
@@ -154,6 +166,10 @@ class ObjectModule : public Module {
     ObjectRecord* record;
   };
   std::unordered_map<const SceneObject*, LiveObject> liveObjects_;  // registered objects by address
+  // Names looked up since the objects or their names last changed, with
+  // the first object (registration order) of that name, or null: a widget
+  // looks for the cursor object on every pointer move.
+  std::unordered_map<std::string, SceneObject*> names_;
   DrawList drawList_;                           // back to front
   EngineLock lock_;
   MemoryPool eventPool_;
