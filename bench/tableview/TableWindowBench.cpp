@@ -144,9 +144,11 @@ void PickNextCard(CMainGameView* view, int32_t& next) {
   }
 }
 
-// The right seat throws a run of five of its closed hand, as the server's
-// play notice tells it; answers the cards in flight.
-std::vector<CardHandView*> ThrowRun(CMainGameView* view) {
+// The right seat, on turn, throws a run of five of its closed hand as the
+// server's play notice tells it (the own seat is next); answers the cards
+// now on the table.
+std::vector<CardHandView*> ThrowRun(CTableState& table, CMainGameView* view) {
+  table.SetSeatOnTurn(kThrowSeat);
   std::vector<uint8_t> note(64 + 4 * kThrowCards, 0);
   auto put = [&](size_t word, int32_t v) { std::memcpy(note.data() + 4 * word, &v, 4); };
   put(3, kThrowSeat);
@@ -157,15 +159,16 @@ std::vector<CardHandView*> ThrowRun(CMainGameView* view) {
   for (int32_t i = 0; i < kThrowCards; ++i) put(16 + size_t(i), kThrowSeat * kGameHandCards + i);
   view->OnPlayNotify(note.data(), note.size());
   std::vector<CardHandView*> thrown;
-  for (int32_t i = 0; i < view->GetCardIdSpace(); ++i) {
-    CardHandView* c = view->GetCard(i);
+  for (int32_t i = 0; i < kGameCards; ++i) {
+    CardHandView* c = view->GetHandCard(i);
     if (c != nullptr && c->kind == kWidgetPlayed && c->ownerSeat == kThrowSeat) thrown.push_back(c);
   }
   return thrown;
 }
 
-// The throw's flight again, from the thrower's side of the table to the
-// cards' places on it, at the pace the view gives a throw.
+// The throw's flight, from the thrower's side of the table to the cards'
+// places on it, one card a step after the other at the pace the card
+// table gives a throw.
 void ThrowAgain(CMainGameView* view, const std::vector<CardHandView*>& thrown, int width, int height) {
   const uint32_t step = view->MinActionSteps();
   const double steps = double(130 / step);
@@ -250,8 +253,9 @@ int main(int argc, char** argv) {
               static_cast<int>(scene->GetMainGameRect().bottom - scene->GetMainGameRect().top));
   std::vector<CardHandView*> thrown;
   if (mode == Mode::kThrow) {
-    thrown = ThrowRun(view);
+    thrown = ThrowRun(app.table, view);
     std::printf("table-window-bench: %zu cards thrown\n", thrown.size());
+    ThrowAgain(view, thrown, kClientWidth, kClientHeight);
   }
   int32_t deals = 0;
   if (mode == Mode::kDeal) {
