@@ -32,7 +32,6 @@ class TableScreensTest : public ViewTest {
  protected:
   // The presented frame as a PNG beside the test, and its faults.
   std::vector<std::string> Review(const std::string& shot, const ScreenRules& rules = ScreenRules()) {
-    objects->RepaintAll();
     Settle();
     const int32_t w = memory->GetWidth(), h = memory->GetHeight();
     std::vector<uint32_t> screen(memory->GetPresent(), memory->GetPresent() + size_t(w) * size_t(h));
@@ -72,6 +71,8 @@ class TableScreenTest : public TableScreensTest {
       const char* names[] = {"玩家500", "一二三四五六", "Player501", "玩家503"};
       for (int s = 0; s < 4; ++s) Seat(s, 500 + s, names[s], 3);
       app->Table().playerCount = 4;
+      // The window's first paint; then only what the screen's changes mark.
+      objects->RepaintAll();
       make();
       Settle();
       EXPECT_EQ("", Lines(Review(std::string(shot) + "_" + size.name))) << shot << " " << size.name;
@@ -96,7 +97,10 @@ TEST_F(TableScreenTest, PlayerBoardsWithNamesAndScores) {
 }
 
 TEST_F(TableScreenTest, StartButtonAndSlogan) {
-  EachSize("start", [&] { view->ShowStartButton(); });
+  EachSize("start", [&] {
+    view->ShowStartButton();
+    view->OnTableInfo();
+  });
 }
 
 TEST_F(TableScreenTest, GuideFirstPage) {
