@@ -38,7 +38,7 @@ fi
 rm -rf "$work"
 mkdir -p "$work/data" "$work/bin/skins" "$work/bin/temp" "$work/hall"
 cp "$build/bin/hwmb.exe" "$build/bin/bass.dll" "$work/bin/" || fail "no client program"
-cp "$build"/bin/skins/*.kjr "$build/bin/skins/advertback.bmp" "$work/bin/skins/" || fail "no skin"
+cp "$build"/bin/skins/*.kjr "$build"/bin/skins/*.bmp "$build/bin/skins/skin.ini" "$work/bin/skins/" || fail "no skin"
 cp "$build/hall/hall.exe" "$work/hall/" || fail "no hall program"
 [ -d "$build/hall/Share" ] && cp -r "$build/hall/Share" "$work/hall/"
 # The client records the hand it plays (the recording test replays it);

@@ -41,7 +41,7 @@ class TableScreensTest : public ViewTest {
       rgb[3 * i] = uint8_t(p >> 16), rgb[3 * i + 1] = uint8_t(p >> 8), rgb[3 * i + 2] = uint8_t(p);
     }
     stbi_write_png((std::string(SCREENS_SHOT_DIR) + shot + ".png").c_str(), w, h, 3, rgb.data(), w * 3);
-    return ReviewScreen(ReadScreen(*objects, w, h), screen.data(), rules);
+    return ReviewScreen(ReadScreen(*objects, w, h, &memory->BackgroundInk()), screen.data(), rules);
   }
   CPlayerBoard* NewBoard(int32_t position, int32_t seat) {
     CPlayerBoard* b = new CPlayerBoard();
@@ -53,13 +53,14 @@ class TableScreensTest : public ViewTest {
   }
 };
 
-// The sizes every screen is looked at: the test's screen and a small
-// window.
+// The sizes every screen is looked at: the test's screen, and the restored
+// window (1050 x 600 on a work area of 1280 or more), the smallest the
+// frame makes.
 struct WindowSize {
   const char* name;
   int32_t w, h;
 };
-constexpr WindowSize kSizes[] = {{"1280x1024", 1280, 1024}, {"small", 1024, 700}};
+constexpr WindowSize kSizes[] = {{"1280x1024", 1280, 1024}, {"restored", 1050, 600}};
 
 class TableScreenTest : public TableScreensTest {
  protected:
@@ -75,7 +76,23 @@ class TableScreenTest : public TableScreensTest {
       objects->RepaintAll();
       make();
       Settle();
-      EXPECT_EQ("", Lines(Review(std::string(shot) + "_" + size.name))) << shot << " " << size.name;
+      // The logo, drawn into the table's background, stands clear of
+      // everything on the table.
+      const ImageInfo logo = Image("logo");
+      ScreenRules rules;
+      rules.watch = [&](const ScreenItem& i) {
+        return !i.wholeObject && !i.text && i.full.right - i.full.left == logo.width &&
+               i.full.bottom - i.full.top == logo.height;
+      };
+      // The top seat's character figure (135 x 270 by its fixed size and
+      // place) reaches down over the logo's top.
+      rules.allowOverlap = [&](const ScreenItem& a, const ScreenItem& b) {
+        auto figure = [](const ScreenItem& i) {
+          return i.wholeObject && i.full.right - i.full.left == 135 && i.full.bottom - i.full.top == 270;
+        };
+        return (figure(a) && rules.watch(b)) || (figure(b) && rules.watch(a));
+      };
+      EXPECT_EQ("", Lines(Review(std::string(shot) + "_" + size.name, rules))) << shot << " " << size.name;
       TearDown();
       SetUp();
     }

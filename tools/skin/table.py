@@ -71,14 +71,21 @@ def paint_title_ornament(kind):
                      + art.star(w / 2 - 30, h / 2, h * 0.18, GOLD_LIGHT)
                      + art.star(w / 2 + 30, h / 2, h * 0.18, GOLD_LIGHT))
         else:
+            # The left end keeps its first TITLE_SPACE pixels plain: the
+            # icon and the window's title are drawn there.
             d = 1 if kind == "left" else -1
-            x0 = 6 if kind == "left" else w - 6
+            x0 = TITLE_SPACE + 6 if kind == "left" else w - 6
             for i in range(4):
                 x = x0 + d * (i * 18 + 6)
                 body += (f'<path d="M{x - 5},{h / 2} l5,-5 l5,5 l-5,5 z" fill="{GOLD if i % 2 == 0 else GOLD_DARK}"/>')
-            body += f'<path d="M{x0 + d * 80},{h / 2} h{d * (w - 90)}" stroke="{GOLD_DARK}" stroke-width="1" opacity="0.8"/>'
+            end = w if kind == "left" else 10
+            body += f'<path d="M{x0 + d * 80},{h / 2} H{end}" stroke="{GOLD_DARK}" stroke-width="1" opacity="0.8"/>'
         return body
     return paint
+
+
+# The title canvas is 200 wide from the bar's left end.
+TITLE_SPACE = 200
 
 
 def paint_felt_tile(u, w, h, f):
@@ -92,6 +99,10 @@ def paint_felt_tile(u, w, h, f):
 
 
 def paint_logo(u, w, h, f):
+    # The art fills the upper half: the logo's centre stands at 3/7 of the
+    # table's height and the two piles of undealt cards start just below
+    # the table's middle, so the lower half stays empty.
+    h = h / 2
     return (f'<defs>{vgrad(u + "g", GOLD_LIGHT, GOLD_DARK, GOLD)}</defs>'
             f'<ellipse cx="{w / 2}" cy="{h / 2}" rx="{w / 2 - 4}" ry="{h / 2 - 4}" fill="{FELT_DARK}" opacity="0.45" '
             f'stroke="{GOLD_DARK}" stroke-width="2"/>'
@@ -413,7 +424,7 @@ def paint_notice_icon(u, w, h, f):
 # ------------------------------------------------------- frame.kjr
 
 image("Frame_Top", FRAME, (64, 25), paint_wood(), "title-bar background, tiled along x")
-image("FramePatternLeft", FRAME, (120, 25), paint_title_ornament("left"), "ornament at the left end of the title bar")
+image("FramePatternLeft", FRAME, (TITLE_SPACE + 120, 25), paint_title_ornament("left"), "ornament at the left end of the title bar")
 image("FramePatternRight", FRAME, (120, 25), paint_title_ornament("right"), "ornament at the right end")
 image("FramePatternMiddle", FRAME, (200, 25), paint_title_ornament("middle"), "ornament centred on the title bar")
 image("GameIcon", FRAME, (20, 20), lambda u, w, h, f: (
@@ -432,7 +443,7 @@ for name, sym, shows in (("btnFrameClose", art.sym_close, "close"),
     button(name, FRAME, (22, 20), style="red" if name == "btnFrameClose" else "wood", content=sym, shows=shows)
 
 image("TablePatten", FRAME, (64, 64), paint_felt_tile, "felt tile repeated over the whole view")
-image("logo", FRAME, (260, 150), paint_logo, "game logo at 3/7 of the table height")
+image("logo", FRAME, (260, 300), paint_logo, "game logo at 3/7 of the table height")
 image("TableHalo", FRAME, (400, 400), paint_halo, "halo of the base frame (this game draws the logo)")
 for corner in ("LT", "RT", "LB", "RB"):
     image("TableCorner" + corner, FRAME, (64, 64), paint_corner(corner), f"table corner {corner}")

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <typeinfo>
 
 #if defined(__GNUC__)
@@ -75,7 +76,24 @@ std::string Describe(const ScreenItem& i) {
 // The share (0..1) of a grid of points over the rectangle where the item
 // hides what lies under it.
 double OpaqueShare(const ScreenItem& item, const EngineRect& r) {
-  if (!item.wholeObject) return 1.0;  // an image inside a canvas: its box
+  if (!item.wholeObject) {
+    // A drawing inside a canvas: a text's box, an image's grid of cells.
+    if (item.text || item.opaque == ~uint64_t(0)) return 1.0;
+    const EngineRect& b = item.full;
+    if (RectIsEmpty(b)) return 0.0;
+    int hidden = 0, all = 0;
+    for (int j = 0; j < 8; ++j) {
+      for (int i = 0; i < 8; ++i) {
+        const int32_t px = r.left + (2 * i + 1) * (r.right - r.left) / 16;
+        const int32_t py = r.top + (2 * j + 1) * (r.bottom - r.top) / 16;
+        const int64_t cx = int64_t(px - b.left) * 8 / (b.right - b.left);
+        const int64_t cy = int64_t(py - b.top) * 8 / (b.bottom - b.top);
+        ++all;
+        if (cx >= 0 && cy >= 0 && cx < 8 && cy < 8 && (item.opaque >> (cy * 8 + cx) & 1)) ++hidden;
+      }
+    }
+    return double(hidden) / all;
+  }
   const SceneObject* o = item.object;
   const CImageFrameHandle* image = o->GetImage();
   if (!image || o->GetWidth() <= 0 || o->GetHeight() <= 0) return 0.0;
@@ -126,6 +144,7 @@ std::vector<uint32_t> Ring(const ScreenSheet& sheet, const uint32_t* pixels, con
 }
 
 bool Within(const SceneObject* o, const SceneObject* ancestor) {
+  if (ancestor == nullptr) return false;
   for (; o != nullptr; o = o->GetParent()) {
     if (o == ancestor) return true;
   }
@@ -134,6 +153,7 @@ bool Within(const SceneObject* o, const SceneObject* ancestor) {
 
 // Two pictures of one kind: the same class under the same class of parent.
 bool OfAKind(const ScreenItem& a, const ScreenItem& b) {
+  if (a.object == nullptr || b.object == nullptr) return false;
   if (typeid(*a.object) != typeid(*b.object)) return false;
   const SceneObject* pa = a.object->GetParent();
   const SceneObject* pb = b.object->GetParent();
@@ -144,21 +164,28 @@ bool OfAKind(const ScreenItem& a, const ScreenItem& b) {
 void ReviewClashes(const ScreenSheet& sheet, const ScreenRules& rules, std::vector<std::string>* faults) {
   const std::vector<ScreenItem>& items = sheet.items;
   auto watched = [&](const ScreenItem& i) { return i.button || (rules.watch && rules.watch(i)); };
+  std::set<std::string> told;
   for (size_t ai = 0; ai < items.size(); ++ai) {
     const ScreenItem& a = items[ai];
-    if (a.text || !a.wholeObject) continue;
+    // A drawing inside a canvas takes part only when it is watched.
+    if (a.text || (!a.wholeObject && !watched(a))) continue;
     for (size_t bi = ai + 1; bi < items.size(); ++bi) {
       const ScreenItem& b = items[bi];
       EngineRect common;
-      if (b.text || !b.wholeObject || !(watched(a) || watched(b))) continue;
+      if (b.text || (!b.wholeObject && !watched(b)) || !(watched(a) || watched(b))) continue;
+      if (a.object == b.object) continue;
       // A button set into the end of a field may stand out by a pixel.
       if (Contains(a.box, b.box, 2) || Contains(b.box, a.box, 2) || !Meets(a.box, b.box, &common)) continue;
       if (Within(a.object, b.object) || Within(b.object, a.object) || OfAKind(a, b)) continue;
-      if (a.object->GetParent() != nullptr && a.object->GetParent() == b.object->GetParent() && !a.button &&
+      if (a.object != nullptr && b.object != nullptr && a.object->GetParent() != nullptr &&
+          a.object->GetParent() == b.object->GetParent() && !a.button &&
           !b.button)
         continue;
       if (rules.allowOverlap && (rules.allowOverlap(a, b) || rules.allowOverlap(b, a))) continue;
-      if (OpaqueShare(a, common) > 0.2 && OpaqueShare(b, common) > 0.2)
+      // One line for each picture and kind of picture that cuts into it
+      // (the cards of a pile).
+      const std::string kind = std::to_string(ai) + (b.object ? ClassName(b.object) : "");
+      if (OpaqueShare(a, common) > 0.2 && OpaqueShare(b, common) > 0.2 && told.insert(kind).second)
         faults->push_back("clash: " + Describe(b) + " cuts into " + Describe(a));
     }
   }
@@ -223,11 +250,24 @@ double ContrastRatio(uint32_t a, uint32_t b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-ScreenSheet ReadScreen(const ObjectModule& objects, int32_t width, int32_t height) {
+ScreenSheet ReadScreen(const ObjectModule& objects, int32_t width, int32_t height,
+                       const std::vector<DrawnInk>* background) {
   ScreenSheet sheet;
   sheet.width = width;
   sheet.height = height;
   const EngineRect view = MakeRect(0, 0, width, height);
+  if (background) {
+    for (const DrawnInk& k : *background) {
+      ScreenItem item;
+      item.wholeObject = false;
+      item.owner = "the background";
+      item.home = view;
+      item.full = k.box;
+      item.opaque = k.opaque;
+      if (!k.image || !IntersectRects(&item.box, k.box, view)) continue;
+      sheet.items.push_back(std::move(item));
+    }
+  }
   objects.ForEachDrawn([&](SceneObject* o, const SceneState& s) {
     const CImageFrameHandle* image = o->GetImage();
     if (!image || !image->GetRecord() || s.alpha < 0.05) return;
@@ -270,6 +310,8 @@ ScreenSheet ReadScreen(const ObjectModule& objects, int32_t width, int32_t heigh
           MakeRect(full.left + int32_t(std::floor(k.box.left * fx)), full.top + int32_t(std::floor(k.box.top * fy)),
                    full.left + int32_t(std::ceil(k.box.right * fx)), full.top + int32_t(std::ceil(k.box.bottom * fy)));
       if (!IntersectRects(&item.box, onScreen, box)) continue;  // wholly outside: not seen
+      item.full = onScreen;
+      item.opaque = k.opaque;
       if (item.text) {
         item.words = k.text;
         item.color = k.color;
@@ -316,6 +358,9 @@ std::vector<std::string> ReviewScreen(const ScreenSheet& sheet, const uint32_t* 
       const ScreenItem& e = items[ei];
       EngineRect common;
       if (e.text || (e.wholeObject && e.object == t.object) || Contains(e.box, t.box)) continue;
+      // The background's tiles lie under everything; only a watched picture
+      // in it counts.
+      if (e.object == nullptr && !(rules.watch && rules.watch(e))) continue;
       if (Area(e.box) >= Area(t.home) || !Meets(t.box, e.box, &common) || allowed(t, e)) continue;
       if (OpaqueShare(e, common) > 0.2) faults.push_back("across: " + Describe(t) + " across the edge of " + Describe(e));
     }

@@ -27,7 +27,8 @@ struct ScreenItem {
   EngineRect home;            // a drawing: the screen box of its canvas
   EngineRect full;            // the object: its drawn box before any clip
   bool stale = false;         // the object moved or changed since it was drawn
-  const SceneObject* object = nullptr;
+  uint64_t opaque = ~uint64_t(0);  // a drawn image: its 8 x 8 grid of opaque cells
+  const SceneObject* object = nullptr;  // null: drawn into the background
   std::string owner;          // the object's class and id (and its parent's)
   // A text:
   std::string words;          // as drawn (GBK)
@@ -43,8 +44,12 @@ struct ScreenSheet {
   std::vector<ScreenItem> items;
 };
 
-// What the object module draws now on a view of width x height.
-ScreenSheet ReadScreen(const ObjectModule& objects, int32_t width, int32_t height);
+struct DrawnInk;
+
+// What the object module draws now on a view of width x height, over what
+// was drawn into the background (null: nothing).
+ScreenSheet ReadScreen(const ObjectModule& objects, int32_t width, int32_t height,
+                       const std::vector<DrawnInk>* background = nullptr);
 
 struct ScreenRules {
   // The pairs a screen lays over each other on purpose (a text and the
