@@ -9,6 +9,7 @@
 #include <string>
 
 #include "client/GameProtocol.h"
+#include "engine/core/picture/PictureObject.h"
 #include "engine/core/review/ScreenReview.h"
 #include "table/dialogs/CGuideBoard.h"
 #include "table/dialogs/SignInBoard.h"
@@ -66,7 +67,9 @@ class TableScreenTest : public TableScreensTest {
  protected:
   // The screen that make builds on a four-seat table, at each size; its
   // faults are the test's failures.
-  void EachSize(const char* shot, const std::function<void()>& make) {
+  // watch names more pictures that nothing may cut into.
+  void EachSize(const char* shot, const std::function<void()>& make,
+                const std::function<bool(const ScreenItem&)>& watch = nullptr) {
     for (const WindowSize& size : kSizes) {
       StartTable(size.w, size.h);
       const char* names[] = {"玩家500", "一二三四五六", "Player501", "玩家503"};
@@ -81,6 +84,7 @@ class TableScreenTest : public TableScreensTest {
       const ImageInfo logo = Image("logo");
       ScreenRules rules;
       rules.watch = [&](const ScreenItem& i) {
+        if (watch && watch(i)) return true;
         return !i.wholeObject && !i.text && i.full.right - i.full.left == logo.width &&
                i.full.bottom - i.full.top == logo.height;
       };
@@ -122,7 +126,11 @@ TEST_F(TableScreenTest, StartButtonAndSlogan) {
 
 TEST_F(TableScreenTest, GuideFirstPage) {
   settings.values[GameSetting::kGuideRemind] = 0;
-  EachSize("guide", [&] {});
+  // The page's animation and its text (a picture of words) stand apart.
+  EachSize("guide", [&] {}, [&](const ScreenItem& i) {
+    const CGuideBoard* guide = view->GetGuideBoard();
+    return i.wholeObject && (i.object == guide->GetMoviePicture() || i.object == guide->GetWordPicture());
+  });
 }
 
 TEST_F(TableScreenTest, SignInBoard) {

@@ -347,13 +347,14 @@ def paint_movie(page):
         n = 7
         sel = {0: [f % n], 1: [(f % 3) * 2, (f % 3) * 2 + 1], 2: [0, 1, 2, 3] if f % 2 else []}[page]
         face = cards.face_painter()
+        step = (w - 16 - 50) / (n - 1)
         for i in range(n):
-            x = 20 + i * 26
-            y = 30 - (12 if i in sel else 0)
+            x = 8 + i * step
+            y = 18 - (12 if i in sel else 0)
             card = [(0, 13 + 3), (0, 3), (1, 4), (2, 4), (1, 5), (3, 5), (2, 12)][i]
             parts.append(f'<g transform="translate({x},{y})">{face(f"{u}{f}c{i}", 50, 68, card[0] * 13 + card[1])}</g>')
         caption = ["点击选牌，再点出牌", "两张相同成对子", "四张以上相同为炸弹"][page]
-        parts.append(text(w - 10, h - 16, caption, 13, fill=CREAM, anchor="end"))
+        parts.append(text(w / 2, h - 12, caption, 13, fill=CREAM))
         return "".join(parts)
     return paint
 
@@ -764,13 +765,16 @@ for name in texts.FACE_NAMES:
 # ------------------------------------------------------- guide.kjr
 
 image("bit_gameGuideboard", GUIDE, (480, 250), board_image("新手指南"), "guide board")
+# The page area is 330 wide; the animation stands centred 70 left of its
+# middle and the text 80 right of it, so together they are at most 300
+# wide and each stays inside the area.
 for i in range(3):
-    strip(f"bit_movie_{i}", GUIDE, (240, 120), 6, paint_movie(i), f"guide page {i + 1} animation", 400)
-GUIDE_WORDS = [["选中要出的牌，", "点击“出牌”按钮。"], ["相同点数可出对子、三张，", "连续的对子叫连对。"],
-               ["四张或更多相同的牌是炸弹，", "炸弹能管住其他牌型。"],
-               ["与对家同心协力，", "先出完牌的一方获胜。"], ["祝您游戏愉快！", "随时点击帮助再看指南。"]]
+    strip(f"bit_movie_{i}", GUIDE, (150, 110), 6, paint_movie(i), f"guide page {i + 1} animation", 400)
+GUIDE_WORDS = [["选中要出的牌，", "点击“出牌”", "按钮出牌。"], ["相同点数可出", "对子、三张，", "连续对子叫连对。"],
+               ["四张或更多相同", "的牌是炸弹，", "能管住其他牌型。"],
+               ["与对家同心协力，", "先出完牌的", "一方获胜。"], ["祝您游戏愉快！", "随时点击帮助", "再看指南。"]]
 for i, lines in enumerate(GUIDE_WORDS):
-    image(f"bit_word_{i}", GUIDE, (300, 60), paint_text_block(lines), f"guide page {i + 1} text")
+    image(f"bit_word_{i}", GUIDE, (146, 90), paint_text_block(lines, size=14), f"guide page {i + 1} text")
 button("btn_next", GUIDE, (84, 32), "下一页", "green", "next page")
 button("btn_know", GUIDE, (84, 32), "知道了", "gold", "got it")
 add(Picture("btn_check", GUIDE, CHECK, (18, 18), paint_checkbox, frames=2, shows="do not show again"))

@@ -75,46 +75,57 @@ std::string Describe(const ScreenItem& i) {
 
 // The share (0..1) of a grid of points over the rectangle where the item
 // hides what lies under it.
-double OpaqueShare(const ScreenItem& item, const EngineRect& r) {
+// Whether the item hides what lies under it at the screen point (x, y).
+bool OpaqueAt(const ScreenItem& item, double x, double y) {
   if (!item.wholeObject) {
     // A drawing inside a canvas: a text's box, an image's grid of cells.
-    if (item.text || item.opaque == ~uint64_t(0)) return 1.0;
+    if (item.text || item.opaque == ~uint64_t(0)) return RectContainsPoint(item.box, int32_t(x), int32_t(y));
     const EngineRect& b = item.full;
-    if (RectIsEmpty(b)) return 0.0;
-    int hidden = 0, all = 0;
-    for (int j = 0; j < 8; ++j) {
-      for (int i = 0; i < 8; ++i) {
-        const int32_t px = r.left + (2 * i + 1) * (r.right - r.left) / 16;
-        const int32_t py = r.top + (2 * j + 1) * (r.bottom - r.top) / 16;
-        const int64_t cx = int64_t(px - b.left) * 8 / (b.right - b.left);
-        const int64_t cy = int64_t(py - b.top) * 8 / (b.bottom - b.top);
-        ++all;
-        if (cx >= 0 && cy >= 0 && cx < 8 && cy < 8 && (item.opaque >> (cy * 8 + cx) & 1)) ++hidden;
-      }
-    }
-    return double(hidden) / all;
+    if (RectIsEmpty(b)) return false;
+    const int64_t cx = int64_t(std::floor((x - b.left) * 8 / (b.right - b.left)));
+    const int64_t cy = int64_t(std::floor((y - b.top) * 8 / (b.bottom - b.top)));
+    return cx >= 0 && cy >= 0 && cx < 8 && cy < 8 && (item.opaque >> (cy * 8 + cx) & 1);
   }
   const SceneObject* o = item.object;
   const CImageFrameHandle* image = o->GetImage();
-  if (!image || o->GetWidth() <= 0 || o->GetHeight() <= 0) return 0.0;
+  if (!image || o->GetWidth() <= 0 || o->GetHeight() <= 0) return false;
   const double sx = image->GetWidth() / o->GetWidth(), sy = image->GetHeight() / o->GetHeight();
   const double turn = o->GetAngle() * 3.14159265358979 / 180.0;
   const double c = std::cos(turn), sn = std::sin(turn);
+  // Back into the unturned object, then into its image.
+  const double px = x - o->GetX(), py = y - o->GetY();
+  const double lx = px * c + py * sn + o->GetWidth() / 2, ly = -px * sn + py * c + o->GetHeight() / 2;
+  const int32_t ix = int32_t(lx * sx), iy = int32_t(ly * sy);
+  if (lx < 0 || ly < 0 || ix >= image->GetWidth() || iy >= image->GetHeight()) return false;
+  return image->GetPixelAlpha(ix, iy) * o->GetAlpha() >= 128;
+}
+
+// The share (0..1) of a grid of points over the rectangle where the item
+// hides what lies under it.
+double OpaqueShare(const ScreenItem& item, const EngineRect& r) {
   constexpr int kGrid = 8;
-  int hidden = 0, all = 0;
+  int hidden = 0;
   for (int j = 0; j < kGrid; ++j) {
     for (int i = 0; i < kGrid; ++i) {
-      const double px = r.left + (2 * i + 1) * (r.right - r.left) / (2.0 * kGrid) - o->GetX();
-      const double py = r.top + (2 * j + 1) * (r.bottom - r.top) / (2.0 * kGrid) - o->GetY();
-      ++all;
-      // Back into the unturned object, then into its image.
-      const double lx = px * c + py * sn + o->GetWidth() / 2, ly = -px * sn + py * c + o->GetHeight() / 2;
-      const int32_t ix = int32_t(lx * sx), iy = int32_t(ly * sy);
-      if (lx < 0 || ly < 0 || ix >= image->GetWidth() || iy >= image->GetHeight()) continue;
-      if (image->GetPixelAlpha(ix, iy) * o->GetAlpha() >= 128) ++hidden;
+      hidden += OpaqueAt(item, r.left + (2 * i + 1) * (r.right - r.left) / (2.0 * kGrid),
+                         r.top + (2 * j + 1) * (r.bottom - r.top) / (2.0 * kGrid));
     }
   }
-  return all ? double(hidden) / all : 0.0;
+  return double(hidden) / (kGrid * kGrid);
+}
+
+// How many points of a 16 x 16 grid over the rectangle both items hide.
+int BothOpaque(const ScreenItem& a, const ScreenItem& b, const EngineRect& r) {
+  constexpr int kGrid = 16;
+  int both = 0;
+  for (int j = 0; j < kGrid; ++j) {
+    for (int i = 0; i < kGrid; ++i) {
+      const double x = r.left + (2 * i + 1) * (r.right - r.left) / (2.0 * kGrid);
+      const double y = r.top + (2 * j + 1) * (r.bottom - r.top) / (2.0 * kGrid);
+      both += OpaqueAt(a, x, y) && OpaqueAt(b, x, y);
+    }
+  }
+  return both;
 }
 
 double Luminance(uint32_t rgb) {
@@ -176,16 +187,30 @@ void ReviewClashes(const ScreenSheet& sheet, const ScreenRules& rules, std::vect
       if (a.object == b.object) continue;
       // A button set into the end of a field may stand out by a pixel.
       if (Contains(a.box, b.box, 2) || Contains(b.box, a.box, 2) || !Meets(a.box, b.box, &common)) continue;
-      if (Within(a.object, b.object) || Within(b.object, a.object) || OfAKind(a, b)) continue;
+      // The parts of one widget lie as it lays them, unless one is watched.
+      const bool named = rules.watch && (rules.watch(a) || rules.watch(b));
+      if (Within(a.object, b.object) || Within(b.object, a.object) || (OfAKind(a, b) && !named)) continue;
       if (a.object != nullptr && b.object != nullptr && a.object->GetParent() != nullptr &&
-          a.object->GetParent() == b.object->GetParent() && !a.button &&
-          !b.button)
+          a.object->GetParent() == b.object->GetParent() && !a.button && !b.button && !named)
         continue;
       if (rules.allowOverlap && (rules.allowOverlap(a, b) || rules.allowOverlap(b, a))) continue;
+      // A later picture at least as large as the lower one is a box laid
+      // over the screen, not a part that cuts into it.
+      if (Area(b.full) >= Area(a.full)) continue;
+      // A box laid between them hides the lower one there.
+      bool between = false;
+      for (size_t mi = ai + 1; mi < bi && !between; ++mi) {
+        const ScreenItem& m = items[mi];
+        between = m.wholeObject && !m.text && m.object != b.object && Contains(m.box, common) &&
+                  OpaqueShare(m, common) >= 0.95;
+      }
+      if (between) continue;
       // One line for each picture and kind of picture that cuts into it
       // (the cards of a pile).
       const std::string kind = std::to_string(ai) + (b.object ? ClassName(b.object) : "");
-      if (OpaqueShare(a, common) > 0.2 && OpaqueShare(b, common) > 0.2 && told.insert(kind).second)
+      // A few points where both are opaque: the thin strokes of a picture
+      // of words count.
+      if (BothOpaque(a, b, common) >= 3 && told.insert(kind).second)
         faults->push_back("clash: " + Describe(b) + " cuts into " + Describe(a));
     }
   }
