@@ -92,7 +92,7 @@ class TableScreenTest : public TableScreensTest {
       // place) reaches down over the logo's top.
       rules.allowOverlap = [&](const ScreenItem& a, const ScreenItem& b) {
         auto figure = [](const ScreenItem& i) {
-          return i.wholeObject && i.full.right - i.full.left == 135 && i.full.bottom - i.full.top == 270;
+          return i.object != nullptr && i.object->GetWidth() == 135 && i.object->GetHeight() == 270;
         };
         return (figure(a) && rules.watch(b)) || (figure(b) && rules.watch(a));
       };
@@ -143,6 +143,14 @@ TEST_F(TableScreenTest, SignInBoard) {
     view->OnSignInStatus(&status, sizeof status);
     Settle();
     Command(kEvSignInToggleBoard);
+  }, [&](const ScreenItem& i) {
+    // The pictures drawn on the board smaller than a day's cell (labels,
+    // digits) stand clear of each other and inside their cells; the
+    // claimed stamp is laid over its cell on purpose.
+    const ImageInfo cell = Image("Sign_底框"), stamp = Image("已领取");
+    const int32_t w = i.full.right - i.full.left, h = i.full.bottom - i.full.top;
+    return !i.wholeObject && !i.text && i.object == view->GetSignInBoard()->GetCanvas() &&
+           w * h < cell.width * cell.height && !(w == stamp.width && h == stamp.height);
   });
 }
 

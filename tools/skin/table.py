@@ -297,11 +297,13 @@ def paint_win_lose(u, w, h, f):
 
 
 def paint_sign_cell(u, w, h, f):
+    # The day label stands at (18, 10) of the cell, the points from 25 and
+    # their label from 47 at row 47 to 72; the coin sits left of the points.
     stroke = GOLD if f == 1 else GOLD_DARK
     fill_top = "#fff3c8" if f == 1 else PARCHMENT
     return (f'<defs>{vgrad(f"{u}{f}", fill_top, "#e0c88c")}</defs>'
             f'<rect x="1" y="1" width="{w - 2}" height="{h - 2}" rx="8" fill="url(#{u}{f})" stroke="{stroke}" '
-            f'stroke-width="{3 if f == 1 else 1.5}"/>' + coin_icon_at(w / 2, h * 0.42, min(w, h) * 0.22))
+            f'stroke-width="{3 if f == 1 else 1.5}"/>' + coin_icon_at(13, 62, 8))
 
 
 def coin_icon_at(cx, cy, r):
@@ -686,13 +688,19 @@ button("Sign_签到按钮", CHECKIN, (64, 64), "签到", "gold", "sign-in button
 strip("Sign_Shine", CHECKIN, (96, 96), 8, paint_shine, "shine around the sign-in button", 100)
 # The signature "Quenmoor" (steel blue, bold 15) is written at (452, 292):
 # it stands on a near-black plate, the only ground it reads on.
+# The head number (digits 24 high) is drawn from about (237, 102): a plate
+# with its label stands there.
 image("Sign_卷轴", CHECKIN, (600, 330), board_image("每日签到", extra=lambda w, h: (
-    f'<rect x="444" y="288" width="84" height="24" rx="5" fill="#0c0f0c" stroke="{GOLD_DARK}"/>')),
+    f'<rect x="444" y="288" width="84" height="24" rx="5" fill="#0c0f0c" stroke="{GOLD_DARK}"/>'
+    f'<rect x="226" y="97" width="66" height="32" rx="6" fill="#fff8e0" stroke="{GOLD_DARK}"/>'
+    + text(184, 113, "签到天数", 15, fill=WOOD_DARK, weight="bold"))),
     "sign-in board")
 button("Sign_领取", CHECKIN, (76, 28), "领取", "gold", "claim one day")
 button("Sign_关闭", CHECKIN, (26, 26), style="red", content=art.sym_close, radius=13, shows="close the board")
-strip("Sign_底框", CHECKIN, (90, 110), 2, paint_sign_cell, "day cell: normal, claimable")
-strip("Sign_积分", CHECKIN, (70, 22), 2, paint_two_labels("积分", "可领积分"), "points label: normal, claimable")
+# A day's cell starts 47 left of the day's x and the next day is 105 on;
+# the points' label starts at the day's x, so it may be 53 wide.
+strip("Sign_底框", CHECKIN, (100, 120), 2, paint_sign_cell, "day cell: normal, claimable")
+strip("Sign_积分", CHECKIN, (52, 22), 2, paint_two_labels("积分", "可领积分"), "points label: normal, claimable")
 strip("Sign_天", CHECKIN, (70, 22), 5, paint_day_labels, "day labels 1 to 5")
 digits("Sign_数字_2", CHECKIN, (14, 20), "reward digits", colour=WOOD_DARK, stroke=PARCHMENT)
 digits("Sign_数字_3", CHECKIN, (16, 24), "claimable reward digits", colour=RED, stroke=CREAM)

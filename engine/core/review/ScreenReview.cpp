@@ -178,18 +178,24 @@ void ReviewClashes(const ScreenSheet& sheet, const ScreenRules& rules, std::vect
   std::set<std::string> told;
   for (size_t ai = 0; ai < items.size(); ++ai) {
     const ScreenItem& a = items[ai];
-    // A drawing inside a canvas takes part only when it is watched.
-    if (a.text || (!a.wholeObject && !watched(a))) continue;
+    if (a.text) continue;
     for (size_t bi = ai + 1; bi < items.size(); ++bi) {
       const ScreenItem& b = items[bi];
       EngineRect common;
-      if (b.text || (!b.wholeObject && !watched(b)) || !(watched(a) || watched(b))) continue;
-      if (a.object == b.object) continue;
+      // A drawing inside a canvas takes part when it or the other is named
+      // by the rules (a button alone does not make the tiles under it count).
+      if (b.text || !(watched(a) || watched(b))) continue;
+      const bool ruled = rules.watch && (rules.watch(a) || rules.watch(b));
+      if ((!a.wholeObject || !b.wholeObject) && !ruled) continue;
+      // A canvas and what it drew into itself; two drawings of the
+      // background.
+      if (a.object == b.object && (a.wholeObject || b.wholeObject || a.object == nullptr)) continue;
       // A button set into the end of a field may stand out by a pixel.
       if (Contains(a.box, b.box, 2) || Contains(b.box, a.box, 2) || !Meets(a.box, b.box, &common)) continue;
       // The parts of one widget lie as it lays them, unless one is watched.
       const bool named = rules.watch && (rules.watch(a) || rules.watch(b));
-      if (Within(a.object, b.object) || Within(b.object, a.object) || (OfAKind(a, b) && !named)) continue;
+      const bool family = a.object != b.object && (Within(a.object, b.object) || Within(b.object, a.object));
+      if (family || (OfAKind(a, b) && !named)) continue;
       if (a.object != nullptr && b.object != nullptr && a.object->GetParent() != nullptr &&
           a.object->GetParent() == b.object->GetParent() && !a.button && !b.button && !named)
         continue;
@@ -201,7 +207,8 @@ void ReviewClashes(const ScreenSheet& sheet, const ScreenRules& rules, std::vect
       bool between = false;
       for (size_t mi = ai + 1; mi < bi && !between; ++mi) {
         const ScreenItem& m = items[mi];
-        between = m.wholeObject && !m.text && m.object != b.object && Contains(m.box, common) &&
+        // (A drawing's own canvas lies between it and what is under both.)
+        between = m.wholeObject && !m.text && (m.object != b.object || !b.wholeObject) && Contains(m.box, common) &&
                   OpaqueShare(m, common) >= 0.95;
       }
       if (between) continue;
