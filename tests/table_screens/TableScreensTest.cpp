@@ -44,14 +44,6 @@ class TableScreensTest : public ViewTest {
     stbi_write_png((std::string(SCREENS_SHOT_DIR) + shot + ".png").c_str(), w, h, 3, rgb.data(), w * 3);
     return ReviewScreen(ReadScreen(*objects, w, h, &memory->BackgroundInk()), screen.data(), rules);
   }
-  CPlayerBoard* NewBoard(int32_t position, int32_t seat) {
-    CPlayerBoard* b = new CPlayerBoard();
-    view->Attach(b);
-    b->Create(position);
-    b->SetSeat(seat);
-    b->Layout();
-    return b;
-  }
 };
 
 // The sizes every screen is looked at: the test's screen, and the restored
