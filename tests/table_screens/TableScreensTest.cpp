@@ -147,9 +147,14 @@ TEST_F(TableScreenTest, SignInBoard) {
 }
 
 TEST_F(TableScreenTest, ResultBox) {
+  // What the box draws (marks, labels, digits) stands clear of its buttons
+  // and of each other.
   EachSize("result", [&] {
     view->GetScoreArea()->ShowResultBox();
     RunFor(3000);
+  }, [&](const ScreenItem& i) {
+    const SceneObject* box = view->GetScoreArea()->PlainBox().GetCanvas();
+    return !i.wholeObject && !i.text && i.object == box && !(i.full.left == box->GetLeft() && i.full.top == box->GetTop());
   });
 }
 

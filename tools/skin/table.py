@@ -590,8 +590,10 @@ digits("digit_basescore", COMMON, (12, 18), "base score in the info box", colour
 digits("digitScore", COMMON, (22, 34), "flying score gain", colour="#ffe14a")
 image("digitPlus", COMMON, (22, 34), label_image("+", colour="#ffe14a"), "glyph + of the score gain")
 # The rows' names are written in light colours: a dark board.
-image("结算框", COMMON, (520, 300), board_image("本局结算", fill="dark"), "hand result box")
-image("结算框_鸟王", COMMON, (520, 300), board_image("鸟王结算", fill="dark"), "bird-king result box")
+# 320 high: the share button stands centred 32 above the bottom, clear of
+# the win mark drawn at (456, 238) down to 262.
+image("结算框", COMMON, (520, 320), board_image("本局结算", fill="dark"), "hand result box")
+image("结算框_鸟王", COMMON, (520, 320), board_image("鸟王结算", fill="dark"), "bird-king result box")
 button("结果框关闭按钮", COMMON, (26, 26), style="red", content=art.sym_close, radius=13, shows="result box close")
 button("结果框确定", COMMON, (90, 34), "确定", "gold", "result box OK")
 button("分享按钮", COMMON, (90, 34), "分享", "green", "share the result")

@@ -194,7 +194,10 @@ void ReviewClashes(const ScreenSheet& sheet, const ScreenRules& rules, std::vect
       if (Contains(a.box, b.box, 2) || Contains(b.box, a.box, 2) || !Meets(a.box, b.box, &common)) continue;
       // The parts of one widget lie as it lays them, unless one is watched.
       const bool named = rules.watch && (rules.watch(a) || rules.watch(b));
-      const bool family = a.object != b.object && (Within(a.object, b.object) || Within(b.object, a.object));
+      // A widget and its own parts (a drawing inside a canvas still meets
+      // the canvas's children).
+      const bool family = a.wholeObject && b.wholeObject && a.object != b.object &&
+                          (Within(a.object, b.object) || Within(b.object, a.object));
       if (family || (OfAKind(a, b) && !named)) continue;
       if (a.object != nullptr && b.object != nullptr && a.object->GetParent() != nullptr &&
           a.object->GetParent() == b.object->GetParent() && !a.button && !b.button && !named)
@@ -202,7 +205,7 @@ void ReviewClashes(const ScreenSheet& sheet, const ScreenRules& rules, std::vect
       if (rules.allowOverlap && (rules.allowOverlap(a, b) || rules.allowOverlap(b, a))) continue;
       // A later picture at least as large as the lower one is a box laid
       // over the screen, not a part that cuts into it.
-      if (Area(b.full) >= Area(a.full)) continue;
+      if (!b.button && Area(b.full) >= Area(a.full)) continue;
       // A box laid between them hides the lower one there.
       bool between = false;
       for (size_t mi = ai + 1; mi < bi && !between; ++mi) {
