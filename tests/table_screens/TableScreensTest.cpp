@@ -10,9 +10,11 @@
 
 #include "client/GameProtocol.h"
 #include "engine/core/picture/PictureObject.h"
+#include "engine/widgets/ImageButton.h"
 #include "engine/core/review/ScreenReview.h"
 #include "table/dialogs/CGuideBoard.h"
 #include "table/dialogs/SignInBoard.h"
+#include "table/view/CCardHand.h"
 #include "table/view/CPlayerBoard.h"
 #include "table/view/CScoreArea.h"
 #include "tests/table_dialogs/SignInStatusFixture.h"
@@ -83,6 +85,14 @@ class TableScreenTest : public TableScreensTest {
       // The top seat's character figure (135 x 270 by its fixed size and
       // place) reaches down over the logo's top.
       rules.allowOverlap = [&](const ScreenItem& a, const ScreenItem& b) {
+        auto rightButton = [&](const ScreenItem& i) {
+          return i.object != nullptr && (i.object->GetParent() == view->GetVoiceButton() ||
+                                         i.object->GetParent() == view->GetArrangeButton());
+        };
+        auto handCard = [](const ScreenItem& i) {
+          return i.object != nullptr && dynamic_cast<const CCardHand*>(i.object->GetParent()) != nullptr;
+        };
+        if (allowOverHand && ((rightButton(a) && handCard(b)) || (rightButton(b) && handCard(a)))) return true;
         auto figure = [](const ScreenItem& i) {
           return i.object != nullptr && i.object->GetWidth() == 135 && i.object->GetHeight() == 270;
         };
@@ -93,6 +103,7 @@ class TableScreenTest : public TableScreensTest {
       SetUp();
     }
   }
+  bool allowOverHand = false;
   void Command(uint32_t code) {
     EventRecord r = MakeEventRecord(view->GetId(), code);
     view->HandleEvent(&r);
@@ -159,10 +170,17 @@ TEST_F(TableScreenTest, ResultBox) {
 }
 
 TEST_F(TableScreenTest, OwnHandOfFortyOneCards) {
+  // On a table view narrower than 1.75 of its height the hand cards are
+  // 98 x 132 at 21 apart: 41 of them reach past the centre line of the
+  // phrase and arrange buttons (37 from the right edge), which the layout
+  // lays over the hand's end; every other button stays clear.
+  allowOverHand = true;
   EachSize("hand41", [&] {
     std::vector<int32_t> ids;
     for (int32_t k = 0; k < 41; ++k) ids.push_back(k);
     GiveOwnHand(ids);
+    // The buttons a hand in play shows at the bottom right.
+    view->ShowHandButtons(1);
   });
 }
 
