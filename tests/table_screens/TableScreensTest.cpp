@@ -169,6 +169,15 @@ TEST_F(TableScreenTest, ResultBox) {
   });
 }
 
+TEST_F(TableScreenTest, MatchSignUpAndItsNotice) {
+  EachSize("match_signup", [&] {
+    host.match = true;
+    frame->ShowSignUpBoard();
+    Settle();
+    frame->OnSignUpConfirmed();
+  });
+}
+
 TEST_F(TableScreenTest, OwnHandOfFortyOneCards) {
   // On a table view narrower than 1.75 of its height the hand cards are
   // 98 x 132 at 21 apart: 41 of them reach past the centre line of the

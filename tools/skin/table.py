@@ -480,7 +480,8 @@ button("btn_redcrossEx", FRAME, (26, 26), style="red", content=art.sym_close, ra
 button("btn_Award", FRAME, (84, 32), "领奖", "gold", "collect award")
 button("btn_ExChange", FRAME, (84, 32), "兑换", "green", "exchange page")
 
-image("bit_systemboard", FRAME, (260, 200), board_image("系统提示"), "system board background")
+# The frame writes its notices here in white: a dark board.
+image("bit_systemboard", FRAME, (260, 200), board_image("系统提示", fill="dark"), "system board background")
 image("bit_SureQuit", FRAME, (214, 40), label_image("确定要退出比赛吗？", colour=INK, stroke=None, size=18),
       "\"really quit the match?\"")
 button("btn_gameset_ok", FRAME, (80, 30), "确定", "green", "OK")

@@ -114,6 +114,14 @@ double OpaqueShare(const ScreenItem& item, const EngineRect& r) {
   return double(hidden) / (kGrid * kGrid);
 }
 
+// The area an item covers: a drawn image only its opaque cells.
+int64_t OpaqueArea(const ScreenItem& i) {
+  if (i.wholeObject || i.text || i.opaque == ~uint64_t(0)) return Area(i.full);
+  int cells = 0;
+  for (uint64_t bits = i.opaque; bits != 0; bits &= bits - 1) ++cells;
+  return Area(i.full) * cells / 64;
+}
+
 // How many points of a 16 x 16 grid over the rectangle both items hide.
 int BothOpaque(const ScreenItem& a, const ScreenItem& b, const EngineRect& r) {
   constexpr int kGrid = 16;
@@ -205,7 +213,7 @@ void ReviewClashes(const ScreenSheet& sheet, const ScreenRules& rules, std::vect
       if (rules.allowOverlap && (rules.allowOverlap(a, b) || rules.allowOverlap(b, a))) continue;
       // A later picture at least as large as the lower one is a box laid
       // over the screen, not a part that cuts into it.
-      if (!b.button && Area(b.full) >= Area(a.full)) continue;
+      if (!b.button && Area(b.full) >= OpaqueArea(a)) continue;
       // A box laid between them hides the lower one there.
       bool between = false;
       for (size_t mi = ai + 1; mi < bi && !between; ++mi) {
