@@ -217,6 +217,7 @@ void ReleaseRecord(intptr_t a, intptr_t record, intptr_t b) {
 }
 
 TEST_F(SceneTest, HeapAndInputEventMessages) {
+  g_released = 0;
   int handled = 0;
   auto* c = new Counter(&handled);
   Shown(10, 10, 4, 4, c);
