@@ -1,6 +1,6 @@
 // The system notice download against the web stand-in: what is accepted
 // and stored, what shows nothing, the cache file cut to the last reply, a
-// window and job list gone mid-download, one job at a time.
+// window and job list gone mid-download, several jobs at once.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "client/ClientMessages.h"
 #include "table/frame/NoticeDownload.h"
@@ -16,10 +17,12 @@
 namespace {
 
 WPARAM g_done = 0;
+std::vector<WPARAM> g_posted;
 
 LRESULT CALLBACK NoticeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kWmNoticeDownloaded) {
     g_done = wParam;
+    g_posted.push_back(wParam);
     return 0;
   }
   return ::DefWindowProcA(hwnd, message, wParam, lParam);
@@ -43,6 +46,7 @@ class NoticeDownloadTest : public ::testing::Test {
     cache_ = std::string(temp) + "hwmb-notice-" + std::to_string(::GetCurrentProcessId()) + ".txt";
     ::DeleteFileA(cache_.c_str());
     g_done = 0;
+    g_posted.clear();
   }
   void TearDown() override { ::DestroyWindow(window_); }
 
@@ -139,13 +143,39 @@ TEST_F(NoticeDownloadTest, ShorterReplyCutsTheCacheFile) {
   EXPECT_EQ(Download(jobs, Host()), "<notify>short");
 }
 
-TEST_F(NoticeDownloadTest, OneJobAtATimeAndAWindowGoneMidDownload) {
+// Each tick of the notice timer starts one more job, while the others still
+// run; every job comes back, and the shared cache file holds one whole
+// reply when the window reads it.
+TEST_F(NoticeDownloadTest, SeveralJobsRunAtOnceAndEachComesBack) {
+  const std::string notice = "<notify>" + std::string(3000, 'n');
+  Serve(notice);
+  NoticeDownloads jobs;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(jobs.Start(window_, Host("slowweb"), "/notify/game/30.txt", cache_));
+  EXPECT_EQ(3u, jobs.Count());
+  DWORD end = ::GetTickCount() + 20000;
+  while (g_posted.size() < 3 && static_cast<int32_t>(end - ::GetTickCount()) > 0) {
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
+    ::Sleep(10);
+  }
+  ASSERT_EQ(3u, g_posted.size());
+  std::string text;
+  EXPECT_TRUE(jobs.TakeText(g_posted[0], &text));
+  EXPECT_EQ(notice, text);
+  // The later messages find the file already read and removed, or a later
+  // job's whole reply.
+  for (size_t i = 1; i < g_posted.size(); ++i) {
+    if (jobs.TakeText(g_posted[i], &text)) EXPECT_EQ(notice, text);
+  }
+}
+
+TEST_F(NoticeDownloadTest, AWindowGoneMidDownload) {
   Serve("<notify>slow");
   auto jobs = std::make_unique<NoticeDownloads>();
   HWND doomed = ::CreateWindowA("NoticeTest", "", 0, 0, 0, 1, 1, nullptr, nullptr,
                                 ::GetModuleHandleA(nullptr), nullptr);
   ASSERT_TRUE(jobs->Start(doomed, Host("slowweb"), "/notify/game/30.txt", cache_));
-  EXPECT_FALSE(jobs->Start(doomed, Host("slowweb"), "/notify/game/30.txt", cache_));
+  ASSERT_TRUE(jobs->Start(doomed, Host("slowweb"), "/notify/game/30.txt", cache_));
   ::DestroyWindow(doomed);
   jobs.reset();
   // The worker finishes on the job it shares and posts nothing.
