@@ -401,6 +401,9 @@ class GameFrame : public AreaObject {
   uint32_t forcedExitBoxId_ = 0;
   int maximised_ = 1;
   bool leaveGranted_ = false;
+  // The quit board's OK was pressed: the next close in the quit stage
+  // leaves.
+  bool quitConfirmed_ = false;
   MatchValues match_;
   PictureObject* waitAnimation_ = nullptr;
   PictureObject* centreAnimation_ = nullptr;
