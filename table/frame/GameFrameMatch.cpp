@@ -343,6 +343,9 @@ void GameFrame::OnMatchBegin(const void*, size_t) {
   NextGroup();
   StartSetActive(waitAnimation_, true, nullptr);
   EndGroup();
+  // Without the begin animation nothing ends in the done event: the match
+  // must still go on, so the tables are asked for now.
+  if (centreAnimation_ == nullptr) HandleEvent(&done);
 }
 
 void GameFrame::ShowTablesWaiting(const void* data, size_t length) {
