@@ -332,6 +332,8 @@ class GameFrame : public AreaObject {
   EventQueue* GetEventQueue() const { return eventQueue_; }
 
  protected:
+  // The waiting board's round label shows the round, at once.
+  void ShowRoundLabel(int32_t round);
   static void Ignore(const void*, size_t) {}
   // The background layer's pieces: the pattern over the whole view, the
   // four corners of the table area, then the frame parts and the splitter.
