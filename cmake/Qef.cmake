@@ -53,6 +53,29 @@ endif()
 set(QEF_PROGRAM_DIR ${PROJECT_BINARY_DIR}/bin)
 set(QEF_HALL_DIR ${PROJECT_BINARY_DIR}/hall)
 
+# The installation's key file (the development keys of the stand-in peers).
+# No program has a key built in: each one that needs keys reads this file
+# from beside itself, and the build places it there.
+set(QEF_KEY_FILE ${PROJECT_SOURCE_DIR}/net/qefkeys.ini)
+function(qef_place_key_settings target)
+  add_custom_command(TARGET ${target} POST_BUILD
+                     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${QEF_KEY_FILE}
+                             $<TARGET_FILE_DIR:${target}>/qefkeys.ini)
+endfunction()
+
+# Test and benchmark programs start with the same keys as the programs they
+# talk to (tests/support/TestKeys.cpp); Wine sees the file as drive Z:.
+if(QEF_WIN)
+  set(QEF_TEST_KEY_FILE "Z:${QEF_KEY_FILE}")
+else()
+  set(QEF_TEST_KEY_FILE "${QEF_KEY_FILE}")
+endif()
+function(qef_use_test_keys target)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/TestKeys.cpp)
+  target_compile_definitions(${target} PRIVATE QEF_TEST_KEY_FILE="${QEF_TEST_KEY_FILE}")
+  target_link_libraries(${target} PRIVATE qef_wire)
+endfunction()
+
 # The resources compiled into the client program, made by the skin
 # generator (target skin_program): the main window's icon (resource 128),
 # the six wave resources of type "sound" (29010-29015) and an .rc fragment
@@ -114,6 +137,7 @@ function(qef_add_test name)
   cmake_parse_arguments(T "DESKTOP" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
+  qef_use_test_keys(${name})
   add_test(NAME ${name} COMMAND ${name})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
@@ -137,6 +161,7 @@ function(qef_add_benchmark name)
   cmake_parse_arguments(B "SKIN" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+  qef_use_test_keys(${name})
   if(B_SKIN)
     add_dependencies(${name} skin)
     target_compile_definitions(${name} PRIVATE FRAME_PROGRAM_DIR="${QEF_PROGRAM_DIR}/")

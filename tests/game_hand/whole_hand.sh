@@ -37,9 +37,9 @@ fi
 
 rm -rf "$work"
 mkdir -p "$work/data" "$work/bin/skins" "$work/bin/temp" "$work/hall"
-cp "$build/bin/hwmb.exe" "$build/bin/bass.dll" "$work/bin/" || fail "no client program"
+cp "$build/bin/hwmb.exe" "$build/bin/bass.dll" "$build/bin/qefkeys.ini" "$work/bin/" || fail "no client program"
 cp "$build"/bin/skins/*.kjr "$build/bin/skins/advertback.bmp" "$work/bin/skins/" || fail "no skin"
-cp "$build/hall/hall.exe" "$work/hall/" || fail "no hall program"
+cp "$build/hall/hall.exe" "$build/hall/qefkeys.ini" "$work/hall/" || fail "no hall program"
 [ -d "$build/hall/Share" ] && cp -r "$build/hall/Share" "$work/hall/"
 # The client records the hand it plays (the recording test replays it);
 # the guide's "do not open again" is ticked (it would cover the result box).

@@ -38,9 +38,10 @@ fi
 rm -rf "$work"
 mkdir -p "$work/data" "$work/bin/skins" "$work/bin/temp" "$work/hall"
 cp "$build/tests/table_safebox_window/safebox-probe.exe" "$work/bin/" || fail "no probe program"
+cp "$build/bin/qefkeys.ini" "$work/bin/" || fail "no key file"
 cp "$build/bin/bass.dll" "$work/bin/" || fail "no audio library"
 cp "$build"/bin/skins/*.kjr "$build/bin/skins/advertback.bmp" "$work/bin/skins/" || fail "no skin"
-cp "$build/hall/hall.exe" "$work/hall/" || fail "no hall program"
+cp "$build/hall/hall.exe" "$build/hall/qefkeys.ini" "$work/hall/" || fail "no hall program"
 [ -d "$build/hall/Share" ] && cp -r "$build/hall/Share" "$work/hall/"
 printf '[GAMESET]\r\nSoundEffect=0\r\n' > "$work/bin/hwmb.ini"
 
