@@ -358,6 +358,9 @@ class GameFrame : public AreaObject {
   uint8_t lastMatchResult_[172] = {};
 
  private:
+  // The board's figure of the character (135 x 270 from the picture's
+  // origin) at (10, 10).
+  void DrawBoardAvatar(int32_t characterId);
   void MakePlayerBoard(bool hoverRoutes);
   void BoardText(int32_t x, int32_t y, const std::string& text);
   void ShowStateBoard(const char* picture, bool stopCountdown);

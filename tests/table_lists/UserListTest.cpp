@@ -27,11 +27,6 @@ constexpr int32_t kListHeight = 24 + 14 + 7 * 32;
   return ::testing::AssertionSuccess();
 }
 
-// A canvas colour (0x00BBGGRR) as the screen shows it (0xRRGGBB).
-uint32_t OnScreen(uint32_t colour) {
-  return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
-}
-
 class UserListTest : public ListTest {
  protected:
   void SetUp() override {
