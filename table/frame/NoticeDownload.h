@@ -39,6 +39,13 @@ class NoticeDownloads {
   // done and not failed (the cache file is then deleted); else empty.
   bool TakeText(WPARAM job, std::string* text);
   size_t Count() const { return jobs_.size(); }
+  // Every worker of the list has finished its job.
+  bool AllFinished() const {
+    for (const auto& job : jobs_) {
+      if (!job->finished) return false;
+    }
+    return true;
+  }
 
   static bool IsValidHost(const std::string& host);
 

@@ -13,6 +13,7 @@
 #include "client/ClientMessages.h"
 #include "table/frame/NoticeDownload.h"
 #include "tests/net_transport/ProxyPorts.h"
+#include "tests/window_support/WaitUntil.h"
 
 namespace {
 
@@ -61,13 +62,7 @@ class NoticeDownloadTest : public ::testing::Test {
   std::string Download(NoticeDownloads& jobs, const std::string& host) {
     g_done = 0;
     if (!jobs.Start(window_, host, "/notify/game/30.txt", cache_)) return "(not started)";
-    DWORD end = ::GetTickCount() + 10000;
-    while (g_done == 0 && static_cast<int32_t>(end - ::GetTickCount()) > 0) {
-      MSG msg;
-      while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
-      ::Sleep(10);
-    }
-    if (g_done == 0) return "(no message)";
+    if (!PumpUntil([] { return g_done != 0; }, 10000)) return "(no message)";
     std::string text;
     jobs.TakeText(g_done, &text);
     return text;
@@ -130,13 +125,7 @@ TEST_F(NoticeDownloadTest, ShorterReplyCutsTheCacheFile) {
   NoticeDownloads jobs;
   g_done = 0;
   ASSERT_TRUE(jobs.Start(window_, Host(), "/notify/game/30.txt", cache_));
-  DWORD end = ::GetTickCount() + 10000;
-  while (g_done == 0 && static_cast<int32_t>(end - ::GetTickCount()) > 0) {
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
-    ::Sleep(10);
-  }
-  ASSERT_NE(g_done, 0u);
+  ASSERT_TRUE(PumpUntil([] { return g_done != 0; }, 10000));
   EXPECT_EQ(Cache().size(), 5008u);
   // The second reply is written over the kept file and cuts it.
   Serve("<notify>short");
@@ -152,13 +141,8 @@ TEST_F(NoticeDownloadTest, SeveralJobsRunAtOnceAndEachComesBack) {
   NoticeDownloads jobs;
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(jobs.Start(window_, Host("slowweb"), "/notify/game/30.txt", cache_));
   EXPECT_EQ(3u, jobs.Count());
-  DWORD end = ::GetTickCount() + 20000;
-  while (g_posted.size() < 3 && static_cast<int32_t>(end - ::GetTickCount()) > 0) {
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
-    ::Sleep(10);
-  }
-  ASSERT_EQ(3u, g_posted.size());
+  EXPECT_FALSE(jobs.AllFinished()) << "the slow stand-in answers after two seconds";
+  ASSERT_TRUE(PumpUntil([] { return g_posted.size() == 3; }, 20000)) << g_posted.size() << " of 3 came back";
   std::string text;
   EXPECT_TRUE(jobs.TakeText(g_posted[0], &text));
   EXPECT_EQ(notice, text);
@@ -169,20 +153,37 @@ TEST_F(NoticeDownloadTest, SeveralJobsRunAtOnceAndEachComesBack) {
   }
 }
 
-TEST_F(NoticeDownloadTest, AWindowGoneMidDownload) {
+// The window goes mid-download while the list stays: the workers finish on
+// the jobs they share and post to no other window. The list goes while the
+// window stays: the worker still finishes, and its message names a job no
+// list takes.
+TEST_F(NoticeDownloadTest, AWindowOrAListGoneMidDownload) {
   Serve("<notify>slow");
-  auto jobs = std::make_unique<NoticeDownloads>();
-  HWND doomed = ::CreateWindowA("NoticeTest", "", 0, 0, 0, 1, 1, nullptr, nullptr,
-                                ::GetModuleHandleA(nullptr), nullptr);
-  ASSERT_TRUE(jobs->Start(doomed, Host("slowweb"), "/notify/game/30.txt", cache_));
-  ASSERT_TRUE(jobs->Start(doomed, Host("slowweb"), "/notify/game/30.txt", cache_));
-  ::DestroyWindow(doomed);
-  jobs.reset();
-  // The worker finishes on the job it shares and posts nothing.
-  ::Sleep(3500);
-  MSG msg;
-  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
-  EXPECT_EQ(g_done, 0u);
+  {
+    NoticeDownloads jobs;
+    HWND doomed = ::CreateWindowA("NoticeTest", "", 0, 0, 0, 1, 1, nullptr, nullptr,
+                                  ::GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(jobs.Start(doomed, Host("slowweb"), "/notify/game/30.txt", cache_));
+    ASSERT_TRUE(jobs.Start(doomed, Host("slowweb"), "/notify/game/30.txt", cache_));
+    ::DestroyWindow(doomed);
+    EXPECT_TRUE(PumpUntil([&] { return jobs.AllFinished(); }, 20000))
+        << "the workers never finished the jobs of the window that went";
+    EXPECT_TRUE(g_posted.empty()) << "nothing reached another window";
+    ASSERT_TRUE(jobs.Start(window_, Host(), "/notify/game/30.txt", cache_));
+    ASSERT_TRUE(PumpUntil([] { return g_done != 0; }, 10000)) << "the next job's message never came";
+    std::string text;
+    EXPECT_TRUE(jobs.TakeText(g_done, &text)) << "the first message here is the next job's";
+    EXPECT_EQ(text, "<notify>slow");
+  }
+  g_done = 0;
+  auto gone = std::make_unique<NoticeDownloads>();
+  ASSERT_TRUE(gone->Start(window_, Host("slowweb"), "/notify/game/30.txt", cache_));
+  gone.reset();
+  ASSERT_TRUE(PumpUntil([] { return g_done != 0; }, 20000)) << "the worker of a list that went never finished";
+  NoticeDownloads other;
+  std::string text;
+  EXPECT_FALSE(other.TakeText(g_done, &text));
+  EXPECT_EQ(text, "");
 }
 
 TEST_F(NoticeDownloadTest, MessageOfAJobNotInTheListIsIgnored) {
