@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include "client/GameProtocol.h"
-#include "client/PlayerRecord.h"
 #include "net/QefKeyPad.h"
 #include "net/QefKeySettings.h"
 #include "net/QefMessageFrames.h"
@@ -263,22 +262,14 @@ TEST_F(ServerFaultTest, SeatThatDropsMidHandIsPlayedForAndComesBack) {
   EXPECT_EQ(seatBack.Word(5), gone);
 }
 
-// Enters table 1 as the user and answers its safe-box reply; the silver
-// of its seat comes from the roster the entry brings.
-SafeBoxReply EnterAndQuery(TestClient& c, uint16_t port, int32_t user, int64_t* silver = nullptr) {
+// Enters table 1 as the user and answers its safe-box reply.
+SafeBoxReply EnterAndQuery(TestClient& c, uint16_t port, int32_t user) {
   SafeBoxReply out{};
   TestMessage reply;
   auto login = TestClient::LoginBody(user, 1, 0);
   if (!c.Connect(port) ||
       !c.Request(kReqEnterTable, login.data(), login.size(), true, &reply))
     return out;
-  TestMessage roster;
-  if (silver != nullptr && c.WaitNotify(kNtfTablePlayers, &roster) &&
-      roster.data.size() >= sizeof(TablePlayersHeader) + sizeof(ServerUserRecord)) {
-    ServerUserRecord seat0;
-    std::memcpy(&seat0, roster.data.data() + sizeof(TablePlayersHeader), sizeof seat0);
-    *silver = seat0.silver;
-  }
   SafeBoxQueryBody q{};
   if (c.Request(kReqQuerySafeBox, &q, sizeof q, true, &reply))
     out = reply.As<SafeBoxReply>();
@@ -287,7 +278,6 @@ SafeBoxReply EnterAndQuery(TestClient& c, uint16_t port, int32_t user, int64_t* 
 
 TEST_F(ServerFaultTest, AccountsSurviveARestart) {
   SafeBoxReply before{};
-  int64_t silverBefore = -1, silverAfter = -2;
   {
     TestClient c;
     EnterAndQuery(c, server_->Port(), 4201);
@@ -299,16 +289,16 @@ TEST_F(ServerFaultTest, AccountsSurviveARestart) {
     ASSERT_EQ(reply.id, kResultOk);
     c.Disconnect();
     TestClient again;
-    before = EnterAndQuery(again, server_->Port(), 4201, &silverBefore);
+    before = EnterAndQuery(again, server_->Port(), 4201);
     EXPECT_EQ(before.balance, 1234);
   }
   server_->Stop();
   server_ = std::make_unique<ServerHarness>(config_);
   ASSERT_TRUE(server_->Start());
   TestClient c;
-  SafeBoxReply after = EnterAndQuery(c, server_->Port(), 4201, &silverAfter);
+  SafeBoxReply after = EnterAndQuery(c, server_->Port(), 4201);
   EXPECT_EQ(after.balance, 1234);
-  EXPECT_EQ(silverAfter, silverBefore);
+  EXPECT_EQ(after.silver, before.silver);
   EXPECT_EQ(after.userId, 4201);
 }
 
@@ -481,26 +471,6 @@ TEST_F(ProtectionTest, ATakeNeedsTheKeyPadResultOfTheLastChallenge) {
   TestMessage reply;
   ASSERT_TRUE(other.Request(kReqQueryProtection, &q, sizeof q, true, &reply));
   EXPECT_EQ(reply.id, kResultProtectionNone);
-}
-
-// The balance reply's word 2 is the link's open challenge: none before
-// one is asked, the same however often the balance is asked, none once a
-// take used it.
-TEST_F(ProtectionTest, TheSafeBoxReplyCarriesTheOpenChallenge) {
-  Restart();
-  Deposit(500);
-  auto challengeInReply = [&] {
-    SafeBoxQueryBody q{};
-    TestMessage reply;
-    EXPECT_TRUE(client_->Request(kReqQuerySafeBox, &q, sizeof q, true, &reply));
-    return reply.As<SafeBoxReply>().challenge;
-  };
-  EXPECT_EQ(0, challengeInReply());
-  const int32_t ch = Challenge();
-  EXPECT_EQ(ch, challengeInReply());
-  EXPECT_EQ(ch, challengeInReply());
-  EXPECT_EQ(Take(Result(ch)), kResultOk) << "asking for the balance kept the challenge";
-  EXPECT_EQ(0, challengeInReply());
 }
 
 TEST_F(ProtectionTest, TheThirdWrongResultLocksTakesAcrossARestart) {

@@ -33,20 +33,11 @@ bool Enter(TestClient& c, uint16_t port, int32_t user, int32_t table,
   return c.Request(kReqEnterTable, login.data(), login.size(), true, reply);
 }
 
-// A user who only looks on.
-constexpr int32_t kLookingUser = 1990;
-
-// The silver of the table's seat as the roster shows it to a looker-on who
-// joins for the look (the roster carries the accounts' silver).
-int64_t SilverOf(uint16_t port, int32_t table, int32_t seat) {
-  TestClient look;
-  TestMessage entry, roster;
-  if (!Enter(look, port, kLookingUser, table, seat, &entry, 1) || !look.WaitNotify(kNtfTablePlayers, &roster) ||
-      roster.data.size() < sizeof(TablePlayersHeader) + (seat + 1) * sizeof(ServerUserRecord))
-    return -1;
-  ServerUserRecord r;
-  std::memcpy(&r, roster.data.data() + sizeof(TablePlayersHeader) + seat * sizeof(ServerUserRecord), sizeof r);
-  return r.silver;
+int64_t SilverOf(TestClient& c) {
+  SafeBoxQueryBody q{};
+  TestMessage reply;
+  if (!c.Request(kReqQuerySafeBox, &q, sizeof q, true, &reply)) return -1;
+  return reply.As<SafeBoxReply>().silver;
 }
 
 void Ready(TestClient& c, int seat) {
@@ -127,7 +118,7 @@ TEST_F(ServerGameTest, PlaysFullHandsAgainstThreeBots) {
   EXPECT_EQ(bots, 3);
 
   for (int hand = 0; hand < 3; ++hand) {
-    int64_t before = SilverOf(server_->Port(), 1, 0);
+    int64_t before = SilverOf(c);
     ASSERT_GE(before, 0);
     HandPlayer player(c, 0);
     Ready(c, 0);
@@ -135,7 +126,7 @@ TEST_F(ServerGameTest, PlaysFullHandsAgainstThreeBots) {
     EXPECT_TRUE(player.Problems().empty())
         << "hand " << hand << ": " << player.Problems().front();
     EXPECT_GT(player.Plays(), 4);
-    int64_t after = SilverOf(server_->Port(), 1, 0);
+    int64_t after = SilverOf(c);
     EXPECT_EQ(after, before + player.Result().silverResult[0])
         << "hand " << hand;
   }
