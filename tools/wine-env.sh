@@ -115,57 +115,38 @@ qef_process_mark() {
 }
 
 qef_wine_desktop() {
-  local base="$1" count="${QEF_DESKTOPS:-4}" me slot
-  me=$(qef_process_mark $$)
-  slot=""
-  while [ -z "$slot" ]; do
-    slot=$(
-      flock 9
-      for i in $(seq 1 "$count"); do
-        holder="$base-desk$i.holder"
-        if [ -f "$holder" ]; then
-          read -r pid start < "$holder"
-          [ "$(qef_process_mark "$pid")" = "$pid $start" ] && continue
-        fi
-        echo "$me" > "$holder"
-        echo "$i"
-        break
-      done
-    ) 9>"$base.desktops.lock"
-    # Every desktop is taken (more window tests at once than desktops):
-    # the next one that ends frees one.
-    [ -n "$slot" ] || sleep 0.2
-  done
+  local base="$1" slot
+  slot=$(qef_desktop_take "$base" "${QEF_DESKTOPS:-4}" $$)
   QEF_DESKTOP_HOLDER="$base-desk$slot.holder"
   qef_wine_desktop_setup "$base" "$base-desk$slot"
 }
 
-# A desktop's prefix is made from the build's own: hard links to its files
-# (Wine's libraries, fonts: most of its size), real copies of the files that
-# Wine rewrites in place (its .ini files; the registry is written to a new
-# file and renamed).
-qef_wine_desktop_setup() {
-  local base="$1" desk="$2"
-  if [ ! -f "$desk/system.reg" ]; then
-    ( qef_wine_setup "$base" )
-    (
-      flock 9
-      if [ ! -f "$desk/system.reg" ]; then
-        rm -rf "$desk"
-        cp -al "$base" "$desk.part" &&
-          find "$desk.part" -type f \( -name '*.ini' -o -name '*.reg' \) \
-            -exec sh -c 'for f; do cp -p "$f" "$f.copy" && mv -f "$f.copy" "$f"; done' sh {} + &&
-          mv "$desk.part" "$desk"
-      fi
-    ) 9>"$desk.lock"
-  fi
-  unset DISPLAY
-  qef_wine_setup "$desk"
-  qef_wine_keepalive
-  # Wine's services start with the first program of a server and outlive
-  # it, holding its output: started here with none, they never hold a
-  # test's (a test's script runs winepath and the hall on its own).
-  wineboot >/dev/null 2>&1 </dev/null 9>&- || true
+# The number of a desktop of <base> that was free, now held by the process
+# <holder>; waits while all <count> are held.
+qef_desktop_take() {
+  local base="$1" count="$2" me slot=""
+  me=$(qef_process_mark "$3")
+  while [ -z "$slot" ]; do
+    slot=$(
+      {
+        flock 9
+        for i in $(seq 1 "$count"); do
+          holder="$base-desk$i.holder"
+          if [ -f "$holder" ]; then
+            read -r pid start < "$holder"
+            [ "$(qef_process_mark "$pid")" = "$pid $start" ] && continue
+          fi
+          echo "$me" > "$holder"
+          echo "$i"
+          break
+        done
+      } 9>"$base.desktops.lock"
+    )
+    # Every desktop is taken (more window tests at once than desktops):
+    # the next one that ends frees one.
+    [ -n "$slot" ] || sleep 0.2
+  done
+  echo "$slot"
 }
 
 # Frees the desktop the shell holds (a desktop is free anyway once its
