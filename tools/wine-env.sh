@@ -37,14 +37,19 @@ qef_wine_setup() {
         if ! xdpyinfo_ok ":$d"; then d=""; fi
       fi
       if [ -z "$d" ]; then
-        d=$(qef_free_display)
-        Xvfb ":$d" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 9>&- &
+        # Xvfb picks a free display itself and names it once it listens:
+        # set-ups running at once (of this build's desktops or of other
+        # builds) never take the same one.
+        rm -f "$dfile.new"
+        Xvfb -displayfd 8 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 8>"$dfile.new" 9>&- &
         echo $! > "$prefix.xvfb.pid"
         local i
-        for i in $(seq 1 100); do
-          [ -e "/tmp/.X11-unix/X$d" ] && break
+        for i in $(seq 1 300); do
+          [ -s "$dfile.new" ] && break
           sleep 0.1
         done
+        d=$(tr -dc 0-9 < "$dfile.new")
+        rm -f "$dfile.new"
         echo "$d" > "$dfile"
       fi
     fi
@@ -88,17 +93,6 @@ xdpyinfo_ok() {
   local n="${1#:}"
   [ -e "/tmp/.X11-unix/X$n" ] && [ -f "$WINEPREFIX.xvfb.pid" ] \
     && kill -0 "$(cat "$WINEPREFIX.xvfb.pid")" 2>/dev/null
-}
-
-qef_free_display() {
-  local d
-  for d in $(seq 90 199); do
-    if [ ! -e "/tmp/.X11-unix/X$d" ] && [ ! -e "/tmp/.X$d-lock" ]; then
-      echo "$d"
-      return
-    fi
-  done
-  echo 99
 }
 
 qef_wine_keepalive() {
@@ -147,6 +141,34 @@ qef_desktop_take() {
     [ -n "$slot" ] || sleep 0.2
   done
   echo "$slot"
+}
+
+# A desktop's prefix is made from the build's own: hard links to its files
+# (Wine's libraries, fonts: most of its size), real copies of the files that
+# Wine rewrites in place (its .ini files; the registry is written to a new
+# file and renamed).
+qef_wine_desktop_setup() {
+  local base="$1" desk="$2"
+  if [ ! -f "$desk/system.reg" ]; then
+    ( qef_wine_setup "$base" )
+    (
+      flock 9
+      if [ ! -f "$desk/system.reg" ]; then
+        rm -rf "$desk"
+        cp -al "$base" "$desk.part" &&
+          find "$desk.part" -type f \( -name '*.ini' -o -name '*.reg' \) \
+            -exec sh -c 'for f; do cp -p "$f" "$f.copy" && mv -f "$f.copy" "$f"; done' sh {} + &&
+          mv "$desk.part" "$desk"
+      fi
+    ) 9>"$desk.lock"
+  fi
+  unset DISPLAY
+  qef_wine_setup "$desk"
+  qef_wine_keepalive
+  # Wine's services start with the first program of a server and outlive
+  # it, holding its output: started here with none, they never hold a
+  # test's (a test's script runs winepath and the hall on its own).
+  wineboot >/dev/null 2>&1 </dev/null 9>&- || true
 }
 
 # Frees the desktop the shell holds (a desktop is free anyway once its
