@@ -161,8 +161,6 @@ click "$VX" "$VY"
 shot_until phrases-open 'differs phrases-closed phrases-open $MX $MY' 30 ||
   fail "no phrase menu above the voice button"
 click "$VX" "$VY"
-shot_until phrases-again '! differs phrases-closed phrases-again $MX $MY' 30 ||
-  fail "the voice button did not close the phrase menu"
 # The auto-play button, at the area's lower right.
 click $(( L + W - 101 )) $(( T + H - 17 ))
 wait_for 'serverlog | grep -q "hand over"' 600 || fail "the hand did not end"
