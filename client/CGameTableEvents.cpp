@@ -723,8 +723,9 @@ void CGameNotifyHandler::OnGameAbandoned(const uint8_t* d, size_t n) {
   if (!Need(kNtfGameAbandoned, n, 28)) return;
   std::string name = app_->GetSeatDisplayName(W(d, 1));
   std::string text = W(d, 2) != 0
-                         ? Format("%s 已经强行退出，游戏结束。(扣除%d两,%d分)", name.c_str(),
-                                  -W(d, 6), -W(d, 5))
+                         ? Format("%s 已经强行退出，游戏结束。(扣除%lld两,%lld分)", name.c_str(),
+                                  -static_cast<long long>(W(d, 6)),
+                                  -static_cast<long long>(W(d, 5)))
                          : Format("%s 已经离开，游戏结束。", name.c_str());
   app_->ShowNoticeEx(text.c_str(), 10, 48, "kjf抱歉");
 }

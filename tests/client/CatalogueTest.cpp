@@ -623,7 +623,7 @@ TEST_F(Catalogue, CopiesOutOnlyWhatTheReplyHolds) {
   link.Reply(10, Words({500, 42}));
   EXPECT_EQ(conn.QuerySafeBox(&text, &box), 1);
   EXPECT_EQ(box.balance, 42);
-  EXPECT_EQ(box.silver, 0);
+  EXPECT_EQ(box.challenge, 0);
   ProtectionReply protection;
   int32_t code = 0;
   link.Reply(60000);

@@ -2,6 +2,7 @@
 // calls in the frame, the side panel and the table view, what it changes in
 // the application and the table state, and short payloads dropped with a
 // log line and nothing changed.
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -94,6 +95,10 @@ TEST_F(HandlerChainTest, NotificationsReachTheirFrameViewAndPanelOperations) {
       {"211000 forced exit", 211000, Payload(28).Word(1, 1).Word(2, 1).Word(5, -20).Word(6, -300).Bytes(),
        nullptr, {"frame ShowNoticeEx Other 已经强行退出，游戏结束。(扣除300两,20分)|10|48|kjf抱歉"},
        [](TestClient* a) { EXPECT_EQ(a->closed, 1); }},
+      {"211000 forced exit with the least amounts the words hold", 211000,
+       Payload(28).Word(1, 1).Word(2, 1).Word(5, INT32_MIN).Word(6, INT32_MIN).Bytes(), nullptr,
+       {"frame ShowNoticeEx Other 已经强行退出，游戏结束。(扣除2147483648两,2147483648分)|10|48|kjf抱歉"},
+       nullptr},
       {"211160 replaces the card block", 211160, Payload(8240).Word(0, 7).Bytes(), nullptr,
        {"view ResetTable", "view OnTableStateChanged"},
        [](TestClient* a) {
