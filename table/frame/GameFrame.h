@@ -192,7 +192,7 @@ class GameFrame : public AreaObject {
   virtual void ShowNoticeEx(const char* text, int seconds, int style, const char* picture);
   // As ShowNoticeEx, with a link; only an http or https address is
   // attached.
-  virtual void ShowLinkNotice(const char* text, const char* link, int linkWord, int seconds,
+  virtual void ShowNoticeBox(const char* text, const char* link, int linkWord, int seconds,
                               int style, const char* picture, const char* word1,
                               const char* word2);
   // Slides any object up into the lower right corner.

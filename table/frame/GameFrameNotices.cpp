@@ -88,7 +88,7 @@ void GameFrame::ShowNoticeEx(const char* text, int seconds, int style, const cha
   PlaceNoticeBox(this, box, n);
 }
 
-void GameFrame::ShowLinkNotice(const char* text, const char* link, int linkWord, int seconds,
+void GameFrame::ShowNoticeBox(const char* text, const char* link, int linkWord, int seconds,
                                int style, const char* picture, const char* word1,
                                const char* word2) {
   const int32_t n = NextPopupCount();

@@ -46,7 +46,7 @@ class ViewClient : public CGameClient {
   int GetSoundEffectFlag() const override { return soundEffect; }
   int GetMusicSetting() const override { return musicSetting; }
   int GetCardSelectSetting() const override { return cardSelect; }
-  int GetDialectSetting() const override { return dialect; }
+  int GetTableClientGlobal() const override { return dialect; }
   int GetSortTypeSetting() const override { return sortType; }
   void SetSortTypeSetting(int mode) override { sortType = mode; }
   void ShowInformationBox(const char* text) override { boxes.push_back(text); }
