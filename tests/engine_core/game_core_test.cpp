@@ -41,6 +41,10 @@ class TestModule : public Module {
   int32_t OnTick() override {
     j_->Add("tick " + std::to_string(id_));
     if (throwOnTick) throw std::runtime_error("fault");
+    if (writeNullOnTick) {
+      int* volatile target = nullptr;
+      *target = 1;  // an access violation
+    }
     if (processQueue) ProcessQueue();
     return 1;
   }
@@ -54,6 +58,7 @@ class TestModule : public Module {
 
   int32_t initResult = 1;
   bool throwOnTick = false;
+  bool writeNullOnTick = false;
   bool processQueue = true;
   int32_t answer = kMessageHandled;
   uint32_t maxQueue = kModuleDefaultMaxQueue;
@@ -198,19 +203,41 @@ TEST_F(GameCoreTest, DisabledModuleCollectsButDoesNotTick) {
 }
 
 TEST_F(GameCoreTest, GuardedFaultDisablesAndReports) {
-  TestModule* bad = Add(1003, true, true, "PaintModule");
-  bad->throwOnTick = true;
-  Add(1004);
-  RunAt(20);
-  EXPECT_FALSE(bad->IsEnabled());
-  EXPECT_NE(nullptr, core->GetModule(1003));  // stays loaded
-  EXPECT_EQ("tick 1004", journal.events.back());
-  ASSERT_EQ(1u, desktop.boxes.size());
-  EXPECT_EQ("模块:<PaintModule>因故障关闭!", desktop.boxes[0]);
-  EXPECT_NE(std::string::npos, DayLog().find("模块:<PaintModule>因故障关闭!\r\n"));
-  EXPECT_EQ(0u, core->GetRunLock().HeldCount());
-  RunAt(40);  // disabled: no second fault
-  EXPECT_EQ(1u, desktop.boxes.size());
+  struct Case {
+    const char* what;
+    bool hardware;
+  } cases[] = {
+      {"exception", false},
+#ifdef _WIN32
+      {"write through a null pointer", true},
+#endif
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    core.reset();
+    journal.events.clear();
+    desktop.boxes.clear();
+    auto clk = std::make_unique<ManualEngineClock>();
+    clock = clk.get();
+    core = std::make_unique<GameCore>(std::move(clk));
+    TestModule* bad = Add(1003, true, true, "PaintModule");
+    bad->throwOnTick = !c.hardware;
+    bad->writeNullOnTick = c.hardware;
+    Add(1004);
+    RunAt(20);
+    EXPECT_FALSE(bad->IsEnabled());
+    EXPECT_NE(nullptr, core->GetModule(1003));  // stays loaded
+    EXPECT_EQ("tick 1004", journal.events.back());
+    ASSERT_EQ(1u, desktop.boxes.size());
+    EXPECT_EQ("模块:<PaintModule>因故障关闭!", desktop.boxes[0]);
+    EXPECT_NE(std::string::npos, DayLog().find("模块:<PaintModule>因故障关闭!\r\n"));
+    EXPECT_EQ(0u, core->GetRunLock().HeldCount());
+    RunAt(40);  // disabled: no second fault
+    EXPECT_EQ(1u, desktop.boxes.size());
+    bad->Enable();  // the core and the guard still work after the fault
+    RunAt(60);
+    EXPECT_EQ(2u, desktop.boxes.size());
+  }
 }
 
 TEST_F(GameCoreTest, PostedMessagesReachTheirModuleOnItsTick) {

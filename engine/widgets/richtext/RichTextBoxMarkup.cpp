@@ -68,7 +68,7 @@ void RichTextBox::ScanMarkup(const char* text) {
   scanPos_ = 0;
   const RichFormat saved = format_;
   const size_t length = text ? std::strlen(text) : 0;
-  while (scanPos_ < length) {
+  while (scanPos_ < length && insertBudget_ != 0) {
     const char* p = text + scanPos_;
     if (*p == '<') {
       const char* close = std::strchr(p + 1, '>');
