@@ -16,6 +16,7 @@
 #include "engine/core/util/GameCore.h"
 #include "engine/core/util/GameLog.h"
 #include "tests/engine_core/StubModule.h"
+#include "tests/engine_core/SystemProbe.h"
 #include "tests/engine_core/TempDir.h"
 
 namespace {
@@ -42,9 +43,14 @@ class TestModule : public Module {
     j_->Add("tick " + std::to_string(id_));
     if (throwOnTick) throw std::runtime_error("fault");
     if (writeNullOnTick) {
-      int* volatile target = nullptr;
-      *target = 1;  // an access violation
+      volatile int* volatile target = nullptr;  // volatile: the store stays in the code
+      *target = 1;                              // an access violation
     }
+#ifdef _WIN32
+    // The system probes the address under its own handler, which keeps
+    // the fault: the tick goes on.
+    if (probeOnTick) probed = SystemProbeFindsUnwritableMemory();
+#endif
     if (processQueue) ProcessQueue();
     return 1;
   }
@@ -59,6 +65,8 @@ class TestModule : public Module {
   int32_t initResult = 1;
   bool throwOnTick = false;
   bool writeNullOnTick = false;
+  bool probeOnTick = false;
+  bool probed = false;
   bool processQueue = true;
   int32_t answer = kMessageHandled;
   uint32_t maxQueue = kModuleDefaultMaxQueue;
@@ -203,13 +211,16 @@ TEST_F(GameCoreTest, DisabledModuleCollectsButDoesNotTick) {
 }
 
 TEST_F(GameCoreTest, GuardedFaultDisablesAndReports) {
+  enum Action { kThrow, kWriteNull, kProbe };
   struct Case {
     const char* what;
-    bool hardware;
+    Action action;
+    bool faults;
   } cases[] = {
-      {"exception", false},
+      {"exception", kThrow, true},
 #ifdef _WIN32
-      {"write through a null pointer", true},
+      {"write through a null pointer", kWriteNull, true},
+      {"a fault that a system routine handles itself", kProbe, false},
 #endif
   };
   for (const Case& c : cases) {
@@ -221,17 +232,23 @@ TEST_F(GameCoreTest, GuardedFaultDisablesAndReports) {
     clock = clk.get();
     core = std::make_unique<GameCore>(std::move(clk));
     TestModule* bad = Add(1003, true, true, "PaintModule");
-    bad->throwOnTick = !c.hardware;
-    bad->writeNullOnTick = c.hardware;
+    bad->throwOnTick = c.action == kThrow;
+    bad->writeNullOnTick = c.action == kWriteNull;
+    bad->probeOnTick = c.action == kProbe;
     Add(1004);
     RunAt(20);
-    EXPECT_FALSE(bad->IsEnabled());
+    EXPECT_EQ(!c.faults, bad->IsEnabled());
     EXPECT_NE(nullptr, core->GetModule(1003));  // stays loaded
     EXPECT_EQ("tick 1004", journal.events.back());
+    EXPECT_EQ(0u, core->GetRunLock().HeldCount());
+    if (!c.faults) {
+      EXPECT_TRUE(bad->probed);
+      EXPECT_TRUE(desktop.boxes.empty());
+      continue;
+    }
     ASSERT_EQ(1u, desktop.boxes.size());
     EXPECT_EQ("模块:<PaintModule>因故障关闭!", desktop.boxes[0]);
     EXPECT_NE(std::string::npos, DayLog().find("模块:<PaintModule>因故障关闭!\r\n"));
-    EXPECT_EQ(0u, core->GetRunLock().HeldCount());
     RunAt(40);  // disabled: no second fault
     EXPECT_EQ(1u, desktop.boxes.size());
     bad->Enable();  // the core and the guard still work after the fault

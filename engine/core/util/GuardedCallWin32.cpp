@@ -1,10 +1,16 @@
-// Hardware faults reach a vectored exception handler first. When the
-// faulting thread is inside a guarded call, the handler does not resume the
-// faulting instruction: it moves the thread to LeaveFaultedCall, which jumps
-// back to the guard with GCC's frame-only jump (no unwinding through the
-// abandoned frames, which may have no unwind data for the faulting
-// instruction). Exceptions of other kinds (C++ exceptions, debugger
-// notifications) and faults outside a guard go on to the usual handlers.
+// The guard is a frame-based exception handler, the form a __try/__except
+// block takes on x64 Windows: the guarding function's unwind data names
+// __C_specific_handler with one scope entry whose filter is
+// QefGuardedCallFilter. The system walks the frames from the fault outward,
+// so a handler nearer the fault (a system routine probing memory under its
+// own __try) keeps its fault, and one further out (the window procedure's
+// caller) never sees ours.
+//
+// The filter takes only hardware faults. It does not unwind: it moves the
+// thread to LeaveFaultedCall, which jumps back to the guard with GCC's
+// frame-only jump, so the abandoned frames' destructors do not run (they
+// may have no unwind data for the faulting instruction). C++ exceptions
+// pass the filter and are caught by the C++ handler around the guard.
 #include <windows.h>
 
 #include "engine/core/util/GuardedCall.h"
@@ -40,36 +46,47 @@ bool IsHardwareFault(DWORD code) {
   }
 }
 
-[[noreturn]] void LeaveFaultedCall() {
-  __builtin_longjmp(tGuard->jump, 1);
-}
+[[noreturn]] void LeaveFaultedCall() { __builtin_longjmp(tGuard->jump, 1); }
 
-LONG CALLBACK OnFault(EXCEPTION_POINTERS* info) {
+}  // namespace
+
+// Named in the scope entry below, so it has C linkage.
+extern "C" LONG QefGuardedCallFilter(EXCEPTION_POINTERS* info, void*) {
   if (!tGuard || !IsHardwareFault(info->ExceptionRecord->ExceptionCode)) {
     return EXCEPTION_CONTINUE_SEARCH;
   }
   CONTEXT* c = info->ContextRecord;
   // Enter LeaveFaultedCall as if called from below the faulting frame: a
   // 16-byte aligned stack less the return address slot.
-  DWORD64 sp = (c->Rsp - 256) & ~static_cast<DWORD64>(15);
+  const DWORD64 sp = (c->Rsp - 256) & ~static_cast<DWORD64>(15);
   c->Rsp = sp - 8;
   c->Rip = reinterpret_cast<DWORD64>(&LeaveFaultedCall);
   return EXCEPTION_CONTINUE_EXECUTION;
 }
 
-// Returns 0 when fn returned, 1 when the fault handler jumped back here.
+namespace {
+
+// Returns 0 when fn returned, 1 when the filter sent the thread back here.
+// The function has no C++ cleanups of its own, so its unwind data is free
+// for the scope entry; the entry covers the call of fn.
 __attribute__((noinline)) int CallWithJumpBack(GuardFrame* frame, void (*fn)(void*), void* arg) {
   if (__builtin_setjmp(frame->jump)) return 1;
   tGuard = frame;
+  __asm__ __volatile__(
+      ".l_qef_guard_start:\n"
+      "\t.seh_handler __C_specific_handler, @except\n"
+      "\t.seh_handlerdata\n"
+      "\t.long 1\n"
+      "\t.rva .l_qef_guard_start, .l_qef_guard_end, QefGuardedCallFilter, .l_qef_guard_end\n"
+      "\t.text\n" ::: "memory");
   fn(arg);
+  __asm__ __volatile__("\tnop\n.l_qef_guard_end:\n\tnop\n" ::: "memory");
   return 0;
 }
 
 }  // namespace
 
 bool RunGuarded(void (*fn)(void*), void* arg) {
-  static const PVOID handler = AddVectoredExceptionHandler(1, OnFault);
-  (void)handler;
   GuardFrame frame = {};
   frame.outer = tGuard;
   int faulted = 1;
