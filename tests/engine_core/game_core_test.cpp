@@ -429,8 +429,51 @@ TEST(GameCoreLockTest, TickWaitsWhileAnotherThreadHoldsTheRunLock) {
   EXPECT_EQ(0u, core.GetRunLock().HeldCount());
 }
 
-TEST(EngineClockTest, SteadyClockCountsFromReset) {
-  SteadyEngineClock c;
+// A source whose counter (1000 counts a second) and tick count the test
+// sets.
+class ScriptedClockSource : public EngineClockSource {
+ public:
+  int64_t ReadCounter() override { return counter; }
+  int64_t CounterFrequency() override { return 1000; }
+  uint32_t TickCount() override { return tick; }
+  int64_t counter = 0;
+  uint32_t tick = 0;
+};
+
+TEST(EngineClockTest, CounterReadingsWithTheTickCountAfterAResetAndWhenTheCounterRunsBack) {
+  ScriptedClockSource source;
+  source.counter = 5000;
+  source.tick = 100000;
+  EngineClock clock(&source);
+  struct Step {
+    const char* what;
+    int32_t reset;  // -1: no reset before the reading
+    int64_t counter;
+    uint32_t tick;
+    uint64_t expected;
+  } steps[] = {
+      {"the first reading comes from the tick count", -1, 5003, 100007, 7},
+      {"then the counter", -1, 5010, 100008, 10},
+      {"the counter ran back: the tick count", -1, 5004, 100012, 12},
+      {"the counter again once it is ahead", -1, 5020, 100013, 20},
+      {"a reset to 5000 ms across the tick count's wrap", 5000, 6000, 210, 5010},
+      {"counting on from the offset", -1, 6020, 215, 5020},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    if (s.reset >= 0) {
+      source.counter = s.counter;
+      source.tick = 200;
+      clock.Reset(uint32_t(s.reset));
+    }
+    source.counter = s.counter;
+    source.tick = s.tick;
+    EXPECT_EQ(s.expected, clock.GetTime());
+  }
+}
+
+TEST(EngineClockTest, TheSystemClockCountsFromItsReset) {
+  EngineClock c;
   c.Reset(5000);
   EXPECT_GE(c.GetTime(), 5000u);
   EXPECT_LT(c.GetTime(), 65000u);

@@ -8,7 +8,7 @@
 #include "engine/core/util/GuardedCall.h"
 
 GameCore::GameCore(std::unique_ptr<EngineClock> clock) : clock_(std::move(clock)) {
-  if (!clock_) clock_ = std::make_unique<SteadyEngineClock>();
+  if (!clock_) clock_ = std::make_unique<EngineClock>();
 }
 
 GameCore::~GameCore() {
