@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <sys/epoll.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -32,6 +33,12 @@ const uint8_t* Key() {
   return QefGameChannelKeys().entry[kQefGameChannelKeyEntry];
 }
 
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 ServerConfig BenchConfig(int tables) {
   ServerConfig c = ServerHarness::FastConfig();
   c.tables = tables;
@@ -46,6 +53,9 @@ void BM_BotTables(benchmark::State& state) {
   const int tables = int(state.range(0));
   const int handsPerTable = 3;
   uint64_t hands = 0;
+  // Hands per second of this thread's own processor time: the figure of
+  // one core, whatever else runs on the machine.
+  const double cpuStart = ThreadCpuSeconds();
   for (auto _ : state) {
     ServerConfig config = BenchConfig(tables);
     config.botOnlyTables = true;
@@ -62,6 +72,8 @@ void BM_BotTables(benchmark::State& state) {
   }
   state.counters["hands/s"] =
       benchmark::Counter(double(hands), benchmark::Counter::kIsRate);
+  const double cpu = ThreadCpuSeconds() - cpuStart;
+  state.counters["hands_per_cpu_s"] = cpu > 0 ? double(hands) / cpu : 0.0;
 }
 BENCHMARK(BM_BotTables)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
