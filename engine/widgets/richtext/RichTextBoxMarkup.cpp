@@ -214,9 +214,9 @@ bool RichTextBox::ParseStyleAttributes(const std::string& tag) {
 bool RichTextBox::ParseSizeAttribute(const std::string& tag) {
   const size_t at = tag.find("size=");
   if (at == std::string::npos) return false;
-  const int32_t size = std::atoi(tag.c_str() + at + 5);
-  // Below 1 keeps the size: a negative one would make huge 16-bit widths.
-  if (size >= 1) format_.size = std::min(size, maxFontSize_);
+  // A size below 1 is taken too: the characters it makes are 0 pixels wide
+  // and high (a segment's size is cut to 0..65535).
+  format_.size = std::min(std::atoi(tag.c_str() + at + 5), maxFontSize_);
   return true;
 }
 
