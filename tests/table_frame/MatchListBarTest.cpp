@@ -333,12 +333,6 @@ TEST_F(MatchListBarTest, PressingARowSelectsItAndAsksForItsDetails) {
 
 // A pixel (0xRRGGBB) of one frame of a strip; frames stand one below the
 // other.
-uint32_t FramePixel(const ImageInfo& art, int32_t x, int32_t y) {
-  const auto* pixels = reinterpret_cast<const uint32_t*>(art.record->pixels);
-  const size_t row = size_t(art.frame) * art.record->frameHeight + size_t(art.offsetY + y);
-  return pixels[row * art.record->frameWidth + size_t(art.offsetX + x)] & 0xFFFFFFu;
-}
-
 TEST_F(MatchListBarTest, RowsShowTheirKindsFrameOnScreenAndTheSelectedOneFrameZero) {
   StartMatch();
   SetRanking(3);
