@@ -440,7 +440,9 @@ void GameServer::Handle(Connection& c, const ClientRequest& r) {
       SafeBoxReply reply{};
       reply.userId = a.userId;
       reply.balance = int32_t(std::min<int64_t>(a.safeBox, INT32_MAX));
-      reply.silver = int32_t(std::min<int64_t>(a.silver, INT32_MAX));
+      // The challenge the link was last given and has not used; asking
+      // for the balance does not make a new one.
+      reply.challenge = c.challengeSet ? c.challenge : 0;
       Reply(c, r, kResultOk, &reply, sizeof reply);
       break;
     }

@@ -178,8 +178,8 @@ wait_for 'grep -q "POST /img/upload?gameid=470&type=1 200" "$work/web.log" 2>/de
   fail "the share uploaded nothing: $(cat "$work/web.log" 2>/dev/null)"
 upload=$(head -1 "$work/web/img/uploads.txt" 2>/dev/null)
 echo "uploaded: $upload"
-# The picture is the result box: the box's size (the skin's 520 x 300).
-echo "$upload" | grep -q "_hwmb_500.jpg [0-9]* 520x300 " || fail "the upload is not the result box's picture"
+# The picture is the result box: the box's size (the skin's 520 x 320).
+echo "$upload" | grep -q "_hwmb_500.jpg [0-9]* 520x320 " || fail "the upload is not the result box's picture"
 wait_for 'grep -q "cgi_qzshare_onekey" "$work/bin/caught.txt" 2>/dev/null' 60 || fail "no share page opened"
 grep -q "pics=http://127.0.0.1:$webport/img/1_hwmb_500.jpg|" "$work/bin/caught.txt" ||
   fail "the share page has not the uploaded picture: $(cat "$work/bin/caught.txt")"
