@@ -399,8 +399,8 @@ class Driver {
     const std::string text = input != nullptr ? TypeInto(edit, input, amount) : std::string();
     Check(text == amount, std::string("the typed amount reads ") + amount + ", not " + text);
   }
-  // Clicks into the edit and types; the click is made again when a busy
-  // machine dropped it (the box then does not read the text). Answers what
+  // Clicks into the edit and types; the whole is made again when the input
+  // does not read the text (a busy machine dropped the click). Answers what
   // the input reads at the end.
   template <typename Input>
   std::string TypeInto(NumberEdit* edit, Input* input, const char* amount) {
@@ -408,10 +408,7 @@ class Driver {
     for (int attempt = 0; attempt < 3 && text != amount; ++attempt) {
       ClickObject(edit);
       ClearAndType(amount);
-      WaitFor("the typed amount", 15000, [&] {
-        text = input->GetText();
-        return text == amount;
-      });
+      Locked([&] { text = input->GetText(); });
     }
     return text;
   }
@@ -584,6 +581,7 @@ class Driver {
     for (int i = 0; i < 12; ++i) Key(VK_RIGHT, 0);
     for (int i = 0; i < 12; ++i) Key(VK_BACK, 0);
     for (const char* c = text; *c != '\0'; ++c) Key(static_cast<UINT>(*c), *c);
+    ::Sleep(200);
   }
 
   // ------------------------------------------------------------ results
