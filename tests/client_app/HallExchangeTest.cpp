@@ -13,6 +13,7 @@
 #include "net/QefLog.h"
 #include "tests/client/ClientTestSupport.h"
 #include "tests/peers_hall/HallProcess.h"
+#include "tests/window_support/WaitUntil.h"
 
 namespace {
 
@@ -25,16 +26,6 @@ class TestApp : public CReplayGameApp {
   // A pending restart at the end of a test must not start this program.
   int LaunchRestart(const std::string&) override { return 1; }
 };
-
-template <typename F>
-bool WaitFor(F condition, DWORD ms) {
-  DWORD end = ::GetTickCount() + ms;
-  while (!condition()) {
-    if (static_cast<int32_t>(end - ::GetTickCount()) <= 0) return false;
-    ::Sleep(20);
-  }
-  return true;
-}
 
 class HallExchangeTest : public ::testing::Test {
  protected:
@@ -56,7 +47,7 @@ class HallExchangeTest : public ::testing::Test {
     hall_.Stop();
   }
   bool HallLogged(const std::string& text, DWORD ms = 5000) {
-    return WaitFor([&] { return hall_.Log().find(text) != std::string::npos; }, ms);
+    return WaitUntil([&] { return hall_.Log().find(text) != std::string::npos; }, ms);
   }
   std::string SignReplyHex(uint32_t token, int32_t user) {
     SignReply reply = {};
@@ -82,9 +73,11 @@ TEST_F(HallExchangeTest, ReportsCarryTheirWordsAndStayAwayWhenTheyMust) {
   app_.SendHallReport(nullptr);
   EXPECT_TRUE(HallLogged("recv copydata kind=5 size=188 from=0 words 0 500 7 2 0 0 1 30 0"))
       << hall_.Log();
+  // A report goes by a synchronous WM_COPYDATA, which the hall logs (and
+  // flushes) before it answers: once the call returns, a report sent is in
+  // the log.
   app_.SetRestartPending();
   app_.SendHallReport(nullptr);
-  ::Sleep(300);
   size_t reports = 0;
   std::string text = hall_.Log();
   for (size_t at = 0; (at = text.find("size=188", at)) != std::string::npos; ++at) ++reports;
@@ -94,7 +87,6 @@ TEST_F(HallExchangeTest, ReportsCarryTheirWordsAndStayAwayWhenTheyMust) {
 TEST_F(HallExchangeTest, NoReportOffline) {
   app_.SetOfflineMode(true);
   app_.SendHallReport(nullptr);
-  ::Sleep(300);
   EXPECT_EQ(hall_.Log().find("size=188"), std::string::npos);
 }
 
@@ -128,7 +120,7 @@ TEST_F(HallExchangeTest, LateSignEndsTheWaitEmptyAndTheLateReplyIsHarmless) {
   EXPECT_EQ(app_.RequestHallSign(), "");
   EXPECT_GE(::GetTickCount() - start, 5900u);
   EXPECT_TRUE(HallLogged("sent kind=14", 3000));
-  EXPECT_TRUE(WaitFor([&] { return log_.Text().find("after the wait ended") != std::string::npos; },
+  EXPECT_TRUE(WaitUntil([&] { return log_.Text().find("after the wait ended") != std::string::npos; },
                       3000))
       << log_.Text();
 }
@@ -137,13 +129,13 @@ TEST_F(HallExchangeTest, ForgedShortAndForeignSignRepliesAreIgnored) {
   uint32_t token = app_.SignRequests().Open(500);
   std::string wait = WaitWindowText();
   ASSERT_TRUE(hall_.Command("send " + wait + " 14 " + SignReplyHex(token + 1000, 500)));
-  EXPECT_TRUE(WaitFor([&] { return log_.Text().find("names no request") != std::string::npos; },
+  EXPECT_TRUE(WaitUntil([&] { return log_.Text().find("names no request") != std::string::npos; },
                       3000));
   ASSERT_TRUE(hall_.Command("send " + wait + " 14 " + SignReplyHex(token, 500) + " other"));
-  EXPECT_TRUE(WaitFor([&] { return log_.Text().find("not the hall") != std::string::npos; },
+  EXPECT_TRUE(WaitUntil([&] { return log_.Text().find("not the hall") != std::string::npos; },
                       3000));
   ASSERT_TRUE(hall_.Command("send " + wait + " 14 00112233445566778899aabbccddeeff"));
-  EXPECT_TRUE(WaitFor([&] { return log_.Text().find("refused") != std::string::npos; }, 3000))
+  EXPECT_TRUE(WaitUntil([&] { return log_.Text().find("refused") != std::string::npos; }, 3000))
       << log_.Text();
   // None of them answered the request.
   EXPECT_EQ(app_.SignRequests().Wait(token, 10), "");

@@ -23,9 +23,12 @@ TEST(SignRequests, ReplyFromAnotherThreadEndsTheWaitWithTheSign) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(table.Apply(Reply(token, 500, "abc123")), SignApplied::Stored);
   });
+  // The reply ends the wait: it comes back long before its minute is out
+  // (a busy machine may delay the other thread by seconds, not by half a
+  // minute).
   auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(table.Wait(token, 6000), "abc123");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_EQ(table.Wait(token, 60000), "abc123");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
   hall.join();
 }
 

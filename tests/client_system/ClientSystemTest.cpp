@@ -122,8 +122,8 @@ TEST_F(ClientSystemTest, EntersTheTableAndLeavesWhenTheHallSaysAPlayerLeft) {
   ASSERT_TRUE(run.Hall().Command("send " + to + " 6 " + left + " other"));
   EXPECT_TRUE(WaitUntil([&] { return run.ClientLog().find("not the hall") != std::string::npos; }, 10000))
       << run.ClientLog();
-  // What it must not do would show within a moment.
-  ::Sleep(1500);
+  // The record was dropped where it was logged; the hall's own record below
+  // comes after it, so a departure of this one would be the first of two.
   EXPECT_EQ(run.WaitText(), "");
   EXPECT_EQ(peers_.ServerLog().find("request 201120"), std::string::npos);
 
@@ -137,6 +137,8 @@ TEST_F(ClientSystemTest, EntersTheTableAndLeavesWhenTheHallSaysAPlayerLeft) {
     return peers_.ServerLog().find("request 201120") != std::string::npos;
   }, 5000));
   EXPECT_TRUE(run.Ended(15000));
+  const std::string server = peers_.ServerLog();
+  EXPECT_EQ(server.find("request 201120"), server.rfind("request 201120")) << "one departure told";
   EXPECT_NE(run.Hall().Log().find(ReportLine(2, main)), std::string::npos) << run.Hall().Log();
 }
 

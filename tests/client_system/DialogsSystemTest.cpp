@@ -78,7 +78,9 @@ void RemoveOldLogs(ClientRun& run) {
   ::FindClose(find);
 }
 
-// Started and seated, the window fitted and the view laid out.
+// Started and seated, the window fitted, the view laid out for the fitted
+// size (its area from (4, 25) to the splitter left of the 282-wide panel)
+// and the frame painted.
 HWND StartSeated(ClientRun& run, const SystemPeers& peers, const char* user, const char* table) {
   RemoveOldLogs(run);
   if (!run.StartByHall(Hall(peers, user, table))) return nullptr;
@@ -91,7 +93,18 @@ HWND StartSeated(ClientRun& run, const SystemPeers& peers, const char* user, con
   RECT work;
   ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   if (!WaitUntil([&] { return SameRect(WindowRect(main), work); }, 5000)) return nullptr;
-  ::Sleep(800);
+  RECT client;
+  ::GetClientRect(main, &client);
+  ViewArea area;
+  if (!WaitUntil([&] {
+        return LoggedArea(run, &area) && area.left == 4 && area.top == 25 &&
+               area.width == client.right - 4 - 282 - 4 - 6 && area.height == client.bottom - 25 - 4;
+      }, 10000)) {
+    ADD_FAILURE() << "the view was not laid out for " << client.right << "x" << client.bottom << "\n" << run.ClientLog();
+    return nullptr;
+  }
+  WindowShot shot;
+  if (!CaptureUntil(main, &shot, [&](const WindowShot& s) { return FramePainted(s, main); })) return nullptr;
   return main;
 }
 
@@ -138,31 +151,38 @@ TEST(DialogsSystemTest, GuideAndSettingsBoardsKeepTheirValuesAcrossARestart) {
     const WindowShot beforeTick = CaptureClient(main);
     ClickClient(main, gx - 70, gy + 75);
     ASSERT_TRUE(Logged(run, "guide: do not open again 1")) << run.ClientLog();
-    ::Sleep(300);
-    EXPECT_NE(Region(beforeTick, gx - 70, gy + 75), Region(CaptureClient(main), gx - 70, gy + 75))
-        << "the box shows its tick";
+    WindowShot now;
+    EXPECT_TRUE(CaptureUntil(main, &now, [&](const WindowShot& s) {
+      return Region(beforeTick, gx - 70, gy + 75) != Region(s, gx - 70, gy + 75);
+    })) << "the box shows its tick";
     // Close (right - 16, top + 32).
     ClickClient(main, gx + 224, gy - 93);
     ASSERT_TRUE(Logged(run, "guide: closed")) << run.ClientLog();
-    ::Sleep(300);
-    EXPECT_NE(Region(open, gx, gy - 60, 40, 20), Region(CaptureClient(main), gx, gy - 60, 40, 20))
-        << "the guide is gone from the centre";
+    WindowShot closed;
+    EXPECT_TRUE(CaptureUntil(main, &closed, [&](const WindowShot& s) {
+      return Region(open, gx, gy - 60, 40, 20) != Region(s, gx, gy - 60, 40, 20);
+    })) << "the guide is gone from the centre";
 
     // The settings board from the title bar (240 x 220, centred).
     ClickTitleButton(main, 4);
     ASSERT_TRUE(Logged(run, "main game view: settings board shown")) << run.ClientLog();
     Point board;
     ASSERT_TRUE(LoggedPoint(run, "main game view: settings board shown", &board));
-    ::Sleep(300);
-    const WindowShot settings = CaptureClient(main);
-    EXPECT_TRUE(SavePng(settings, Shots() + "\\boards-settings.png"));
     const int boxX = board.x - 80, musicY = board.y - 65;
+    // The board on the screen: its centre and its music box no longer show
+    // what stood there.
+    WindowShot settings;
+    EXPECT_TRUE(CaptureUntil(main, &settings, [&](const WindowShot& s) {
+      return ChangedAround(closed, s, board.x, board.y, 20) > 400 && ChangedAround(closed, s, boxX, musicY, 8) > 40;
+    })) << "the settings board is not on the screen";
+    EXPECT_TRUE(SavePng(settings, Shots() + "\\boards-settings.png"));
     // A press on the music label's text ticks its box.
     ClickClient(main, board.x - 40, musicY);
-    ::Sleep(300);
-    const WindowShot ticked = CaptureClient(main);
+    WindowShot ticked;
+    EXPECT_TRUE(CaptureUntil(main, &ticked, [&](const WindowShot& s) {
+      return Region(settings, boxX, musicY) != Region(s, boxX, musicY);
+    })) << "the music box shows no tick";
     musicTicked = Region(ticked, boxX, musicY);
-    EXPECT_NE(Region(settings, boxX, musicY), musicTicked);
     ClickClient(main, board.x - 36, board.y + 77);
     ASSERT_TRUE(Logged(run, "settings board: applied music 1, sound effects 0")) << run.ClientLog();
 
@@ -193,10 +213,11 @@ TEST(DialogsSystemTest, GuideAndSettingsBoardsKeepTheirValuesAcrossARestart) {
   ASSERT_TRUE(Logged(again, "main game view: settings board shown")) << again.ClientLog();
   Point board;
   ASSERT_TRUE(LoggedPoint(again, "main game view: settings board shown", &board));
-  ::Sleep(300);
-  const WindowShot shown = CaptureClient(main);
+  WindowShot shown;
+  EXPECT_TRUE(CaptureUntil(main, &shown, [&](const WindowShot& s) {
+    return musicTicked == Region(s, board.x - 80, board.y - 65);
+  })) << "the music box is ticked";
   EXPECT_TRUE(SavePng(shown, Shots() + "\\boards-settings-again.png"));
-  EXPECT_EQ(musicTicked, Region(shown, board.x - 80, board.y - 65)) << "the music box is ticked";
   ::PostMessageA(main, WM_CLOSE, 0, 0);
   EXPECT_TRUE(again.Ended(15000));
 }
@@ -217,15 +238,19 @@ TEST(DialogsSystemTest, TheOpenDaysClaimReachesTheServerAndItsButtonGoes) {
   ASSERT_TRUE(LoggedArea(run, &area)) << run.ClientLog();
 
   // The sign-in button (right - 37, top + 40) opens the board (600 x 330).
+  const WindowShot table = CaptureClient(main);
   ClickClient(main, area.Right() - 37, area.top + 40);
   ASSERT_TRUE(Logged(run, "main game view: sign-in board shown")) << run.ClientLog();
   Point board;
   ASSERT_TRUE(LoggedPoint(run, "main game view: sign-in board shown", &board));
-  ::Sleep(400);
-  const WindowShot before = CaptureClient(main);
-  EXPECT_TRUE(SavePng(before, Shots() + "\\signin-open.png"));
-  // Day 1's claim button at (left + 96, top + 229).
+  // Day 1's claim button at (left + 96, top + 229); the board and the
+  // button on the screen.
   const int claimX = board.x - 300 + 96, claimY = board.y - 165 + 229;
+  WindowShot before;
+  EXPECT_TRUE(CaptureUntil(main, &before, [&](const WindowShot& s) {
+    return ChangedAround(table, s, board.x, board.y, 20) > 400 && ChangedAround(table, s, claimX, claimY, 8) > 40;
+  })) << "the sign-in board is not on the screen";
+  EXPECT_TRUE(SavePng(before, Shots() + "\\signin-open.png"));
   ClickClient(main, claimX, claimY);
   ASSERT_TRUE(WaitUntil([&] {
     return peers.ServerLog().find("user 572 signed in on") != std::string::npos;
@@ -233,18 +258,31 @@ TEST(DialogsSystemTest, TheOpenDaysClaimReachesTheServerAndItsButtonGoes) {
   EXPECT_NE(std::string::npos, peers.ServerLog().find("(day 1): 10 points")) << peers.ServerLog();
   ASSERT_TRUE(Logged(run, "main game view: sign-in campaign on, 1 days claimed, nothing to claim"))
       << run.ClientLog();
-  ::Sleep(400);
-  const WindowShot after = CaptureClient(main);
+  WindowShot after;
+  EXPECT_TRUE(CaptureUntil(main, &after, [&](const WindowShot& s) {
+    return Region(before, claimX, claimY, 40, 16) != Region(s, claimX, claimY, 40, 16);
+  })) << "the claimed day shows its stamp, not its button";
   EXPECT_TRUE(SavePng(after, Shots() + "\\signin-claimed.png"));
-  EXPECT_NE(Region(before, claimX, claimY, 40, 16), Region(after, claimX, claimY, 40, 16))
-      << "the claimed day shows its stamp, not its button";
 
-  // A second press there claims nothing more.
+  // A second press there claims nothing more. The board's close button
+  // (right - 53, top + 65), pressed next, is taken after it: once the board
+  // has left the screen, a claim of that press would have been sent, and
+  // the leave at the close comes behind it on the same link.
   ClickClient(main, claimX, claimY);
-  ::Sleep(1000);
-  EXPECT_EQ(std::string::npos, peers.ServerLog().find("sign-in claim of user 572")) << "no claim sent";
+  ClickClient(main, board.x + 300 - 53, board.y - 165 + 65);
+  WindowShot hidden;
+  EXPECT_TRUE(CaptureUntil(main, &hidden, [&](const WindowShot& s) {
+    return ChangedAround(table, s, board.x, board.y, 20) < 40;
+  })) << "the board's close button did not hide it";
   ::PostMessageA(main, WM_CLOSE, 0, 0);
   EXPECT_TRUE(run.Ended(15000));
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::string log = peers.ServerLog();
+    return log.find("request 201125", log.find("user 572 signed in on")) != std::string::npos;
+  }, 10000)) << peers.ServerLog();
+  const std::string server = peers.ServerLog();
+  EXPECT_EQ(std::string::npos, server.find("sign-in claim of user 572")) << "no claim sent";
+  EXPECT_EQ(server.find("user 572 signed in on"), server.rfind("user 572 signed in on")) << "one claim paid";
 }
 
 }  // namespace

@@ -70,6 +70,13 @@ void PressEnter(HWND window) {
   ::PostMessageA(window, WM_KEYUP, VK_RETURN, 0xC01C0001);
 }
 
+// Dark pixels (the caret, the typed glyphs) in the input box from x0 to x1
+// right of the panel's left, over the box's middle rows.
+int InputInk(const WindowShot& shot, const PanelGeometry& g, int x0, int x1) {
+  return CountWhere(shot, g.left + x0, g.inputTop + 34, g.left + x1, g.inputTop + 52,
+                    [](uint32_t c) { return Red(c) < 90 && Green(c) < 90 && Blue(c) < 90; });
+}
+
 std::string Shot(const char* name) { return std::string(std::getenv("QEF_SCREENSHOT_DIR")) + "\\" + name; }
 
 // The client started by the hall at a table of the stand-in server, once
@@ -106,8 +113,11 @@ TEST(PanelSystemTest, ChatLineAndFaceComeBackAndTheSplitterFoldsThePanel) {
   ASSERT_TRUE(CopySkins(folder + "bin\\"));
   HWND main = StartSeated(run, peers, 520, 2, 6, "聊天桌", "Talker");
   ASSERT_NE(main, nullptr);
-  ::Sleep(800);
-  const WindowShot before = CaptureClient(main);
+  RECT work;
+  ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  ASSERT_TRUE(WaitUntil([&] { return SameRect(WindowRect(main), work); }, 5000));
+  WindowShot before;
+  ASSERT_TRUE(CaptureUntil(main, &before, [&](const WindowShot& s) { return FramePainted(s, main); }));
   const PanelGeometry g(before);
 
   // The own line's colour (the table view's 0x408000, COLORREF) is nowhere
@@ -117,11 +127,17 @@ TEST(PanelSystemTest, ChatLineAndFaceComeBackAndTheSplitterFoldsThePanel) {
 
   // Click into the input box, type, press Enter: the server's 211200 comes
   // back and the own line stands in the chat.
+  // The keys go where the focus is once the click is taken: the box shows
+  // its caret first, then the typed glyphs.
   ClickClient(main, g.left + 10 + 30, g.inputTop + 32 + 10);
-  ::Sleep(200);
+  WindowShot input;
+  ASSERT_TRUE(CaptureUntil(main, &input, [&](const WindowShot& s) { return InputInk(s, g, 8, 30) > 3; }))
+      << "no caret in the input box";
   Type(main, "hello panel");
-  ::Sleep(200);
+  ASSERT_TRUE(CaptureUntil(main, &input, [&](const WindowShot& s) { return InputInk(s, g, 14, 200) > 40; }))
+      << "the typed text is not in the box";
   PressEnter(main);
+  const DWORD sentAt = ::GetTickCount();
   WindowShot typed;
   EXPECT_TRUE(WaitUntil([&] {
     typed = CaptureClient(main);
@@ -129,17 +145,20 @@ TEST(PanelSystemTest, ChatLineAndFaceComeBackAndTheSplitterFoldsThePanel) {
   }, 10000)) << "the own line did not come back; server log:\n" << peers.ServerLog();
   EXPECT_TRUE(SavePng(typed, Shot("panel-chat.png")));
 
-  // The face button opens the picker above the input bar; a left press on
-  // its first cell sends the face, which comes back as a picture. The
-  // client and the server let one line through per two seconds.
-  ::Sleep(2200);
+  // The face button opens the picker (360 x 288) above the input bar; a
+  // left press on its first cell sends the face, which comes back as a
+  // picture. The client and the server let one line through per two
+  // seconds: the face goes once that time has passed since the line.
+  ASSERT_TRUE(WaitUntil([&] { return ::GetTickCount() - sentAt >= 2200; }));
   ClickClient(main, g.left + 20, g.inputTop + 6 + 12);
-  ::Sleep(400);
-  const WindowShot open = CaptureClient(main);
-  EXPECT_TRUE(SavePng(open, Shot("panel-faces.png")));
   const int pickerRight = g.right - 50, pickerBottom = g.inputTop;
+  WindowShot open;
+  EXPECT_TRUE(CaptureUntil(main, &open, [&](const WindowShot& s) {
+    return ChangedAround(typed, s, pickerRight - 180, pickerBottom - 144, 40) > 1000 &&
+           ChangedAround(typed, s, pickerRight - 360 + 18, pickerBottom - 288 + 18, 8) > 40;
+  })) << "the face picker is not on the screen";
+  EXPECT_TRUE(SavePng(open, Shot("panel-faces.png")));
   ClickClient(main, pickerRight - 360 + 18, pickerBottom - 288 + 18);
-  ::Sleep(300);
   WindowShot faced;
   EXPECT_TRUE(WaitUntil([&] {
     faced = CaptureClient(main);

@@ -67,15 +67,21 @@ TEST(ReplaySystemTest, AFileOnTheCommandLinePlaysToItsEndAfterAClickOnPlay) {
   // Opening the file plays its first record.
   HWND main = StartReplayRun(run, "hwmb-sys-replay", std::string(file.begin(), file.end()), &runLog);
   ASSERT_NE(nullptr, main);
-  ::Sleep(1500);
-  EXPECT_EQ(std::string::npos, ReadFileText(runLog).find("playback reached the last record"));
+  // The board waits for play: the end does not come by itself (the panel's
+  // play button is on the screen before it is pressed).
+  WindowShot shown;
+  ASSERT_TRUE(CaptureUntil(main, &shown, [&](const WindowShot& s) { return FramePainted(s, main); }));
+  EXPECT_FALSE(WaitUntil(
+      [&] { return ReadFileText(runLog).find("playback reached the last record") != std::string::npos; }, 1500))
+      << ReadFileText(runLog);
   ClickReplayPlay(main);
   EXPECT_TRUE(WaitUntil(
       [&] { return ReadFileText(runLog).find("playback reached the last record (3 played)") != std::string::npos; },
       10000))
       << ReadFileText(runLog);
-  ::Sleep(300);
-  EXPECT_TRUE(SavePng(main, std::string(std::getenv("QEF_SCREENSHOT_DIR")) + "\\replay-played.png"));
+  WindowShot played;
+  EXPECT_TRUE(CaptureUntil(main, &played, [&](const WindowShot& s) { return FramePainted(s, main); }));
+  EXPECT_TRUE(SavePng(played, std::string(std::getenv("QEF_SCREENSHOT_DIR")) + "\\replay-played.png"));
   ::PostMessageA(main, WM_CLOSE, 0, 0);
   EXPECT_TRUE(run.Ended(15000));
 }

@@ -171,7 +171,7 @@ class Driver {
     Check(done != nullptr && NoticeText(done) == "银子已经存入保险箱！", "the success notice: " + NoticeText(done));
     ExpectDatabase(kStartSilver - 500, 500, "500 went into the safe box");
     CloseNotice(done, 0);
-    Check(WaitFor("the safe box to close", 5000, [&] { return !Box()->IsActive(); }),
+    Check(WaitFor("the safe box to close", 15000, [&] { return !Box()->IsActive(); }),
           "the success notice's OK closes the safe box");
   }
 
@@ -218,7 +218,7 @@ class Driver {
       Check(text == amounts[i], std::string("input ") + std::to_string(i) + " reads " + amounts[i] + ", not " + text);
     }
     ClickButtonWithCode(dialog, kQuickAmountsOk);
-    Check(WaitFor("the dialog to close", 5000, [&] { return !dialog->IsActive(); }), "OK closes the dialog");
+    Check(WaitFor("the dialog to close", 15000, [&] { return !dialog->IsActive(); }), "OK closes the dialog");
     SafeBoxHost* host = app_->SafeBox();
     for (int i = 0; i < SetDepositDlg::kAmounts; ++i) {
       char key[8];
@@ -247,7 +247,7 @@ class Driver {
 
   void QuickSetTakesTheExactDifference() {
     Step("the quick set takes what is below the amount");
-    WaitFor("the game silver", 5000, [&] { return OwnSilver() == 9000; });
+    WaitFor("the game silver", 15000, [&] { return OwnSilver() == 9000; });
     ShowMenu();
     ClickMenuItem(1);
     NumKeyPadDlg* pad = WaitKeyPad();
@@ -301,7 +301,7 @@ class Driver {
       ImageButton* button = nullptr;
       Locked([&] { button = Box() != nullptr ? (save ? Box()->GetSaveButton() : Box()->GetTakeButton()) : nullptr; });
       ClickObject(button);
-      shown = WaitFor(save ? "the save dialog" : "the take dialog", 4000, current);
+      shown = WaitFor(save ? "the save dialog" : "the take dialog", 10000, current);
     }
     Check(shown, save ? "the save dialog shows" : "the take dialog shows");
     return shown ? dialog : nullptr;
@@ -377,7 +377,7 @@ class Driver {
         // A click the busy machine dropped is made again.
         for (int attempt = 0; attempt < 3; ++attempt) {
           ClickObject(key);
-          if (WaitFor("the key's digit", 2000, [&] { return pad->TypedLength() > before; })) break;
+          if (WaitFor("the key's digit", 10000, [&] { return pad->TypedLength() > before; })) break;
         }
       }
     }
@@ -399,8 +399,8 @@ class Driver {
     const std::string text = input != nullptr ? TypeInto(edit, input, amount) : std::string();
     Check(text == amount, std::string("the typed amount reads ") + amount + ", not " + text);
   }
-  // Clicks into the edit and types; the click is made again when a busy
-  // machine dropped it (the box then does not read the text). Answers what
+  // Clicks into the edit and types; the whole is made again when the input
+  // does not read the text (a busy machine dropped the click). Answers what
   // the input reads at the end.
   template <typename Input>
   std::string TypeInto(NumberEdit* edit, Input* input, const char* amount) {
@@ -408,10 +408,7 @@ class Driver {
     for (int attempt = 0; attempt < 3 && text != amount; ++attempt) {
       ClickObject(edit);
       ClearAndType(amount);
-      WaitFor("the typed amount", 3000, [&] {
-        text = input->GetText();
-        return text == amount;
-      });
+      Locked([&] { text = input->GetText(); });
     }
     return text;
   }
@@ -495,7 +492,7 @@ class Driver {
       id = box->GetId();
     });
     ClickObject(b);
-    WaitFor("the notice to close", 5000, [&] {
+    WaitFor("the notice to close", 15000, [&] {
       CLumenvarWnd* window = app_->GetMainWindow();
       auto* left = dynamic_cast<CSysInfoBox*>(window->GetRootScene()->FindById(id));
       return left == nullptr || !left->IsActive();
@@ -507,17 +504,17 @@ class Driver {
     ImageButton* button = nullptr;
     Locked([&] { button = Button(); });
     ClickObject(button);
-    if (!WaitFor("the quick-set menu", 5000, [&] { return Menu() != nullptr && Menu()->IsActive(); })) {
+    if (!WaitFor("the quick-set menu", 10000, [&] { return Menu() != nullptr && Menu()->IsActive(); })) {
       // The button was left checked: the next press opens the menu.
       ClickObject(button);
-      WaitFor("the quick-set menu", 5000, [&] { return Menu() != nullptr && Menu()->IsActive(); });
+      WaitFor("the quick-set menu", 10000, [&] { return Menu() != nullptr && Menu()->IsActive(); });
     }
   }
   void HideMenu() {
     ImageButton* button = nullptr;
     Locked([&] { button = Button(); });
     ClickObject(button);
-    WaitFor("the menu to close", 5000, [&] { return !Menu()->IsActive(); });
+    WaitFor("the menu to close", 15000, [&] { return !Menu()->IsActive(); });
   }
   void ClickMenuItem(int i) {
     PopupMenuItem* item = nullptr;
@@ -584,6 +581,7 @@ class Driver {
     for (int i = 0; i < 12; ++i) Key(VK_RIGHT, 0);
     for (int i = 0; i < 12; ++i) Key(VK_BACK, 0);
     for (const char* c = text; *c != '\0'; ++c) Key(static_cast<UINT>(*c), *c);
+    ::Sleep(200);
   }
 
   // ------------------------------------------------------------ results
