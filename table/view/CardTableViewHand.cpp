@@ -15,12 +15,14 @@
 #include "client/CGameServerConn.h"
 #include "client/CTableState.h"
 #include "client/GameProtocol.h"
+#include "engine/widgets/EventQueue.h"
 #include "engine/widgets/ImageButton.h"
 #include "engine/widgets/ImageNumber.h"
 #include "engine/widgets/richtext/EscapeMarkup.h"
 #include "net/QefLog.h"
 #include "rules/CardModel.h"
 #include "rules/PlayRecord.h"
+#include "table/frame/GameFrame.h"
 #include "table/view/CardHandView.h"
 #include "table/view/CardTableView.h"
 #include "table/view/NumberToChinese.h"
@@ -503,9 +505,14 @@ void CardTableView::ShowReplayHands() {
 void CardTableView::OnHandOver() {
   CTableState* table = Table();
   if (table != nullptr && table->IsHandStarted()) return;
+  CGameClient* app = GetApp();
+  // The hand's result held the frame's queue; the match result and the
+  // match's end that arrived meanwhile are delivered now.
+  if (GameFrame* frame = app != nullptr ? app->GetRootScene() : nullptr) {
+    if (EventQueue* queue = frame->GetEventQueue()) queue->Done();
+  }
   if (table != nullptr) table->ResetCardBlock();
   ClearTable();
-  CGameClient* app = GetApp();
   if (app == nullptr) return;
   if (app->GetMatchList().header.rows == 0) {
     for (int32_t s = 1; s < std::min(app->GetPlayerCount(), SeatCount()); ++s) {
