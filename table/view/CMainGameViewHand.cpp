@@ -421,15 +421,18 @@ void CMainGameView::OnPassNotify(const void* data, size_t length) {
   }
   const int32_t seat = RecordWord(data, 2);
   const int32_t next = RecordWord(data, 4);
+  const bool trickEnded = RecordWord(data, 5) != 0;
+  // The trick's winner is read only when the pass ends the trick; an
+  // ordinary pass may leave it at any value.
   const int32_t winner = RecordWord(data, 6);
-  if (!SeatOk(seat, false) || !SeatOk(next, false) || !SeatOk(winner, false)) {
+  if (!SeatOk(seat, false) || !SeatOk(next, false) || (trickEnded && !SeatOk(winner, false))) {
     QefLogWrite("main game view: 223100 seat %d, next %d, winner %d; dropped", seat, next, winner);
     return;
   }
   PlayPassEffects(seat);
   HidePlayButtons();
   ShowPassLabel(seat, kPassLabel, 0);
-  if (RecordWord(data, 5) != 0) {
+  if (trickEnded) {
     if (int32_t* trick = GetTrickRecord()) trick[0] = -1;
     RetirePlayedCards(-1);
     if (scoreArea_ != nullptr) scoreArea_->AwardTablePool(winner);

@@ -467,6 +467,19 @@ class CommandWeb : public AdvertWebView {
   std::vector<std::string>* clicks_;
 };
 
+TEST_F(MainGameHandTest, PassThatKeepsTheTrickIgnoresTheWinnerWord) {
+  Deal();
+  struct Case {
+    int32_t winner;
+  } cases[] = {{-1}, {9}, {2}};
+  for (const Case& c : cases) {
+    app->table.SetSeatOnTurn(3);
+    const Bytes pass = Bytes(9).W(2, 3).W(4, 2).W(5, 0).W(6, c.winner).W(8, 20);
+    view->OnPassNotify(pass.b.data(), pass.b.size());
+    EXPECT_EQ(2, app->table.GetSeatOnTurn()) << "the turn moves on; winner word " << c.winner;
+  }
+}
+
 TEST_F(MainGameHandTest, PoolGoesToTheTrickWinnerAndItsCardsToTheWonList) {
   Deal();
   CScoreArea* area = view->GetScoreArea();
