@@ -53,12 +53,7 @@ void CReplayBoard::RecordNotification(int32_t id, const void* data, size_t lengt
       if (!IsRecording()) break;
       AddRecord(id, data, n);
       const std::string path = SaveReplay(app_ != nullptr && app_->IsRecordingEnabled());
-      if (app_ != nullptr && !path.empty()) {
-        char line[600];
-        std::snprintf(line, sizeof line, " <z=zq系统通知><c=255> 游戏录像已保存到<url_text=%s,录像目录><c=255>\r\n",
-                      ReplayFolderOf(path).c_str());
-        app_->ShowSystemText(line);
-      }
+      if (app_ != nullptr && !path.empty()) app_->ShowSystemText(ReplaySavedChatLine(path).c_str());
       break;
     }
     default:
