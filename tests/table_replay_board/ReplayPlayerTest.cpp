@@ -94,8 +94,10 @@ TEST_F(ReplayPlayerTest, AJumpToHalfPlaysWhatCameBeforeAndShowsTheTime) {
                                  {60000, 211080, Bytes({5})}});
   ProgressBar* bar = board->GetProgressBar();
   ASSERT_NE(nullptr, bar);
-  // The user sets the bar to half (the bar tells its owner so).
+  // The user sets the bar to half (the bar tells its owner so, with the
+  // address of its value).
   double half = 0.5;
+  bar->SetValue(half);
   EventRecord set = MakeEventRecord(board->GetId(), kEventSliderValue, reinterpret_cast<intptr_t>(&half));
   board->HandleEvent(&set);
   EXPECT_EQ((Ids{211040, 229500, 221170}), app->handler.Ids());
@@ -105,9 +107,17 @@ TEST_F(ReplayPlayerTest, AJumpToHalfPlaysWhatCameBeforeAndShowsTheTime) {
   // Back to a quarter: from the first record again.
   app->handler.got.clear();
   double quarter = 0.25;
+  bar->SetValue(quarter);
   set.param = reinterpret_cast<intptr_t>(&quarter);
   board->HandleEvent(&set);
   EXPECT_EQ((Ids{211040, 229500}), app->handler.Ids());
+  // The event from another sender, whose parameter is no address at all:
+  // the board goes by its own bar (on to half) and never reads through it.
+  app->handler.got.clear();
+  bar->SetValue(0.5);
+  set.param = 0x10;
+  board->HandleEvent(&set);
+  EXPECT_EQ((Ids{221170}), app->handler.Ids());
 }
 
 TEST_F(ReplayPlayerTest, HoursShowOnlyAboveOneHour) {

@@ -123,6 +123,35 @@ TEST_F(ReplayRoundTripTest, AMatchFileRestoresTheBlockAndItsSeats) {
   EXPECT_FALSE(normal->OpenReplayFile((hall + "match.zqrep").c_str()));
 }
 
+TEST_F(ReplayRoundTripTest, AMatchFileTakesOnlyTheSeatsItHoldsUpToEight) {
+  struct Case {
+    const char* name;
+    int32_t players;
+    int32_t seatBytes;
+    int32_t restored;  // seats whose record comes from the file
+  } cases[] = {
+      {"nine players", 9, -1, 8},
+      {"the fourth block cut short", 4, 3 * 180 + 50, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int32_t s = 0; s < 8; ++s) {
+      app->SeatRecord(s)->userId = 1;
+      if (MatchSeatRecord* m = app->MatchSeat(s)) m->userId = 1;
+    }
+    TestFileOptions match;
+    match.variant = ReplayVariant::kMatch;
+    match.seats = c.players;
+    match.matchSeatBytes = c.seatBytes;
+    CMatchReplayRecorder* board = MakeBoard<CMatchReplayRecorder>();
+    ASSERT_TRUE(board->OpenReplayFile(WriteFile("seats.zqrep", MakeReplayFile({}, match)).c_str()));
+    // The seats of the file's players: from their blocks, or kept.
+    for (int32_t s = 0; s < std::min(c.players, 8); ++s) {
+      EXPECT_EQ(s < c.restored ? 800 + s : 1, app->MatchSeat(s)->userId) << s;
+    }
+  }
+}
+
 TEST_F(ReplayRoundTripTest, TheMatchFeedRecordsItsOwnNotificationsAndUploads) {
   app->SetMatchMode(true);
   app->Start().mySeat = 1;
