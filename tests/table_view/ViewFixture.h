@@ -50,6 +50,15 @@ class ViewClient : public CGameClient {
   void SetSortTypeSetting(int mode) override { sortType = mode; }
   void ShowInformationBox(const char* text) override { boxes.push_back(text); }
   void RequestMainWindowClose() override { ++closeRequests; }
+  void ShowReliefConfigFailure(int ok, const char* text, int32_t value, const ReliefConfigReply* config) override {
+    reliefReports.push_back("config " + std::to_string(ok) + " " + std::to_string(value) + (config ? " block" : " none"));
+    CGameClient::ShowReliefConfigFailure(ok, text, value, config);
+  }
+  void ShowReliefResult(int ok, const char* text, int32_t value, int32_t kind, int32_t amount) override {
+    reliefReports.push_back("claim " + std::to_string(ok) + " " + std::to_string(value) + " " +
+                            std::to_string(kind) + " " + std::to_string(amount));
+    CGameClient::ShowReliefResult(ok, text, value, kind, amount);
+  }
   void ShowWaitText(const char* text, int show) override {
     waits.push_back(std::string(show ? "show " : "hide ") + text);
   }
@@ -68,6 +77,7 @@ class ViewClient : public CGameClient {
   std::vector<std::string> lines;
   std::vector<std::string> notices;
   std::vector<std::string> waits;
+  std::vector<std::string> reliefReports;
 };
 
 // The music module that lists what the view plays and stops.
