@@ -127,14 +127,20 @@ function(qef_add_test name)
   endif()
 endfunction()
 
-# qef_add_benchmark(<name> SOURCES ... [LIBS ...])
+# qef_add_benchmark(<name> [SKIN] SOURCES ... [LIBS ...])
+# SKIN: the program reads the generated skin from the program folder,
+# which it knows as FRAME_PROGRAM_DIR (with a trailing slash).
 function(qef_add_benchmark name)
   if(NOT QEF_BENCH)
     return()
   endif()
-  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(B "SKIN" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+  if(B_SKIN)
+    add_dependencies(${name} skin)
+    target_compile_definitions(${name} PRIVATE FRAME_PROGRAM_DIR="${QEF_PROGRAM_DIR}/")
+  endif()
   set_property(GLOBAL APPEND PROPERTY QEF_BENCHMARKS ${name})
 endfunction()
 

@@ -12,14 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/input/InputModule.h"
+#include "bench/BenchEngine.h"
 #include "engine/core/object/ProxyObject.h"
-#include "engine/core/paint/MemoryPaintModule.h"
-#include "engine/core/picture/PictureObjectFactory.h"
-#include "engine/core/resource/ResourceModule.h"
-#include "engine/core/scene/ObjectModule.h"
-#include "engine/core/util/GameCore.h"
-#include "engine/imaging/GlyphRendererCells.h"
 #include "engine/widgets/ImageButton.h"
 #include "engine/widgets/ListMenu.h"
 #include "engine/widgets/ListMenuItem.h"
@@ -32,64 +26,35 @@ constexpr int32_t kX = 200, kY = 200, kAwayX = 600, kAwayY = 500;
 
 class Owner : public ProxyObject {};
 
-// A core with the resource, object, memory paint and input modules on a
-// manual clock, and the widget pack.
+// The engine with the input module, and the widget pack.
 class Rig {
  public:
-  Rig() {
-    auto c = std::make_unique<ManualEngineClock>();
-    clock_ = c.get();
-    core_ = std::make_unique<GameCore>(std::move(c));
-    core_->SetDefaultProperties();
-    core_->LoadModule(new ResourceModule(), 1, 1);
-    objects_ = new ObjectModule();
-    core_->LoadModule(objects_, 1, 0);
-    objects_->SetViewCentre(500, 350);
-    objects_->SetViewSize(1000, 700);
-    paint_ = new MemoryPaintModule();
-    core_->LoadModule(paint_, 1, 1);
-    paint_->Resize(1000, 700);
-    input_ = new InputModule();
-    core_->LoadModule(input_, 1, 1);
-    auto renderer = std::make_unique<GlyphRenderer>(std::make_unique<GlyphRendererCells>());
-    renderer->Init();
-    factory_ = std::make_unique<PictureObjectFactory>(std::move(renderer));
-    objects_->SetFactory(factory_.get());
+  Rig() : engine_(BenchEngineOptions(1000, 700).WithInput()) {
     owner_ = new Owner();
-    objects_->AddObject(owner_, nullptr);
+    engine_.Objects()->AddObject(owner_, nullptr);
     pack_ = BuildWidgetPack();
-    core_->SendMessage(kResourceModuleId, kMsgLoadPackMemory, reinterpret_cast<MessageWord>(pack_.data()),
-                       static_cast<MessageWord>(pack_.size()));
+    engine_.Core().SendMessage(kResourceModuleId, kMsgLoadPackMemory,
+                               reinterpret_cast<MessageWord>(pack_.data()),
+                               static_cast<MessageWord>(pack_.size()));
     Tick();
   }
-  ~Rig() { core_.reset(); }
   // One engine pass 10 ms later (the object module's interval): delivery,
   // actions and the paint pass.
-  void Tick() {
-    now_ += 10;
-    clock_->Set(now_);
-    core_->Run();
-  }
+  void Tick() { engine_.Tick(); }
   void Show(SceneObject* o) {
     o->MoveTo(kX, kY);
     o->Activate();
     o->Refresh();
-    input_->OnMouseMove(kAwayX, kAwayY, 0);
+    engine_.Input()->OnMouseMove(kAwayX, kAwayY, 0);
     for (int i = 0; i < 5; ++i) Tick();
   }
   Owner* owner() { return owner_; }
-  InputModule* input() { return input_; }
+  InputModule* input() { return engine_.Input(); }
 
  private:
-  ManualEngineClock* clock_ = nullptr;
-  std::unique_ptr<GameCore> core_;
-  ObjectModule* objects_ = nullptr;
-  MemoryPaintModule* paint_ = nullptr;
-  InputModule* input_ = nullptr;
-  std::unique_ptr<PictureObjectFactory> factory_;
-  Owner* owner_ = nullptr;
   std::vector<uint8_t> pack_;  // the pack held in memory, kept while loaded
-  uint64_t now_ = 1;
+  BenchEngine engine_;
+  Owner* owner_ = nullptr;
 };
 
 // Times the pointer entering and leaving (two engine passes deliver and

@@ -11,26 +11,15 @@
 #include <memory>
 
 #include "bench/BaselineTiming.h"
+#include "bench/BenchEngine.h"
+#include "bench/tableview/BenchTableApp.h"
 #include "engine/core/object/AreaObject.h"
-#include "engine/core/paint/MemoryPaintModule.h"
-#include "engine/core/picture/PictureObjectFactory.h"
-#include "engine/core/resource/ResourceModule.h"
-#include "engine/core/scene/ObjectModule.h"
 #include "engine/core/util/FileUtil.h"
-#include "engine/core/util/GameCore.h"
-#include "engine/imaging/GlyphRenderer.h"
-#include "engine/imaging/GlyphRendererCells.h"
 #include "table/frame/CGameScene.h"
 
 namespace {
 
-class BenchDesktop : public NullFrameDesktop {
- public:
-  EngineRect GetWorkArea() const override { return MakeRect(0, 0, 1280, 1024); }
-  EngineRect GetWindowRect() const override { return MakeRect(0, 0, 1280, 1024); }
-};
-
-class BenchHost : public GameFrameHost {
+class MatchHost : public GameFrameHost {
  public:
   void EnterGame() override {}
   bool InMatch() const override { return match; }
@@ -62,27 +51,12 @@ class BackgroundOnly : public AreaObject {
 class Rig {
  public:
   enum Kind { kBackground, kFrame, kMatch, kEmpty };
-  explicit Rig(Kind kind) {
-    SetAppDir(FRAME_PROGRAM_DIR);
-    auto c = std::make_unique<ManualEngineClock>();
-    clock_ = c.get();
-    core_ = std::make_unique<GameCore>(std::move(c));
-    core_->SetDefaultProperties();
-    core_->LoadModule(new ResourceModule(), 1, 1);
-    objects_ = new ObjectModule();
-    core_->LoadModule(objects_, 1, 0);
-    paint_ = new MemoryPaintModule();
-    core_->LoadModule(paint_, 1, 1);
-    auto renderer = std::make_unique<GlyphRenderer>(std::make_unique<GlyphRendererCells>());
-    renderer->Init();
-    factory_ = std::make_unique<PictureObjectFactory>(std::move(renderer));
-    objects_->SetFactory(factory_.get());
-    Resize(1280, 1024);
+  explicit Rig(Kind kind) : engine_(BenchEngineOptions(1280, 1024, FRAME_PROGRAM_DIR)) {
     if (kind == kFrame || kind == kMatch) {
       host_.match = kind == kMatch;
       auto* scene = new CGameScene();
       scene->SetHost(&host_);
-      scene->SetDesktop(std::make_unique<BenchDesktop>());
+      scene->SetDesktop(std::make_unique<BenchDesktop>(1280, 1024));
       scene_ = scene;
       root_ = scene;
     } else if (kind == kBackground) {
@@ -90,7 +64,7 @@ class Rig {
     } else {
       root_ = new EmptyRoot();
     }
-    objects_->AddObject(root_, nullptr);
+    engine_.Objects()->AddObject(root_, nullptr);
     root_->SetArea(MakeRect(0, 0, 1280, 1024));
     Tick();
     if (kind == kMatch) {
@@ -101,36 +75,22 @@ class Rig {
       Tick();
     }
   }
-  void Resize(int32_t w, int32_t h) {
-    paint_->Resize(w, h);
-    objects_->SetViewSize(w, h);
-    objects_->SetViewCentre(w / 2, h / 2);
-  }
   // One resize step: the other size, the layout, a painted frame.
   void Step() {
     big_ = !big_;
     const int32_t w = big_ ? 1280 : 1050, h = big_ ? 1024 : 600;
-    Resize(w, h);
+    engine_.Resize(w, h);
     root_->OnLayout();
     Tick();
   }
   // One engine tick 10 ms on (the countdown ticks every 100th).
-  void Tick() {
-    now_ += 10;
-    clock_->Set(now_);
-    core_->Run();
-  }
+  void Tick() { engine_.Tick(); }
 
  private:
-  BenchHost host_;
-  ManualEngineClock* clock_ = nullptr;
-  std::unique_ptr<GameCore> core_;
-  ObjectModule* objects_ = nullptr;
-  MemoryPaintModule* paint_ = nullptr;
-  std::unique_ptr<PictureObjectFactory> factory_;
+  MatchHost host_;
+  BenchEngine engine_;
   AreaObject* root_ = nullptr;
   GameFrame* scene_ = nullptr;
-  uint64_t now_ = 0;
   bool big_ = true;
 };
 

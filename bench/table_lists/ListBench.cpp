@@ -15,16 +15,10 @@
 #include <vector>
 
 #include "bench/BaselineTiming.h"
+#include "bench/BenchEngine.h"
+#include "bench/tableview/BenchTableApp.h"
 #include "client/PlayerRecord.h"
-#include "engine/core/paint/MemoryPaintModule.h"
 #include "engine/core/picture/CanvasObject.h"
-#include "engine/core/picture/PictureObjectFactory.h"
-#include "engine/core/resource/ResourceModule.h"
-#include "engine/core/scene/ObjectModule.h"
-#include "engine/core/util/FileUtil.h"
-#include "engine/core/util/GameCore.h"
-#include "engine/imaging/GlyphRenderer.h"
-#include "engine/imaging/GlyphRendererCells.h"
 #include "engine/widgets/ScrollBar.h"
 #include "table/frame/CGameScene.h"
 #include "table/frame/SubSystem.h"
@@ -35,16 +29,10 @@ namespace {
 
 constexpr int kRows = 1000;
 
-class BenchDesktop : public NullFrameDesktop {
- public:
-  EngineRect GetWorkArea() const override { return MakeRect(0, 0, 1280, 1024); }
-  EngineRect GetWindowRect() const override { return MakeRect(0, 0, 1280, 1024); }
-};
-
 // Four seats and every looker-on slot taken.
-class BenchHost : public GameFrameHost {
+class SeatedHost : public GameFrameHost {
  public:
-  BenchHost() {
+  SeatedHost() {
     std::memset(people, 0, sizeof(people));
     for (int i = 0; i < 68; ++i) {
       PlayerRecord& p = people[i];
@@ -69,28 +57,11 @@ class BenchHost : public GameFrameHost {
 
 class Rig {
  public:
-  Rig() {
-    SetAppDir(FRAME_PROGRAM_DIR);
-    auto c = std::make_unique<ManualEngineClock>();
-    clock_ = c.get();
-    core_ = std::make_unique<GameCore>(std::move(c));
-    core_->SetDefaultProperties();
-    core_->LoadModule(new ResourceModule(), 1, 1);
-    objects_ = new ObjectModule();
-    core_->LoadModule(objects_, 1, 0);
-    paint_ = new MemoryPaintModule();
-    core_->LoadModule(paint_, 1, 1);
-    auto renderer = std::make_unique<GlyphRenderer>(std::make_unique<GlyphRendererCells>());
-    renderer->Init();
-    factory_ = std::make_unique<PictureObjectFactory>(std::move(renderer));
-    objects_->SetFactory(factory_.get());
-    paint_->Resize(1280, 1024);
-    objects_->SetViewSize(1280, 1024);
-    objects_->SetViewCentre(640, 512);
+  Rig() : engine_(BenchEngineOptions(1280, 1024, FRAME_PROGRAM_DIR)) {
     scene_ = new CGameScene();
     scene_->SetHost(&host_);
-    scene_->SetDesktop(std::make_unique<BenchDesktop>());
-    objects_->AddObject(scene_, nullptr);
+    scene_->SetDesktop(std::make_unique<BenchDesktop>(1280, 1024));
+    engine_.Objects()->AddObject(scene_, nullptr);
     scene_->SetArea(MakeRect(0, 0, 1280, 1024));
     Tick();
     bar_ = new UserListBar();
@@ -130,25 +101,16 @@ class Rig {
     bar_->OnScroll(&v, 1);
   }
   void Rebuild() { bar_->RebuildRows(); }
-  void Tick() {
-    now_ += 10;
-    clock_->Set(now_);
-    core_->Run();
-  }
+  void Tick() { engine_.Tick(); }
 
  private:
-  BenchHost host_;
-  ManualEngineClock* clock_ = nullptr;
-  std::unique_ptr<GameCore> core_;
-  ObjectModule* objects_ = nullptr;
-  MemoryPaintModule* paint_ = nullptr;
-  std::unique_ptr<PictureObjectFactory> factory_;
+  SeatedHost host_;
+  BenchEngine engine_;
   CGameScene* scene_ = nullptr;
   UserListBar* bar_ = nullptr;
   UserListBlock* block_ = nullptr;
   UserListRow row_;
   int step_ = 0;
-  uint64_t now_ = 0;
 };
 
 void BM_UserListRows(benchmark::State& state) {

@@ -17,16 +17,10 @@
 #include <vector>
 
 #include "bench/BaselineTiming.h"
+#include "bench/BenchEngine.h"
+#include "bench/tableview/BenchTableApp.h"
 #include "client/PlayerRecord.h"
 #include "engine/core/object/AreaObject.h"
-#include "engine/core/paint/MemoryPaintModule.h"
-#include "engine/core/picture/PictureObjectFactory.h"
-#include "engine/core/resource/ResourceModule.h"
-#include "engine/core/scene/ObjectModule.h"
-#include "engine/core/util/FileUtil.h"
-#include "engine/core/util/GameCore.h"
-#include "engine/imaging/GlyphRenderer.h"
-#include "engine/imaging/GlyphRendererCells.h"
 #include "engine/widgets/richtext/RichTextBox.h"
 #include "table/frame/CGameScene.h"
 #include "table/frame/ChatBox.h"
@@ -38,15 +32,9 @@ namespace {
 
 constexpr int kLines = 1000;
 
-class BenchDesktop : public NullFrameDesktop {
+class ChatHost : public GameFrameHost, public PanelHost {
  public:
-  EngineRect GetWorkArea() const override { return MakeRect(0, 0, 1280, 1024); }
-  EngineRect GetWindowRect() const override { return MakeRect(0, 0, 1280, 1024); }
-};
-
-class BenchHost : public GameFrameHost, public PanelHost {
- public:
-  BenchHost() {
+  ChatHost() {
     std::memset(&sender, 0, sizeof(sender));
     sender.userId = 42;
     sender.status = 0x1;
@@ -74,43 +62,22 @@ std::vector<uint8_t> ChatBody(int i) {
 class Rig {
  public:
   enum Kind { kScene, kEmpty };
-  explicit Rig(Kind kind) {
-    SetAppDir(FRAME_PROGRAM_DIR);
-    auto c = std::make_unique<ManualEngineClock>();
-    clock_ = c.get();
-    core_ = std::make_unique<GameCore>(std::move(c));
-    core_->SetDefaultProperties();
-    core_->LoadModule(new ResourceModule(), 1, 1);
-    objects_ = new ObjectModule();
-    core_->LoadModule(objects_, 1, 0);
-    paint_ = new MemoryPaintModule();
-    core_->LoadModule(paint_, 1, 1);
-    auto renderer = std::make_unique<GlyphRenderer>(std::make_unique<GlyphRendererCells>());
-    renderer->Init();
-    factory_ = std::make_unique<PictureObjectFactory>(std::move(renderer));
-    objects_->SetFactory(factory_.get());
-    paint_->Resize(1280, 1024);
-    objects_->SetViewSize(1280, 1024);
-    objects_->SetViewCentre(640, 512);
+  explicit Rig(Kind kind) : engine_(BenchEngineOptions(1280, 1024, FRAME_PROGRAM_DIR)) {
     if (kind == kScene) {
       auto* scene = new CGameScene();
       scene->SetHost(static_cast<GameFrameHost*>(&host_));
-      scene->SetDesktop(std::make_unique<BenchDesktop>());
+      scene->SetDesktop(std::make_unique<BenchDesktop>(1280, 1024));
       scene_ = scene;
       root_ = scene;
     } else {
       root_ = new EmptyRoot();
     }
-    objects_->AddObject(root_, nullptr);
+    engine_.Objects()->AddObject(root_, nullptr);
     root_->SetArea(MakeRect(0, 0, 1280, 1024));
     Tick();
     for (int i = 0; i < kLines; ++i) bodies_.push_back(ChatBody(i));
   }
-  void Tick() {
-    now_ += 10;
-    clock_->Set(now_);
-    core_->Run();
-  }
+  void Tick() { engine_.Tick(); }
   SubSystem* Panel() const { return scene_ != nullptr ? scene_->GetSubSystem() : nullptr; }
   void ChatLine(int i) {
     const std::vector<uint8_t>& b = bodies_[size_t(i % kLines)];
@@ -132,18 +99,13 @@ class Rig {
   const std::string& PlainText(int i) const { return texts_[size_t(i % kLines)]; }
 
  private:
-  BenchHost host_;
-  ManualEngineClock* clock_ = nullptr;
-  std::unique_ptr<GameCore> core_;
-  ObjectModule* objects_ = nullptr;
-  MemoryPaintModule* paint_ = nullptr;
-  std::unique_ptr<PictureObjectFactory> factory_;
+  ChatHost host_;
+  BenchEngine engine_;
   AreaObject* root_ = nullptr;
   GameFrame* scene_ = nullptr;
   RichTextBox* plain_ = nullptr;
   std::vector<std::vector<uint8_t>> bodies_;
   std::vector<std::string> texts_;
-  uint64_t now_ = 0;
 };
 
 void BM_ChatLines(benchmark::State& state) {

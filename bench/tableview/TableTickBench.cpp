@@ -15,18 +15,11 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchEngine.h"
 #include "bench/tableview/BenchTableApp.h"
 #include "client/CGameClient.h"
 #include "client/CTableState.h"
-#include "engine/core/input/InputModule.h"
-#include "engine/core/paint/MemoryPaintModule.h"
 #include "engine/core/picture/PictureObject.h"
-#include "engine/core/picture/PictureObjectFactory.h"
-#include "engine/core/resource/ResourceModule.h"
-#include "engine/core/scene/ObjectModule.h"
-#include "engine/core/util/FileUtil.h"
-#include "engine/core/util/GameCore.h"
-#include "engine/imaging/GlyphRenderer.h"
 #include "engine/imaging/GlyphRendererCells.h"
 #include "engine/widgets/ImageButton.h"
 #include "engine/widgets/ImageNumber.h"
@@ -43,36 +36,12 @@ constexpr int32_t kWidth = 1280;
 constexpr int32_t kHeight = 1024;
 constexpr int32_t kOwnSeat = kBenchOwnSeat;
 
-class BenchDesktop : public NullFrameDesktop {
- public:
-  EngineRect GetWorkArea() const override { return MakeRect(0, 0, kWidth, kHeight); }
-  EngineRect GetWindowRect() const override { return MakeRect(0, 0, kWidth, kHeight); }
-};
-
 class TableRig {
  public:
-  explicit TableRig(bool hidden) {
-    SetAppDir(FRAME_PROGRAM_DIR);
-    auto c = std::make_unique<ManualEngineClock>();
-    clock_ = c.get();
-    core_ = std::make_unique<GameCore>(std::move(c));
-    core_->SetDefaultProperties();
-    core_->LoadModule(new ResourceModule(), 1, 1);
-    objects_ = new ObjectModule();
-    core_->LoadModule(objects_, 1, 0);
-    paint_ = new MemoryPaintModule();
-    core_->LoadModule(paint_, 1, 1);
-    core_->LoadModule(new InputModule(), 1, 1);
-    auto raster = std::make_unique<GlyphRendererCells>(GlyphRendererCells::kCoverageFromChar);
-    raster->KeepCalls(false);
-    auto renderer = std::make_unique<GlyphRenderer>(std::move(raster));
-    renderer->Init();
-    factory_ = std::make_unique<PictureObjectFactory>(std::move(renderer));
-    objects_->SetFactory(factory_.get());
-    paint_->Resize(kWidth, kHeight);
-    objects_->SetViewSize(kWidth, kHeight);
-    objects_->SetViewCentre(kWidth / 2.0, kHeight / 2.0);
-
+  explicit TableRig(bool hidden)
+      : engine_(BenchEngineOptions(kWidth, kHeight, FRAME_PROGRAM_DIR)
+                    .WithInput()
+                    .WithRaster(GlyphRendererCells::kCoverageFromChar, false)) {
     app_ = std::make_unique<BenchClient>(platform_);
     app_->Start().userId = 500;
     app_->Start().mySeat = kOwnSeat;
@@ -89,8 +58,8 @@ class TableRig {
 
     scene_ = new CGameScene();
     scene_->SetHost(&host_);
-    scene_->SetDesktop(std::make_unique<BenchDesktop>());
-    objects_->AddObject(scene_, nullptr);
+    scene_->SetDesktop(std::make_unique<BenchDesktop>(kWidth, kHeight));
+    engine_.Objects()->AddObject(scene_, nullptr);
     scene_->SetArea(MakeRect(0, 0, kWidth, kHeight));
     app_->SetRootScene(scene_);
     Tick();
@@ -127,11 +96,7 @@ class TableRig {
   }
 
  private:
-  void Tick() {
-    now_ += 10;
-    clock_->Set(now_);
-    core_->Run();
-  }
+  void Tick() { engine_.Tick(); }
 
   // Seat 3 (the right) plays a run of five of its hand.
   void PlayTrick() {
@@ -180,16 +145,11 @@ class TableRig {
 
   FakePlatform platform_;
   BenchHost host_;
-  ManualEngineClock* clock_ = nullptr;
-  std::unique_ptr<GameCore> core_;
-  ObjectModule* objects_ = nullptr;
-  MemoryPaintModule* paint_ = nullptr;
-  std::unique_ptr<PictureObjectFactory> factory_;
+  BenchEngine engine_;
   std::unique_ptr<BenchClient> app_;
   CGameScene* scene_ = nullptr;
   CMainGameView* view_ = nullptr;
   std::vector<CardHandView*> trick_;
-  uint64_t now_ = 0;
 };
 
 struct TickTimes {

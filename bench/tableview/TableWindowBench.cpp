@@ -39,11 +39,11 @@ constexpr UINT_PTR kEndTimer = 1;
 constexpr UINT_PTR kPickTimer = 2;
 constexpr UINT kPickMs = 100;
 
-// The window's own place and size; the scene asks nothing else of it.
-class BenchDesktop : public NullFrameDesktop {
+// The window's own place and size and the system's tick count; the scene
+// asks nothing else of it.
+class WindowDesktop : public BenchDesktop {
  public:
-  EngineRect GetWorkArea() const override { return MakeRect(0, 0, kClientWidth, kClientHeight); }
-  EngineRect GetWindowRect() const override { return MakeRect(0, 0, kClientWidth, kClientHeight); }
+  WindowDesktop() : BenchDesktop(kClientWidth, kClientHeight) {}
   uint32_t GetTickCount() const override { return ::GetTickCount(); }
 };
 
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
   BenchHost host;
   auto* scene = new CGameScene();
   scene->SetHost(&host);
-  scene->SetDesktop(std::make_unique<BenchDesktop>());
+  scene->SetDesktop(std::make_unique<WindowDesktop>());
   window.Initialize(scene, nullptr);
   if (window.GetRootScene() != scene) {
     std::fprintf(stderr, "table-window-bench: the engine did not take the scene\n");

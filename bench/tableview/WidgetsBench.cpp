@@ -10,14 +10,8 @@
 #include <vector>
 
 #include "bench/BaselineTiming.h"
-#include "engine/core/paint/MemoryPaintModule.h"
-#include "engine/core/picture/PictureObjectFactory.h"
-#include "engine/core/resource/ResourceModule.h"
-#include "engine/core/scene/ObjectModule.h"
-#include "engine/core/util/FileUtil.h"
-#include "engine/core/util/GameCore.h"
-#include "engine/imaging/GlyphRenderer.h"
-#include "engine/imaging/GlyphRendererCells.h"
+#include "bench/BenchEngine.h"
+#include "bench/tableview/BenchTableApp.h"
 #include "table/frame/CGameScene.h"
 #include "table/frame/ChatTables.h"
 #include "table/view/CCardHand.h"
@@ -26,43 +20,15 @@
 
 namespace {
 
-class BenchDesktop : public NullFrameDesktop {
- public:
-  EngineRect GetWorkArea() const override { return MakeRect(0, 0, 1600, 1000); }
-  EngineRect GetWindowRect() const override { return MakeRect(0, 0, 1600, 1000); }
-};
-
-class BenchHost : public GameFrameHost {
- public:
-  void EnterGame() override {}
-  bool InMatch() const override { return false; }
-};
-
 template <class Card, class Board>
 class Rig {
  public:
-  Rig() {
-    SetAppDir(FRAME_PROGRAM_DIR);
-    auto c = std::make_unique<ManualEngineClock>();
-    clock_ = c.get();
-    core_ = std::make_unique<GameCore>(std::move(c));
-    core_->SetDefaultProperties();
-    core_->LoadModule(new ResourceModule(), 1, 1);
-    objects_ = new ObjectModule();
-    core_->LoadModule(objects_, 1, 0);
-    paint_ = new MemoryPaintModule();
-    core_->LoadModule(paint_, 1, 1);
-    auto renderer = std::make_unique<GlyphRenderer>(std::make_unique<GlyphRendererCells>());
-    renderer->Init();
-    factory_ = std::make_unique<PictureObjectFactory>(std::move(renderer));
-    objects_->SetFactory(factory_.get());
-    paint_->Resize(1600, 1000);
-    objects_->SetViewSize(1600, 1000);
-    objects_->SetViewCentre(800, 500);
+  // The own seat is 0, whose hand lies face up.
+  Rig() : host_(0), engine_(BenchEngineOptions(1600, 1000, FRAME_PROGRAM_DIR)) {
     scene_ = new CGameScene();
     scene_->SetHost(&host_);
-    scene_->SetDesktop(std::make_unique<BenchDesktop>());
-    objects_->AddObject(scene_, nullptr);
+    scene_->SetDesktop(std::make_unique<BenchDesktop>(1600, 1000));
+    engine_.Objects()->AddObject(scene_, nullptr);
     scene_->SetArea(MakeRect(0, 0, 1600, 1000));
     Tick();
     view_ = scene_->GetMainGame();
@@ -97,25 +63,16 @@ class Rig {
     }
     for (Board* b : boards_) b->Layout();
   }
-  void Tick() {
-    now_ += 10;
-    clock_->Set(now_);
-    core_->Run();
-  }
+  void Tick() { engine_.Tick(); }
   Board* GetBoard(int32_t p) const { return boards_[size_t(p)]; }
 
  private:
   BenchHost host_;
-  ManualEngineClock* clock_ = nullptr;
-  std::unique_ptr<GameCore> core_;
-  ObjectModule* objects_ = nullptr;
-  MemoryPaintModule* paint_ = nullptr;
-  std::unique_ptr<PictureObjectFactory> factory_;
+  BenchEngine engine_;
   CGameScene* scene_ = nullptr;
   CardTableView* view_ = nullptr;
   std::vector<Card*> cards_;
   std::vector<Board*> boards_;
-  uint64_t now_ = 0;
   bool big_ = true;
 };
 

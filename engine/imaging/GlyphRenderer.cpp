@@ -141,7 +141,31 @@ void GlyphRenderer::DrawChar(const char* bytes, int count) {
   }
   const bool blank = count == 1 && bytes[0] == ' ' && !font_.underline;
   if (!blank && renderPass_ && pixels_) BlendGlyph(bytes, count, advance);
+  if (renderPass_ && inkSink_ && !measuring_) KeepInk(bytes, count, advance);
   penX_ += advance;
+}
+
+void GlyphRenderer::KeepInk(const char* bytes, int count, int32_t advance) {
+  const int32_t top = lineBottom_ - font_.size;
+  if (!inkSink_->empty() && !inkLineStart_) {
+    GlyphInk& last = inkSink_->back();
+    if (last.color == font_.color && last.size == font_.size && last.top == top &&
+        last.bottom == lineBottom_) {
+      last.right = penX_ + advance;
+      last.text.append(bytes, size_t(count));
+      return;
+    }
+  }
+  GlyphInk ink;
+  ink.left = penX_;
+  ink.top = top;
+  ink.right = penX_ + advance;
+  ink.bottom = lineBottom_;
+  ink.color = font_.color;
+  ink.size = font_.size;
+  ink.text.assign(bytes, size_t(count));
+  inkSink_->push_back(std::move(ink));
+  inkLineStart_ = false;
 }
 
 void GlyphRenderer::BlendGlyph(const char* bytes, int count, int32_t advance) {
@@ -194,6 +218,7 @@ void GlyphRenderer::NextLine() {
   lineStartFont_ = font_;
   lineHasChar_ = false;
   renderPass_ = false;
+  inkLineStart_ = true;
 }
 
 void GlyphRenderer::RewindLine() {
@@ -319,7 +344,8 @@ void GlyphRenderer::DrawText(uint32_t* pixels, int32_t boxWidth, int32_t boxHeig
   if (!text || font_.size >= kGlyphBitmapSize) return;
   measuring_ = false;
   pixels_ = pixels;
-  RunLayout(boxWidth, boxHeight, x, y, text, ownerId);
+  inkLineStart_ = true;
+  lastComplete_ = RunLayout(boxWidth, boxHeight, x, y, text, ownerId);
   pixels_ = nullptr;
 }
 

@@ -42,6 +42,19 @@ struct GlyphTextRecord {
   FontDesc font;
 };
 
+// A run of characters that one drawing laid out on one line in one colour
+// and size: the box of their cells in the buffer's coordinates, not cut to
+// the buffer, so that a reader can tell a text that ran out of its box.
+struct GlyphInk {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+  uint32_t color = 0;  // 0x00BBGGRR
+  int32_t size = 0;
+  std::string text;
+};
+
 // windows.h defines DrawText as a macro; the member keeps its own name here
 // and answers the macro's spelling too.
 #pragma push_macro("DrawText")
@@ -87,6 +100,11 @@ class GlyphRenderer {
   // pen x after a character plus the right margin, height = the bottom of
   // the last line.
   void MeasureText(int32_t x, int32_t y, const char* text, int32_t* width, int32_t* height);
+  // The drawing calls that follow add the runs they lay out to sink (null:
+  // none is kept); LastTextComplete tells whether the last call laid out
+  // all of its text (a text stops early when a character cannot fit).
+  void SetInkSink(std::vector<GlyphInk>* sink) { inkSink_ = sink; }
+  bool LastTextComplete() const { return lastComplete_; }
   // The bottom of the last line of text wrapped at boxWidth from (0, 0).
   int32_t GetTextHeight(int32_t boxWidth, const char* text);
 
@@ -123,6 +141,7 @@ class GlyphRenderer {
   void SetFontSize(int32_t size);
   void DrawChar(const char* bytes, int count);
   void BlendGlyph(const char* bytes, int count, int32_t advance);
+  void KeepInk(const char* bytes, int count, int32_t advance);
   void NewLine();
   void NextLine();
   void RewindLine();
@@ -169,6 +188,10 @@ class GlyphRenderer {
   std::mutex lockMutex_;
   std::condition_variable lockFree_;
   bool locked_ = false;
+
+  std::vector<GlyphInk>* inkSink_ = nullptr;
+  bool lastComplete_ = true;
+  bool inkLineStart_ = true;  // the next drawn character starts a new run
 
   std::vector<std::string> scripts_;
   int32_t scriptPosition_ = -1;

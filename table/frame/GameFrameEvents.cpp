@@ -21,7 +21,7 @@ namespace {
 constexpr uint32_t kEngineHide = 19840376;
 constexpr uint32_t kViewOpenSettings = 80000084;
 constexpr uint32_t kButtonChildFlags = 0x1BC0EB;
-constexpr uint32_t kRoomNoForcedExit = 0x2;
+constexpr uint32_t kRoomExNoForcedExit = 0x2;
 constexpr uint32_t kRoomPenaltySilver = 0x4;
 constexpr uint32_t kRoomKeepPlaying = 0x4000;
 constexpr uint32_t kForcedExitWaitMs = 30000;
@@ -196,12 +196,13 @@ void GameFrame::RequestExit() {
         return;
       }
     }
-    const int32_t options = host_->RoomOptions();
-    if ((options & kRoomNoForcedExit) == 0 && host_->ForcedExitCount() < 2) {
+    // The ban on forced-exit requests is an extra option (word 73); the
+    // notice that asks the user to play on is a room option (word 4).
+    if ((host_->RoomOptionsEx() & kRoomExNoForcedExit) == 0 && host_->ForcedExitCount() < 2) {
       ShowForcedExitBox();
       return;
     }
-    if ((options & kRoomKeepPlaying) == 0) {
+    if ((host_->RoomOptions() & kRoomKeepPlaying) == 0) {
       int32_t command[4] = {static_cast<int32_t>(GetId()), static_cast<int32_t>(kFrameLeave), 0, 0};
       ShowNotice("游戏还没有结束，现在退出要扣你分，还要扣你银子。确定退出吗？", command, 0, 5, 0x35,
                  "kjf疑问");

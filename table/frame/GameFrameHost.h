@@ -46,7 +46,7 @@ class GameFrameHost {
     (void)userId;
     return nullptr;
   }
-  // Room option word 73.
+  // Room option word 4 (bit 0x4 a silver room, bit 0x4000 play on).
   virtual int32_t RoomOptions() const { return 0; }
 
   // --- Exit rules ---
@@ -156,7 +156,8 @@ class GameFrameHost {
     (void)slot;
     return nullptr;
   }
-  // Room option word 73, the extra options (bit 0x8: the table is hidden).
+  // Room option word 73, the extra options (bit 0x2: no forced-exit
+  // requests; bit 0x8: the table is hidden).
   virtual int32_t RoomOptionsEx() const { return 0; }
   // The seat of a seated player or the watched seat of a looker-on; -1
   // when the user is not at the table.

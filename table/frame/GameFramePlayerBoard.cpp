@@ -25,6 +25,7 @@ constexpr uint32_t kInputEnter = 19840325;
 constexpr uint32_t kInputLeave = 19840326;
 constexpr uint32_t kInputRightClick = 19840334;
 constexpr uint32_t kRoomSilver = 0x4;
+constexpr int32_t kRoomExHidesTables = 0x8;  // room option word 73
 
 // part / (a + b + c) as a percentage; the sum is taken in 64 bits, so
 // large counts neither overflow nor turn negative.
@@ -204,6 +205,10 @@ void GameFrame::ShowMatchPlayerBoard(const void* data, size_t length) {
 
 void GameFrame::ShowMatchPlayerBoardFor(int32_t userId, int32_t, int32_t) {
   if (host_ == nullptr) return;
+  // A room that hides its tables tells a playing user nothing of the
+  // others at his table.
+  if ((host_->RoomOptionsEx() & kRoomExHidesTables) != 0 && !host_->IsLookerOn() && userId != host_->OwnUserId())
+    return;
   if (!host_->InMatch()) {
     ShowPlayerInfo(userId, 1);
     return;

@@ -20,7 +20,7 @@ constexpr uint32_t kInputLeftDown = 19840328;
 constexpr uint32_t kInputRightDown = 19840332;
 constexpr uint32_t kInputEnter = 19840325;
 constexpr uint32_t kInputLeave = 19840326;
-constexpr int32_t kRoomHidesTables = 0x8;
+constexpr int32_t kRoomExHidesTables = 0x8;  // room option word 73
 constexpr const char* kCallItemName = "BTN_MATCH_LIST_POPMENU_CALLPLAYER";
 constexpr int32_t kMenuWidth = 102;
 constexpr int32_t kMenuHeight = 92;
@@ -179,7 +179,7 @@ bool CMatchListGrid::SelectedIsHere() const {
   GameFrame* frame = Frame();
   CMatchListItem* row = GetSelected();
   if (frame == nullptr || frame->GetHost() == nullptr || row == nullptr) return false;
-  return frame->GetHost()->FindPlayerRecord(row->GetUserId()) != nullptr;
+  return frame->GetHost()->PlayerSeatOf(row->GetUserId()) != -1;
 }
 
 void CMatchListGrid::CopySelectedName() {
@@ -196,7 +196,7 @@ void CMatchListGrid::CallSelected() {
   GameFrameHost* host = frame->GetHost();
   // Only players at this table can be called, and not in a room that hides
   // its tables.
-  if (!SelectedIsHere() || (host->RoomOptions() & kRoomHidesTables) != 0) return;
+  if (!SelectedIsHere() || (host->RoomOptionsEx() & kRoomExHidesTables) != 0) return;
   host->CallPlayer(row->GetUserId());
 }
 

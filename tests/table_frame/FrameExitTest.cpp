@@ -23,7 +23,8 @@ struct ExitCase {
   bool serverRunning;  // the answer to 201130
   uint32_t count;      // forced-exit requests sent
   int32_t ageMs;       // since the last one; -1: none
-  int32_t room;        // option word 73
+  int32_t room;        // room option word 4
+  int32_t roomEx;      // room option word 73
   bool match;
   int32_t stage;
   // What the close leads to: "box", "line <text>", "notice <text>",
@@ -33,21 +34,23 @@ struct ExitCase {
 };
 
 const ExitCase kExits[] = {
-    {"LookerOnLeaves", true, true, 0, -1, 0, false, 0, "leave", "201125 report stop"},
-    {"NotRunningLeaves", false, false, 0, -1, 0, false, 0, "leave", "201130 201125 report stop"},
-    {"FirstRequestOpensTheBox", false, true, 0, -1, 0, false, 0, "box", "201130"},
-    {"RightAfterARequest", false, true, 1, 0, 0, false, 0,
+    {"LookerOnLeaves", true, true, 0, -1, 0, 0, false, 0, "leave", "201125 report stop"},
+    {"NotRunningLeaves", false, false, 0, -1, 0, 0, false, 0, "leave", "201130 201125 report stop"},
+    {"FirstRequestOpensTheBox", false, true, 0, -1, 0, 0, false, 0, "box", "201130"},
+    {"RightAfterARequest", false, true, 1, 0, 0, 0, false, 0,
      "line  <c=2906200>已经请求退出，请耐心等候其他玩家回应(30秒)。\r\n", "201130"},
-    {"LastMillisecond", false, true, 1, 29999, 0, false, 0,
+    {"LastMillisecond", false, true, 1, 29999, 0, 0, false, 0,
      "line  <c=2906200>已经请求退出，请耐心等候其他玩家回应(1秒)。\r\n", "201130"},
-    {"BoxAgainAfter30s", false, true, 1, 30000, 0, false, 0, "box", "201130"},
-    {"ConfirmationAfterTwo", false, true, 2, 40000, 0, false, 0, "notice " , "201130"},
-    {"RoomForbidsTheBox", false, true, 0, -1, 0x2, false, 0, "notice ", "201130"},
-    {"RoomAsksToGoOn", false, true, 0, -1, 0x2 | 0x4000, false, 0, "notice keep", "201130"},
-    {"TwoSentAndGoOn", false, true, 2, 50000, 0x4000, false, 0, "notice keep", "201130"},
-    {"MatchBeforeTheQuitStage", false, true, 0, -1, 0, true, 499, "leave", "201125 report stop"},
-    {"MatchQuitStage", false, true, 0, -1, 0, true, 500, "quit board", ""},
-    {"MatchAfterTheQuitStage", false, true, 0, -1, 0, true, 600, "leave", "201125 report stop"},
+    {"BoxAgainAfter30s", false, true, 1, 30000, 0, 0, false, 0, "box", "201130"},
+    {"ConfirmationAfterTwo", false, true, 2, 40000, 0, 0, false, 0, "notice " , "201130"},
+    {"WordFourBitTwoIsNoBan", false, true, 0, -1, 0x2, 0, false, 0, "box", "201130"},
+    {"RoomForbidsTheBox", false, true, 0, -1, 0, 0x2, false, 0, "notice ", "201130"},
+    {"RoomAsksToGoOn", false, true, 0, -1, 0x4000, 0x2, false, 0, "notice keep", "201130"},
+    {"PlayOnIsNoExtraOption", false, true, 0, -1, 0, 0x2 | 0x4000, false, 0, "notice ", "201130"},
+    {"TwoSentAndGoOn", false, true, 2, 50000, 0x4000, 0, false, 0, "notice keep", "201130"},
+    {"MatchBeforeTheQuitStage", false, true, 0, -1, 0, 0, true, 499, "leave", "201125 report stop"},
+    {"MatchQuitStage", false, true, 0, -1, 0, 0, true, 500, "quit board", ""},
+    {"MatchAfterTheQuitStage", false, true, 0, -1, 0, 0, true, 600, "leave", "201125 report stop"},
 };
 
 class FrameExitTest : public FrameTest, public ::testing::WithParamInterface<ExitCase> {};
@@ -65,6 +68,7 @@ TEST_P(FrameExitTest, CloseFollowsTheRules) {
   host.handRunning = c.serverRunning;
   host.forcedCount = c.count;
   host.roomOptions = c.room;
+  host.roomOptionsEx = c.roomEx;
   host.match = c.match;
   host.stage = c.stage;
   Start(1280, 700);

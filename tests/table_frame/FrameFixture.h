@@ -121,7 +121,16 @@ class TestFrameHost : public GameFrameHost {
     }
     return nullptr;
   }
+  // The room's two option words as the application has them: word 4 and
+  // word 73 (the extra options).
   int32_t RoomOptions() const override { return roomOptions; }
+  int32_t RoomOptionsEx() const override { return roomOptionsEx; }
+  // The seat word of the user's record; -1 when the user is not at the
+  // table.
+  int32_t PlayerSeatOf(int32_t userId) const override {
+    const PlayerRecord* p = FindPlayerRecord(userId);
+    return p != nullptr ? p->seat : -1;
+  }
   bool HandRunning() const override { return handRunning; }
   bool AskGameRunning() override {
     requests.push_back("201130");
@@ -193,6 +202,7 @@ class TestFrameHost : public GameFrameHost {
     p.userId = userId;
     std::strncpy(p.nickname, nickname, sizeof(p.nickname) - 1);
     p.word19 = character;
+    p.seat = static_cast<int32_t>(players.size());
     players.push_back(p);
   }
 
@@ -214,6 +224,7 @@ class TestFrameHost : public GameFrameHost {
   int32_t stage = 0;
   bool lookerOn = false;
   int32_t roomOptions = 0;
+  int32_t roomOptionsEx = 0;
   bool handRunning = false;
   bool serverSaysRunning = false;
   std::string leaveRefusal;

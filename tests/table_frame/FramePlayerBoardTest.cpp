@@ -211,6 +211,37 @@ TEST_F(FramePlayerBoardTest, ShowPlayerInfoAsksTheHallOrUsesTheRoster) {
   EXPECT_EQ("Known", frame->BoardLines()[0]);
 }
 
+// A press on a player's board at the table (event 80000047) asks the hall
+// for that player's details, except in a room that hides its tables
+// (extra option 0x8) for a user who plays there: other players stay
+// unknown to him, his own details still show.
+TEST_F(FramePlayerBoardTest, APressOnABoardInAHiddenTableRoom) {
+  struct Case {
+    int32_t roomOptions, roomOptionsEx;
+    bool lookerOn;
+    int32_t user;
+    bool asks;
+  } const cases[] = {
+      {0, 0x8, false, 606, false}, {0, 0x8, false, 500, true}, {0, 0x8, true, 606, true},
+      {0x8, 0, false, 606, true},  {0, 0, false, 606, true},
+  };
+  Start(1280, 700);
+  for (const Case& c : cases) {
+    host.roomOptions = c.roomOptions;
+    host.roomOptionsEx = c.roomOptionsEx;
+    host.lookerOn = c.lookerOn;
+    desk->calls.clear();
+    int32_t point[2] = {300, 300};
+    EventRecord press = MakeEventRecord(frame->GetId(), kFramePlayerBoardFor, c.user,
+                                        reinterpret_cast<intptr_t>(point));
+    EXPECT_EQ(1, frame->HandleEvent(&press));
+    const std::vector<std::string> asked =
+        c.asks ? std::vector<std::string>{"info " + std::to_string(c.user)} : std::vector<std::string>{};
+    EXPECT_EQ(asked, desk->calls) << c.roomOptions << " " << c.roomOptionsEx << " " << c.lookerOn << " "
+                                  << c.user;
+  }
+}
+
 // A nickname that reads as a tag of the glyph renderer ("<size=200>"
 // would change the font and draw nothing) is drawn as its ten characters,
 // as wide as any other ten-character name, on both boards.

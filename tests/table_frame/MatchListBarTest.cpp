@@ -366,12 +366,14 @@ TEST_F(MatchListBarTest, RowsShowTheirKindsFrameOnScreenAndTheSelectedOneFrameZe
 
 TEST_F(MatchListBarTest, MenuCopiesTheNameAndCallsOnlyPlayersAtThisTable) {
   StartMatch();
-  SetRanking(3);
+  SetRanking(4);
   host.AddPlayer(601, "p1", 1);  // at this table; 602 is elsewhere
+  host.AddPlayer(603, "p3", 1);  // a record without a seat word
+  host.players.back().seat = -1;
   Panel(kMatchListRebuild);
   RunFor(50);  // the list lays its rows out on a later tick
   std::vector<CMatchListItem*> rows = Rows();
-  ASSERT_EQ(3u, rows.size());
+  ASSERT_EQ(4u, rows.size());
   auto* call = dynamic_cast<ProxyObject*>(Grid()->GetMenuItem(kMatchMenuCallPlayer));
   ASSERT_NE(nullptr, call);
   EXPECT_FALSE(Grid()->GetMenu()->IsActive());
@@ -384,6 +386,11 @@ TEST_F(MatchListBarTest, MenuCopiesTheNameAndCallsOnlyPlayersAtThisTable) {
   EventRecord forced = MakeEventRecord(Grid()->GetId(), kMatchMenuCallPlayer);
   Grid()->HandleEvent(&forced);
   EXPECT_TRUE(host.requests.empty());
+  // Who has no seat at this table is not called, whatever record he has.
+  RightClick(X(rows[3]), Y(rows[3]));
+  EXPECT_FALSE(call->IsInteractive()) << "603 has no seat here";
+  Grid()->HandleEvent(&forced);
+  EXPECT_TRUE(host.requests.empty());
 
   RightClick(X(rows[1]), Y(rows[1]));
   ASSERT_TRUE(Grid()->GetMenu()->IsActive());
@@ -392,12 +399,21 @@ TEST_F(MatchListBarTest, MenuCopiesTheNameAndCallsOnlyPlayersAtThisTable) {
   EXPECT_EQ((std::vector<std::string>{"201200 601"}), host.requests);
   EXPECT_FALSE(Grid()->GetMenu()->IsActive());
 
-  // A room that hides its tables calls nobody.
+  // Bit 0x8 of the room option word is another option: the call goes out.
   host.requests.clear();
   host.roomOptions = 0x8;
   RightClick(X(rows[1]), Y(rows[1]));
   Click(X(call), Y(call));
+  EXPECT_EQ((std::vector<std::string>{"201200 601"}), host.requests);
+  // A room that hides its tables (bit 0x8 of the extra options) calls
+  // nobody.
+  host.requests.clear();
+  host.roomOptions = 0;
+  host.roomOptionsEx = 0x8;
+  RightClick(X(rows[1]), Y(rows[1]));
+  Click(X(call), Y(call));
   EXPECT_TRUE(host.requests.empty());
+  host.roomOptionsEx = 0;
 
   SceneObject* copy = Grid()->GetMenuItem(kMatchMenuCopyName);
   RightClick(X(rows[1]), Y(rows[1]));

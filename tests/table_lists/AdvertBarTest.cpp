@@ -375,7 +375,7 @@ TEST_F(AdvertBarTest, OnlyWebAddressesBelow256BytesAreLoaded) {
 }
 
 TEST_F(AdvertBarTest, AHiddenTableHasOnlyTheAdvert) {
-  lists.optionsEx = 0x8;
+  lists.roomOptionsEx = 0x8;
   MakeBar();
   EXPECT_EQ(nullptr, advert->GetSecondTab());
   EXPECT_EQ(nullptr, advert->GetScoreCanvas());

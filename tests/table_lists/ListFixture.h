@@ -40,11 +40,6 @@ class ListHost : public TestFrameHost {
       if (p.userId != 0 && p.userId == userId) return &p;
     return nullptr;
   }
-  int32_t RoomOptionsEx() const override { return optionsEx; }
-  int32_t PlayerSeatOf(int32_t userId) const override {
-    const PlayerRecord* p = FindPlayerRecord(userId);
-    return p != nullptr ? p->seat : -1;
-  }
   bool UserLooksOn(int32_t userId) const override {
     const PlayerRecord* p = FindPlayerRecord(userId);
     return p != nullptr && p->tableNumber != 0;
@@ -84,7 +79,6 @@ class ListHost : public TestFrameHost {
 
   PlayerRecord seats[8];
   PlayerRecord lookers[64];
-  int32_t optionsEx = 0;
   bool cardViewSent = true;
   ListColours colours;
   HandScoreRing scores;

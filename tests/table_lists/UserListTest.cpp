@@ -119,7 +119,7 @@ TEST_F(UserListTest, AnEmptyTableShowsSevenBlankRowsInAlternatingStyles) {
 
 TEST_F(UserListTest, RowsKeepSeatThenSlotOrderAndTheHiddenTableShowsOnlyTheOwnSeat) {
   struct Case {
-    int32_t optionsEx;
+    int32_t roomOptionsEx;
     bool lookerOn;
     std::vector<int32_t> users;
   };
@@ -132,11 +132,11 @@ TEST_F(UserListTest, RowsKeepSeatThenSlotOrderAndTheHiddenTableShowsOnlyTheOwnSe
   };
   MakeList();
   for (const Case& c : cases) {
-    lists.optionsEx = c.optionsEx;
+    lists.roomOptionsEx = c.roomOptionsEx;
     lists.lookerOn = c.lookerOn;
     EventRecord rebuild = MakeEventRecord(list->GetId(), kUserListRebuild);
     EXPECT_EQ(1, list->HandleEvent(&rebuild));
-    EXPECT_EQ(c.users, RowUsers()) << c.optionsEx << " " << c.lookerOn;
+    EXPECT_EQ(c.users, RowUsers()) << c.roomOptionsEx << " " << c.lookerOn;
     EXPECT_DOUBLE_EQ(32.0 * c.users.size(), block->GetHeight());
   }
 }
@@ -397,7 +397,7 @@ TEST_F(UserListTest, CallAndCopyName) {
   EXPECT_EQ("delta", desk->clipboard);
   EXPECT_FALSE(Menu()->IsActive());
   // A hidden table calls nobody.
-  lists.optionsEx = 0x8;
+  lists.roomOptionsEx = 0x8;
   RightPress(RowX(), RowY(0));
   ClickItem(6);
   EXPECT_EQ(1u, lists.requests.size());

@@ -59,7 +59,8 @@ class PanelTestHost : public TestFrameHost, public PanelHost {
   std::string RoomName() const override { return "Room"; }
   std::string RoomPlace() const override { return "Hall"; }
   bool RoomOption4() const override { return option4; }
-  int32_t RoomOptionsEx() const override { return roomOptionsEx; }
+  // The frame's and the panel's faces read the one word 73.
+  int32_t RoomOptionsEx() const override { return TestFrameHost::RoomOptionsEx(); }
   bool SafeBoxRoom() const override { return safeBox; }
   std::string ProgramDir() const override { return "C:\\game\\"; }
   int32_t BaseSilver() const override { return baseSilver; }
@@ -78,7 +79,6 @@ class PanelTestHost : public TestFrameHost, public PanelHost {
   SubSystem* panel = nullptr;
   int32_t seats = 4;
   int32_t tableId = 6;
-  int32_t roomOptionsEx = 0;
   bool option4 = true;
   bool safeBox = false;
   int32_t baseSilver = 0;

@@ -11,6 +11,7 @@
 #include "engine/core/picture/CanvasObject.h"
 #include "engine/widgets/ImageButton.h"
 #include "engine/core/resource/ResourceModule.h"
+#include "engine/core/scene/ObjectFactory.h"
 #include "engine/core/util/NameKey.h"
 #include "table/frame/OpereateBar.h"
 #include "table/frame/PanelPaint.h"
@@ -177,6 +178,44 @@ TEST_F(PanelTest, TheChatHidesWhenNoHeightIsLeftAndComesBack) {
   Panel()->SetArea(small);
   EXPECT_TRUE(Chat()->IsActive());
   EXPECT_EQ(30, H(Chat()));
+}
+
+// Makes every picture and canvas through the skin's factory but refuses
+// canvases of the size of one picture (asked when the canvas is made: the
+// skin's packs load with the scene).
+class CanvasSizeRefused : public ObjectFactory {
+ public:
+  CanvasSizeRefused(ObjectFactory* inner, PaintModule* paint, const char* picture)
+      : inner_(inner), paint_(paint), picture_(picture) {}
+  SceneObject* NewPicture(const ImageInfo* image) override { return inner_->NewPicture(image); }
+  SceneObject* NewCanvas(int32_t width, int32_t height, uint32_t backColor) override {
+    ImageInfo refused;
+    paint_->GetImageInfo(&refused, picture_, 0);
+    if (refused.record != nullptr && width == refused.width && height == refused.height) return nullptr;
+    return inner_->NewCanvas(width, height, backColor);
+  }
+
+ private:
+  ObjectFactory* inner_;
+  PaintModule* paint_;
+  const char* picture_;
+};
+
+TEST_F(PanelTest, AnInputBarWhoseCanvasCouldNotBeMadeIsStillLaidOut) {
+  CanvasSizeRefused refusing(factory.get(), memory, "SystemInputBar");
+  objects->SetFactory(&refusing);
+  StartPanel(1280, 1000);
+  objects->SetFactory(factory.get());
+  ASSERT_NE(nullptr, Input());
+  ASSERT_EQ(nullptr, Input()->GetBodyCanvas());
+  // Without its canvas the bar is its own body, and a new window size lays
+  // the column out again.
+  ResizeView(1200, 900);
+  Settle();
+  const int32_t inH = Image("SystemInputBar").height;
+  ASSERT_GT(inH, 0);
+  EXPECT_EQ(PanelArea().bottom, Top(Input()) + inH);
+  EXPECT_NEAR(Top(Input()), Top(Chat()) + H(Chat()), 1) << "the chat ends on the bar";
 }
 
 TEST_F(PanelTest, PanelButtonsAndPhrasesOfTheGame) {

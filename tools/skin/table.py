@@ -495,7 +495,8 @@ for vertical, axis, back, thumb, arrows in (
 
 strip("bit_SystemBar", COMMON, (282, 20), 3, paint_panel_bar, "panel backdrop: top, middle, bottom")
 image("SystemOperateBar", COMMON, (282, 30), paint_bar("#8b5a33", "#5e381b"), "operation bar (never created)")
-image("SystemUserListBar", COMMON, (282, BAR), paint_bar("#a8683a", "#6e3f1e"), "user-list column titles")
+# Column titles are drawn in black: a light bar.
+image("SystemUserListBar", COMMON, (282, BAR), paint_bar("#f6e4b8", "#dcc089"), "user-list column titles")
 image("SystemDivide", COMMON, (2, 20), lambda u, w, h, f: f'<rect width="1" height="{h}" fill="{WOOD_DARK}"/>'
       f'<rect x="1" width="1" height="{h}" fill="{GOLD_DARK}"/>', "header column divider")
 strip("UserListBlock", COMMON, (282, 32), 3,
@@ -517,7 +518,7 @@ image("bitDivision", COMMON, (10, 18), label_image("/"), "divider between rank a
 button("btnAdvertTab", COMMON, (72, 26), "公告", "wood", "advert tab (checked = frame 2)", radius=5)
 button("btnScoreTab", COMMON, (72, 26), "战绩", "wood", "score history tab", radius=5)
 button("btnDepositTab", COMMON, (72, 26), "银两", "wood", "silver tab", radius=5)
-image("bitHistoryTitle", COMMON, (282, 22), paint_bar("#a8683a", "#6e3f1e"), "score table title strip")
+image("bitHistoryTitle", COMMON, (282, 22), paint_bar("#f6e4b8", "#dcc089"), "score table title strip")
 image("jf_line", COMMON, (2, 22), lambda u, w, h, f: f'<rect width="1" height="{h}" fill="{WOOD_DARK}"/>'
       f'<rect x="1" width="1" height="{h}" fill="{GOLD_DARK}"/>', "title strip column separator")
 image("快速设银图标", COMMON, (16, 16), paint_icon(coin_icon), "menu icon: quick silver")
@@ -574,8 +575,9 @@ image("TongUnite", COMMON, (24, 24), label_image("筒", colour="#7fd3ff"), "glyp
 digits("digit_basescore", COMMON, (12, 18), "base score in the info box", colour=CREAM)
 digits("digitScore", COMMON, (22, 34), "flying score gain", colour="#ffe14a")
 image("digitPlus", COMMON, (22, 34), label_image("+", colour="#ffe14a"), "glyph + of the score gain")
-image("结算框", COMMON, (520, 300), board_image("本局结算"), "hand result box")
-image("结算框_鸟王", COMMON, (520, 300), board_image("鸟王结算"), "bird-king result box")
+# The rows' names are written in light colours: a dark board.
+image("结算框", COMMON, (520, 300), board_image("本局结算", fill="dark"), "hand result box")
+image("结算框_鸟王", COMMON, (520, 300), board_image("鸟王结算", fill="dark"), "bird-king result box")
 button("结果框关闭按钮", COMMON, (26, 26), style="red", content=art.sym_close, radius=13, shows="result box close")
 button("结果框确定", COMMON, (90, 34), "确定", "gold", "result box OK")
 button("分享按钮", COMMON, (90, 34), "分享", "green", "share the result")
@@ -584,18 +586,21 @@ image("签", COMMON, (20, 20), lambda u, w, h, f: f'<circle cx="10" cy="10" r="9
 image("鸟", COMMON, (20, 20), lambda u, w, h, f: f'<circle cx="10" cy="10" r="9" fill="#2f5f9f"/>'
       + text(10, 10, "鸟", 13, fill=CREAM), "bird-king mark")
 strip("图标_胜败", COMMON, (24, 24), 2, paint_win_lose, "win, lose")
-image("下局基础银", COMMON, (90, 22), label_image("下局基础银", colour=INK, stroke=None), "label next base silver")
-image("下局基础分", COMMON, (90, 22), label_image("下局基础分", colour=INK, stroke=None), "label next base score")
-image("Zankor", COMMON, (90, 26), label_image("双扣", colour=RED, stroke=None), "special outcome 2")
-image("Zanakor", COMMON, (90, 26), label_image("单扣", colour=RED, stroke=None), "special outcome 3")
+# The result box is dark: its labels are light.
+image("下局基础银", COMMON, (90, 22), label_image("下局基础银", colour=CREAM, stroke=None), "label next base silver")
+image("下局基础分", COMMON, (90, 22), label_image("下局基础分", colour=CREAM, stroke=None), "label next base score")
+image("Zankor", COMMON, (90, 26), label_image("双扣", colour="#ff8a78", stroke=None), "special outcome 2")
+image("Zanakor", COMMON, (90, 26), label_image("单扣", colour="#ff8a78", stroke=None), "special outcome 3")
 
-strip("PlayerBoardSmall", COMMON, (150, 28), 4, paint_player_plate, "seat name plate")
+# The plate: the 32 x 32 avatar stands at (80, height - 33) and the name,
+# at most 112 wide, is centred; the points left of the avatar.
+strip("PlayerBoardSmall", COMMON, (344, 36), 4, paint_player_plate, "seat name plate")
 digits("digit_restcard", COMMON, (14, 20), "cards left in the hand", colour=CREAM)
 image("word_zhang", COMMON, (20, 20), label_image("张", colour=CREAM), "glyph 张")
-digits("ScoreDigit", COMMON, (14, 20), "points won this hand")
-image("ScoreUnite", COMMON, (20, 20), label_image("分"), "glyph 分 after ScoreDigit")
-digits("ScoreDigitMatch", COMMON, (14, 20), "points won (match)", colour="#ffb060")
-image("ScoreUniteMatch", COMMON, (20, 20), label_image("分", colour="#ffb060"), "glyph 分 after ScoreDigitMatch")
+digits("ScoreDigit", COMMON, (9, 18), "points won this hand")
+image("ScoreUnite", COMMON, (13, 18), label_image("分"), "glyph 分 after ScoreDigit")
+digits("ScoreDigitMatch", COMMON, (9, 18), "points won (match)", colour="#ffb060")
+image("ScoreUniteMatch", COMMON, (13, 18), label_image("分", colour="#ffb060"), "glyph 分 after ScoreDigitMatch")
 image("animation_AutoPlay", COMMON, (32, 32), lambda u, w, h, f: (
     f'<circle cx="16" cy="16" r="14" fill="{art.BLUE}" stroke="{CREAM}" stroke-width="2"/>'
     + text(16, 16, "托", 16, fill=CREAM)), "auto-play status icon")
@@ -667,7 +672,11 @@ add(Picture("复选框", COMMON, CHECK, (18, 18), paint_checkbox, frames=2, show
 
 button("Sign_签到按钮", CHECKIN, (64, 64), "签到", "gold", "sign-in button", radius=32)
 strip("Sign_Shine", CHECKIN, (96, 96), 8, paint_shine, "shine around the sign-in button", 100)
-image("Sign_卷轴", CHECKIN, (600, 330), board_image("每日签到"), "sign-in board")
+# The signature "Quenmoor" (steel blue, bold 15) is written at (452, 292):
+# it stands on a near-black plate, the only ground it reads on.
+image("Sign_卷轴", CHECKIN, (600, 330), board_image("每日签到", extra=lambda w, h: (
+    f'<rect x="444" y="288" width="84" height="24" rx="5" fill="#0c0f0c" stroke="{GOLD_DARK}"/>')),
+    "sign-in board")
 button("Sign_领取", CHECKIN, (76, 28), "领取", "gold", "claim one day")
 button("Sign_关闭", CHECKIN, (26, 26), style="red", content=art.sym_close, radius=13, shows="close the board")
 strip("Sign_底框", CHECKIN, (90, 110), 2, paint_sign_cell, "day cell: normal, claimable")

@@ -112,7 +112,27 @@ bool CanvasObject::ClampRect(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2)
   return true;
 }
 
+void CanvasObject::KeepInk(CanvasInk ink) {
+  // A canvas drawn over and over without a clear keeps a bounded list.
+  constexpr size_t kMaxInk = 512;
+  // An image hides all it covers; a text only the texts (a text written
+  // over an icon leaves the icon).
+  DropInk(ink.box, !ink.image);
+  if (ink_.size() >= kMaxInk) ink_.erase(ink_.begin(), ink_.begin() + kMaxInk / 2);
+  ink_.push_back(std::move(ink));
+}
+
+void CanvasObject::DropInk(const EngineRect& cover, bool textsOnly) {
+  ink_.erase(std::remove_if(ink_.begin(), ink_.end(),
+                            [&](const CanvasInk& k) {
+                              return (!textsOnly || !k.image) && k.box.left >= cover.left && k.box.top >= cover.top &&
+                                     k.box.right <= cover.right && k.box.bottom <= cover.bottom;
+                            }),
+             ink_.end());
+}
+
 void CanvasObject::ClearRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  DropInk(MakeRect(left, top, right, bottom));
   // Cut to the canvas: callers' rectangles are not trusted to lie inside.
   const int32_t w = GetPixelWidth(), h = GetPixelHeight();
   left = std::max(left, 0);
@@ -128,6 +148,7 @@ void CanvasObject::ClearRect(int32_t left, int32_t top, int32_t right, int32_t b
 }
 
 void CanvasObject::Clear() {
+  ink_.clear();
   if (pixels_) {
     const uint32_t key = GetColorKey();
     const uint32_t p = backColor_ == key ? 0u : ToPixel(backColor_, key);
@@ -220,6 +241,7 @@ void CanvasObject::DrawRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool
   if (ClampRect(x1, y1, x2, y2)) {
     const uint32_t pen = font_.color;
     if (fill) {
+      DropInk(MakeRect(x1, y1, x2 + 1, y2 + 1));
       for (int32_t y = y1; y <= y2; ++y)
         for (int32_t x = x1; x <= x2; ++x) SetPixel(x, y, pen);
     } else {
@@ -248,6 +270,15 @@ void CanvasObject::DrawImage(const ImageInfo* info, int32_t x, int32_t y, int32_
   if (w < 0) w = info->width;
   if (h == 0) h = GetPixelHeight();
   if (h < 0) h = info->height;
+  CanvasInk ink;
+  ink.image = true;
+  ink.box = angle == 0.0 ? MakeRect(x, y, x + w, y + h) : MakeRect(x, y, x, y);
+  // Only an opaque, unturned drawing hides what it covers.
+  if (alpha >= 1.0 && angle == 0.0) {
+    KeepInk(ink);
+  } else {
+    ink_.push_back(ink);
+  }
   PixelSurface surface;
   surface.pixels = pixels_;
   surface.width = GetPixelWidth();
@@ -357,6 +388,11 @@ void CanvasObject::Resample(int32_t width, int32_t height) {
   uint8_t* fresh = ResampleImage(reinterpret_cast<const uint8_t*>(pixels_), GetPixelWidth(),
                                  GetPixelHeight(), 0, 0, GetPixelWidth(), GetPixelHeight(), width, height);
   if (!fresh) return;
+  const double fx = double(width) / GetPixelWidth(), fy = double(height) / GetPixelHeight();
+  for (CanvasInk& k : ink_) {
+    k.box = MakeRect(int32_t(k.box.left * fx), int32_t(k.box.top * fy), int32_t(k.box.right * fx),
+                     int32_t(k.box.bottom * fy));
+  }
   MakeRecord(width, height, reinterpret_cast<uint32_t*>(fresh));
   image_.SetSize(width, height);
   image_.MarkChanged();

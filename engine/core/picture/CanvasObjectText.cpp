@@ -95,10 +95,50 @@ int32_t CanvasObject::GetTextHeight(const char* text, int32_t width) {
 
 void CanvasObject::DrawText(int32_t x, int32_t y, const char* text) {
   if (renderer_ && text && pixels_) {
-    RendererFontScope scope(*renderer_, font_, tagParsing_);
-    renderer_->DrawText(pixels_, GetPixelWidth(), GetPixelHeight(), x, y, text, GetId());
+    std::vector<GlyphInk> runs;
+    bool complete = true;
+    {
+      RendererFontScope scope(*renderer_, font_, tagParsing_);
+      // A layout without pixels first: the runs' boxes, and what lies under
+      // them before the text covers it.
+      renderer_->SetInkSink(&runs);
+      renderer_->DrawText(nullptr, GetPixelWidth(), GetPixelHeight(), x, y, text, GetId());
+      renderer_->SetInkSink(nullptr);
+      complete = renderer_->LastTextComplete();
+    }
+    std::vector<CanvasInk> inks;
+    for (GlyphInk& r : runs) {
+      CanvasInk ink;
+      ink.box = MakeRect(r.left, r.top, r.right, r.bottom);
+      ink.color = r.color;
+      ink.size = r.size;
+      ink.complete = complete;
+      ink.text = std::move(r.text);
+      ink.under = SampleBox(ink.box);
+      inks.push_back(std::move(ink));
+    }
+    {
+      RendererFontScope scope(*renderer_, font_, tagParsing_);
+      renderer_->DrawText(pixels_, GetPixelWidth(), GetPixelHeight(), x, y, text, GetId());
+    }
+    for (CanvasInk& ink : inks) KeepInk(std::move(ink));
   }
   image_.MarkChanged();
+}
+
+std::vector<uint32_t> CanvasObject::SampleBox(const EngineRect& box) const {
+  constexpr int32_t kGrid = 8;
+  std::vector<uint32_t> out;
+  const int32_t w = box.right - box.left, h = box.bottom - box.top;
+  if (w <= 0 || h <= 0) return out;
+  for (int32_t j = 0; j < kGrid; ++j) {
+    for (int32_t i = 0; i < kGrid; ++i) {
+      const int32_t px = box.left + (2 * i + 1) * w / (2 * kGrid);
+      const int32_t py = box.top + (2 * j + 1) * h / (2 * kGrid);
+      if (Inside(px, py)) out.push_back(pixels_[size_t(py) * size_t(GetPixelWidth()) + size_t(px)]);
+    }
+  }
+  return out;
 }
 
 int32_t CanvasObject::CharWidth(const char* text, int* bytes) const {

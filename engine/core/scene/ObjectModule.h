@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -114,6 +115,11 @@ class ObjectModule : public Module {
   // The dirty rectangles collected since the last paint pass.
   const std::vector<EngineRect>& GetDirtyRects() const { return dirty_; }
   uint32_t GetDrawListSize() const { return static_cast<uint32_t>(drawList_.size()); }
+  // Visits the draw list back to front: each shown object in the view with
+  // the state it is drawn with.
+  void ForEachDrawn(const std::function<void(SceneObject*, const SceneState&)>& visit) const {
+    for (const ObjectRecord* r : drawList_) visit(r->object, r->snapshot);
+  }
   EngineLock& GetModuleLock() { return lock_; }
 
   // Action executor (see ObjectModuleActions.cpp).
