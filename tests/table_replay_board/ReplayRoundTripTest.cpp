@@ -13,6 +13,7 @@
 #include "tests/table_replay_board/ReplayBoardFixture.h"
 #include "engine/widgets/ImageButton.h"
 #include "tests/table_replay_board/ReplayFiles.h"
+#include "table/view/CardTableView.h"
 
 namespace {
 
@@ -150,6 +151,37 @@ TEST_F(ReplayRoundTripTest, AMatchFileTakesOnlyTheSeatsItHoldsUpToEight) {
       EXPECT_EQ(s < c.restored ? 800 + s : 1, app->MatchSeat(s)->userId) << s;
     }
   }
+}
+
+// A table view that notes its hook of a hand's end and whether the board
+// was still recording then.
+class HookView : public CardTableView {
+ public:
+  void ReservedHook() override {
+    calls.push_back(board != nullptr && board->IsRecording() ? "recording" : "saved");
+  }
+  CReplayBoard* board = nullptr;
+  std::vector<std::string> calls;
+};
+
+TEST_F(ReplayRoundTripTest, BothFeedsCallTheViewsHookAtTheHandsEndBeforeTheSave) {
+  auto* view = new HookView();
+  root->Attach(view);
+  const uint8_t one[4] = {1, 0, 0, 0};
+  CReplayRecorder* normal = MakeBoard<CReplayRecorder>(view);
+  normal->SetTableView(view);
+  view->board = normal;
+  normal->RecordNotification(211080, one, 4);  // not recording: no hook
+  normal->RecordNotification(211040, one, 4);
+  normal->RecordNotification(211080, one, 4);
+  EXPECT_EQ(std::vector<std::string>{"recording"}, view->calls);
+  app->SetMatchMode(true);
+  CMatchReplayRecorder* match = MakeBoard<CMatchReplayRecorder>(view);
+  match->SetTableView(view);
+  view->board = match;
+  match->RecordMatchNotification(211150, one, 4);
+  match->RecordMatchNotification(211080, one, 4);
+  EXPECT_EQ((std::vector<std::string>{"recording", "recording"}), view->calls);
 }
 
 TEST_F(ReplayRoundTripTest, TheMatchFeedRecordsItsOwnNotificationsAndUploads) {
