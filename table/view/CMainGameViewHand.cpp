@@ -155,10 +155,10 @@ void CMainGameView::OnHandStart() {
                     NumberToChinese(app->GetMatchRound()).c_str());
     } else if (app->HasRoomOption4()) {
       std::snprintf(line, sizeof(line), "\r\n<size=12>【第%d局】基础银：<c=255>%d<>两\r\n", hand,
-                    table != nullptr ? table->GetStakeA() : 0);
+                    table != nullptr ? table->GetBaseSilver() : 0);
     } else {
       std::snprintf(line, sizeof(line), "\r\n<size=12>【第%d局】基础分：<c=255>%d<>分\r\n", hand,
-                    table != nullptr ? table->GetStakeB() : 0);
+                    table != nullptr ? table->GetBaseScore() : 0);
     }
     SystemText(line);
   }
@@ -616,7 +616,7 @@ void CMainGameView::ShowGameInfoBox() {
   if (infoBoxPen_ != nullptr) {
     CTableState* table = Table();
     char text[32];
-    std::snprintf(text, sizeof(text), "%d分", table != nullptr ? table->GetStakeB() : 0);
+    std::snprintf(text, sizeof(text), "%d分", table != nullptr ? table->GetBaseScore() : 0);
     infoBoxPen_->DrawTo(infoBox_, 80.0, 11.0, text, 1);
   }
   PresentInfoBox();

@@ -102,10 +102,10 @@ void CardTableView::OnHandStart() {
       SystemText(line);
       if (app->HasRoomOption4()) {
         std::snprintf(line, sizeof(line), "\r\n<size=12>【第%d局】基础银：<c=255>%d<>两\r\n", hand,
-                      table != nullptr ? table->GetStakeA() : 0);
+                      table != nullptr ? table->GetBaseSilver() : 0);
       } else {
         std::snprintf(line, sizeof(line), "\r\n<size=12>【第%d局】基础分：<c=255>%d<>分\r\n", hand,
-                      table != nullptr ? table->GetStakeB() : 0);
+                      table != nullptr ? table->GetBaseScore() : 0);
       }
       SystemText(line);
     }
@@ -118,6 +118,8 @@ void CardTableView::OnHandStart() {
   }
   HideWaitPicture();
   OnHandStartHook();
+  // With a ranking text from the server the advert bar refreshes its page.
+  if (app != nullptr) app->RefreshRanking();
 }
 
 void CardTableView::ResetTable() {
