@@ -138,10 +138,13 @@ void CGameApp::ShowWaitTextFor(const char* text, int seconds) {
 }
 
 BOOL CGameApp::InitInstance() {
-  // The installation keys first: the hall exchange and the connection use
-  // them.
-  QefLoadKeySettingsFile(CGameClient::GetIniPath().c_str());
   QefLogInit("Game", 0xA001D);
+  // The installation keys (the key file beside the program): the hall
+  // exchange and the connection use them. Without all of them the program
+  // ends as soon as it can say so.
+  std::string keyFaults;
+  const std::string keyFile = GetProgramDir() + kQefKeySettingsFileName;
+  const bool keysLoaded = QefLoadKeySettingsFile(keyFile.c_str(), &keyFaults);
   if (!ParseHallCommandLine(::GetCommandLineA())) {
     QefLogWrite("the command line names too few fields; the program ends");
     AskToStartHall();
@@ -161,7 +164,20 @@ BOOL CGameApp::InitInstance() {
   settings.offline = IsOfflineMode() != 0;
   settings.signs = &signs_;
   if (!StartCommThread(settings)) return FALSE;
+  if (!keysLoaded) {
+    EndWithoutKeys(keyFile, keyFaults);
+    return FALSE;
+  }
   return ConnectGameServer() ? TRUE : FALSE;
+}
+
+void CGameApp::EndWithoutKeys(const std::string& keyFile, const std::string& faults) {
+  QefLogWrite("the key settings %s lack %s; the program ends", keyFile.c_str(), faults.c_str());
+  const char* text = IsMatch() ? "比赛程序初始化失败!" : "游戏程序初始化失败!";
+  QefLogWrite("%s", text);
+  ShowWaitText(text, 1);
+  ::Sleep(2000);
+  SendHallReport(nullptr);
 }
 
 int CGameApp::ExitInstance() {
@@ -392,8 +408,13 @@ std::string CGameApp::RequestHallSign() {
 std::string CGameApp::BuildSignedUrl(const char* address, int sign) {
   std::string url = address ? address : "";
   if (!sign) return url;
+  // The sign is the hall's text: its "&", "=" and "%" would change the
+  // query, so it goes in percent-encoded.
+  std::string hallSign = PercentEncodeQueryValue(RequestHallSign());
+  std::string encoded;
+  for (char c : hallSign) encoded += c == '=' ? std::string("%3D") : std::string(1, c);
   char query[320];
-  std::snprintf(query, sizeof(query), "uid=%d&sign=%s", GetUserId(), RequestHallSign().c_str());
+  std::snprintf(query, sizeof(query), "uid=%d&sign=%s", GetUserId(), encoded.c_str());
   return AppendUrlQuery(url, query);
 }
 
@@ -403,8 +424,9 @@ void CGameApp::OpenUrlInThread(const char* address, int sign) {
     return;
   }
   CWaitCursor wait;
-  char text[64];
-  std::snprintf(text, sizeof(text), "正在打开%.32s...", address);
+  // The first 32 characters of the address, never half a GBK character.
+  char text[128];
+  std::snprintf(text, sizeof(text), "正在打开%s...", FirstChars(address, 32).c_str());
   ShowWaitTextFor(text, 15);
   UrlOpenJob* job = static_cast<UrlOpenJob*>(std::calloc(1, sizeof(UrlOpenJob)));
   if (job == nullptr) return;

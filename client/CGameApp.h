@@ -244,6 +244,9 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost, publi
  protected:
   // The hall's question after a command line without enough fields.
   virtual void AskToStartHall();
+  // The start-up failure of a missing or malformed key: logged, shown in
+  // the wait text for 2 s, reported to the hall (window 0).
+  void EndWithoutKeys(const std::string& keyFile, const std::string& faults);
   void PostToMainWindow(UINT message);
 
   ClientPlatformWin32 platform_;

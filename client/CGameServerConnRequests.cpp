@@ -1,5 +1,6 @@
 // The request catalogue: table, match, start, chat, leave and the small
 // notices.
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -142,10 +143,18 @@ void CGameServerConn::StoreLookerOnSnapshot(const void* data, int32_t length) {
   if (!data || length <= 0) return;
   if (app_ && app_->HasRoomOptionEx8() && app_->GetMyTable() == 0) {
     if (!app_->RefreshSeatedPlayers(data, size_t(length))) return;
+    if (size_t(length) < sizeof(EnterRunningHeader)) return;
     int32_t n;
-    memcpy(&n, static_cast<const uint8_t*>(data) + 8, sizeof n);
+    memcpy(&n, static_cast<const uint8_t*>(data) + offsetof(EnterRunningHeader, count), sizeof n);
     const int64_t at =
-        int64_t(sizeof(EnterRunningHeader)) + int64_t(n) * sizeof(ServerUserRecord);
+        int64_t(sizeof(EnterRunningHeader)) + int64_t(n) * int64_t(sizeof(ServerUserRecord));
+    // The card block follows the seat records; a count that puts it past
+    // the reply (or before its head) leaves the card block alone.
+    if (n < 0 || at > int64_t(length)) {
+      QefLogWrite("Looker-on snapshot: %d seat records do not fit %d bytes; card block dropped",
+                  n, length);
+      return;
+    }
     StoreCardBlock(static_cast<const uint8_t*>(data) + at, int32_t(length - at));
     return;
   }

@@ -114,6 +114,18 @@ size_t WholeCharPrefix(const char* text, size_t length, size_t maxBytes) {
   return p;
 }
 
+std::string FirstChars(const char* text, size_t maxChars) {
+  if (!text) return {};
+  const size_t length = strlen(text);
+  size_t p = 0;
+  for (size_t chars = 0; chars < maxChars && p < length; ++chars) {
+    const size_t step = IsLeadByte(text[p]) ? 2 : 1;
+    if (p + step > length) break;
+    p += step;
+  }
+  return std::string(text, p);
+}
+
 void CopyTextTruncated(const char* source, char* destination, size_t n) {
   if (!source || !destination || n == 0) return;
   const size_t length = strlen(source);

@@ -43,6 +43,10 @@ uint32_t ParseColorText(const char* text, uint32_t fallback);
 // characters and at most maxBytes long.
 size_t WholeCharPrefix(const char* text, size_t length, size_t maxBytes);
 
+// The first maxChars characters of a text (a two-byte character counts
+// once and is never split; a lead byte without its trail byte is dropped).
+std::string FirstChars(const char* text, size_t maxChars);
+
 // Copies a text so that it fits n bytes: whole when it does; when it is
 // longer than 4 bytes and n is at least 4, cut at a whole character and
 // ended with ".." (or "." after a two-byte character) so that exactly n

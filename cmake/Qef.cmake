@@ -53,6 +53,29 @@ endif()
 set(QEF_PROGRAM_DIR ${PROJECT_BINARY_DIR}/bin)
 set(QEF_HALL_DIR ${PROJECT_BINARY_DIR}/hall)
 
+# The installation's key file (the development keys of the stand-in peers).
+# No program has a key built in: each one that needs keys reads this file
+# from beside itself, and the build places it there.
+set(QEF_KEY_FILE ${PROJECT_SOURCE_DIR}/net/qefkeys.ini)
+function(qef_place_key_settings target)
+  add_custom_command(TARGET ${target} POST_BUILD
+                     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${QEF_KEY_FILE}
+                             $<TARGET_FILE_DIR:${target}>/qefkeys.ini)
+endfunction()
+
+# Test and benchmark programs start with the same keys as the programs they
+# talk to (tests/support/TestKeys.cpp); Wine sees the file as drive Z:.
+if(QEF_WIN)
+  set(QEF_TEST_KEY_FILE "Z:${QEF_KEY_FILE}")
+else()
+  set(QEF_TEST_KEY_FILE "${QEF_KEY_FILE}")
+endif()
+function(qef_use_test_keys target)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/TestKeys.cpp)
+  target_compile_definitions(${target} PRIVATE QEF_TEST_KEY_FILE="${QEF_TEST_KEY_FILE}")
+  target_link_libraries(${target} PRIVATE qef_wire)
+endfunction()
+
 # The resources compiled into the client program, made by the skin
 # generator (target skin_program): the main window's icon (resource 128),
 # the six wave resources of type "sound" (29010-29015) and an .rc fragment
@@ -101,12 +124,33 @@ if(QEF_WIN)
                                   GROUP_READ GROUP_EXECUTE
                                   WORLD_READ WORLD_EXECUTE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_BINARY_DIR}/wine-exec)
+
+  # The desktops of the window tests: prefixes wineprefix-desk1..N beside
+  # the build's own, each with its own Xvfb display and Wine server (a
+  # Wine server keeps one pointer and one foreground window for all its
+  # programs, so a desktop of one's own needs a server of one's own).
+  # Half the cores, at most four: a window test keeps a core or two busy.
+  cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+  math(EXPR desktops "${cores} / 2")
+  if(desktops GREATER 4)
+    set(desktops 4)
+  elseif(desktops LESS 1)
+    set(desktops 1)
+  endif()
+  set(QEF_DESKTOPS ${desktops} CACHE STRING "Window tests that run at once, each on a desktop of its own")
+  # CTest's resource file (tools/test-all.sh gives it): no more window
+  # tests at once than desktops, so none waits for one.
+  file(WRITE ${PROJECT_BINARY_DIR}/desktops.json
+       "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"desktops\": [{\"id\": \"all\", \"slots\": ${QEF_DESKTOPS}}]}]}\n")
 endif()
 
 # qef_add_test(<name> SOURCES ... [LIBS ...] [TIMEOUT s] [ENV k=v ...] [DESKTOP])
-# DESKTOP: the test shows windows or moves the pointer on the shared display;
-# such tests run one at a time so that none covers another's window or
-# moves its pointer.
+# DESKTOP: the test shows windows or moves the pointer. Each such test runs
+# on a desktop of its own (tools/wine-exec.in takes one of the build's
+# desktops: a Wine prefix with its own Xvfb display and Wine server), so
+# that none covers another's window or moves its pointer; CTest runs at
+# most QEF_DESKTOPS of them at once (the resource file tools/test-all.sh
+# gives it).
 function(qef_add_test name)
   if(NOT QEF_TESTS)
     return()
@@ -114,17 +158,65 @@ function(qef_add_test name)
   cmake_parse_arguments(T "DESKTOP" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
+  qef_use_test_keys(${name})
   add_test(NAME ${name} COMMAND ${name})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
-  if(T_ENV)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${T_ENV}")
-  endif()
   if(T_DESKTOP)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK qef_desktop)
+    qef_desktop_test(${name})
   endif()
+  if(T_ENV)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "${T_ENV}")
+  endif()
+endfunction()
+
+# qef_desktop_test(<test>): the test, a program under Wine or a script that
+# takes a desktop itself (qef_wine_desktop of tools/wine-env.sh), needs one
+# of the build's desktops.
+function(qef_desktop_test name)
+  if(NOT QEF_WIN)
+    return()
+  endif()
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT QEF_DESKTOP=1 QEF_DESKTOPS=${QEF_DESKTOPS})
+  set_tests_properties(${name} PROPERTIES RESOURCE_GROUPS desktops:1)
+endfunction()
+
+# qef_add_system_test(<name> SOURCES ... [LIBS ...] [TIMEOUT s] [HALL] [SKINS]
+#                     [ENV k=v ...] [FIXTURES ...])
+# A window test of the client program under Wine against the peers of the
+# client_system fixture (tests/client_system/system.sh: the stand-in
+# servers and web stand-ins, their ports in QEF_PROXY_FILE), the program
+# in QEF_CLIENT_EXE. HALL: the stand-in hall too (QEF_HALL_EXE). SKINS: the
+# generated skins (QEF_SKINS_DIR) and the test's build folder for its
+# screenshots (QEF_SCREENSHOT_DIR). FIXTURES: fixtures needed besides
+# client_system. The timeout is 300 s unless given.
+set(QEF_SYSTEM_DIR ${PROJECT_BINARY_DIR}/tests/client_system/system)
+function(qef_add_system_test name)
+  if(NOT QEF_WIN OR NOT QEF_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(S "HALL;SKINS" "TIMEOUT" "SOURCES;LIBS;ENV;FIXTURES" ${ARGN})
+  set(env QEF_PROXY_FILE=Z:${QEF_SYSTEM_DIR}/ports.txt QEF_CLIENT_EXE=Z:$<TARGET_FILE:hwmb>)
+  set(deps hwmb)
+  if(S_HALL)
+    list(APPEND env QEF_HALL_EXE=Z:$<TARGET_FILE:hall>)
+    list(APPEND deps hall)
+  endif()
+  if(S_SKINS)
+    list(APPEND env QEF_SKINS_DIR=Z:${QEF_PROGRAM_DIR}/skins
+                    QEF_SCREENSHOT_DIR=Z:${CMAKE_CURRENT_BINARY_DIR})
+    list(APPEND deps skin)
+  endif()
+  if(NOT S_TIMEOUT)
+    set(S_TIMEOUT 300)
+  endif()
+  set(fixtures client_system ${S_FIXTURES})
+  qef_add_test(${name} SOURCES ${S_SOURCES} LIBS ${S_LIBS} TIMEOUT ${S_TIMEOUT}
+               ENV ${env} ${S_ENV} DESKTOP)
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${fixtures}")
+  add_dependencies(${name} ${deps})
 endfunction()
 
 # qef_add_benchmark(<name> [SKIN] SOURCES ... [LIBS ...])
@@ -137,6 +229,7 @@ function(qef_add_benchmark name)
   cmake_parse_arguments(B "SKIN" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+  qef_use_test_keys(${name})
   if(B_SKIN)
     add_dependencies(${name} skin)
     target_compile_definitions(${name} PRIVATE FRAME_PROGRAM_DIR="${QEF_PROGRAM_DIR}/")

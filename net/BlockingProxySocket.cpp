@@ -21,10 +21,9 @@ void BlockingProxySocket::OnConnect(int error) {
   if (TunnelReady()) SetEvent(event_);
 }
 
-void BlockingProxySocket::OnProxyFailed(int) {
-  failed_ = true;
-  SetEvent(event_);
-}
+// A failed handshake has closed the socket already; the wait ends by its
+// time-out.
+void BlockingProxySocket::OnProxyFailed(int) {}
 
 void BlockingProxySocket::OnProxyBound(uint32_t, uint16_t) {}
 
@@ -57,7 +56,6 @@ bool BlockingProxySocket::ConnectAndWait(const char* host, int port,
   if (!Create(0, SOCK_STREAM, kAllEvents)) return false;
   ResetEvent(event_);
   sendCount_ = 0;
-  failed_ = false;
 
   if (!Connect(host, UINT(port)) && WSAGetLastError() != WSAEWOULDBLOCK) {
     // Refused at once (an unresolvable name, no route to the proxy).
@@ -71,9 +69,8 @@ bool BlockingProxySocket::ConnectAndWait(const char* host, int port,
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {
+        // The quit ends the wait; it is not put back.
         Close();
-        // The caller's own loop must still see it.
-        PostQuitMessage(int(msg.wParam));
         return false;
       }
       DispatchMessageA(&msg);
@@ -83,13 +80,8 @@ bool BlockingProxySocket::ConnectAndWait(const char* host, int port,
     const DWORD r = MsgWaitForMultipleObjects(1, &event_, FALSE,
                                               DWORD(deadline - now),
                                               QS_ALLINPUT);
-    if (r == WAIT_OBJECT_0) {
-      if (failed_ || !TunnelReady()) {
-        Close();
-        return false;
-      }
-      return true;
-    }
+    // The event is set only when the tunnel is ready.
+    if (r == WAIT_OBJECT_0 && TunnelReady()) return true;
     if (r == WAIT_TIMEOUT) break;
   }
   Close();

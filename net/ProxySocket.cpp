@@ -160,8 +160,14 @@ void ProxySocket::Fail(int error) {
 void ProxySocket::OnConnect(int error) {
   CAsyncSocket::OnConnect(error);
   if (error != 0) {
-    // The connection to the proxy (or, without one, to the target) failed.
-    Fail(kProxyErrConnect);
+    // The connection to the proxy (or, without one, to the target) failed:
+    // the handshake ends and nothing more; a blocking wait ends by its
+    // time-out.
+    QefLogWrite("proxy: the connection to %s:%d failed (%d)",
+                settings_.type == kProxyNone ? "the target" : settings_.host.c_str(),
+                int(settings_.port), error);
+    handshake_.End();
+    tunnelReady_ = false;
     return;
   }
   handshake_.SetError(kProxyErrNone);

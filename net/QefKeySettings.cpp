@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "net/QefLog.h"
+#include "net/QefUtil.h"
 
 const char kQefKeySection[] = "QefKeys";
 const char* const kQefChannelKeyNames[kQefChannelKeyEntries] = {
@@ -17,24 +18,7 @@ const char kQefDomainListKeyName[] = "DomainListKey";
 const char kQefKeyPadPieceWidthName[] = "KeyPadPieceWidth";
 const char kQefKeyPadSplitDivisorName[] = "KeyPadSplitDivisor";
 
-// Development keys: shipped as the defaults of every installation's ini and
-// used by the stand-in peers. A real installation sets its own.
-const uint8_t kQefDevChannelKeys[kQefChannelKeyEntries][kQefKeyBytes] = {
-    {0xcb, 0xe9, 0x05, 0x58, 0xb7, 0x47, 0x3a, 0xb2,
-     0x60, 0xd0, 0x67, 0x95, 0xdf, 0x11, 0xdf, 0x12},
-    {0x49, 0x81, 0xda, 0xe3, 0x96, 0xa2, 0x9b, 0x45,
-     0x6c, 0xff, 0xd1, 0x28, 0xe2, 0x29, 0x14, 0xbf},
-    {0x2a, 0x2f, 0xaf, 0xa1, 0x33, 0xb6, 0x4d, 0x18,
-     0x76, 0x39, 0x67, 0xa9, 0x62, 0xb5, 0x0a, 0xc9},
-    {0xa4, 0xae, 0xe5, 0x32, 0xf7, 0x3c, 0xd5, 0x2e,
-     0xef, 0x47, 0x64, 0x03, 0xed, 0x00, 0xa5, 0x5d},
-};
-const uint8_t kQefDevHallKey[kQefKeyBytes] = {
-    0x4a, 0xcb, 0x06, 0xe4, 0x7b, 0x4d, 0xce, 0x81,
-    0xb9, 0x66, 0x60, 0xfc, 0x99, 0x34, 0xbc, 0x00};
-const uint8_t kQefDevDomainListKey[kQefKeyBytes] = {
-    0x3d, 0x71, 0xa8, 0x0e, 0x52, 0xc4, 0x9b, 0x16,
-    0xe7, 0x2f, 0x84, 0x5a, 0xb0, 0x63, 0xd9, 0x27};
+const char kQefKeySettingsFileName[] = "qefkeys.ini";
 
 namespace {
 
@@ -46,10 +30,8 @@ struct KeyStore {
   int32_t keyPadSplitDivisor = kQefDevKeyPadSplitDivisor;
   KeyStore() {
     std::memset(&channel, 0, sizeof(channel));
-    for (size_t i = 0; i < kQefChannelKeyEntries; ++i)
-      std::memcpy(channel.entry[i], kQefDevChannelKeys[i], kQefKeyBytes);
-    std::memcpy(hall, kQefDevHallKey, kQefKeyBytes);
-    std::memcpy(domainList, kQefDevDomainListKey, kQefKeyBytes);
+    std::memset(hall, 0, sizeof(hall));
+    std::memset(domainList, 0, sizeof(domainList));
   }
 };
 
@@ -83,16 +65,20 @@ int HexDigit(char c) {
   return -1;
 }
 
-// Reads one key into target: the text's key, or the default.
-bool LoadKey(const std::string& ini, const char* name, const uint8_t* fallback,
-             uint8_t* target) {
+// Reads one key into target: the text's key, or zero with the fault logged
+// and named in *faults.
+bool LoadKey(const std::string& ini, const char* name, uint8_t* target,
+             std::string* faults) {
   std::string value;
-  if (QefIniValue(ini, kQefKeySection, name, &value)) {
-    if (QefParseKeyText(value, target)) return true;
-    QefLogWrite("key setting %s is not 32 hex digits; using the default",
-                name);
+  const bool present = QefIniValue(ini, kQefKeySection, name, &value);
+  if (present && QefParseKeyText(value, target)) return true;
+  std::memset(target, 0, kQefKeyBytes);
+  QefLogWrite("key setting [%s] %s is %s", kQefKeySection, name,
+              present ? "not 32 hex digits" : "missing");
+  if (faults) {
+    if (!faults->empty()) *faults += ", ";
+    *faults += name;
   }
-  std::memcpy(target, fallback, kQefKeyBytes);
   return false;
 }
 
@@ -172,37 +158,44 @@ bool QefIniValue(const std::string& iniText, const char* section,
   return false;
 }
 
-int QefLoadKeySettingsText(const std::string& iniText) {
+bool QefLoadKeySettingsText(const std::string& iniText, std::string* faults) {
   KeyStore& store = Store();
-  int taken = 0;
+  std::string names;
+  bool all = true;
   for (size_t i = 0; i < kQefChannelKeyEntries; ++i) {
     std::memset(store.channel.entry[i], 0, kQefChannelKeyEntrySize);
-    if (LoadKey(iniText, kQefChannelKeyNames[i], kQefDevChannelKeys[i],
-                store.channel.entry[i]))
-      ++taken;
+    all &= LoadKey(iniText, kQefChannelKeyNames[i], store.channel.entry[i], &names);
   }
-  if (LoadKey(iniText, kQefHallKeyName, kQefDevHallKey, store.hall)) ++taken;
-  if (LoadKey(iniText, kQefDomainListKeyName, kQefDevDomainListKey,
-              store.domainList))
-    ++taken;
+  all &= LoadKey(iniText, kQefHallKeyName, store.hall, &names);
+  all &= LoadKey(iniText, kQefDomainListKeyName, store.domainList, &names);
   store.keyPadPieceWidth = static_cast<int>(LoadNumber(
       iniText, kQefKeyPadPieceWidthName, kQefDevKeyPadPieceWidth, 4, 9));
   store.keyPadSplitDivisor = static_cast<int32_t>(
       LoadNumber(iniText, kQefKeyPadSplitDivisorName,
                  kQefDevKeyPadSplitDivisor, 1, INT32_MAX));
-  return taken;
+  if (faults) *faults = names;
+  return all;
 }
 
-int QefLoadKeySettingsFile(const char* path) {
+bool QefLoadKeySettingsFile(const char* path, std::string* faults) {
   std::string text;
-  if (path) {
-    if (FILE* f = std::fopen(path, "rb")) {
-      char chunk[4096];
-      size_t n;
-      while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0)
-        text.append(chunk, n);
-      std::fclose(f);
-    }
+  FILE* f = path ? std::fopen(path, "rb") : nullptr;
+  if (!f) {
+    QefLogWrite("key settings file %s cannot be read", path ? path : "(none)");
+    QefLoadKeySettingsText("", nullptr);
+    if (faults) *faults = "the file cannot be read";
+    return false;
   }
-  return QefLoadKeySettingsText(text);
+  char chunk[4096];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) text.append(chunk, n);
+  std::fclose(f);
+  return QefLoadKeySettingsText(text, faults);
+}
+
+std::string QefKeySettingsPath() {
+  std::string dir;
+  if (!QefGetModuleDir(&dir)) dir.clear();
+  if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
+  return dir + kQefKeySettingsFileName;
 }

@@ -11,9 +11,10 @@
 //   HallKey=...
 //   DomainListKey=... (the web views' allowed-domain list file)
 //
-// A key that is absent keeps its development default below; the client, the
-// stand-in game server and the stand-in hall all read the same defaults from
-// here, so an installation without the section still talks to its peers.
+// No key is built into a program: the build places the installation's key
+// file, qefkeys.ini (its shipped values are the development keys shared by
+// the client and the stand-in peers), beside every program that needs it,
+// and each program refuses to start when a key is missing or malformed.
 //
 // Portable.
 #pragma once
@@ -32,11 +33,8 @@ extern const char kQefKeySection[];                          // "QefKeys"
 extern const char* const kQefChannelKeyNames[kQefChannelKeyEntries];
 extern const char kQefHallKeyName[];                         // "HallKey"
 extern const char kQefDomainListKeyName[];                   // "DomainListKey"
-
-// Development defaults.
-extern const uint8_t kQefDevChannelKeys[kQefChannelKeyEntries][kQefKeyBytes];
-extern const uint8_t kQefDevHallKey[kQefKeyBytes];
-extern const uint8_t kQefDevDomainListKey[kQefKeyBytes];
+// The key file's name, beside the program.
+extern const char kQefKeySettingsFileName[];                 // "qefkeys.ini"
 
 // Four entries of 128 bytes; the first 16 bytes of an entry are an AES-128
 // key, the rest is zero.
@@ -55,13 +53,12 @@ extern const char kQefKeyPadSplitDivisorName[];  // "KeyPadSplitDivisor"
 int QefKeyPadPieceWidth();
 int32_t QefKeyPadSplitDivisor();
 
-// The process-wide key table (development defaults until loaded).
+// The process-wide key table (zero until loaded).
 GameChannelKeys& QefGameChannelKeys();
-// The process-wide hall key (16 bytes; the development default until
-// loaded).
+// The process-wide hall key (16 bytes; zero until loaded).
 uint8_t* QefHallKey();
-// The process-wide key of the allowed-domain list (AES-128, 16 bytes; the
-// development default until loaded).
+// The process-wide key of the allowed-domain list (AES-128, 16 bytes; zero
+// until loaded).
 const uint8_t* QefDomainListKey();
 
 // Parses 32 hexadecimal digits (surrounding blanks allowed) into 16 bytes.
@@ -75,12 +72,18 @@ std::string QefKeyText(const uint8_t key[kQefKeyBytes]);
 bool QefIniValue(const std::string& iniText, const char* section,
                  const char* name, std::string* value);
 
-// Sets the process-wide keys from the [QefKeys] section of ini text.
-// The key pad's two constants are read from it as well (a value out of
-// range is logged by name and gives the default; they do not count in the
-// answer). Absent keys are reset to their development default; a malformed value is
-// logged (by name, never by value) and also gives the default. Answers the
-// number of keys taken from the text.
-int QefLoadKeySettingsText(const std::string& iniText);
-// The same from a file; a file that cannot be read gives every default.
-int QefLoadKeySettingsFile(const char* path);
+// Sets the process-wide keys from the [QefKeys] section of ini text. Every
+// key (ChannelKey0..3, HallKey, DomainListKey) must be there as 32
+// hexadecimal digits: one that is absent or malformed is left zero and
+// logged by name (never by value), and its name goes into *faults (names
+// separated by ", "). Answers whether every key was taken. The key pad's
+// two constants are read from it as well (absent: the default; out of
+// range: logged by name and the default); they are not keys.
+bool QefLoadKeySettingsText(const std::string& iniText,
+                            std::string* faults = nullptr);
+// The same from a file; a file that cannot be read is logged and gives no
+// key (*faults: "the file cannot be read").
+bool QefLoadKeySettingsFile(const char* path, std::string* faults = nullptr);
+// The key file beside the running program (its folder and
+// kQefKeySettingsFileName).
+std::string QefKeySettingsPath();

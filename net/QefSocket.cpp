@@ -289,6 +289,8 @@ DWORD QefSocket::SocketThread() {
   MSG msg;
   // Make the thread's queue before anything can be posted to it.
   PeekMessageA(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+  // A close that came before the queue existed posted its quit in vain.
+  if (WaitForSingleObject(stopEvent_, 0) == WAIT_OBJECT_0) return 0;
   if (!CreateNotifyWindow()) {
     QefLogWrite("socket: cannot make the socket window (%lu)",
                 static_cast<unsigned long>(GetLastError()));
@@ -620,41 +622,78 @@ bool QefSocket::WaitPeerGreeting(int waitMs, const char* host, int port) {
 
 void QefSocket::Close() {
   if (stopEvent_) SetEvent(stopEvent_);
+  bool threadEnded = true;
   if (thread_) {
-    // Ask the thread to leave, again until it has: a quit posted before its
-    // queue existed would be lost. Peers are freed only after it ended.
-    ULONGLONG started = GetTickCount64();
-    bool logged = false;
+    // Ask the thread to leave, for at most 200 ms. The quit is posted again
+    // while waiting: one posted before the thread's queue existed is lost
+    // (the thread also leaves on its own when it sees the stop event).
+    const ULONGLONG deadline = GetTickCount64() + kCloseThreadWaitMs;
     for (;;) {
       if (notifyWindow_) PostMessageA(notifyWindow_, WM_QUIT, 0, 0);
       PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
-      if (WaitForSingleObject(thread_, 200) == WAIT_OBJECT_0) break;
-      if (!logged && GetTickCount64() - started > 1000) {
-        QefLogWrite("socket: the socket thread is slow to end");
-        logged = true;
+      const ULONGLONG now = GetTickCount64();
+      const DWORD left = now >= deadline ? 0 : DWORD(deadline - now);
+      const DWORD step = left < 20 ? left : 20;
+      if (WaitForSingleObject(thread_, step) == WAIT_OBJECT_0) break;
+      if (step == 0) {
+        threadEnded = false;
+        break;
       }
     }
+    if (!threadEnded)
+      QefLogWrite("socket: the socket thread did not end within %d ms",
+                  kCloseThreadWaitMs);
     CloseHandle(thread_);
     thread_ = nullptr;
     threadId_ = 0;
   }
-  // Requests in progress were woken by the stop event; they still use the
-  // context and the events until they leave.
-  MarkPeersClosed();
-  while (busy_.load() > 0) Sleep(10);
-
   if (socket_ != INVALID_SOCKET) {
     closesocket(socket_);
     socket_ = INVALID_SOCKET;
   }
   SetConnectionId(0);
-  FreePeers();
-  CloseEvent(&writableEvent_);
-  CloseEvent(&stopEvent_);
-  CloseEvent(&readyEvent_);
   bytesReceived_ = 0;
   readEvents_ = 0;
-  busy_ = 0;
+  // Requests in progress were woken by the stop event; they still use the
+  // context and the events until they leave: up to 30 x 100 ms.
+  MarkPeersClosed();
+  for (int i = 0; i < kCloseRequestWaitSteps && busy_.load() > 0; ++i)
+    Sleep(kCloseRequestWaitStepMs);
+  const bool requestsLeft = busy_.load() == 0;
+  if (!requestsLeft)
+    QefLogWrite("socket: %d request(s) still in progress after %d ms",
+                int(busy_.load()),
+                kCloseRequestWaitSteps * kCloseRequestWaitStepMs);
+  if (threadEnded && requestsLeft) {
+    FreePeers();
+    CloseEvent(&writableEvent_);
+    CloseEvent(&stopEvent_);
+    CloseEvent(&readyEvent_);
+  } else {
+    // Someone still holds the contexts and the events: they are left
+    // allocated (never freed) rather than freed under a running thread or
+    // request. The busy count is theirs to bring down as they leave.
+    AbandonPeersAndEvents();
+  }
   ownerWindow_ = nullptr;
   ownerThread_ = 0;
+}
+
+void QefSocket::AbandonPeersAndEvents() {
+  struct Abandoned {
+    std::map<std::string, std::unique_ptr<QefPeerContext>> peers;
+    HANDLE events[3];
+  };
+  auto* left = new Abandoned();
+  {
+    std::lock_guard<std::mutex> lock(peerLock_);
+    left->peers.swap(peers_);
+  }
+  left->events[0] = writableEvent_;
+  left->events[1] = stopEvent_;
+  left->events[2] = readyEvent_;
+  writableEvent_ = stopEvent_ = readyEvent_ = nullptr;
+  QefLogWrite("socket: the link's contexts and events are left to them");
+  // Intentionally kept for the life of the process.
+  (void)left;
 }

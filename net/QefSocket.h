@@ -54,9 +54,12 @@ class QefSocket {
                        HWND ownerWindow, DWORD ownerThread, int greetingMode,
                        const void* greeting, int greetingLength,
                        int greetingWaitMs, int unused);
-  // Ends the connection: wakes every waiting request, stops the socket
-  // thread, waits for requests in progress, then closes the socket and
-  // frees the peer contexts. Safe on a connection that is not open.
+  // Ends the connection: wakes every waiting request, asks the socket
+  // thread to end (waiting at most 200 ms), closes the socket, waits for
+  // requests in progress (at most 30 x 100 ms), then frees the peer
+  // contexts and the events. Whatever a thread or request that has not
+  // left still holds is left allocated instead (logged). Safe on a
+  // connection that is not open.
   virtual void Close();
   // Open on a socket that is already connected (a proxy socket's handle,
   // detached from it); the connection owns the handle from here on, also
@@ -174,6 +177,13 @@ class QefSocket {
 
  private:
   static DWORD WINAPI ThreadEntry(LPVOID self);
+  // Moves the peer contexts and the three events out of the connection
+  // and keeps them allocated for good.
+  void AbandonPeersAndEvents();
+
+  static constexpr int kCloseThreadWaitMs = 200;
+  static constexpr int kCloseRequestWaitSteps = 30;
+  static constexpr int kCloseRequestWaitStepMs = 100;
 
   SOCKET socket_ = INVALID_SOCKET;
   std::atomic<int32_t> connectionId_{0};

@@ -120,6 +120,10 @@ class CGameRule : public CardRuleEngine {
   // Validate, apply and follow up in one step; the message's play becomes
   // the recognised play. kPlayRefused changes nothing and logs the reason.
   int Throw(int seat, ThrowMessage& message);
+  // Throw without the check, for a play that ValidateThrow has just
+  // accepted for the seat, as `recognised`, with nothing changed since.
+  int ThrowValidated(int seat, ThrowMessage& message,
+                     const PlayRecord& recognised);
   int Pass(int seat, PassMessage& message);
   bool HandOver() const { return handOver_; }
 
@@ -174,6 +178,10 @@ class CGameRule : public CardRuleEngine {
   int ChooseFirstSeatOfHand();
   void ScoreAbandoned(HandResultRecord& r, int32_t* changes);
   const char* FlowRefusal(int seat) const;
+  // The deal index of every card as last seen, so that a card is found
+  // without a walk over the deal; each use checks the record still holds
+  // the card, and a miss walks the deal once and notes it again.
+  void NoteDealSlots() const;
   int GameSeat(int seat) const { return IsValidSeat(seat) && seat < seatCount_ ? seat : -1; }
 
   std::unique_ptr<CardBlock> block_;
@@ -195,6 +203,7 @@ class CGameRule : public CardRuleEngine {
   BigBombScore bigBombs_{};
   int32_t scoreMultiplier_ = 1;
   bool handOver_ = false;
+  mutable uint8_t dealSlot_[216] = {};
 };
 
 int PickBombOrder(const int32_t* hist, int histLen, int size, int jokers,

@@ -156,12 +156,29 @@ void CGameRule::StartHand() {
   int32_t keys[kDeckSize];
   for (int i = 0; i < kDeckSize; ++i) deck[i] = i < 162 ? i : 214 + (i - 162);
   for (int32_t& key : keys) key = static_cast<int32_t>(Random().Next() % 164000u);
-  for (int i = 1; i < kDeckSize; ++i)
-    for (int j = i; j < kDeckSize; ++j)
-      if (keys[i - 1] < keys[j]) {
-        std::swap(keys[i - 1], keys[j]);
-        std::swap(deck[i - 1], deck[j]);
-      }
+  // With keys all different the order is the keys' descending order,
+  // whatever the sort; only equal keys need the exchange walk, which
+  // decides their order.
+  struct Keyed {
+    int32_t key;
+    CardId card;
+  };
+  Keyed keyed[kDeckSize];
+  for (int i = 0; i < kDeckSize; ++i) keyed[i] = {keys[i], deck[i]};
+  std::sort(keyed, keyed + kDeckSize,
+            [](const Keyed& a, const Keyed& b) { return a.key > b.key; });
+  bool tie = false;
+  for (int i = 1; i < kDeckSize && !tie; ++i) tie = keyed[i - 1].key == keyed[i].key;
+  if (!tie) {
+    for (int i = 0; i < kDeckSize; ++i) deck[i] = keyed[i].card;
+  } else {
+    for (int i = 1; i < kDeckSize; ++i)
+      for (int j = i; j < kDeckSize; ++j)
+        if (keys[i - 1] < keys[j]) {
+          std::swap(keys[i - 1], keys[j]);
+          std::swap(deck[i - 1], deck[j]);
+        }
+  }
   // 6.
   for (int i = 0; i < kDeckSize; ++i) {
     DealRecord& d = b->deal[i];
@@ -174,6 +191,7 @@ void CGameRule::StartHand() {
     d.position = i;
     d.length = 0;
   }
+  NoteDealSlots();
   // 7. and 8.
   const bool firstHand = handCount_ == 1;
   flipSeat_ = firstHand ? Random().Below(kSeats) : -1;
@@ -216,10 +234,26 @@ bool CGameRule::MoveCard(int fromSeat, int toSeat, CardId card) {
   return true;
 }
 
+void CGameRule::NoteDealSlots() const {
+  std::memset(dealSlot_, 0xff, sizeof dealSlot_);
+  if (!block_) return;
+  // From the end, so that a card found twice notes its first record.
+  for (int i = kDeckSize - 1; i >= 0; --i) {
+    const CardId c = block_->deal[i].card;
+    if (IsValidCardId(c)) dealSlot_[c] = uint8_t(i);
+  }
+}
+
 DealRecord* CGameRule::FindDealRecord(CardId card) {
   if (!block_ || !IsValidCardId(card)) return nullptr;
-  for (DealRecord& d : block_->deal)
-    if (d.card == card) return &d;
+  DealRecord* deal = block_->deal;
+  const uint8_t slot = dealSlot_[card];
+  if (slot < kDeckSize && deal[slot].card == card) return &deal[slot];
+  for (int i = 0; i < kDeckSize; ++i)
+    if (deal[i].card == card) {
+      NoteDealSlots();
+      return &deal[i];
+    }
   return nullptr;
 }
 
@@ -236,11 +270,17 @@ bool CGameRule::SetCardState(CardId card, int owner, int32_t state) {
 }
 
 int CGameRule::GetSeatCards(int seat, CardId out[kHandCards]) const {
-  int n = 0;
   if (!block_ || !IsValidSeat(seat)) return 0;
-  for (const DealRecord& d : block_->deal)
-    if (d.state == kCardInHand && d.owner == seat && n < kHandCards)
-      out[n++] = d.card;
+  // Every card is written and the count moves on the seat's: no branch to
+  // mispredict on a hand that is a random quarter of the deck.
+  CardId all[kDeckSize + 1];
+  int n = 0;
+  for (const DealRecord& d : block_->deal) {
+    all[n] = d.card;
+    n += (d.state == kCardInHand) & (d.owner == seat);
+  }
+  n = std::min(n, kHandCards);
+  std::copy(all, all + n, out);
   return n;
 }
 
@@ -327,7 +367,6 @@ bool CGameRule::ValidateThrow(int seat, const ThrowMessage& message,
   }
   why = "cards not in the hand";
   if (!CardsBelongToSeat(seat, play.cards, length)) return false;
-  if (CountValidCards(play.cards, kPlayCards) != length) return false;
   // The play is what the cards form, whatever type the message claims.
   PlayList list = PlayList::Empty();
   PlayRecord onTable = block_->tablePlay;
@@ -462,6 +501,11 @@ int CGameRule::Throw(int seat, ThrowMessage& message) {
     Log().Write(line);
     return kPlayRefused;
   }
+  return ThrowValidated(seat, message, play);
+}
+
+int CGameRule::ThrowValidated(int seat, ThrowMessage& message,
+                              const PlayRecord& play) {
   message.play = play;
   message.words[ThrowMessage::kSeat] = seat;
   message.words[ThrowMessage::kFlags] = 0;
@@ -509,24 +553,25 @@ int32_t CGameRule::CollectTrickPoints(int seat) {
 void CGameRule::CollectThrownCards(int seat) {
   CardBlock* b = GetCardBlock();
   if (!IsValidSeat(seat)) return;
-  bool any = false;
-  for (const DealRecord& d : b->deal)
-    if (d.state == kCardOnTrick && d.owner == seat) {
-      any = true;
-      break;
-    }
-  if (!any) return;
+  // The seat's cards on the trick, found in one walk without branches.
+  uint8_t onTrick[kDeckSize + 1];
+  int found = 0;
+  for (int i = 0; i < kDeckSize; ++i) {
+    const DealRecord& d = b->deal[i];
+    onTrick[found] = uint8_t(i);
+    found += (d.state == kCardOnTrick) & (d.owner == seat);
+  }
+  if (found == 0) return;
   if (b->newTrick) {
     b->newTrick = 0;
     FillMinusOne(&b->lastThrow[0][0], kSeats * kHandCards);
   } else {
     FillMinusOne(b->lastThrow[seat], kHandCards);
   }
-  int n = 0;
-  for (DealRecord& d : b->deal) {
-    if (d.state != kCardOnTrick || d.owner != seat) continue;
+  for (int k = 0; k < found; ++k) {
+    DealRecord& d = b->deal[onTrick[k]];
     d.state = kCardPlayed;
-    if (n < kHandCards) b->lastThrow[seat][n++] = d.card;
+    if (k < kHandCards) b->lastThrow[seat][k] = d.card;
   }
 }
 

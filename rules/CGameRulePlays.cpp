@@ -278,12 +278,13 @@ bool CGameRule::FindPlaysByType(int, const CardId* cards, int n, PlayList* list,
   if (mask & kPlaySingle) MatchSingle(cards, n, v, list);
   if (mask & kPlayPair) MatchPair(cards, n, v, list);
   if (mask & kPlayTriple) MatchTriple(cards, n, v, list);
-  if (mask & kPlayRun)
-    for (int len = 5; len <= 12; ++len) MatchRun(cards, n, v, list, len);
-  if (mask & kPlayPairRun)
-    for (int L = 2; L <= 12; ++L) MatchPairRun(cards, n, v, list, L);
-  if (mask & kPlayTripleRun)
-    for (int L = 2; L <= 12; ++L) MatchTripleRun(cards, n, v, list, L);
+  // A run, pair run or triple run matches only at the length that uses
+  // every valid card: the finders of the other lengths are not asked.
+  if ((mask & kPlayRun) && v >= 5 && v <= 12) MatchRun(cards, n, v, list, v);
+  if ((mask & kPlayPairRun) && v % 2 == 0 && v >= 4 && v <= 24)
+    MatchPairRun(cards, n, v, list, v / 2);
+  if ((mask & kPlayTripleRun) && v % 3 == 0 && v >= 6 && v <= 36)
+    MatchTripleRun(cards, n, v, list, v / 3);
   if (mask & kPlayBomb) MatchBomb(cards, n, v, list);
   return list->count > 0;
 }

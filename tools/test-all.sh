@@ -24,7 +24,14 @@ for preset in "${presets[@]}"; do
       qef_wine_setup "$root/build/win/wineprefix"
       qef_wine_keepalive
       trap qef_wine_stop EXIT
-      ctest --test-dir "build/$preset" -j "$jobs" --output-on-failure
+      # The window tests run side by side, each on a desktop of its own
+      # (see tools/wine-env.sh); CTest starts no more of them at once than
+      # there are desktops.
+      QEF_DESKTOPS=$(sed -n 's/^QEF_DESKTOPS:STRING=//p' "build/$preset/CMakeCache.txt")
+      export QEF_DESKTOPS
+      qef_wine_desktops "$root/build/win/wineprefix"
+      ctest --test-dir "build/$preset" -j "$jobs" --output-on-failure \
+        --resource-spec-file "$root/build/$preset/desktops.json"
     ) || status=1
   else
     ctest --test-dir "build/$preset" -j "$jobs" --output-on-failure || status=1

@@ -7,6 +7,12 @@
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <sys/epoll.h>
+#include <sys/wait.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <csignal>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -32,6 +38,12 @@ const uint8_t* Key() {
   return QefGameChannelKeys().entry[kQefGameChannelKeyEntry];
 }
 
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 ServerConfig BenchConfig(int tables) {
   ServerConfig c = ServerHarness::FastConfig();
   c.tables = tables;
@@ -46,6 +58,9 @@ void BM_BotTables(benchmark::State& state) {
   const int tables = int(state.range(0));
   const int handsPerTable = 3;
   uint64_t hands = 0;
+  // Hands per second of this thread's own processor time: the figure of
+  // one core, whatever else runs on the machine.
+  const double cpuStart = ThreadCpuSeconds();
   for (auto _ : state) {
     ServerConfig config = BenchConfig(tables);
     config.botOnlyTables = true;
@@ -62,6 +77,8 @@ void BM_BotTables(benchmark::State& state) {
   }
   state.counters["hands/s"] =
       benchmark::Counter(double(hands), benchmark::Counter::kIsRate);
+  const double cpu = ThreadCpuSeconds() - cpuStart;
+  state.counters["hands_per_cpu_s"] = cpu > 0 ? double(hands) / cpu : 0.0;
 }
 BENCHMARK(BM_BotTables)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -190,6 +207,170 @@ void BM_Connections(benchmark::State& state) {
 BENCHMARK(BM_Connections)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// Drives `links` links at one request a second each for `seconds`, spread
+// evenly over the second (link i at start + i/N s): send(i) sends link i's
+// request, read(i) reads what link i received and answers true when its
+// reply is complete; between() runs once a pass. Each reply is timed from
+// its request; a link whose reply is still out when it is due again counts
+// as late and skips that request.
+template <typename Send, typename Read, typename Between>
+void DriveSteadyRate(int links, int seconds, const std::vector<int>& fds,
+                     Send send, Read read, Between between,
+                     std::vector<double>* latencies, uint64_t* late) {
+  int ep = epoll_create1(EPOLL_CLOEXEC);
+  for (int i = 0; i < links; ++i) {
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u32 = uint32_t(i);
+    epoll_ctl(ep, EPOLL_CTL_ADD, fds[size_t(i)], &ev);
+  }
+  std::vector<bool> pending(size_t(links), false);
+  std::vector<Clock::time_point> sentAt(static_cast<size_t>(links));
+  const auto start = Clock::now();
+  const auto stop = start + std::chrono::seconds(seconds);
+  std::vector<Clock::time_point> due(static_cast<size_t>(links));
+  for (int i = 0; i < links; ++i)
+    due[size_t(i)] = start + std::chrono::microseconds(int64_t(i) * 1000000 / links);
+  size_t nextLink = 0;  // links come due in index order, round after round
+  std::vector<epoll_event> events(1024);
+  while (Clock::now() < stop) {
+    auto now = Clock::now();
+    for (int guard = 0; guard < links && due[nextLink] <= now; ++guard) {
+      if (pending[nextLink]) ++*late;  // the last reply is still out
+      else {
+        sentAt[nextLink] = Clock::now();
+        pending[nextLink] = send(nextLink);
+      }
+      due[nextLink] += std::chrono::seconds(1);
+      nextLink = (nextLink + 1) % size_t(links);
+    }
+    between();
+    // Until the next link is due, rounded up to whole milliseconds so the
+    // client does not spin.
+    auto waitUs = std::chrono::duration_cast<std::chrono::microseconds>(
+                      due[nextLink] - Clock::now()).count();
+    int n = epoll_wait(ep, events.data(), int(events.size()),
+                       int(std::clamp<int64_t>((waitUs + 999) / 1000, 0, 10)));
+    for (int k = 0; k < n; ++k) {
+      size_t i = events[size_t(k)].data.u32;
+      if (read(i) && pending[i]) {
+        latencies->push_back(std::chrono::duration<double, std::milli>(
+                                 Clock::now() - sentAt[i]).count());
+        pending[i] = false;
+      }
+    }
+  }
+  close(ep);
+}
+
+double Percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, size_t(double(v.size()) * q))];
+}
+
+// The baseline: a bare epoll echo server in a child process of its own
+// (as the game server is), which sends back whatever it reads.
+pid_t StartEchoServer(uint16_t* port) {
+  int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  int one = 1;
+  setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  if (bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      listen(listener, 4096) != 0 ||
+      getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    close(listener);
+    return -1;
+  }
+  *port = ntohs(addr.sin_port);
+  pid_t pid = fork();
+  if (pid != 0) {
+    close(listener);
+    return pid;
+  }
+  int ep = epoll_create1(0);
+  epoll_event ev{};
+  ev.events = EPOLLIN;
+  ev.data.fd = listener;
+  epoll_ctl(ep, EPOLL_CTL_ADD, listener, &ev);
+  epoll_event events[256];
+  uint8_t buffer[16384];
+  for (;;) {
+    int n = epoll_wait(ep, events, 256, -1);
+    for (int k = 0; k < n; ++k) {
+      const int fd = events[k].data.fd;
+      if (fd == listener) {
+        int c;
+        while ((c = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK)) >= 0) {
+          setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+          epoll_event cev{};
+          cev.events = EPOLLIN;
+          cev.data.fd = c;
+          epoll_ctl(ep, EPOLL_CTL_ADD, c, &cev);
+        }
+        continue;
+      }
+      ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+      if (got <= 0) {
+        if (got == 0 || (errno != EAGAIN && errno != EINTR)) close(fd);
+        continue;
+      }
+      // Small messages: the socket takes them whole.
+      if (send(fd, buffer, size_t(got), MSG_NOSIGNAL) < 0) close(fd);
+    }
+  }
+}
+
+// The echo server's reply times at the same links and rate, with messages
+// of the request's size.
+bool EchoLatencies(int links, int seconds, size_t messageBytes,
+                   std::vector<double>* latencies) {
+  uint16_t port = 0;
+  pid_t pid = StartEchoServer(&port);
+  if (pid <= 0) return false;
+  std::vector<int> fds;
+  bool ok = true;
+  for (int i = 0; i < links && ok; ++i) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ok = fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    if (fd >= 0) fds.push_back(fd);
+  }
+  if (ok) {
+    const std::vector<uint8_t> message(messageBytes, 0x5a);
+    std::vector<size_t> received(size_t(links), 0);
+    uint64_t late = 0;
+    DriveSteadyRate(
+        links, seconds, fds,
+        [&](size_t i) {
+          return send(fds[i], message.data(), message.size(),
+                      MSG_NOSIGNAL | MSG_DONTWAIT) == ssize_t(message.size());
+        },
+        [&](size_t i) {
+          uint8_t buffer[4096];
+          ssize_t n;
+          while ((n = recv(fds[i], buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
+            received[i] += size_t(n);
+          if (received[i] < messageBytes) return false;
+          received[i] -= messageBytes;
+          return true;
+        },
+        [] {}, latencies, &late);
+  }
+  for (int fd : fds) close(fd);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return ok;
+}
+
 // Steady rate: the real hwmb-server program in its own process (so that
 // ten thousand links fit the descriptor limits of both sides), and N links
 // that each send one request a second, spread evenly over the second; each
@@ -199,6 +380,9 @@ BENCHMARK(BM_Connections)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)
 // one more link sits at a table where a hand runs and pipelines 30,000
 // requests for its card block (replies of 8 KiB) without reading one; the
 // server's peak memory growth is reported beside the others' times.
+// Then, in the same run, the same links and rate against a bare epoll
+// echo server (StartEchoServer): its p99 is the floor that the server's is
+// set against (p99_vs_echo).
 void BM_SteadyRate(benchmark::State& state) {
   const int links = int(state.range(0));
   const bool tables = state.range(1) != 0;
@@ -210,7 +394,7 @@ void BM_SteadyRate(benchmark::State& state) {
   if (tables)
     args.insert(args.end(), {"--bot-think-ms", "100", "--play-start-ms", "0",
                              "--deal-wait-ms", "0", "--turn-grace-ms", "0"});
-  std::vector<double> latencies;
+  std::vector<double> latencies, echo;
   uint64_t late = 0;
   for (auto _ : state) {
     ServerProcess server;
@@ -219,12 +403,10 @@ void BM_SteadyRate(benchmark::State& state) {
       return;
     }
     std::vector<std::unique_ptr<TestClient>> clients;
-    int ep = epoll_create1(EPOLL_CLOEXEC);
     for (int i = 0; i < links; ++i) {
       auto c = std::make_unique<TestClient>();
       if (!c->Connect(server.port)) {
         state.SkipWithError("connect failed");
-        close(ep);
         return;
       }
       if (tables) {
@@ -233,14 +415,9 @@ void BM_SteadyRate(benchmark::State& state) {
         if (!c->Request(kReqEnterTable, login.data(), login.size(), true,
                         &reply)) {
           state.SkipWithError("table entry failed");
-          close(ep);
           return;
         }
       }
-      epoll_event ev{};
-      ev.events = EPOLLIN;
-      ev.data.u32 = uint32_t(i);
-      epoll_ctl(ep, EPOLL_CTL_ADD, c->Fd(), &ev);
       clients.push_back(std::move(c));
     }
     TestClient flood;
@@ -256,7 +433,6 @@ void BM_SteadyRate(benchmark::State& state) {
           !flood.Request(kReqReady, nullptr, 0, true, &reply) ||
           !flood.WaitNotify(kNtfGameStarted, &started)) {
         state.SkipWithError("flooder could not sit down");
-        close(ep);
         return;
       }
       for (int i = 0; i < 30000; ++i) {
@@ -266,69 +442,52 @@ void BM_SteadyRate(benchmark::State& state) {
       }
     }
     const long residentBefore = server.PeakResidentKiB();
-    std::vector<int32_t> pending(size_t(links), 0);
-    std::vector<Clock::time_point> sentAt(static_cast<size_t>(links));
-    const auto start = Clock::now();
-    const auto stop = start + std::chrono::seconds(seconds);
-    // Link i sends at start + i/N s, then once a second.
-    std::vector<Clock::time_point> due(static_cast<size_t>(links));
-    for (int i = 0; i < links; ++i)
-      due[size_t(i)] = start + std::chrono::microseconds(int64_t(i) * 1000000 / links);
-    size_t nextLink = 0;  // links come due in index order, round after round
-    std::vector<epoll_event> events(1024);
-    while (Clock::now() < stop) {
-      auto now = Clock::now();
-      for (int guard = 0; guard < links && due[nextLink] <= now; ++guard) {
-        TestClient& c = *clients[nextLink];
-        if (pending[nextLink]) ++late;  // the last reply is still out
-        else {
-          sentAt[nextLink] = Clock::now();
-          pending[nextLink] = c.Send(kReqQueryGameRunning, nullptr, 0, true);
-        }
-        due[nextLink] += std::chrono::seconds(1);
-        nextLink = (nextLink + 1) % size_t(links);
-      }
-      if (floodSent < floodBytes.size()) {
-        floodSent += flood.SendFor(floodBytes.data() + floodSent,
-                                   floodBytes.size() - floodSent, 0);
-      }
-      // Until the next link is due, rounded up to whole milliseconds so the
-      // client does not spin.
-      auto waitUs = std::chrono::duration_cast<std::chrono::microseconds>(
-                        due[nextLink] - Clock::now()).count();
-      int n = epoll_wait(ep, events.data(), int(events.size()),
-                         int(std::clamp<int64_t>((waitUs + 999) / 1000, 0, 10)));
-      for (int k = 0; k < n; ++k) {
-        size_t i = events[size_t(k)].data.u32;
-        TestClient& c = *clients[i];
-        c.Pump(0);
-        c.Pending().clear();
-        TestMessage reply;
-        if (pending[i] && c.TakeReply(pending[i], &reply)) {
-          latencies.push_back(std::chrono::duration<double, std::milli>(
-                                  Clock::now() - sentAt[i]).count());
-          pending[i] = 0;
-        }
-      }
-    }
+    std::vector<int> fds;
+    for (auto& c : clients) fds.push_back(c->Fd());
+    std::vector<int32_t> serials(size_t(links), 0);
+    DriveSteadyRate(
+        links, seconds, fds,
+        [&](size_t i) {
+          serials[i] = clients[i]->Send(kReqQueryGameRunning, nullptr, 0, true);
+          return serials[i] != 0;
+        },
+        [&](size_t i) {
+          TestClient& c = *clients[i];
+          c.Pump(0);
+          c.Pending().clear();
+          TestMessage reply;
+          return serials[i] && c.TakeReply(serials[i], &reply);
+        },
+        [&] {
+          if (floodSent < floodBytes.size())
+            floodSent += flood.SendFor(floodBytes.data() + floodSent,
+                                       floodBytes.size() - floodSent, 0);
+        },
+        &latencies, &late);
     state.counters["server_MiB_grown"] =
         double(server.PeakResidentKiB() - residentBefore) / 1024.0;
     if (flooder)
       state.counters["flood_MiB_taken"] = double(floodSent) / (1 << 20);
-    close(ep);
+    const size_t requestBytes =
+        clients[0]->RequestFrames(kReqQueryGameRunning, nullptr, 0, true).size();
     clients.clear();
     server.Stop();
+    // The baseline in the same run, once the server is gone.
+    if (!EchoLatencies(links, seconds, requestBytes, &echo)) {
+      state.SkipWithError("echo baseline failed");
+      return;
+    }
   }
-  std::sort(latencies.begin(), latencies.end());
-  auto at = [&latencies](double q) {
-    return latencies.empty()
-               ? 0.0
-               : latencies[std::min(latencies.size() - 1,
-                                    size_t(double(latencies.size()) * q))];
-  };
-  state.counters["p50_ms"] = at(0.50);
-  state.counters["p99_ms"] = at(0.99);
-  state.counters["max_ms"] = latencies.empty() ? 0.0 : latencies.back();
+  const double p99 = Percentile(latencies, 0.99);
+  const double echoP99 = Percentile(echo, 0.99);
+  state.counters["p50_ms"] = Percentile(latencies, 0.50);
+  state.counters["p99_ms"] = p99;
+  state.counters["echo_p50_ms"] = Percentile(echo, 0.50);
+  state.counters["echo_p99_ms"] = echoP99;
+  // The target: at most 1.5.
+  state.counters["p99_vs_echo"] = echoP99 > 0 ? p99 / echoP99 : 0.0;
+  state.counters["max_ms"] =
+      latencies.empty() ? 0.0 : *std::max_element(latencies.begin(), latencies.end());
   state.counters["replies"] = double(latencies.size());
   state.counters["late"] = double(late);
 }

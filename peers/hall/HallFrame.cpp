@@ -236,8 +236,10 @@ void HallFrame::SendSign(HWND wait, uint32_t token, int32_t userId) {
   SignReply reply = {};
   reply.userId = userId;
   reply.token = token;
-  std::snprintf(reply.sign, sizeof(reply.sign), "%s%d",
-                config_.Text("SignPrefix", "sign").c_str(), userId);
+  // "awkward": a sign with the characters that have a meaning in a query.
+  const std::string prefix =
+      signMode_ == "awkward" ? std::string("a&b=c%d+") : config_.Text("SignPrefix", "sign");
+  std::snprintf(reply.sign, sizeof(reply.sign), "%s%d", prefix.c_str(), userId);
   bool ok = Send(wait, kHallSignReply, &reply, sizeof(reply), false, window_);
   // The sign itself is never logged.
   Log("sent kind=14 user=%d token=%lu to=%lu %s", userId,

@@ -1,9 +1,11 @@
-// hall.exe: the stand-in game hall. Reads [QefKeys] and [Hall] of
-// ZazaZuro.ini in its folder (Key=Value arguments override [Hall]), writes
+// hall.exe: the stand-in game hall. Reads [Hall] of ZazaZuro.ini in its
+// folder (Key=Value arguments override [Hall]) and the keys of the key file
+// beside it (or of the file that [Hall] Keys names), writes
 // its path as [SYSTEM] ExePath of mwrn.ini in the system directory, opens
 // its window and starts the client.
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 #include "net/QefKeySettings.h"
@@ -15,7 +17,13 @@ int main(int argc, char** argv) {
   std::string ini = dir + "ZazaZuro.ini";
   HallConfig config;
   config.Load(ini, argc, argv);
-  QefLoadKeySettingsFile(config.Text("Keys", ini.c_str()).c_str());
+  const std::string keys = config.Text("Keys", (dir + kQefKeySettingsFileName).c_str());
+  std::string faults;
+  if (!QefLoadKeySettingsFile(keys.c_str(), &faults)) {
+    // Without its keys the hall could not talk to the client.
+    std::fprintf(stderr, "hall: the key settings %s lack %s\n", keys.c_str(), faults.c_str());
+    return 2;
+  }
 
   char system[MAX_PATH] = {};
   ::GetSystemDirectoryA(system, sizeof(system));

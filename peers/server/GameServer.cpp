@@ -121,7 +121,26 @@ void GameServer::EndLink(Connection& c) {
   closing_.push_back(c.id);
 }
 
+void GameServer::HoldLink(ConnId id, bool held) {
+  auto it = conns_.find(id);
+  if (it == conns_.end()) return;
+  Connection& c = *it->second;
+  if (held == (c.heldSince != 0)) return;
+  if (held) {
+    c.heldSince = std::max<uint64_t>(now_, 1);
+  } else {
+    // The clocks go on from where they stood when the link was held.
+    const uint64_t heldFor = now_ > c.heldSince ? now_ - c.heldSince : 0;
+    if (c.unfinishedSince) c.unfinishedSince += heldFor;
+    c.lastMessageAt += heldFor;
+    c.openedAt += heldFor;
+    c.heldSince = 0;
+  }
+  ScheduleLink(c);
+}
+
 uint64_t GameServer::LinkDeadline(const Connection& c) const {
+  if (c.heldSince) return c.heldSince + uint64_t(config_.idleTimeoutMs);
   if (!c.link.GreetingSeen())
     return c.openedAt + uint64_t(config_.greetingTimeoutMs);
   uint64_t at = c.lastMessageAt + uint64_t(config_.idleTimeoutMs);
@@ -141,7 +160,12 @@ void GameServer::ScheduleLink(Connection& c) {
 }
 
 void GameServer::ExpireLink(Connection& c, uint64_t now) {
-  if (!c.link.GreetingSeen()) {
+  if (c.heldSince) {
+    SERVER_LOG("conn %llu: client does not read its replies (%zu bytes "
+               "queued for %d ms); disconnected",
+               (unsigned long long)c.id, c.link.Outgoing().size(),
+               config_.idleTimeoutMs);
+  } else if (!c.link.GreetingSeen()) {
     SERVER_LOG("conn %llu: no greeting within %d ms; disconnected",
                (unsigned long long)c.id, config_.greetingTimeoutMs);
   } else if (c.unfinishedSince &&

@@ -40,6 +40,11 @@ class GameServer : public TableHost {
   std::vector<uint8_t>* Outgoing(ConnId conn);
   // Connections with frames waiting since the last call.
   std::vector<ConnId> TakeDirty();
+  // The owner stopped reading the link (its output is queued) or reads it
+  // again. While it is held, the client can finish no message, so neither
+  // the unfinished-message clock nor the idle clock runs; a link held for
+  // the idle time without its output draining is closed for not reading.
+  void HoldLink(ConnId conn, bool held);
   // Connections the server itself ends (a user who entered again on a new
   // link); the owner closes them and then calls Closed.
   std::vector<ConnId> TakeClosing();

@@ -30,6 +30,7 @@ struct GameServer::Connection : PeerLinkSink {
   uint64_t lastMessageAt = 0;  // the greeting, then each whole message
   uint64_t unfinishedSince = 0;  // 0: no message under way
   size_t unfinished = 0;         // its bytes, as counted in unfinished_
+  uint64_t heldSince = 0;        // 0: read; else when the owner held it back
   uint64_t scheduledAt = 0;      // the entry in linkTimers_ that counts
   bool ending = false;           // handed to the owner to close
   uint64_t lastChangeTable = 0;

@@ -40,6 +40,7 @@ class RuleHandEngine : public HandEngine {
 
   void SeatPlayer(int seat, int32_t userId, int64_t silver,
                   int32_t score) override {
+    tried_.valid = false;
     TablePlayer* p = rule_->GetSeatPlayer(seat);
     int32_t silver32 = int32_t(std::min<int64_t>(silver, INT32_MAX));
     if (p && p->userId == userId) {
@@ -60,11 +61,13 @@ class RuleHandEngine : public HandEngine {
   }
 
   void ClearSeatPlayer(int seat) override {
+    tried_.valid = false;
     if (TablePlayer* p = rule_->GetSeatPlayer(seat))
       rule_->RemoveUser(p->userId);
   }
 
   bool StartHand(const HandSettings& settings) override {
+    tried_.valid = false;
     HandParams params;
     params.pointsPerResultInput = settings.pointsPerResult;
     params.baseScoreInput = settings.silverPerPoint;
@@ -80,6 +83,7 @@ class RuleHandEngine : public HandEngine {
   }
 
   void BeginPlay() override {
+    tried_.valid = false;
     rule_->OrFlags(kTablePlaying);
   }
   bool HandRunning() const override { return rule_->IsHandRunning(); }
@@ -112,8 +116,14 @@ class RuleHandEngine : public HandEngine {
     for (int i = 0; i < count && i < kPlayCards; ++i)
       message.play.cards[i] = cards[i];
     // One check by the rules, which put the play in the message as they
-    // recognise it, not as the client claims it.
-    int result = rule_->Throw(seat, message);
+    // recognise it, not as the client claims it. The bot's own choice was
+    // checked just now, with nothing changed since: it is not checked again.
+    const bool checked = tried_.valid && tried_.seat == seat &&
+                         tried_.count == count &&
+                         std::equal(cards, cards + count, tried_.cards);
+    tried_.valid = false;
+    int result = checked ? rule_->ThrowValidated(seat, message, tried_.play)
+                         : rule_->Throw(seat, message);
     if (result == kPlayRefused) return Outcome::kRefused;
     *notice = message;
     notice->words[ThrowMessage::kSeat] = seat;
@@ -121,6 +131,7 @@ class RuleHandEngine : public HandEngine {
   }
 
   Outcome Pass(int seat, PassMessage* notice) override {
+    tried_.valid = false;
     PassMessage message{};
     int result = rule_->Pass(seat, message);
     if (result == kPlayRefused) return Outcome::kRefused;
@@ -131,6 +142,7 @@ class RuleHandEngine : public HandEngine {
 
   bool ChooseMove(int seat, int32_t* cards, int* count,
                   int32_t* type) override {
+    tried_.valid = false;
     CardBlock* block = rule_->GetCardBlock();
     int trickSeat = block->tableSeat;
     const PlayRecord& onTable = block->tablePlay;
@@ -226,16 +238,21 @@ class RuleHandEngine : public HandEngine {
   }
 
   bool SettleLeaver(int seat, LeaverRecord* out) override {
+    tried_.valid = false;
     return rule_->SettleLeaver(*out, seat, rule_->LeaverPoints(), false);
   }
   bool SettleFreeLeaver(int seat, LeaverRecord* out) override {
+    tried_.valid = false;
     return rule_->SettleLeaver(*out, seat, rule_->LeaverPoints(), true);
   }
 
   void FillResult(int seat, HandResultRecord* out) override {
     rule_->FillHandResult(*out, seat);
   }
-  void FinishHand() override { rule_->FinishHand(); }
+  void FinishHand() override {
+    tried_.valid = false;
+    rule_->FinishHand();
+  }
 
  private:
   // Whether the cards, sorted by order, could form one play at all: the
@@ -280,8 +297,23 @@ class RuleHandEngine : public HandEngine {
     std::copy(candidate, candidate + k, cards);
     *count = k;
     *type = recognised.type;
+    tried_.valid = true;
+    tried_.seat = seat;
+    tried_.count = k;
+    std::copy(candidate, candidate + k, tried_.cards);
+    tried_.play = recognised;
     return true;
   }
+
+  // The last play the rules accepted for the bot, until the rules change.
+  struct Tried {
+    bool valid = false;
+    int seat = -1;
+    int count = 0;
+    CardId cards[kHandCards] = {};
+    PlayRecord play{};
+  };
+  Tried tried_;
 
   DefaultRuleIni ini_;
   ServerRuleClock clock_;

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -38,7 +39,8 @@ const char* ServerUsage() {
          "  [--advert URL] [--reward-silver N]\n"
          "  [--greeting-timeout-ms N] [--idle-timeout-ms N]\n"
          "  [--unfinished-timeout-ms N] [--unfinished-bound BYTES]\n"
-         "  [--output-pause BYTES] [--output-drop BYTES] [--read-budget BYTES]\n"
+         "  [--output-pause BYTES] [--output-drop BYTES] [--output-bound BYTES]\n"
+         "  [--read-budget BYTES]\n"
          "  [--forced-exit] [--log-requests] [--log-max-bytes N] [--log-keep N]\n"
          "  [--auto-ready] [--match] [--match-start-ms N] [--match-rounds N]\n"
          "  [--match-round-gap-ms N] [--match-advancing N]\n"
@@ -197,6 +199,9 @@ bool ParseServerArgs(int argc, char** argv, ServerConfig* c,
     else if (strcmp(name, "--output-drop") == 0)
       ok = ToInt(value, 4096, 1LL << 36, &v) &&
            ((c->outputDropBytes = size_t(v)), true);
+    else if (strcmp(name, "--output-bound") == 0)
+      ok = ToInt(value, 65536, 1LL << 40, &v) &&
+           ((c->outputBound = size_t(v)), true);
     else if (strcmp(name, "--read-budget") == 0)
       ok = ToInt(value, 64, 1 << 24, &v) && ((c->readBudgetBytes = size_t(v)), true);
     else if (strcmp(name, "--log-max-bytes") == 0)
@@ -229,8 +234,16 @@ bool ParseServerArgs(int argc, char** argv, ServerConfig* c,
     return false;
   }
   // The piece sums follow the key pad's piece width, a key setting.
-  if (!pending.empty() && !c->keyIni.empty())
-    QefLoadKeySettingsFile(c->keyIni.c_str());
+  // (--keys, else the key file beside the program when there is one.)
+  if (!pending.empty()) {
+    std::string keys = c->keyIni;
+    if (keys.empty()) {
+      keys = QefKeySettingsPath();
+      if (FILE* f = fopen(keys.c_str(), "rb")) fclose(f);
+      else keys.clear();
+    }
+    if (!keys.empty()) QefLoadKeySettingsFile(keys.c_str());
+  }
   for (const auto& p : pending) {
     uint32_t sum = 0;
     if (!QefKeyPadPieceSum(p.second.data(), p.second.size(), &sum)) {

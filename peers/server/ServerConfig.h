@@ -11,7 +11,7 @@ struct ServerConfig {
   uint16_t port = 21660;
   std::string dataFolder;        // accounts.db lives here; empty: in memory
   std::string keyIni;            // ini with the [QefKeys] section; empty:
-                                 // the development defaults
+                                 // qefkeys.ini beside the program
   std::string logFile;
   int tables = 8;                // tables 1..tables made at the start
   int32_t maxTableId = 10000;    // further tables are made when entered
@@ -61,6 +61,7 @@ struct ServerConfig {
   size_t outputPauseBytes = 1u << 20;  // queued output above which a link is
                                        // not read until it drains
   size_t outputDropBytes = 8u << 20;   // queued output that closes a link
+  size_t outputBound = 64u << 20;      // queued output of all links
   size_t readBudgetBytes = 16384;      // bytes read from one link per event
                                        // before the others are served
   bool logRequests = false;       // one log line per request

@@ -193,9 +193,42 @@ void ServerLoop::Watch(Link& link) {
   epoll_ctl(epoll_, EPOLL_CTL_MOD, link.fd, &ev);
 }
 
+size_t ServerLoop::PauseBytes() const {
+  return queuedTotal_ > config_.outputBound / 2 ? config_.outputPauseBytes / 16
+                                                 : config_.outputPauseBytes;
+}
+
+void ServerLoop::Hold(Link& link, bool held) {
+  if (link.paused == held) return;
+  link.paused = held;
+  server_.SetNow(ServerNowMs());
+  server_.HoldLink(link.conn, held);
+  Watch(link);
+}
+
+void ServerLoop::EnforceOutputBound() {
+  // Rare (only when many links do not read), so a walk over them is fine.
+  while (queuedTotal_ > config_.outputBound) {
+    Link* largest = nullptr;
+    for (auto& kv : links_) {
+      Link& l = kv.second;
+      if (!l.closing && l.queued && (!largest || l.queued > largest->queued))
+        largest = &l;
+    }
+    if (!largest) return;
+    SERVER_LOG("conn %llu: queued output of all links above %zu bytes; its "
+               "%zu bytes unread by the client, disconnected",
+               (unsigned long long)largest->conn, config_.outputBound,
+               largest->queued);
+    Close(*largest);
+  }
+}
+
 void ServerLoop::Close(Link& link) {
   if (link.closing) return;
   link.closing = true;
+  queuedTotal_ -= link.queued;
+  link.queued = 0;
   closing_.push_back(link.conn);
 }
 
@@ -206,9 +239,17 @@ void ServerLoop::Read(Link& link) {
     // Output first: a link whose replies pile up is not read until they
     // drain, so its input waits in the socket, not in memory.
     std::vector<uint8_t>* out = server_.Outgoing(link.conn);
-    if (out && out->size() >= config_.outputPauseBytes) {
-      link.paused = true;
-      Watch(link);
+    if (out && out->size() >= PauseBytes()) {
+      if (out->size() < config_.outputPauseBytes)
+        SERVER_LOG("conn %llu: queued output of all links above %zu bytes; "
+                   "not read until its %zu bytes drain",
+                   (unsigned long long)link.conn, config_.outputBound / 2,
+                   out->size());
+      else
+        SERVER_LOG("conn %llu: client reads its replies slower than it "
+                   "asks; not read until its %zu bytes drain",
+                   (unsigned long long)link.conn, out->size());
+      Hold(link, true);
       return;
     }
     ssize_t n = recv(link.fd, buffer, std::min(sizeof buffer, budget), 0);
@@ -253,6 +294,8 @@ void ServerLoop::Flush(Link& link) {
   }
   out->erase(out->begin(), out->begin() + long(sent));
   if (link.closing) return;
+  queuedTotal_ = queuedTotal_ - link.queued + out->size();
+  link.queued = out->size();
   if (out->size() > config_.outputDropBytes) {
     SERVER_LOG("conn %llu: client does not read (%zu bytes queued); "
                "disconnected",
@@ -260,9 +303,12 @@ void ServerLoop::Flush(Link& link) {
     Close(link);
     return;
   }
-  if (link.paused && out->size() < config_.outputPauseBytes / 2)
-    link.paused = false;
-  Watch(link);
+  if (queuedTotal_ > config_.outputBound) {
+    EnforceOutputBound();
+    if (link.closing) return;
+  }
+  if (link.paused && out->size() < PauseBytes() / 2) Hold(link, false);
+  else Watch(link);
 }
 
 void ServerLoop::FlushDirty() {
@@ -278,6 +324,7 @@ void ServerLoop::CloseLink(ConnId conn) {
   // What is already queued goes out before the close, when it can.
   it->second.closing = true;
   Flush(it->second);
+  queuedTotal_ -= it->second.queued;
   epoll_ctl(epoll_, EPOLL_CTL_DEL, it->second.fd, nullptr);
   close(it->second.fd);
   links_.erase(it);

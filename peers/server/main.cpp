@@ -35,10 +35,19 @@ int main(int argc, char** argv) {
     fprintf(stderr, "hwmb-server: cannot open log file %s\n",
             config.logFile.c_str());
   ServerLog::Instance().SetRotation(config.logMaxBytes, config.logKeep);
-  if (!config.keyIni.empty()) {
-    int n = QefLoadKeySettingsFile(config.keyIni.c_str());
-    SERVER_LOG("%d keys read from %s", n, config.keyIni.c_str());
+  // The keys: --keys, else the key file beside the program. Without every
+  // key the server does not start.
+  const std::string keys =
+      config.keyIni.empty() ? QefKeySettingsPath() : config.keyIni;
+  std::string faults;
+  if (!QefLoadKeySettingsFile(keys.c_str(), &faults)) {
+    fprintf(stderr, "hwmb-server: the key settings %s lack %s\n", keys.c_str(),
+            faults.c_str());
+    SERVER_LOG("the key settings %s lack %s; the server does not start",
+               keys.c_str(), faults.c_str());
+    return 2;
   }
+  SERVER_LOG("keys read from %s", keys.c_str());
   if (!config.dataFolder.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(config.dataFolder, ec);

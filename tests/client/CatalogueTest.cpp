@@ -480,6 +480,42 @@ TEST_F(Catalogue, LookerOnSnapshotWithASeatList) {
   EXPECT_EQ(first, 0x01020304);
 }
 
+// An application that takes any seat list (its own checks elsewhere) and a
+// connection that records where the card block was read from: a count
+// that puts the card block past the reply gives no card block at all.
+TEST(CatalogueSnapshot, ACountPastTheReplyLeavesTheCardBlockAlone) {
+  struct TrustingApp : HookedApp {
+    bool RefreshSeatedPlayers(const void*, size_t) override { return true; }
+  } app;
+  struct SpyConnection : CGameConnection {
+    using CGameConnection::CGameConnection;
+    void StoreCardBlock(const void* data, int32_t length) override {
+      stored.push_back({data, length});
+    }
+    std::vector<std::pair<const void*, int32_t>> stored;
+  };
+  FakePlatform platform;
+  FakeServerLink link(&platform);
+  CTableState table;
+  SpyConnection conn(link, platform, &table, &app);
+  app.ParseHallCommandLine("30|srv|0|1234|1|500|7|2|0|0|游戏");
+  StartData d;
+  d.room.optionsEx = 0x8;
+  d.players = {MakePlayer(500, 2, "me")};
+  const auto bytes = d.Bytes();
+  ASSERT_TRUE(app.ApplyGameStartData(bytes.data(), bytes.size()));
+  std::string text;
+  for (int32_t count : {8, -1, 1}) {
+    EnterRunningHeader h = {};
+    h.count = count;
+    auto data = BytesOf(h);
+    link.Reply(kResultEnterRunning, data);
+    conn.stored.clear();
+    EXPECT_EQ(conn.EnterTable(&text), 1) << count;
+    EXPECT_TRUE(conn.stored.empty()) << count;
+  }
+}
+
 TEST_F(Catalogue, SafeBoxAndSilverTexts) {
   struct Case {
     const char* name;

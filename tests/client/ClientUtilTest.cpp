@@ -126,6 +126,28 @@ TEST(ClientUtilTest, CopyTextTruncatedCutsAtWholeCharacters) {
   EXPECT_EQ(std::string(same), "abcdefg..");
 }
 
+TEST(ClientUtilTest, FirstCharsCountsTwoByteCharactersOnce) {
+  const std::string wide(40, 'a');
+  struct Case {
+    const char* text;
+    size_t chars;
+    std::string out;
+  } cases[] = {
+      {wide.c_str(), 32, std::string(32, 'a')},
+      {"abc", 32, "abc"},
+      // 31 ASCII bytes and a two-byte character: the character is the
+      // 32nd and stays whole (a byte cut would have split it).
+      {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\xC4\xE3z", 32,
+       "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\xC4\xE3"},
+      {"\xC4\xE3\xBA\xC3x", 2, "\xC4\xE3\xBA\xC3"},
+      // A lead byte at the end has no character to finish.
+      {"ab\xC4", 32, "ab"},
+      {"", 32, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FirstChars(c.text, c.chars), c.out) << c.text;
+  EXPECT_EQ(FirstChars(nullptr, 5), "");
+}
+
 TEST(ClientUtilTest, CopyTextFieldTerminatesAndNeverSplitsACharacter) {
   char field[8];
   EXPECT_TRUE(CopyTextField(field, sizeof field, "abcdef\xC4\xE3", 8));

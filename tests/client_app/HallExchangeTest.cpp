@@ -117,6 +117,9 @@ TEST_F(HallExchangeTest, SignIsAnsweredForTheOwnUserOnly) {
   ASSERT_TRUE(hall_.Command("signmode answer"));
   EXPECT_EQ(app_.BuildSignedUrl("http://h/p?a=1", 1), "http://h/p?a=1&uid=500&sign=sign500");
   EXPECT_EQ(app_.BuildSignedUrl("http://h/p", 1), "http://h/p?uid=500&sign=sign500");
+  // A sign with query characters stays one value.
+  ASSERT_TRUE(hall_.Command("signmode awkward"));
+  EXPECT_EQ(app_.BuildSignedUrl("http://h/p", 1), "http://h/p?uid=500&sign=a%26b%3Dc%25d%2B500");
 }
 
 TEST_F(HallExchangeTest, LateSignEndsTheWaitEmptyAndTheLateReplyIsHarmless) {

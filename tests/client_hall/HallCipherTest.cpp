@@ -7,6 +7,7 @@
 #include "client/HallRecords.h"
 #include "net/QefCipherBuffer.h"
 #include "net/QefKeySettings.h"
+#include "tests/support/TestKeys.h"
 
 namespace {
 
@@ -78,14 +79,12 @@ TEST(HallCipher, PayloadsAreRefusedByShapeBeforeDeciphering) {
 TEST(HallCipher, AnotherKeyDeciphersToOtherBytes) {
   std::vector<uint8_t> record = Pattern(64);
   std::vector<uint8_t> wire = EncryptHallRecord(record.data(), record.size());
-  ASSERT_EQ(QefLoadKeySettingsText(
-                "[QefKeys]\nHallKey=00112233445566778899aabbccddeeff\n"),
-            1);
+  ASSERT_TRUE(LoadTestKeysWith("HallKey", "00112233445566778899aabbccddeeff"));
   std::vector<uint8_t> plain;
   ASSERT_EQ(OpenHallPayload(kHallStartData, wire.data(), wire.size(), &plain),
             HallPayloadFault::None);
   EXPECT_NE(0, std::memcmp(plain.data(), record.data(), record.size()));
-  QefLoadKeySettingsText("");
+  ASSERT_TRUE(LoadTestKeys());
   ASSERT_EQ(OpenHallPayload(kHallStartData, wire.data(), wire.size(), &plain),
             HallPayloadFault::None);
   EXPECT_EQ(0, std::memcmp(plain.data(), record.data(), record.size()));

@@ -53,6 +53,8 @@ class ClientRun {
     ::CreateDirectoryA((bin_ + "temp").c_str(), nullptr);
     const char* exe = std::getenv("QEF_CLIENT_EXE");
     if (exe == nullptr || !::CopyFileA(exe, (bin_ + "hwmb.exe").c_str(), FALSE)) return false;
+    // The key file the build places beside the program.
+    if (!CopyKeyFileBeside(exe, bin_)) return false;
     ::CopyFileA((peers.dir + "skin.bmp").c_str(), (bin_ + "skins\\back.bmp").c_str(), FALSE);
     std::string skin = bin_ + "skins\\skin.ini";
     ::WritePrivateProfileStringA("BitmapResource", "CommDlgBK", "back.bmp", skin.c_str());

@@ -179,6 +179,10 @@ TEST_F(ClientSystemTest, StartupFailuresShowTheirTextReportAndEnd) {
     std::string text;
     std::string words;  // report words 4 and 8
     bool viaProxy;
+    // The client's key file: null as the build placed it, "" none, else
+    // this text; the log line the client then writes.
+    const char* clientKeys = nullptr;
+    const char* keyLine = nullptr;
   } cases[] = {
       {"no server", nullptr, {}, "无法连接游戏服务器，请稍后再试。", "0 0", false},
       {"closed proxy port", nullptr, {}, "无法连接代理服务器【127.0.0.1】，请检查设置是否正确。",
@@ -187,6 +191,15 @@ TEST_F(ClientSystemTest, StartupFailuresShowTheirTextReportAndEnd) {
        "您的游戏程序太旧了,必须下载新的程序才能玩游戏。", "3 0", false},
       {"server needs 2.1", "--version 2.1", {}, "您的游戏程序需要更新。", "0 1", false},
       {"another hall key", "", {{"Keys", "keys.ini"}}, "游戏程序初始化失败!", "0 0", false},
+      {"no key file", "", {}, "游戏程序初始化失败!", "0 0", false, "",
+       "qefkeys.ini lack the file cannot be read; the program ends"},
+      {"a malformed and a missing key", "", {}, "游戏程序初始化失败!", "0 0", false,
+       "[QefKeys]\r\nChannelKey0=cbe90558b7473ab260d06795df11df12\r\n"
+       "ChannelKey1=4981dae396a29b456cffd128e22914bf\r\n"
+       "ChannelKey2=2a2fafa133b64d18763967a962b50ac9\r\n"
+       "ChannelKey3=a4aee532f73cd52eef476403ed00a55d\r\n"
+       "HallKey=4acb06e47b4dce81b96660fc9934bc0\r\n",
+       "qefkeys.ini lack HallKey, DomainListKey; the program ends"},
   };
   int index = 0;
   for (const Case& c : cases) {
@@ -200,11 +213,25 @@ TEST_F(ClientSystemTest, StartupFailuresShowTheirTextReportAndEnd) {
     ClientRun run;
     std::string folder = Folder(("hwmb-sys-fail" + std::to_string(index++)).c_str());
     ASSERT_TRUE(run.Prepare(folder, peers_));
+    if (c.clientKeys != nullptr) {
+      const std::string keys = run.Bin() + "qefkeys.ini";
+      ::DeleteFileA(keys.c_str());
+      if (*c.clientKeys) {
+        FILE* f = std::fopen(keys.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs(c.clientKeys, f);
+        std::fclose(f);
+      }
+    }
     std::map<std::string, std::string> hall = HallSettings(port);
     for (const auto& kv : c.hallExtra) hall[kv.first] = kv.second;
     std::string hallDir = folder + "hall\\";
     ::CreateDirectoryA(hallDir.c_str(), nullptr);
     if (hall.count("Keys")) {
+      // The installation's keys with another hall key.
+      ASSERT_TRUE(CopyKeyFileBeside(std::getenv("QEF_HALL_EXE"), hallDir));
+      ASSERT_TRUE(::MoveFileExA((hallDir + "qefkeys.ini").c_str(), (hallDir + "keys.ini").c_str(),
+                                MOVEFILE_REPLACE_EXISTING));
       ::WritePrivateProfileStringA("QefKeys", "HallKey", "00112233445566778899aabbccddeeff",
                                    (hallDir + "keys.ini").c_str());
       hall["Keys"] = hallDir + "keys.ini";
@@ -235,6 +262,11 @@ TEST_F(ClientSystemTest, StartupFailuresShowTheirTextReportAndEnd) {
     }
     EXPECT_EQ(std::to_string(w[4]) + " " + std::to_string(w[8]), c.words) << line;
     EXPECT_NE(run.ClientLog().find(c.text), std::string::npos);
+    if (c.keyLine != nullptr) {
+      EXPECT_NE(run.ClientLog().find(c.keyLine), std::string::npos) << run.ClientLog();
+      // No connection was tried.
+      EXPECT_EQ(run.ClientLog().find("socket:"), std::string::npos) << run.ClientLog();
+    }
   }
 }
 
@@ -247,6 +279,7 @@ TEST_F(ClientSystemTest, WithoutFieldsTheQuestionBoxStartsTheHallOnYes) {
   std::string hallDir = folder + "starthall\\";
   ::CreateDirectoryA(hallDir.c_str(), nullptr);
   ASSERT_TRUE(::CopyFileA(std::getenv("QEF_HALL_EXE"), (hallDir + "hall.exe").c_str(), FALSE));
+  ASSERT_TRUE(CopyKeyFileBeside(std::getenv("QEF_HALL_EXE"), hallDir));
   ::WritePrivateProfileStringA("Hall", "StartClient", "0", (hallDir + "ZazaZuro.ini").c_str());
   ::DeleteFileA((hallDir + "hall.log").c_str());
   char system[MAX_PATH];

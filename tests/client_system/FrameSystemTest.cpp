@@ -16,6 +16,59 @@
 
 namespace {
 
+std::string Shots() { return std::getenv("QEF_SCREENSHOT_DIR"); }
+
+// Saves the window as PNG once its frame is painted at its present size.
+void SaveFramedShot(HWND main, const std::string& name) {
+  WindowShot shot;
+  EXPECT_TRUE(CaptureUntil(main, &shot, [&](const WindowShot& s) { return FramePainted(s, main); }))
+      << "the frame was not painted at " << shot.width << "x" << shot.height << " for " << name;
+  EXPECT_TRUE(SavePng(shot, Shots() + "\\" + name));
+}
+
+// The table view's centre on a fitted window: from (4, 25) to the splitter
+// left of the 282-wide panel.
+POINT ViewCentre(HWND main) {
+  RECT client;
+  ::GetClientRect(main, &client);
+  const int viewRight = client.right - 282 - 4 - 6, viewBottom = client.bottom - 4;
+  return POINT{4 + (viewRight - 4) / 2, 25 + (viewBottom - 25) / 2};
+}
+
+// White card faces in the own hand at the table view's bottom (the deal
+// brings them).
+int OwnHandPixels(const WindowShot& s, const POINT& centre) {
+  return CountWhere(s, 4, s.height - 4 - 140, 2 * centre.x - 4, s.height - 4,
+                    [](uint32_t c) { return Red(c) > 235 && Green(c) > 235 && Blue(c) > 235; });
+}
+
+bool Golden(uint32_t c) { return Red(c) > 190 && Green(c) > 140 && Blue(c) < 110 && Red(c) > Green(c); }
+
+// The match list bar at the panel's top (the panel: 282 wide, 4 from the
+// right edge, from 25 down): the own rank over the players remaining in
+// image digits, shown once a ranking came (yellow, from 150 to 206 right of
+// the bar's left, 95 to 150 below its top), and the list below, whose first
+// row is drawn on a light red band as wide as the bar.
+struct MatchBarRanking {
+  int digits = 0;    // yellow digit pixels
+  int bandRows = 0;  // rows of the list filled by the first row's band
+  int glyphs = 0;    // dark pixels (the row's rank, name and score) on them
+};
+
+MatchBarRanking ReadMatchBar(const WindowShot& s) {
+  MatchBarRanking r;
+  const int left = s.width - 4 - 282, top = 25;
+  r.digits = CountWhere(s, left + 150, top + 95, left + 206, top + 150,
+                        [](uint32_t c) { return Red(c) > 200 && Green(c) > 170 && Blue(c) < 150; });
+  auto band = [](uint32_t c) { return Red(c) > 230 && Green(c) > 180 && Green(c) < 235 && Blue(c) > 150 && Blue(c) < 215; };
+  for (int y = top + 130; y < top + 300; ++y) {
+    if (CountWhere(s, left, y, left + 282, y + 1, band) < 200) continue;
+    ++r.bandRows;
+    r.glyphs += CountWhere(s, left, y, left + 282, y + 1,
+                           [](uint32_t c) { return Red(c) < 110 && Green(c) < 110 && Blue(c) < 110; });
+  }
+  return r;
+}
 
 TEST(FrameSystemTest, WindowFitsRestoresMinimisesAndDragsByItsTitleBar) {
   SystemPeers peers;
@@ -38,8 +91,7 @@ TEST(FrameSystemTest, WindowFitsRestoresMinimisesAndDragsByItsTitleBar) {
   const int W = work.right - work.left;
   EXPECT_TRUE(WaitUntil([&] { return SameRect(WindowRect(main), work); }, 5000))
       << "the window covers the work area";
-  ::Sleep(500);
-  EXPECT_TRUE(SavePng(main, std::string(std::getenv("QEF_SCREENSHOT_DIR")) + "\\frame-fitted.png"));
+  SaveFramedShot(main, "frame-fitted.png");
 
   // The fit button (second from the right on the title bar's centre line)
   // restores the window to its default size at (100, 100).
@@ -49,8 +101,7 @@ TEST(FrameSystemTest, WindowFitsRestoresMinimisesAndDragsByItsTitleBar) {
     RECT r = WindowRect(main);
     return r.left == 100 && r.top == 100 && r.right - r.left == restoredWidth && r.bottom - r.top == 600;
   }, 5000)) << WindowRect(main).left << "," << WindowRect(main).top << " " << WindowRect(main).right;
-  ::Sleep(300);
-  EXPECT_TRUE(SavePng(main, std::string(std::getenv("QEF_SCREENSHOT_DIR")) + "\\frame-restored.png"));
+  SaveFramedShot(main, "frame-restored.png");
 
   // Dragging the restored window by its title bar moves it by the cursor's
   // steps.
@@ -60,7 +111,7 @@ TEST(FrameSystemTest, WindowFitsRestoresMinimisesAndDragsByItsTitleBar) {
     ::SetCursorPos(start.x, start.y);
     ::PostMessageA(main, WM_MOUSEMOVE, 0, MAKELPARAM(300, 10));
     ::PostMessageA(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 10));
-    ::Sleep(200);
+    ASSERT_TRUE(WaitUntil([&] { return Captured(main); }, 5000)) << "the press did not reach the window";
     ::SetCursorPos(start.x + 40, start.y + 30);
     ::PostMessageA(main, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(340, 40));
     EXPECT_TRUE(WaitUntil([&] {
@@ -68,7 +119,7 @@ TEST(FrameSystemTest, WindowFitsRestoresMinimisesAndDragsByItsTitleBar) {
       return r.left == 140 && r.top == 130;
     }, 5000)) << WindowRect(main).left << "," << WindowRect(main).top;
     ::PostMessageA(main, WM_LBUTTONUP, 0, MAKELPARAM(300, 10));
-    ::Sleep(200);
+    ASSERT_TRUE(WaitUntil([&] { return !Captured(main); }, 5000)) << "the release did not reach the window";
   }
 
   // Fit again: the window covers the work area.
@@ -105,11 +156,15 @@ TEST(FrameSystemTest, CloseDuringABotsHandAsksTheOthersAndTheNextCloseLeaves) {
   ASSERT_TRUE(WaitUntil([&] {
     return peers.ReadyServerLog().find("table 6: hand started") != std::string::npos;
   }, 30000)) << peers.ReadyServerLog();
-  // The hand header reaches the client's table state.
-  ::Sleep(1500);
   RECT work;
   ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   ASSERT_TRUE(WaitUntil([&] { return SameRect(WindowRect(main), work); }, 5000));
+  // The hand header has reached the client's table state once the deal
+  // brings cards (white faces) into the own hand at the view's bottom.
+  const POINT centre = ViewCentre(main);
+  WindowShot dealt;
+  ASSERT_TRUE(CaptureUntil(main, &dealt, [&](const WindowShot& s) { return OwnHandPixels(s, centre) > 3000; }, 30000))
+      << "no cards in the own hand";
 
   // The close asks whether the game runs, then offers the forced-exit box.
   const size_t logBefore = run.ClientLog().size();
@@ -117,16 +172,9 @@ TEST(FrameSystemTest, CloseDuringABotsHandAsksTheOthersAndTheNextCloseLeaves) {
   ASSERT_TRUE(WaitUntil([&] {
     return peers.ReadyServerLog().find("request 201130") != std::string::npos;
   }, 10000)) << peers.ReadyServerLog();
-  ::Sleep(600);
-  EXPECT_TRUE(SavePng(main, std::string(std::getenv("QEF_SCREENSHOT_DIR")) + "\\frame-forced-exit.png"));
-  EXPECT_EQ(std::string::npos, peers.ReadyServerLog().find("request 201125")) << "no leave while the hand runs";
-  // The box stands in the middle of the table view (fitted: from (4, 25)
-  // to the splitter left of the 282-wide panel); the box logs where its OK
-  // stands from its centre (the text's height follows the fonts).
-  RECT client;
-  ::GetClientRect(main, &client);
-  const int viewRight = client.right - 282 - 4 - 6, viewBottom = client.bottom - 4;
-  const int cx = 4 + (viewRight - 4) / 2, cy = 25 + (viewBottom - 25) / 2;
+  // The box stands in the middle of the table view; the box logs where its
+  // OK stands from its centre (the text's height follows the fonts).
+  const int cx = centre.x, cy = centre.y;
   std::string clientLog;
   size_t okAt = std::string::npos;
   ASSERT_TRUE(WaitUntil([&] {
@@ -136,6 +184,15 @@ TEST(FrameSystemTest, CloseDuringABotsHandAsksTheOthersAndTheNextCloseLeaves) {
   }, 10000)) << clientLog;
   int okDx = 0, okDy = 0;
   ASSERT_EQ(2, std::sscanf(clientLog.c_str() + okAt, "info box: OK at %d,%d", &okDx, &okDy));
+  // The box on the screen: its beige body around its OK.
+  WindowShot boxed;
+  EXPECT_TRUE(CaptureUntil(main, &boxed, [&](const WindowShot& s) {
+    return CountWhere(s, cx + okDx - 60, cy + okDy - 30, cx + okDx + 60, cy + okDy + 30, [](uint32_t c) {
+             return Red(c) > 225 && Green(c) > 210 && Blue(c) > 180 && Blue(c) < 215;
+           }) > 1500;
+  })) << "the forced-exit box is not on the screen";
+  EXPECT_TRUE(SavePng(boxed, Shots() + "\\frame-forced-exit.png"));
+  EXPECT_EQ(std::string::npos, peers.ReadyServerLog().find("request 201125")) << "no leave while the hand runs";
   ClickClient(main, cx + okDx, cy + okDy);
   EXPECT_TRUE(WaitUntil([&] {
     return peers.ReadyServerLog().find("request 201212") != std::string::npos;
@@ -171,22 +228,26 @@ TEST(FrameSystemTest, MatchSignUpWaitingAndStartUnderTheMatchListBar) {
                                {"MatchFeeKind", "2"}, {"MatchFee", "500"}}));
   HWND main = run.MainWindow();
   ASSERT_NE(main, nullptr) << run.Hall().Log();
-  const std::string shots = std::getenv("QEF_SCREENSHOT_DIR");
+  const std::string shots = Shots();
   ASSERT_TRUE(WaitUntil([&] {
     return peers.MatchServerLog().find("request 201220") != std::string::npos;
   }, 15000)) << peers.MatchServerLog();
   RECT work;
   ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   ASSERT_TRUE(WaitUntil([&] { return SameRect(WindowRect(main), work); }, 5000));
-  ::Sleep(800);
-  EXPECT_TRUE(SavePng(main, shots + "\\match-signup.png"));
 
-  // The sign-up button stands under the sign-up board (260 x 64) in the
-  // middle of the table view.
-  RECT client;
-  ::GetClientRect(main, &client);
-  const int viewRight = client.right - 282 - 4 - 6, viewBottom = client.bottom - 4;
-  const int cx = 4 + (viewRight - 4) / 2, cy = 25 + (viewBottom - 25) / 2;
+  // The sign-up button (gold) stands under the sign-up board (260 x 64) in
+  // the middle of the table view.
+  const POINT centre = ViewCentre(main);
+  const int cx = centre.x, cy = centre.y;
+  auto buttonPixels = [&](const WindowShot& s) { return CountWhere(s, cx - 30, cy + 60, cx + 30, cy + 76, Golden); };
+  WindowShot signUp;
+  EXPECT_TRUE(CaptureUntil(main, &signUp, [&](const WindowShot& s) { return buttonPixels(s) > 300; }))
+      << "no sign-up button: " << buttonPixels(signUp) << " gold pixels";
+  EXPECT_TRUE(SavePng(signUp, shots + "\\match-signup.png"));
+  const MatchBarRanking before = ReadMatchBar(signUp);
+  EXPECT_EQ(0, before.digits) << "no rank before the match";
+  EXPECT_EQ(0, before.bandRows) << "no ranking before the match";
   ClickClient(main, cx, cy + 32 + 36);
   EXPECT_TRUE(WaitUntil([&] {
     return peers.MatchServerLog().find("user 530 signs up for the match") != std::string::npos;
@@ -195,8 +256,11 @@ TEST(FrameSystemTest, MatchSignUpWaitingAndStartUnderTheMatchListBar) {
   EXPECT_TRUE(WaitUntil([&] {
     return peers.MatchServerLog().find("user 530 waits for the match") != std::string::npos;
   }, 10000)) << peers.MatchServerLog();
-  ::Sleep(1000);
-  EXPECT_TRUE(SavePng(main, shots + "\\match-waiting.png"));
+  // The waiting board has taken the sign-up board's place.
+  WindowShot waiting;
+  EXPECT_TRUE(CaptureUntil(main, &waiting, [&](const WindowShot& s) { return buttonPixels(s) < 30; }))
+      << "the sign-up button stayed: " << buttonPixels(waiting) << " gold pixels";
+  EXPECT_TRUE(SavePng(waiting, shots + "\\match-waiting.png"));
 
   EXPECT_TRUE(WaitUntil([&] {
     return peers.MatchServerLog().find("match: begins with 1 players") != std::string::npos;
@@ -208,8 +272,20 @@ TEST(FrameSystemTest, MatchSignUpWaitingAndStartUnderTheMatchListBar) {
   EXPECT_TRUE(WaitUntil([&] {
     return peers.MatchServerLog().find("hand started") != std::string::npos;
   }, 15000)) << peers.MatchServerLog();
-  ::Sleep(2500);
-  EXPECT_TRUE(SavePng(main, shots + "\\match-running.png"));
+  // The hand's cards come into the own hand, and the bar shows the first
+  // ranking (one player): the digits and one row, its band with the row's
+  // rank, name and score on it.
+  WindowShot running;
+  MatchBarRanking ranking;
+  int hand = 0;
+  EXPECT_TRUE(CaptureUntil(main, &running, [&](const WindowShot& s) {
+    ranking = ReadMatchBar(s);
+    hand = OwnHandPixels(s, centre);
+    return hand > 3000 && ranking.digits > 15 && ranking.bandRows >= 12 && ranking.glyphs > 30;
+  }, 20000)) << hand << " card pixels in the own hand; the bar's ranking: " << ranking.digits << " digit pixels, "
+             << ranking.bandRows << " band rows with " << ranking.glyphs << " glyph pixels";
+  EXPECT_LT(ranking.bandRows, 40) << "one row, not more";
+  EXPECT_TRUE(SavePng(running, shots + "\\match-running.png"));
   EXPECT_EQ(::IsWindow(main), TRUE) << "the client runs on";
 }
 

@@ -12,6 +12,7 @@
 #include "client/ClientMessages.h"
 #include "table/frame/NoticeDownload.h"
 #include "tests/net_transport/ProxyPorts.h"
+#include "tests/window_support/WaitUntil.h"
 
 namespace {
 
@@ -57,13 +58,7 @@ class NoticeDownloadTest : public ::testing::Test {
   std::string Download(NoticeDownloads& jobs, const std::string& host) {
     g_done = 0;
     if (!jobs.Start(window_, host, "/notify/game/30.txt", cache_)) return "(not started)";
-    DWORD end = ::GetTickCount() + 10000;
-    while (g_done == 0 && static_cast<int32_t>(end - ::GetTickCount()) > 0) {
-      MSG msg;
-      while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
-      ::Sleep(10);
-    }
-    if (g_done == 0) return "(no message)";
+    if (!PumpUntil([] { return g_done != 0; }, 10000)) return "(no message)";
     std::string text;
     jobs.TakeText(g_done, &text);
     return text;
@@ -126,33 +121,43 @@ TEST_F(NoticeDownloadTest, ShorterReplyCutsTheCacheFile) {
   NoticeDownloads jobs;
   g_done = 0;
   ASSERT_TRUE(jobs.Start(window_, Host(), "/notify/game/30.txt", cache_));
-  DWORD end = ::GetTickCount() + 10000;
-  while (g_done == 0 && static_cast<int32_t>(end - ::GetTickCount()) > 0) {
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
-    ::Sleep(10);
-  }
-  ASSERT_NE(g_done, 0u);
+  ASSERT_TRUE(PumpUntil([] { return g_done != 0; }, 10000));
   EXPECT_EQ(Cache().size(), 5008u);
   // The second reply is written over the kept file and cuts it.
   Serve("<notify>short");
   EXPECT_EQ(Download(jobs, Host()), "<notify>short");
 }
 
-TEST_F(NoticeDownloadTest, OneJobAtATimeAndAWindowGoneMidDownload) {
+// The window goes mid-download while the list stays: the worker finishes on
+// the job it shares (the list takes a new job once it has) and posts to no
+// other window. The list goes while the window stays: the worker still
+// finishes, and its message names a job no list takes.
+TEST_F(NoticeDownloadTest, OneJobAtATimeAndAWindowOrAListGoneMidDownload) {
   Serve("<notify>slow");
-  auto jobs = std::make_unique<NoticeDownloads>();
-  HWND doomed = ::CreateWindowA("NoticeTest", "", 0, 0, 0, 1, 1, nullptr, nullptr,
-                                ::GetModuleHandleA(nullptr), nullptr);
-  ASSERT_TRUE(jobs->Start(doomed, Host("slowweb"), "/notify/game/30.txt", cache_));
-  EXPECT_FALSE(jobs->Start(doomed, Host("slowweb"), "/notify/game/30.txt", cache_));
-  ::DestroyWindow(doomed);
-  jobs.reset();
-  // The worker finishes on the job it shares and posts nothing.
-  ::Sleep(3500);
-  MSG msg;
-  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
-  EXPECT_EQ(g_done, 0u);
+  {
+    NoticeDownloads jobs;
+    HWND doomed = ::CreateWindowA("NoticeTest", "", 0, 0, 0, 1, 1, nullptr, nullptr,
+                                  ::GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(jobs.Start(doomed, Host("slowweb"), "/notify/game/30.txt", cache_));
+    EXPECT_FALSE(jobs.Start(doomed, Host("slowweb"), "/notify/game/30.txt", cache_));
+    ::DestroyWindow(doomed);
+    // One job at a time: the next starts once the worker has finished.
+    EXPECT_TRUE(PumpUntil([&] { return jobs.Start(window_, Host(), "/notify/game/30.txt", cache_); }, 20000))
+        << "the worker never finished the job of the window that went";
+    ASSERT_TRUE(PumpUntil([] { return g_done != 0; }, 10000)) << "the next job's message never came";
+    std::string text;
+    EXPECT_TRUE(jobs.TakeText(g_done, &text)) << "the first message here is the next job's";
+    EXPECT_EQ(text, "<notify>slow");
+  }
+  g_done = 0;
+  auto gone = std::make_unique<NoticeDownloads>();
+  ASSERT_TRUE(gone->Start(window_, Host("slowweb"), "/notify/game/30.txt", cache_));
+  gone.reset();
+  ASSERT_TRUE(PumpUntil([] { return g_done != 0; }, 20000)) << "the worker of a list that went never finished";
+  NoticeDownloads other;
+  std::string text;
+  EXPECT_FALSE(other.TakeText(g_done, &text));
+  EXPECT_EQ(text, "");
 }
 
 TEST_F(NoticeDownloadTest, MessageOfAJobNotInTheListIsIgnored) {

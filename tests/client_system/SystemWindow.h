@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/window_support/WaitUntil.h"
+
 // Copies the generated skin packs next to the copied program.
 inline bool CopySkins(const std::string& bin) {
   const char* from = std::getenv("QEF_SKINS_DIR");
@@ -80,6 +82,59 @@ inline WindowShot CaptureClient(HWND window) {
   ::DeleteDC(memory);
   ::ReleaseDC(window, screen);
   return shot;
+}
+
+// How many pixels of the square of side 2 * half around (x, y) differ
+// between two shots.
+inline int ChangedAround(const WindowShot& a, const WindowShot& b, int x, int y, int half) {
+  int n = 0;
+  for (int dy = -half; dy < half; ++dy) {
+    for (int dx = -half; dx < half; ++dx) n += a.At(x + dx, y + dy) != b.At(x + dx, y + dy) ? 1 : 0;
+  }
+  return n;
+}
+
+// The pixels of the rectangle [left, right) x [top, bottom) for which
+// p(0xRRGGBB) holds.
+template <typename P>
+int CountWhere(const WindowShot& shot, int left, int top, int right, int bottom, P p) {
+  int n = 0;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) n += p(shot.At(x, y)) ? 1 : 0;
+  }
+  return n;
+}
+
+inline int Red(uint32_t rgb) { return int((rgb >> 16) & 0xFF); }
+inline int Green(uint32_t rgb) { return int((rgb >> 8) & 0xFF); }
+inline int Blue(uint32_t rgb) { return int(rgb & 0xFF); }
+
+// The frame is painted at the window's present size: the shot fills the
+// client area and the title bar's close button (red, 22 wide, 4 from the
+// right edge) stands at its right end.
+inline bool FramePainted(const WindowShot& shot, HWND window) {
+  RECT client;
+  ::GetClientRect(window, &client);
+  if (shot.width != client.right || shot.height != client.bottom) return false;
+  return CountWhere(shot, shot.width - 4 - 22, 2, shot.width - 4, 24, [](uint32_t c) {
+           return Red(c) > 150 && Green(c) < 110 && Blue(c) < 110;
+         }) > 60;
+}
+
+// Whether the window's thread holds the mouse capture for it (the host
+// window takes it while a button is down).
+inline bool Captured(HWND window) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof(info);
+  return ::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info) && info.hwndCapture == window;
+}
+
+// Shots of the window until ok(shot) holds; *out keeps the last one. False
+// when ms passed without it.
+template <typename Ok>
+bool CaptureUntil(HWND window, WindowShot* out, Ok ok, DWORD ms = 10000) {
+  return TakeUntil(
+      out, [&](WindowShot* s) { *s = CaptureClient(window); }, ok, ms);
 }
 
 // A shot as a 24-bit PNG.

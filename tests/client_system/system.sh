@@ -21,24 +21,7 @@ stop_all() {
   done
 }
 
-port_of() {
-  local out="$1" p
-  for _ in $(seq 1 200); do
-    p=$(sed -n 's/^listening \([0-9]*\)$/\1/p' "$out" 2>/dev/null)
-    if [ -n "$p" ]; then echo "$p"; return 0; fi
-    sleep 0.05
-  done
-  return 1
-}
-
-build_missing() {
-  local bin="$1" target="$2"
-  [ -x "$bin" ] && return 0
-  local src
-  src="$(cd "$(dirname "$0")/../.." && pwd)"
-  (cd "$src" && cmake --preset native >/dev/null &&
-    cmake --build build/native --target "$target" -j2 >/dev/null)
-}
+source "$(dirname "$0")/../window_support/table_peers.sh"
 
 case "$cmd" in
   stop)
@@ -49,8 +32,8 @@ case "$cmd" in
     web="${4:?web binary}"
     mkdir -p "$dir/data" "$dir/readydata" "$dir/matchdata" "$dir/web/notify/game"
     stop_all
-    build_missing "$server" hwmb-server || exit 1
-    build_missing "$web" hwmb-web || exit 1
+    [ -x "$server" ] || server=$(table_need "$(dirname "$server")/../.." peers/server/hwmb-server) || exit 1
+    [ -x "$web" ] || web=$(table_need "$(dirname "$web")/../.." peers/web/hwmb-web) || exit 1
     rm -rf "$dir/data"/* "$dir/readydata"/* "$dir/matchdata"/* "$dir"/*.out "$dir"/*.log
     "$server" --listen 127.0.0.1:0 --data "$dir/data" --bots 3 --bot-think-ms 0 \
       --log-requests --log "$dir/server.log" > "$dir/server.out" 2>&1 &
@@ -74,11 +57,11 @@ case "$cmd" in
     "$web" --listen 127.0.0.1:0 --root "$dir/web" --log "$dir/slowweb.log" \
       --delay-ms 2000 > "$dir/slowweb.out" 2>&1 &
     echo $! > "$dir/slowweb.pid"
-    s=$(port_of "$dir/server.out") || { cat "$dir/server.out" >&2; stop_all; exit 1; }
-    w=$(port_of "$dir/web.out") || { cat "$dir/web.out" >&2; stop_all; exit 1; }
-    sw=$(port_of "$dir/slowweb.out") || { cat "$dir/slowweb.out" >&2; stop_all; exit 1; }
-    rs=$(port_of "$dir/readyserver.out") || { cat "$dir/readyserver.out" >&2; stop_all; exit 1; }
-    ms=$(port_of "$dir/matchserver.out") || { cat "$dir/matchserver.out" >&2; stop_all; exit 1; }
+    s=$(table_port "$dir/server.out") || { cat "$dir/server.out" >&2; stop_all; exit 1; }
+    w=$(table_port "$dir/web.out") || { cat "$dir/web.out" >&2; stop_all; exit 1; }
+    sw=$(table_port "$dir/slowweb.out") || { cat "$dir/slowweb.out" >&2; stop_all; exit 1; }
+    rs=$(table_port "$dir/readyserver.out") || { cat "$dir/readyserver.out" >&2; stop_all; exit 1; }
+    ms=$(table_port "$dir/matchserver.out") || { cat "$dir/matchserver.out" >&2; stop_all; exit 1; }
     printf 'server=%s\nweb=%s\nslowweb=%s\nreadyserver=%s\nmatchserver=%s\nserverbin=%s\n' \
       "$s" "$w" "$sw" "$rs" "$ms" "$server" \
       > "$dir/ports.txt"

@@ -217,6 +217,7 @@ void ReleaseRecord(intptr_t a, intptr_t record, intptr_t b) {
 }
 
 TEST_F(SceneTest, HeapAndInputEventMessages) {
+  g_released = 0;
   int handled = 0;
   auto* c = new Counter(&handled);
   Shown(10, 10, 4, 4, c);
@@ -254,6 +255,26 @@ TEST_F(SceneTest, RemoveMessageAndLookUps) {
   objects->OnMessage(kMsgRemoveObject, reinterpret_cast<MessageWord>(a), 0);  // gone already: nothing
   objects->OnMessage(kMsgObjectChanged, reinterpret_cast<MessageWord>(a), 0);
   EXPECT_EQ(2u, objects->GetObjectCount());
+}
+
+TEST_F(SceneTest, NameLookUpsFollowNewObjectsAndRenames) {
+  // Each look-up comes after a change that a remembered answer would miss.
+  EXPECT_EQ(nullptr, objects->FindByName("光标"));
+  SceneObject* later = Shown(10, 10, 4, 4);
+  later->SetName("光标");
+  EXPECT_EQ(later, objects->FindByName("光标"));
+  SceneObject* other = Shown(10, 10, 4, 4);
+  EXPECT_EQ(nullptr, objects->FindByName("别的"));
+  other->SetName("别的");
+  EXPECT_EQ(other, objects->FindByName("别的"));
+  later->SetName("改名");
+  EXPECT_EQ(nullptr, objects->FindByName("光标"));
+  EXPECT_EQ(later, objects->FindByName("改名"));
+  // The first registered of two with one name, also once it was named last.
+  other->SetName("改名");
+  EXPECT_EQ(later, objects->FindByName("改名"));
+  objects->RemoveObject(later->GetId());
+  EXPECT_EQ(other, objects->FindByName("改名"));
 }
 
 TEST_F(SceneTest, ObjectDeletedDirectlyLeavesTheRegistry) {

@@ -7,7 +7,9 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/object/AreaObject.h"
@@ -15,6 +17,7 @@
 #include "engine/core/host/LumenvarWnd.h"
 #include "engine/core/scene/ObjectModule.h"
 #include "engine/core/paint/MemoryPaintModule.h"
+#include "tests/window_support/WaitUntil.h"
 
 namespace {
 
@@ -122,29 +125,30 @@ bool MakeWindow(CLumenvarWnd& w, int width = 400, int height = 300) {
   return true;
 }
 
-void Pump(DWORD ms) {
-  const DWORD end = GetTickCount() + ms;
-  MSG msg;
-  while (static_cast<int32_t>(end - GetTickCount()) > 0) {
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-    Sleep(1);
-  }
-}
-
-// First in the file: the process's first host takes the first id.
-TEST(HostWindowTest, EachHostTakesTheNextTimerId) {
+// Two hosts made one after the other: their timer ids.
+std::pair<UINT_PTR, UINT_PTR> TwoHostsTimerIds() {
   TestHost a, b;
-  ASSERT_TRUE(MakeWindow(a));
-  ASSERT_TRUE(MakeWindow(b));
+  if (!MakeWindow(a) || !MakeWindow(b)) return {0, 0};
   a.Initialize(nullptr, nullptr);
   b.Initialize(nullptr, nullptr);
-  EXPECT_EQ(kFirstEngineTimerId, a.GetTimerId());
-  EXPECT_EQ(kFirstEngineTimerId + 1, b.GetTimerId());
+  const std::pair<UINT_PTR, UINT_PTR> ids(a.GetTimerId(), b.GetTimerId());
   a.DestroyWindow();
   b.DestroyWindow();
+  return ids;
+}
+
+// The process's first host takes the first id: asked of a process of its
+// own, so that it holds whichever test of this one ran before.
+TEST(HostWindowTest, EachHostTakesTheNextTimerId) {
+  EXPECT_EXIT(
+      {
+        const auto ids = TwoHostsTimerIds();
+        std::exit(ids.first == kFirstEngineTimerId && ids.second == kFirstEngineTimerId + 1 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  const auto ids = TwoHostsTimerIds();
+  EXPECT_GE(ids.first, kFirstEngineTimerId);
+  EXPECT_EQ(ids.first + 1, ids.second);
 }
 
 TEST(HostWindowTest, ModulesLoadAndUnloadInTheirOrder) {
@@ -261,8 +265,7 @@ TEST(HostWindowTest, TheTimerDrivesTheEngine) {
   FakeModule* music = dynamic_cast<FakeModule*>(host.GetCore()->GetModule(kMusicModuleId));
   ASSERT_NE(nullptr, music);
   music->SetInterval(0);
-  Pump(300);
-  EXPECT_GT(music->ticks, 5);
+  EXPECT_TRUE(PumpUntil([&] { return music->ticks > 5; }, 10000)) << music->ticks << " ticks";
   host.DestroyWindow();
 }
 

@@ -127,7 +127,10 @@ TEST_F(PaintSceneTest, ARecordHandedBackIsFreedWithItsBuffers) {
   ImageRecord* r = new ImageRecord();
   r->pixels = static_cast<uint8_t*>(std::malloc(64));
   r->palette = static_cast<uint8_t*>(std::malloc(kImagePaletteBlockSize));
-  rig.core->SendMessage(kPaintModuleId, kMsgFreeImageRecord, reinterpret_cast<MessageWord>(r), 0);
+  // Handled: the sender must not free it again (the sanitised build's leak
+  // check sees the record and its buffers freed).
+  EXPECT_TRUE(rig.core->SendMessage(kPaintModuleId, kMsgFreeImageRecord, reinterpret_cast<MessageWord>(r), 0));
+  EXPECT_TRUE(rig.core->SendMessage(kPaintModuleId, kMsgFreeImageRecord, 0, 0)) << "no record: nothing to free";
   // A canvas gives its record back the same way when it goes.
   rig.objects->RemoveObject(rig.objects->CreateCanvas(8, 8, 0, nullptr)->GetId());
 }

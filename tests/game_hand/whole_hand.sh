@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
 # A whole hand at the real table window under Wine: the stand-in game
 # server with three bots (300 ms to think) on a free loopback port, the
-# stand-in hall starting a copy of hwmb.exe (sound effects on) on the
-# build's Xvfb display. Real clicks (xdotool) press start, then hint and
-# throw for one trick (a card and throw when the own seat leads), then
-# auto-play, which plays the rest of the hand; the result box's share
-# button uploads its picture to the web stand-in (the upload logged and
-# stored) and opens the share page in the URL catcher beside the program;
-# the result box is closed with its button. The voice button opens and closes the phrase menu. Screenshots (xwd, saved as PNG in the build tree) are
-# taken after the deal, during play and at the result, and pixels are
-# checked at the places the view's area gives (the view logs its area and
-# the places of the buttons it shows). The server must have accepted every
-# request, and the engine's run log names no missing resource.
+# stand-in hall starting a copy of hwmb.exe (sound effects on) on a desktop
+# of the test's own. Real clicks (xdotool) press start, then hint and throw
+# for one trick (a card and throw when the own seat leads), then auto-play,
+# which plays the rest of the hand; the result box's share button uploads
+# its picture to the web stand-in (the upload logged and stored) and opens
+# the share page in the URL catcher beside the program; the result box is
+# closed with its button. The voice button opens and closes the phrase
+# menu. Screenshots (xwd, saved as PNG in the build tree) are taken after
+# the deal, during play and at the result, and pixels are checked at the
+# places the view's area gives (the view logs its area and the places of
+# the buttons it shows). The server must have accepted every request, and
+# the engine's run log names no missing resource.
+#
+# Every step waits for the state it needs (a log line, a request at the
+# server, pixels on the screen), never for a fixed time: the machine may be
+# busy.
 # Usage: whole_hand.sh SOURCE_DIR WIN_BUILD NATIVE_BUILD
 set -u
 src="${1:?source}"
@@ -29,195 +34,170 @@ fail() {
   exit 1
 }
 
-server="$native/peers/server/hwmb-server"
-if [ ! -x "$server" ]; then
-  (cd "$src" && cmake --preset native >/dev/null && cmake --build build/native --target hwmb-server -j2 >/dev/null) ||
-    fail "no game server"
-fi
+source "$src/tests/window_support/table_peers.sh"
+server=$(table_need "$native" peers/server/hwmb-server) || fail "no game server"
+web=$(table_need "$native" peers/web/hwmb-web) || fail "no web stand-in"
 
-rm -rf "$work"
-mkdir -p "$work/data" "$work/bin/skins" "$work/bin/temp" "$work/hall"
-cp "$build/bin/hwmb.exe" "$build/bin/bass.dll" "$work/bin/" || fail "no client program"
-cp "$build"/bin/skins/*.kjr "$build/bin/skins/advertback.bmp" "$work/bin/skins/" || fail "no skin"
-cp "$build/hall/hall.exe" "$work/hall/" || fail "no hall program"
-[ -d "$build/hall/Share" ] && cp -r "$build/hall/Share" "$work/hall/"
+table_prepare "$work" "$build"
+cp "$build/bin/hwmb.exe" "$work/bin/" || fail "no client program"
 # The client records the hand it plays (the recording test replays it);
 # the guide's "do not open again" is ticked (it would cover the result box).
 printf '[GAMESET]\r\nSoundEffect=1\r\nGuideRemind=1\r\n[Replay]\r\nRecord=1\r\n' > "$work/bin/hwmb.ini"
+table_desktop "$build"
 
-source "$src/tools/wine-env.sh"
-qef_wine_setup "$build/wineprefix"
-
-pids=()
-cleanup() {
-  local p
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-}
-trap cleanup EXIT
-
-"$server" --listen 127.0.0.1:0 --data "$work/data" --bots 3 --bot-think-ms 300 \
-  --log-requests --log "$work/server.log" > "$work/server.out" 2>&1 &
-pids+=($!)
-port=""
-for _ in $(seq 1 200); do
-  port=$(sed -n 's/^listening \([0-9]*\)$/\1/p' "$work/server.out" 2>/dev/null)
-  [ -n "$port" ] && break
-  sleep 0.05
-done
-[ -n "$port" ] || fail "the server did not listen"
+table_start server "$server" --listen 127.0.0.1:0 --data "$work/data" --bots 3 --bot-think-ms 300 \
+  --log-requests --log "$work/server.log"
+port=$table_port_of_last
 
 # The web stand-in takes the share's upload; the share page goes to the URL
 # catcher, which stands beside the program as its browser.
-web="$native/peers/web/hwmb-web"
-if [ ! -x "$web" ]; then
-  (cd "$src" && cmake --preset native >/dev/null && cmake --build build/native --target hwmb-web -j2 >/dev/null) ||
-    fail "no web stand-in"
-fi
 mkdir -p "$work/web"
-"$web" --listen 127.0.0.1:0 --root "$work/web" --log "$work/web.log" > "$work/web.out" 2>&1 &
-pids+=($!)
-webport=""
-for _ in $(seq 1 200); do
-  webport=$(sed -n 's/^listening \([0-9]*\)$/\1/p' "$work/web.out" 2>/dev/null)
-  [ -n "$webport" ] && break
-  sleep 0.05
-done
-[ -n "$webport" ] || fail "the web stand-in did not listen"
+table_start web "$web" --listen 127.0.0.1:0 --root "$work/web" --log "$work/web.log"
+webport=$table_port_of_last
 printf '[SHARE]\r\nImageService=http://127.0.0.1:%s\r\nShareEndpoint=http://127.0.0.1:%s\r\n' \
   "$webport" "$webport" >> "$work/bin/hwmb.ini"
 cp "$build/tests/table_webview/iexplore.exe" "$work/bin/" || fail "no URL catcher"
 
-client_win=$(winepath -w "$work/bin/hwmb.exe")
-printf '[Hall]\r\nServer=127.0.0.1\r\nPort=%s\r\nUserId=500\r\nSeat=2\r\nTableId=3\r\nField6=3\r\nTitle=Hand\r\nNickname=Player\r\nStartClient=1\r\nClient=%s\r\n' \
-  "$port" "$client_win" | iconv -f UTF-8 -t GBK > "$work/hall/ZazaZuro.ini"
-(cd "$work/hall" && exec wine "$work/hall/hall.exe" > "$work/hall.out" 2>&1) &
-pids+=($!)
+table_start_hall "$port" "$work/bin/hwmb.exe" UserId=500 Seat=2 TableId=3 Field6=3 Title=Hand Nickname=Player
 
 clientlog() { cat "$work"/bin/Game*.log 2>/dev/null; }
 serverlog() { cat "$work/server.log" 2>/dev/null; }
 # Waits up to $2 seconds until the command $1 succeeds.
 wait_for() {
-  local i
-  for i in $(seq 1 $(( $2 * 10 ))); do
-    eval "$1" && return 0
+  local end=$((SECONDS + $2))
+  until eval "$1"; do
+    [ $SECONDS -lt $end ] || return 1
     sleep 0.1
   done
-  return 1
 }
+# A press of the left button at (x, y) of the screen.
 click() {
   xdotool mousemove "$1" "$2" sleep 0.1 mousedown 1 sleep 0.15 mouseup 1
-  sleep 0.3
 }
 shot() {
-  xwd -root -silent -display "$DISPLAY" | convert xwd:- "$shots/$1.png" || fail "screenshot $1"
+  xwd -root -silent -display "$DISPLAY" | convert xwd:- "$shots/$1.png"
 }
-# The mean of a 40 x 20 region at (x, y) of a screenshot.
+# The mean and the spread of a 40 x 20 region at (x, y) of a screenshot.
 region() {
-  convert "$shots/$1.png" -crop "40x20+$2+$3" +repage -format "%[fx:mean]" info:
+  convert "$shots/$1.png" -crop "40x20+$2+$3" +repage -format "%[fx:mean] %[fx:standard_deviation]" info:
 }
 differs() {
   [ "$(region "$1" "$3" "$4")" != "$(region "$2" "$3" "$4")" ]
 }
+# Takes the screenshot $1 until the command $2 holds of it (at most $3 s).
+shot_until() {
+  wait_for "shot $1 && { $2; }" "$3"
+}
+# The numbers of the last log line that matches the sed expression $1.
+last_of() {
+  clientlog | sed -n "$1" | tail -1
+}
 
-wait_for 'clientlog | grep -q "main game view: start button at"' 60 || fail "no start button"
-area=$(clientlog | sed -n 's/.*main game view: area \(-*[0-9]*\),\(-*[0-9]*\) \([0-9]*\)x\([0-9]*\), hand cards \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4 \5 \6/p' | tail -1)
-read -r L T W H CW CH <<< "$area"
+wait_for 'clientlog | grep -q "main game view: start button at"' 120 || fail "no start button"
+read -r L T W H CW CH <<< "$(last_of 's/.*main game view: area \(-*[0-9]*\),\(-*[0-9]*\) \([0-9]*\)x\([0-9]*\), hand cards \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4 \5 \6/p')"
 [ -n "${CH:-}" ] || fail "the view logged no area"
 echo "view area $L,$T ${W}x$H, hand cards ${CW}x$CH"
-sleep 1
-shot waiting
-start=$(clientlog | sed -n 's/.*main game view: start button at \([0-9]*\),\([0-9]*\).*/\1 \2/p' | tail -1)
-read -r SX SY <<< "$start"
+read -r SX SY <<< "$(last_of 's/.*main game view: start button at \([0-9]*\),\([0-9]*\).*/\1 \2/p')"
+[ -n "${SY:-}" ] || fail "the start button's place is not in the log"
+# The waiting table, the picture the later ones are checked against: drawn
+# (the start button is no flat colour) and settled (two shots alike).
+painted() {
+  local spread
+  spread=$(region waiting $(( SX - 20 )) $(( SY - 10 )) | cut -d' ' -f2)
+  [ "$spread" != 0 ] && [ -f "$shots/waiting-before.png" ] &&
+    cmp -s <(convert "$shots/waiting.png" rgb:-) <(convert "$shots/waiting-before.png" rgb:-)
+}
+shot_until waiting 'painted || { cp "$shots/waiting.png" "$shots/waiting-before.png"; false; }' 60 ||
+  fail "the waiting table was not drawn"
+rm -f "$shots/waiting-before.png"
 click "$SX" "$SY"
-wait_for 'serverlog | grep -q "hand started"' 30 || fail "no hand started"
-# The deal (41 rounds of 60 ms), then the request that it is over.
-wait_for 'serverlog | grep -q "request 229510"' 30 || fail "the deal did not end"
-sleep 0.5
-shot dealt
+wait_for 'serverlog | grep -q "hand started"' 60 || fail "no hand started"
+# The deal (41 rounds of 60 ms), then the request that it is over; the own
+# hand's cards stand 48 px above the area's bottom.
+wait_for 'serverlog | grep -q "request 229510"' 60 || fail "the deal did not end"
+shot_until dealt 'differs waiting dealt $(( L + W / 2 - 20 )) $(( T + H - 48 - CH / 2 ))' 30 ||
+  fail "no cards at the own hand's place after the deal"
 
-# Hint and throw (or a card and throw when leading) until one throw of the
-# own seat went out; then auto-play.
+# Hint and throw (or a card and throw when leading) at each own turn until
+# one throw of the own seat went out (a hint with nothing that beats
+# passes); then auto-play.
+own_turns() { clientlog | grep -c "main game view: own turn"; }
+throws() { serverlog | grep -c "request 221080"; }
+passes() { serverlog | grep -c "request 223000"; }
 turns_seen=0
 thrown=0
-for _ in $(seq 1 120); do
-  turns=$(clientlog | grep -c "main game view: own turn")
-  if [ "$turns" -gt "$turns_seen" ]; then
-    turns_seen=$turns
-    line=$(clientlog | grep "main game view: own turn" | tail -1)
-    read -r TX TY HX HY CX CY <<< "$(echo "$line" | sed -n 's/.*throw at \([0-9-]*\),\([0-9-]*\), hint at \([0-9-]*\),\([0-9-]*\), card at \([0-9-]*\),\([0-9-]*\).*/\1 \2 \3 \4 \5 \6/p')"
-    before=$(serverlog | grep -c "request 221080")
-    if echo "$line" | grep -q "leads"; then
-      click "$CX" "$CY"
-    else
-      click "$HX" "$HY"
-    fi
-    click "$TX" "$TY"
-    sleep 0.5
-    if [ "$(serverlog | grep -c "request 221080")" -gt "$before" ]; then
-      thrown=1
-      break
-    fi
+end=$((SECONDS + 240))
+while [ "$thrown" = 0 ] && [ $SECONDS -lt $end ]; do
+  wait_for '[ "$(own_turns)" -gt "$turns_seen" ]' $(( end - SECONDS )) || break
+  turns_seen=$(own_turns)
+  line=$(clientlog | grep "main game view: own turn" | tail -1)
+  read -r TX TY HX HY CX CY <<< "$(echo "$line" | sed -n 's/.*throw at \([0-9-]*\),\([0-9-]*\), hint at \([0-9-]*\),\([0-9-]*\), card at \([0-9-]*\),\([0-9-]*\).*/\1 \2 \3 \4 \5 \6/p')"
+  [ -n "${CY:-}" ] || fail "an own turn without the buttons' places: $line"
+  before_throws=$(throws)
+  before_passes=$(passes)
+  if echo "$line" | grep -q "leads"; then
+    click "$CX" "$CY"
+  else
+    click "$HX" "$HY"
   fi
-  sleep 0.5
+  click "$TX" "$TY"
+  # The turn ends with a throw or a pass at the server.
+  wait_for '[ "$(throws)" -gt "$before_throws" ] || [ "$(passes)" -gt "$before_passes" ]' 30 ||
+    fail "the own turn sent neither a throw nor a pass: $line"
+  [ "$(throws)" -gt "$before_throws" ] && thrown=1
 done
 [ "$thrown" = 1 ] || fail "no throw of the own seat went out"
-shot playing
+# The information box in the area's corner, its label at (10, 10) inside
+# the box, itself 10 px into the area.
+shot_until playing 'differs waiting playing $(( L + 20 )) $(( T + 20 ))' 30 ||
+  fail "no information box in the area's corner during play"
 # While the cards are out the phrase menu opens from the voice button
 # (72 x 28 at R - 37, B - 75), its right edge on the button's and its
 # bottom 8 px above it (200 x 222); the same button closes it again.
 VX=$(( L + W - 37 )); VY=$(( T + H - 75 ))
-shot phrases-closed
+MX=$(( VX + 36 - 100 - 20 )); MY=$(( VY - 14 - 8 - 111 - 10 ))
+shot phrases-closed || fail "screenshot phrases-closed"
 click "$VX" "$VY"
-sleep 0.5
-shot phrases-open
-click "$VX" "$VY"
-differs phrases-closed phrases-open $(( VX + 36 - 100 - 20 )) $(( VY - 14 - 8 - 111 - 10 )) ||
+shot_until phrases-open 'differs phrases-closed phrases-open $MX $MY' 30 ||
   fail "no phrase menu above the voice button"
+click "$VX" "$VY"
+shot_until phrases-again '! differs phrases-closed phrases-again $MX $MY' 30 ||
+  fail "the voice button did not close the phrase menu"
 # The auto-play button, at the area's lower right.
 click $(( L + W - 101 )) $(( T + H - 17 ))
 wait_for 'serverlog | grep -q "hand over"' 600 || fail "the hand did not end"
-wait_for 'clientlog | grep -q "score area: box dropped to"' 30 || fail "no result box"
-sleep 1.5
-shot result
-read -r BX BY <<< "$(clientlog | sed -n 's/.*score area: box dropped to \([0-9]*\),\([0-9]*\).*/\1 \2/p' | tail -1)"
-offset=$(clientlog | sed -n 's/.*score area: box dropped to [0-9]*,[0-9]*, OK button at +0,+\([0-9]*\) from its centre.*/\1/p' | tail -1)
+wait_for 'clientlog | grep -q "score area: box dropped to"' 60 || fail "no result box"
+read -r BX BY OK <<< "$(last_of 's/.*score area: box dropped to \([0-9]*\),\([0-9]*\), OK button at +0,+\([0-9]*\) from its centre.*/\1 \2 \3/p')"
+[ -n "${OK:-}" ] || fail "the result box's place and its OK button's are not in the log"
+# The result box at the area's centre, with its OK button.
+shot_until result 'differs waiting result $(( BX - 20 )) $(( BY - 60 )) &&
+                   differs waiting result $(( BX - 20 )) $(( BY + OK - 10 ))' 30 ||
+  fail "no result box with its OK button at the area's centre"
 # The share button stands 210 px right of the box's centre, 32 px above
 # its bottom (the OK: 31 px above it).
-click $(( BX + 210 )) $(( BY + ${offset:-120} - 1 ))
-wait_for 'grep -q "POST /img/upload?gameid=470&type=1 200" "$work/web.log" 2>/dev/null' 30 ||
+click $(( BX + 210 )) $(( BY + OK - 1 ))
+wait_for 'grep -q "POST /img/upload?gameid=470&type=1 200" "$work/web.log" 2>/dev/null' 60 ||
   fail "the share uploaded nothing: $(cat "$work/web.log" 2>/dev/null)"
 upload=$(head -1 "$work/web/img/uploads.txt" 2>/dev/null)
 echo "uploaded: $upload"
 # The picture is the result box: the box's size (the skin's 520 x 300).
 echo "$upload" | grep -q "_hwmb_500.jpg [0-9]* 520x300 " || fail "the upload is not the result box's picture"
-wait_for 'grep -q "cgi_qzshare_onekey" "$work/bin/caught.txt" 2>/dev/null' 30 || fail "no share page opened"
+wait_for 'grep -q "cgi_qzshare_onekey" "$work/bin/caught.txt" 2>/dev/null' 60 || fail "no share page opened"
 grep -q "pics=http://127.0.0.1:$webport/img/1_hwmb_500.jpg|" "$work/bin/caught.txt" ||
   fail "the share page has not the uploaded picture: $(cat "$work/bin/caught.txt")"
 starts=$(clientlog | grep -c "main game view: start button at")
-click "$BX" $(( BY + ${offset:-120} ))
-wait_for '[ "$(clientlog | grep -c "main game view: start button at")" -gt "$starts" ]' 10 ||
+click "$BX" $(( BY + OK ))
+wait_for '[ "$(clientlog | grep -c "main game view: start button at")" -gt "$starts" ]' 60 ||
   fail "closing the result box showed no start button"
-
-# Pixels: the own hand after the deal, the information box during play,
-# the result box, each against the waiting table.
-# The own hand's cards stand 48 px above the area's bottom; the box's
-# label at (10, 10) inside the information box, itself 10 px into the area.
-differs waiting dealt $(( L + W / 2 - 20 )) $(( T + H - 48 - CH / 2 )) ||
-  fail "no cards at the own hand's place after the deal"
-differs waiting playing $(( L + 20 )) $(( T + 20 )) ||
-  fail "no information box in the area's corner during play"
-differs waiting result $(( BX - 20 )) $(( BY - 60 )) || fail "no result box at the area's centre"
-differs waiting result $(( BX - 20 )) $(( BY + ${offset:-120} - 10 )) ||
-  fail "no OK button on the result box"
 
 # The server accepted every request of the client; throws and passes went
 # out; no resource was missing.
 if serverlog | grep -E "refused|dropped|unknown request"; then fail "the server refused a request"; fi
-echo "requests: $(serverlog | grep -c 'request 221080') throws, $(serverlog | grep -c 'request 223000') passes"
+echo "requests: $(throws) throws, $(passes) passes"
 if grep -a "does not exists!" "$work"/bin/GameRun.log 2>/dev/null; then fail "a resource was missing"; fi
 if grep -a "bass.dll is not there" "$work"/bin/Game*.log; then fail "no sound library"; fi
 # The hand's end saved its recording in the hall's replays folder.
-wait_for 'find "$work/hall/replays" -name "*.zqrep" -size +0 2>/dev/null | grep -q .' 10 ||
+wait_for 'find "$work/hall/replays" -name "*.zqrep" -size +0 2>/dev/null | grep -q .' 60 ||
   fail "the client saved no recording of the hand"
 echo "recorded: $(find "$work/hall/replays" -name '*.zqrep' | head -1)"
 echo "a whole hand was played"

@@ -5,6 +5,7 @@
 
 #include "net/QefKeyPad.h"
 #include "net/QefKeySettings.h"
+#include "tests/support/TestKeys.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ TEST(KeyPadTransform, ConstantsComeFromTheKeySettings) {
       "[QefKeys]\nKeyPadPieceWidth=2\nKeyPadSplitDivisor=12x\n");
   EXPECT_EQ(4, QefKeyPadPieceWidth());
   EXPECT_EQ(10000, QefKeyPadSplitDivisor());
-  QefLoadKeySettingsText("");
+  LoadTestKeys();
 }
 
 }  // namespace

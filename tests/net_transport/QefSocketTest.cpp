@@ -386,6 +386,106 @@ TEST_F(QefSocketTest, PartialSendGivesTheLinkUp) {
   cut.Close();
 }
 
+// Connections whose socket thread never returns, or whose sending never
+// returns, until the test releases them.
+class StuckConnection : public GameChannelConnection {
+ public:
+  enum class Stuck { Thread, Send };
+  explicit StuckConnection(Stuck where)
+      : GameChannelConnection(nullptr, 0, 0, 0),
+        where_(where),
+        release_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
+        entered_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+  ~StuckConnection() override {
+    Release();
+    CloseHandle(release_);
+    CloseHandle(entered_);
+  }
+  void Release() { SetEvent(release_); }
+  bool WaitEntered(DWORD ms) {
+    return WaitForSingleObject(entered_, ms) == WAIT_OBJECT_0;
+  }
+  std::atomic<bool> stick{false};
+
+ protected:
+  DWORD SocketThread() override {
+    if (where_ != Stuck::Thread) return GameChannelConnection::SocketThread();
+    MSG msg;
+    PeekMessageA(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+    SetEvent(entered_);
+    WaitForSingleObject(release_, INFINITE);
+    return 0;
+  }
+  int Send(SOCKET socket, const uint8_t* bytes, int n) override {
+    if (where_ == Stuck::Send && stick) {
+      SetEvent(entered_);
+      WaitForSingleObject(release_, INFINITE);
+      WSASetLastError(WSAECONNABORTED);
+      return SOCKET_ERROR;
+    }
+    return GameChannelConnection::Send(socket, bytes, n);
+  }
+
+ private:
+  Stuck where_;
+  HANDLE release_;
+  HANDLE entered_;
+};
+
+// Close gives a stuck socket thread 200 ms and a stuck request 30 x 100 ms,
+// then returns; the busy count comes back to 0 when the request leaves.
+TEST_F(QefSocketTest, CloseIsBoundedWhenTheThreadOrARequestDoesNotReturn) {
+  struct Case {
+    StuckConnection::Stuck where;
+    DWORD boundMs;
+  };
+  for (const Case& c : {Case{StuckConnection::Stuck::Thread, 200},
+                        Case{StuckConnection::Stuck::Send, 3000}}) {
+    SCOPED_TRACE(c.boundMs);
+    StuckConnection stuck(c.where);
+    stuck.SetKeySlot(kQefGameChannelKeyEntry, 0x100, 0);
+    ASSERT_TRUE(stuck.Connect("127.0.0.1", server.Port(), 10, nullptr,
+                              owner.Id(), 0, kQefGameGreeting,
+                              kQefGameGreetingLength, 10000, 0));
+    std::thread request;
+    if (c.where == StuckConnection::Stuck::Send) {
+      stuck.stick = true;
+      request = std::thread([&] {
+        QefRecordHead head;
+        head.replyWanted = 1;
+        QefRecordBody body;
+        body.words[1] = 1;
+        QefRecordBody reply;
+        int timedOut = 0;
+        stuck.SendRequest(&head, &body, &reply, &timedOut, 60000, 0, 0, 1,
+                          nullptr, 0);
+      });
+    }
+    ASSERT_TRUE(stuck.WaitEntered(10000));
+    // Close on a thread of its own, so that an unbounded close fails the
+    // test instead of hanging it.
+    HANDLE closed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<DWORD> took{0};
+    std::thread closer([&] {
+      const DWORD start = GetTickCount();
+      stuck.Close();
+      took = GetTickCount() - start;
+      SetEvent(closed);
+    });
+    const bool returned =
+        WaitForSingleObject(closed, c.boundMs + 20000) == WAIT_OBJECT_0;
+    EXPECT_TRUE(returned) << "Close did not return";
+    EXPECT_GE(took.load() + 50, c.boundMs);
+    EXPECT_EQ(0, stuck.GetConnectionId());
+    EXPECT_FALSE(stuck.IsConnected());
+    stuck.Release();
+    closer.join();
+    if (request.joinable()) request.join();
+    EXPECT_EQ(0, stuck.BusyCount());
+    CloseHandle(closed);
+  }
+}
+
 TEST(QefNetTest, Helpers) {
   EXPECT_EQ("host:80", QefMakePeerKey("host", 80));
   EXPECT_EQ(":0", QefMakePeerKey(nullptr, 0));

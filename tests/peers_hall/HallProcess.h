@@ -15,6 +15,15 @@
 
 #include "tests/window_support/WaitUntil.h"
 
+// Copies the key file (qefkeys.ini) from beside the program exe into
+// folder (with its trailing backslash).
+inline bool CopyKeyFileBeside(const std::string& exe, const std::string& folder) {
+  const size_t slash = exe.find_last_of("\\/");
+  const std::string from = (slash == std::string::npos ? std::string() : exe.substr(0, slash + 1)) +
+                           "qefkeys.ini";
+  return ::CopyFileA(from.c_str(), (folder + "qefkeys.ini").c_str(), FALSE) != 0;
+}
+
 class HallProcess {
  public:
   // settings: [Hall] keys; StartClient defaults to 0 here.
@@ -27,6 +36,8 @@ class HallProcess {
     // The last hall started from this folder may have ended a moment ago,
     // and Wine can hold its image a little longer.
     if (!WaitUntil([&] { return ::CopyFileA(exe, target.c_str(), FALSE) != 0; }, 10000)) return false;
+    // The key file the build places beside the hall.
+    if (!CopyKeyFileBeside(exe, folder_)) return false;
     // Sections the test wrote before (PROXY, keys) stay.
     std::string ini = folder_ + "ZazaZuro.ini";
     ::DeleteFileA(LogPath().c_str());

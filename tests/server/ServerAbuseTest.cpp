@@ -43,6 +43,40 @@ std::string ConnOf(const std::string& log, uint16_t localPort) {
 
 class ServerAbuseTest : public ::testing::Test {
  protected:
+  // Waits until the server's log holds the text (its lines go out once a
+  // pass of its loop); answers the log.
+  std::string WaitForLog(const std::string& text, int timeoutMs = 20000) {
+    auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::string log = ReadWholeFile(log_);
+    while (log.find(text) == std::string::npos && Clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      log = ReadWholeFile(log_);
+    }
+    return log;
+  }
+  // A client at its own table with three bots whose hand runs, so that
+  // each of its requests for the card block has a reply of some 8 KiB.
+  void SeatAtRunningHand(TestClient& c, int32_t userId, int32_t tableId) {
+    ASSERT_TRUE(c.Connect(server_.port));
+    TestMessage reply;
+    auto login = TestClient::LoginBody(userId, tableId, 0);
+    ASSERT_TRUE(c.Request(kReqEnterTable, login.data(), login.size(), true,
+                          &reply));
+    ASSERT_TRUE(c.Request(kReqReady, nullptr, 0, true, &reply));
+    TestMessage started;
+    ASSERT_TRUE(c.WaitNotify(kNtfGameStarted, &started));
+    ASSERT_TRUE(c.Request(kReqCardBlock, nullptr, 0, true, &reply));
+    ASSERT_EQ(reply.data.size(), sizeof(CardBlock));
+  }
+  static std::vector<uint8_t> CardBlockFlood(TestClient& c, int requests) {
+    std::vector<uint8_t> flood;
+    for (int i = 0; i < requests; ++i) {
+      std::vector<uint8_t> f = c.RequestFrames(kReqCardBlock, nullptr, 0, true);
+      flood.insert(flood.end(), f.begin(), f.end());
+    }
+    return flood;
+  }
+
   void StartServer(std::vector<std::string> args, int descriptorLimit = 0) {
     folder_ = MakeTestFolder("hwmb-abuse");
     log_ = folder_ + "/server.log";
@@ -100,6 +134,105 @@ TEST_F(ServerAbuseTest, AClientThatNeverReadsHoldsNoMoreThanTheOutputBound) {
   const long grown = server_.PeakResidentKiB() - before;
   EXPECT_LT(grown, 64 * 1024) << "KiB at the peak";
   ASSERT_TRUE(other.Request(kReqCheckVersion, nullptr, 0, true, &reply));
+}
+
+TEST_F(ServerAbuseTest, ALinkHeldBackForItsOutputKeepsItsUnfinishedMessage) {
+  // Reads of an odd size cut the flood's messages: when the server stops
+  // reading the link, a part of a message is in hand.
+  StartServer({"--bots", "3", "--next-hand-ms", "0", "--output-pause",
+               "65536", "--read-budget", "4099", "--unfinished-timeout-ms",
+               "1000"});
+  TestClient flooder;
+  ASSERT_NO_FATAL_FAILURE(SeatAtRunningHand(flooder, 6001, 1));
+  std::vector<uint8_t> flood = CardBlockFlood(flooder, 3000);
+  const std::string conn =
+      ConnOf(ReadWholeFile(log_), flooder.LocalPort());
+  ASSERT_FALSE(conn.empty());
+  const std::string held =
+      "conn " + conn + ": client reads its replies slower than it asks";
+  size_t sent = 0;
+  std::string log;
+  auto end = Clock::now() + std::chrono::seconds(20);
+  do {
+    sent += flooder.SendFor(flood.data() + sent, flood.size() - sent, 50);
+    log = ReadWholeFile(log_);
+  } while (log.find(held) == std::string::npos && Clock::now() < end);
+  ASSERT_NE(log.find(held), std::string::npos);
+
+  // A link that begins a message after the flooder was held back, and
+  // never ends it, is dropped when its time is up; the flooder's time
+  // would have been up before.
+  TestClient trickle;
+  ASSERT_TRUE(trickle.Connect(server_.port));
+  const uint16_t tricklePort = trickle.LocalPort();
+  std::vector<uint8_t> half =
+      trickle.RequestFrames(kReqCheckVersion, nullptr, 0, true);
+  ASSERT_TRUE(trickle.SendRaw(half.data(), half.size() / 2));
+  EXPECT_TRUE(trickle.WaitClosed(20000));
+  const std::string trickleConn = ConnOf(ReadWholeFile(log_), tricklePort);
+  log = WaitForLog("conn " + trickleConn + ": message of");
+  ASSERT_NE(log.find("conn " + trickleConn + ": message of"),
+            std::string::npos);
+
+  // The flooder then reads: every request of the flood is answered and
+  // the link stays.
+  while (sent < flood.size()) {
+    sent += flooder.SendFor(flood.data() + sent, flood.size() - sent, 50);
+    ASSERT_TRUE(flooder.Pump(0));
+  }
+  TestMessage reply;
+  ASSERT_TRUE(flooder.Request(kReqCheckVersion, nullptr, 0, true, &reply,
+                              60000));
+  EXPECT_EQ(reply.id, kResultOk);
+  log = StopAndReadLog();
+  EXPECT_EQ(log.find("conn " + conn + ": message of"), std::string::npos);
+  EXPECT_EQ(CountLines(log, "conn " + conn + ": disconnected"), 0);
+}
+
+TEST_F(ServerAbuseTest, QueuedOutputOfAllLinksHasABound) {
+  // Six clients that never read, each held back at 64 KiB of replies,
+  // would hold more than the 256 KiB all links may hold together.
+  StartServer({"--bots", "3", "--next-hand-ms", "0", "--output-pause",
+               "65536", "--output-bound", "262144"});
+  TestClient other;
+  ASSERT_TRUE(other.Connect(server_.port));
+  TestMessage reply;
+  ASSERT_TRUE(other.Request(kReqCheckVersion, nullptr, 0, true, &reply));
+  constexpr int kFlooders = 6;
+  std::vector<std::unique_ptr<TestClient>> flooders;
+  std::vector<std::vector<uint8_t>> floods;
+  std::vector<std::string> conns;
+  for (int i = 0; i < kFlooders; ++i) {
+    flooders.push_back(std::make_unique<TestClient>());
+    ASSERT_NO_FATAL_FAILURE(SeatAtRunningHand(*flooders.back(), 6001 + i, 1 + i));
+    floods.push_back(CardBlockFlood(*flooders.back(), 3000));
+    conns.push_back(ConnOf(ReadWholeFile(log_), flooders.back()->LocalPort()));
+    ASSERT_FALSE(conns.back().empty());
+  }
+  // The flooders send and never read until the bound has closed one.
+  const std::string closedText = "queued output of all links above 262144 bytes; its";
+  std::vector<size_t> sent(kFlooders, 0);
+  std::string log;
+  auto end = Clock::now() + std::chrono::seconds(30);
+  do {
+    for (int i = 0; i < kFlooders; ++i)
+      if (flooders[i]->Connected() && sent[i] < floods[i].size())
+        sent[i] += flooders[i]->SendFor(floods[i].data() + sent[i],
+                                        floods[i].size() - sent[i], 20);
+    // The other client is answered all the while.
+    ASSERT_TRUE(other.Request(kReqCheckVersion, nullptr, 0, true, &reply));
+    EXPECT_EQ(reply.id, kResultOk);
+    log = ReadWholeFile(log_);
+  } while (log.find(closedText) == std::string::npos && Clock::now() < end);
+  ASSERT_NE(log.find(closedText), std::string::npos);
+  ASSERT_TRUE(other.Request(kReqCheckVersion, nullptr, 0, true, &reply));
+  log = StopAndReadLog();
+  // Each line of the bound names a flooder.
+  int closed = 0;
+  for (const std::string& conn : conns)
+    closed += CountLines(log, "conn " + conn + ": " + closedText);
+  EXPECT_GE(closed, 1);
+  EXPECT_EQ(closed, CountLines(log, closedText));
 }
 
 TEST_F(ServerAbuseTest, APipeliningClientDoesNotHoldTheLoop) {

@@ -17,6 +17,7 @@
 #include "net/QefKeyPad.h"
 #include "tests/server/ServerProcess.h"
 #include "tests/server/TestClient.h"
+#include "tests/support/TestKeys.h"
 
 namespace {
 
@@ -53,6 +54,30 @@ TEST(ServerProgramTest, StartsAnswersStopsAndKeepsAccounts) {
   EXPECT_EQ(balance, 77);
 }
 
+// Without every key the server does not start: a missing key file, and a
+// key that is missing or malformed, each end it with 2 and its name.
+TEST(ServerProgramTest, AKeyMissingOrMalformedStopsTheStart) {
+  const std::string folder = MakeTestFolder("hwmb-keys");
+  struct Case {
+    const char* name;
+    std::string text;  // empty: no file
+  } cases[] = {
+      {"no file", ""},
+      {"no hall key", TestKeyTextWith("HallKey", "")},
+      {"short channel key", TestKeyTextWith("ChannelKey2", "2a2fafa133b64d18763967a962b50ac")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string keys = folder + "/keys-" + std::to_string(&c - cases) + ".ini";
+    const std::string log = folder + "/keys.log";
+    std::remove(keys.c_str());
+    if (!c.text.empty()) std::ofstream(keys) << c.text;
+    ServerProcess server;
+    EXPECT_FALSE(server.Start({"--keys", keys, "--log", log}));
+    EXPECT_EQ(server.Stop(), 2);
+  }
+}
+
 // A protection password given on the command line works with a piece
 // width from the key ini, and neither the digits, the challenge nor the
 // result reaches the log, also with every request logged.
@@ -62,7 +87,7 @@ TEST(ServerProgramTest, TheProtectionPasswordNeverReachesTheLog) {
   const std::string log = folder + "/server.log";
   {
     std::ofstream ini(keys);
-    ini << "[QefKeys]\nKeyPadPieceWidth=5\n";
+    ini << TestKeyTextWith("KeyPadPieceWidth", "5");
   }
   const char* digits = "8642097531";
   ServerProcess server;

@@ -1,5 +1,9 @@
 // The safe box, its save and take dialogs and the quick-amount dialog, driven
 // with the pointer where a player would click, against a scripted server.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
 #include "engine/core/picture/CanvasObject.h"
 #include "engine/widgets/ImageButton.h"
 #include "table/dialogs/safebox/AmountInput.h"
@@ -63,20 +67,33 @@ TEST_F(SafeBoxFlowTest, OpeningShowsTheBalanceCentredAndARefusedQueryShowsTheFai
   EXPECT_DOUBLE_EQ(500, box->GetX());
   EXPECT_DOUBLE_EQ(350, box->GetY());
   EXPECT_EQ(box, bar->FindByName("SafeBoxDlg"));
-  // The balance is drawn in the middle of the content below the banner:
-  // some pixel there is not transparent.
+  // The balance is drawn in black in the middle of the content below the
+  // banner. The test's glyph cells fill each character's cell with its
+  // last byte as coverage, so the cells met from left to right spell the
+  // text.
   CanvasObject* content = dynamic_cast<CanvasObject*>(box->GetContent());
   ASSERT_NE(nullptr, content);
-  int32_t bw = 0, bh = 0;
   ImageInfo banner;
   box->GetResource(&banner, "保险箱广告", 0);
-  bh = banner.height;
-  bool drawn = false;
-  for (int32_t y = bh + 33; y < bh + 58 && !drawn; ++y)
-    for (int32_t x = 100; x < 260 && !drawn; ++x)
-      drawn = (content->GetPixel(x, y) & 0xFFFFFF) != 0xFF00FF && content->GetPixelAlpha(x, y) != 0;
-  EXPECT_TRUE(drawn);
-  (void)bw;
+  const int32_t bh = banner.height, width = static_cast<int32_t>(content->GetPixelWidth());
+  std::string spelt;
+  int32_t left = width, right = -1;
+  for (int32_t y = bh + 33; y < bh + 58; ++y) {
+    std::string row;
+    for (int32_t x = 0; x < width; ++x) {
+      const uint32_t alpha = content->GetPixelAlpha(x, y);
+      if ((content->GetPixel(x, y) & 0xFFFFFF) != 0 || alpha == 0) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      if (row.empty() || static_cast<uint8_t>(row.back()) != alpha) row += static_cast<char>(alpha);
+    }
+    if (row.size() > spelt.size()) spelt = row;
+  }
+  EXPECT_EQ(0u, spelt.find("12345")) << "the cells spell '" << spelt << "'";
+  // Centred: the margins left and right of the text differ by less than a
+  // character's cell.
+  ASSERT_GE(right, left);
+  EXPECT_LT(std::abs(left - (width - 1 - right)), 26) << "from " << left << " to " << right << " of " << width;
 
   // A second opening reuses the box; a negative balance is not taken.
   box->Close();

@@ -81,7 +81,6 @@ class Driver {
     Check(ready, "the table shows the safe-box button (" + std::string(Button() != nullptr ? "found" : "none") +
                      "), the game silver is " + std::to_string(OwnSilver()));
     if (!ready) return Finish();
-    ::Sleep(1000);
     QuickSetMenu();
     OpenSafeBoxFromTheMenu();
     SaveZeroIsRefused();
@@ -152,7 +151,8 @@ class Driver {
     CSysInfoBox* confirm = WaitNotice(seen);
     Check(confirm != nullptr && ButtonCount(confirm) == 2, "the save asks to confirm with OK and Cancel");
     CloseNotice(confirm, 1);
-    ::Sleep(500);
+    // A transfer that went anyway would show here or, were it late, in the
+    // exact balances the next steps expect.
     ExpectDatabase(kStartSilver, 0, "nothing moved");
   }
 
@@ -214,12 +214,7 @@ class Driver {
         input = dialog->GetInput(i);
         edit = input != nullptr ? input->GetEdit() : nullptr;
       });
-      std::string text;
-      for (int attempt = 0; attempt < 3 && input != nullptr && text != amounts[i]; ++attempt) {
-        ClickObject(edit);
-        ClearAndType(amounts[i]);
-        Locked([&] { text = input->GetText(); });
-      }
+      const std::string text = input != nullptr ? TypeInto(edit, input, amounts[i]) : std::string();
       Check(text == amounts[i], std::string("input ") + std::to_string(i) + " reads " + amounts[i] + ", not " + text);
     }
     ClickButtonWithCode(dialog, kQuickAmountsOk);
@@ -318,14 +313,25 @@ class Driver {
     DepositDlg* take = OpenTransferOf(false);
     if (take == nullptr) return;
     TypeAmount(take, amount);
+    const WindowShot before = CaptureClient(Window());
     ClickButtonWithCode(take, kTakeOk);
     NumKeyPadDlg* pad = WaitKeyPad();
     if (pad == nullptr) return;
     Check(pad->GetMode() == 0, "the take dialog's key pad answers the dialog");
     const char* shots = std::getenv("QEF_SCREENSHOT_DIR");
     if (shot != nullptr && shots != nullptr) {
-      ::Sleep(500);
-      Check(SavePng(Window(), std::string(shots) + "\\" + shot), std::string("the window is saved as ") + shot);
+      // The shot once the pad is on the screen: its middle no longer shows
+      // what stood there before.
+      int x = 0, y = 0;
+      Locked([&] {
+        x = static_cast<int>(pad->GetX());
+        y = static_cast<int>(pad->GetY());
+      });
+      WindowShot shown;
+      const bool painted = CaptureUntil(Window(), &shown,
+                                        [&](const WindowShot& s) { return ChangedAround(before, s, x, y, 20) > 100; });
+      Check(painted, "the key pad is on the screen");
+      Check(SavePng(shown, std::string(shots) + "\\" + shot), std::string("the window is saved as ") + shot);
     }
     noticeBefore_ = NewestNoticeId();
     TypeOnKeyPad(pad, digits);
@@ -385,14 +391,29 @@ class Driver {
 
   void TypeAmount(DepositDlg* dialog, const char* amount) {
     NumberEdit* edit = nullptr;
-    Locked([&] { edit = dialog->GetAmountInput() != nullptr ? dialog->GetAmountInput()->GetEdit() : nullptr; });
+    DropCombo* input = nullptr;
+    Locked([&] {
+      input = dialog->GetAmountInput();
+      edit = input != nullptr ? input->GetEdit() : nullptr;
+    });
+    const std::string text = input != nullptr ? TypeInto(edit, input, amount) : std::string();
+    Check(text == amount, std::string("the typed amount reads ") + amount + ", not " + text);
+  }
+  // Clicks into the edit and types; the click is made again when a busy
+  // machine dropped it (the box then does not read the text). Answers what
+  // the input reads at the end.
+  template <typename Input>
+  std::string TypeInto(NumberEdit* edit, Input* input, const char* amount) {
     std::string text;
     for (int attempt = 0; attempt < 3 && text != amount; ++attempt) {
       ClickObject(edit);
       ClearAndType(amount);
-      Locked([&] { text = dialog->GetAmountInput()->GetText(); });
+      WaitFor("the typed amount", 3000, [&] {
+        text = input->GetText();
+        return text == amount;
+      });
     }
-    Check(text == amount, std::string("the typed amount reads ") + amount + ", not " + text);
+    return text;
   }
 
   // ------------------------------------------------------------ scene
@@ -563,7 +584,6 @@ class Driver {
     for (int i = 0; i < 12; ++i) Key(VK_RIGHT, 0);
     for (int i = 0; i < 12; ++i) Key(VK_BACK, 0);
     for (const char* c = text; *c != '\0'; ++c) Key(static_cast<UINT>(*c), *c);
-    ::Sleep(200);
   }
 
   // ------------------------------------------------------------ results
@@ -574,14 +594,15 @@ class Driver {
     const std::string answer = ProgramFile("db-answer.txt");
     WriteText(ProgramFile("db-ask.txt"), std::to_string(asked_) + "\n");
     long gotAsk = -1, gotSilver = -1, gotSafe = -1;
-    WaitFor("the database", 20000, [&] {
+    // Only the answer to this ask counts: an earlier one may still stand.
+    const bool answered = WaitFor("the database", 20000, [&] {
       return std::sscanf(ReadText(answer).c_str(), "%ld %ld %ld", &gotAsk, &gotSilver, &gotSafe) == 3 &&
              gotAsk == asked_;
     });
-    char line[160];
-    std::snprintf(line, sizeof line, "accounts.db: silver %ld, safe box %ld (wanted %d, %d)", gotSilver, gotSafe, silver,
-                  safeBox);
-    Check(gotSilver == silver && gotSafe == safeBox, what + "; " + line);
+    char line[200];
+    std::snprintf(line, sizeof line, "accounts.db: silver %ld, safe box %ld (wanted %d, %d)%s", gotSilver, gotSafe,
+                  silver, safeBox, answered ? "" : " from an earlier ask: this one had no answer");
+    Check(answered && gotSilver == silver && gotSafe == safeBox, what + "; " + line);
   }
 
   bool WaitFor(const char* what, DWORD ms, const std::function<bool()>& ok) {

@@ -29,52 +29,24 @@ fail() {
   exit 1
 }
 
-server="$native/peers/server/hwmb-server"
-if [ ! -x "$server" ]; then
-  (cd "$src" && cmake --preset native >/dev/null && cmake --build build/native --target hwmb-server -j2 >/dev/null) ||
-    fail "no game server"
-fi
+source "$src/tests/window_support/table_peers.sh"
+server=$(table_need "$native" peers/server/hwmb-server) || fail "no game server"
 
-rm -rf "$work"
-mkdir -p "$work/data" "$work/bin/skins" "$work/bin/temp" "$work/hall"
+table_prepare "$work" "$build"
 cp "$build/tests/table_safebox_window/safebox-probe.exe" "$work/bin/" || fail "no probe program"
-cp "$build/bin/bass.dll" "$work/bin/" || fail "no audio library"
-cp "$build"/bin/skins/*.kjr "$build/bin/skins/advertback.bmp" "$work/bin/skins/" || fail "no skin"
-cp "$build/hall/hall.exe" "$work/hall/" || fail "no hall program"
-[ -d "$build/hall/Share" ] && cp -r "$build/hall/Share" "$work/hall/"
 printf '[GAMESET]\r\nSoundEffect=0\r\n' > "$work/bin/hwmb.ini"
+table_desktop "$build"
 
-source "$src/tools/wine-env.sh"
-qef_wine_setup "$build/wineprefix"
+table_start server "$server" --listen 127.0.0.1:0 --data "$work/data" --bots 3 --bot-think-ms 300 \
+  --start-silver 10000 --protect "$user=$password" --log-requests --log "$work/server.log"
 
-pids=()
-cleanup() {
-  local p
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-}
-trap cleanup EXIT
-
-"$server" --listen 127.0.0.1:0 --data "$work/data" --bots 3 --bot-think-ms 300 --start-silver 10000 \
-  --protect "$user=$password" --log-requests --log "$work/server.log" > "$work/server.out" 2>&1 &
-pids+=($!)
-port=""
-for _ in $(seq 1 200); do
-  port=$(sed -n 's/^listening \([0-9]*\)$/\1/p' "$work/server.out" 2>/dev/null)
-  [ -n "$port" ] && break
-  sleep 0.05
-done
-[ -n "$port" ] || fail "the server did not listen"
-
-# A silver room (option 0x4) with option 0x1000000 of the extended word:
-# the safe box and its transfers are allowed.
-client_win=$(winepath -w "$work/bin/safebox-probe.exe")
-printf '[Hall]\r\nServer=127.0.0.1\r\nPort=%s\r\nUserId=%s\r\nSeat=2\r\nTableId=3\r\nField6=3\r\nTitle=SafeBox\r\nNickname=Saver\r\nOptions=4\r\nOptionsEx=16777216\r\nStartClient=1\r\nClient=%s\r\n' \
-  "$port" "$user" "$client_win" | iconv -f UTF-8 -t GBK > "$work/hall/ZazaZuro.ini"
 # The driver saves a shot of the window with the key pad there.
 export QEF_SCREENSHOT_DIR
 QEF_SCREENSHOT_DIR=$(winepath -w "$build/tests/table_safebox_window")
-(cd "$work/hall" && exec wine "$work/hall/hall.exe" > "$work/hall.out" 2>&1) &
-pids+=($!)
+# A silver room (option 0x4) with option 0x1000000 of the extended word:
+# the safe box and its transfers are allowed.
+table_start_hall "$table_port_of_last" "$work/bin/safebox-probe.exe" UserId=$user Seat=2 TableId=3 Field6=3 \
+  Title=SafeBox Nickname=Saver Options=4 OptionsEx=16777216
 
 # Answers the driver's questions until it reports its end (at most 5 min).
 answered=""

@@ -11,6 +11,7 @@
 #include "net/QefKeySettings.h"
 #include "table/dialogs/web/DomainList.h"
 #include "table/dialogs/web/UrlFilter.h"
+#include "tests/support/TestKeys.h"
 
 namespace {
 
@@ -129,22 +130,25 @@ TEST(DomainListWriter, WritesWhatOpenSslWrites) {
 
 TEST_F(ListFile, TheFileFormOfTheFilterUsesTheKeySetting) {
   std::vector<uint8_t> out;
-  QefLoadKeySettingsText("");
-  ASSERT_TRUE(WriteDomainList({"allowed.test"}, kQefDevDomainListKey, &out));
+  ASSERT_TRUE(LoadTestKeys());
+  std::vector<uint8_t> key(QefDomainListKey(), QefDomainListKey() + kQefKeyBytes);
+  ASSERT_TRUE(WriteDomainList({"allowed.test"}, key.data(), &out));
   Write(out);
   EXPECT_TRUE(IsUrlAllowedByListFile("http://www.allowed.test/x", path_));
   EXPECT_FALSE(IsUrlAllowedByListFile("http://other.test/x", path_));
-  QefLoadKeySettingsText("[QefKeys]\nDomainListKey=00000000000000000000000000000001\n");
+  ASSERT_TRUE(LoadTestKeysWith("DomainListKey", "00000000000000000000000000000001"));
   EXPECT_FALSE(IsUrlAllowedByListFile("http://www.allowed.test/x", path_));
-  QefLoadKeySettingsText("");
+  LoadTestKeys();
 }
 
-TEST(DomainListWriter, TheDevelopmentKeyIsTheDefault) {
-  QefLoadKeySettingsText("");
+TEST(DomainListWriter, TheKeyFilesKeyIsTheListsKey) {
+  ASSERT_TRUE(LoadTestKeys());
   std::vector<uint8_t> out;
   ASSERT_TRUE(WriteDomainList({"a.test"}, QefDomainListKey(), &out));
+  uint8_t shipped[kQefKeyBytes];
+  ASSERT_TRUE(QefParseKeyText("3d71a80e52c49b16e72f845ab063d927", shipped));
   EXPECT_EQ(std::vector<std::string>{"a.test"},
-            ReadDomainList(out.data(), out.size(), kQefDevDomainListKey));
+            ReadDomainList(out.data(), out.size(), shipped));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "client/WebAddressOpen.h"
 #include "engine/core/host/LumenvarWnd.h"
 #include "engine/core/object/AreaObject.h"
+#include "engine/core/scene/ObjectModule.h"
 #include "engine/widgets/ImageButton.h"
 #include "table/dialogs/BoxServices.h"
 #include "table/dialogs/CSysInfoBox.h"
@@ -29,9 +30,11 @@ class OpenerServices : public BoxServices {
  public:
   std::string BoxCaption() override { return "测试"; }
   void OpenBoxLink(const std::string& address, int32_t sign) override {
+    ++opens;
     ShellOpenWebAddress(sign ? AppendUrlQuery(address, "uid=1001&sign=TESTSIGN").c_str()
                              : address.c_str());
   }
+  int opens = 0;
 };
 
 // The scene: the skin's common pack and one box in the middle, whose
@@ -87,11 +90,24 @@ class BoxLinkTest : public ::testing::Test {
     boxId_ = scene_->Box()->GetId();
     return true;
   }
-  // A press and release on the box's OK at its place in the window.
+  // A press and release on the box's OK at its place in the window, once
+  // the window is shown there and the scene finds the OK at that point.
   void ClickOk() {
     const ImageButton* ok = scene_->Box()->GetButton(0);
-    POINT p = {static_cast<LONG>(ok->GetX()), static_cast<LONG>(ok->GetY())};
+    const int32_t x = static_cast<int32_t>(ok->GetX()), y = static_cast<int32_t>(ok->GetY());
+    POINT p = {x, y};
     ::ClientToScreen(window_.GetSafeHwnd(), &p);
+    auto* objects = dynamic_cast<ObjectModule*>(window_.GetCore()->GetModule(kObjectModuleId));
+    ASSERT_NE(nullptr, objects);
+    auto okAt = [&] {
+      for (const SceneObject* o = objects->HitTest(x, y); o != nullptr; o = o->GetParent()) {
+        if (o == ok) return true;
+      }
+      return false;
+    };
+    ASSERT_TRUE(PumpUntil([&] {
+      return ::IsWindowVisible(window_.GetSafeHwnd()) && ::WindowFromPoint(p) == window_.GetSafeHwnd() && okAt();
+    })) << "the OK is not under " << p.x << "," << p.y;
     ASSERT_TRUE(Xdo("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " click 1"));
   }
 
@@ -105,7 +121,6 @@ TEST_F(BoxLinkTest, ARealClickOnOkOpensTheLinkOnceSigned) {
   const std::string link = Base() + "/match/result.html?round=3";
   const size_t before = Caught().size();
   ASSERT_TRUE(Open(link, 1));
-  Pump(300);
   ClickOk();
   ASSERT_TRUE(PumpUntil([&] { return Caught().size() > before; })) << Caught();
   const std::string caught = Caught().substr(before);
@@ -113,22 +128,22 @@ TEST_F(BoxLinkTest, ARealClickOnOkOpensTheLinkOnceSigned) {
   EXPECT_TRUE(PumpUntil([&] { return scene_->answers == 1; }));
   const uint32_t box = boxId_;
   EXPECT_TRUE(PumpUntil([&] { return scene_->FindById(box) == nullptr; }, 3000)) << "the box goes";
-  // Nothing more opens: the box answered once.
-  Pump(500);
-  EXPECT_EQ(caught, Caught().substr(before));
+  // Nothing more opens: the box, now gone, answered once.
+  EXPECT_EQ(1, services_.opens);
+  EXPECT_EQ(1, scene_->answers);
 }
 
 TEST_F(BoxLinkTest, AnUnsignedLinkGoesAsItIs) {
   const std::string link = Base() + "/notice.html";
   const size_t before = Caught().size();
   ASSERT_TRUE(Open(link, 0));
-  Pump(300);
   ClickOk();
   ASSERT_TRUE(PumpUntil([&] { return Caught().size() > before; })) << Caught();
   const std::string caught = Caught().substr(before);
   EXPECT_NE(std::string::npos, caught.find("\"" + link + "\"")) << caught;
   EXPECT_EQ(std::string::npos, caught.find("sign=")) << caught;
-  EXPECT_EQ(1, scene_->answers);
+  EXPECT_TRUE(PumpUntil([&] { return scene_->answers == 1; }));
+  EXPECT_EQ(1, services_.opens);
 }
 
 }  // namespace

@@ -56,7 +56,10 @@ class ShareTest : public ::testing::Test {
                                30, 30, 300, 220, nullptr, nullptr, c.hInstance, nullptr);
     ASSERT_NE(nullptr, table_);
     ::UpdateWindow(table_);
-    Pump(300);
+    // The shots read the screen: the window stands there painted.
+    ASSERT_TRUE(PumpUntil([&] {
+      return ScreenPixel(table_, 100, 75) == RGB(30, 40, 220) && ScreenPixel(table_, 290, 210) == RGB(20, 160, 40);
+    })) << "the table window is not on the screen";
     context_.programDir = WinDir() + "\\share\\";
     context_.productName = "hwmb";
     context_.userId = 1001;

@@ -60,16 +60,13 @@ bool Xdo(const std::string& args) {
   return true;
 }
 
-void Pump(DWORD ms) {
-  const DWORD start = ::GetTickCount();
-  do {
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageA(&msg);
-    }
-    ::Sleep(10);
-  } while (::GetTickCount() - start < ms);
+COLORREF ScreenPixel(HWND window, int x, int y) {
+  POINT p = {x, y};
+  ::ClientToScreen(window, &p);
+  HDC screen = ::GetDC(nullptr);
+  const COLORREF c = ::GetPixel(screen, p.x, p.y);
+  ::ReleaseDC(nullptr, screen);
+  return c;
 }
 
 Picture LoadPicture(const std::string& path) {

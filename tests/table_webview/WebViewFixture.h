@@ -1,5 +1,6 @@
 // What the web view and share tests share: the fixture's folder and the
-// web stand-in's address and log, the message loop, and pictures read back.
+// web stand-in's address and log, pictures read back from files and the
+// screen; the message loop is WaitUntil.h's PumpUntil.
 #pragma once
 
 #include <windows.h>
@@ -7,6 +8,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "tests/window_support/WaitUntil.h"
 
 // The fixture's folder (QEF_WEBVIEW_DIR), as given and with backslashes.
 std::string Dir();
@@ -24,19 +27,8 @@ std::string Caught();
 // so only its start is known); false when it could not be started.
 bool Xdo(const std::string& args);
 
-// Runs the message loop for ms.
-void Pump(DWORD ms);
-
-// Runs the message loop until ok holds or the time runs out.
-template <class Ok>
-bool PumpUntil(Ok ok, DWORD timeoutMs = 15000) {
-  const DWORD start = ::GetTickCount();
-  for (;;) {
-    if (ok()) return true;
-    if (::GetTickCount() - start > timeoutMs) return false;
-    Pump(20);
-  }
-}
+// The screen's pixel at a point of a window's client area.
+COLORREF ScreenPixel(HWND window, int x, int y);
 
 // A decoded picture file (RGB), empty when it cannot be read.
 struct Picture {

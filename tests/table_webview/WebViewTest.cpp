@@ -175,24 +175,34 @@ TEST_F(WebViewTest, LinkSchemes) {
     return caught.find(signedLine) != std::string::npos && caught.find(plainLine) != std::string::npos;
   })) << Caught().substr(caughtBefore);
   // The hall's change-clothing command carries the user id; member close
-  // does nothing.
+  // does nothing: between two change-clothing commands (the hall's window
+  // takes them in the order they were posted) nothing else comes.
   ASSERT_TRUE(control_.GetHtmlDocument()->ClickLink(LinkIndex("changeclothing")));
   ASSERT_TRUE(control_.GetHtmlDocument()->ClickLink(LinkIndex("memberclose")));
-  ASSERT_TRUE(PumpUntil([&] { return !g_hallMessages.empty(); }));
-  Pump(300);
-  ASSERT_EQ(1u, g_hallMessages.size());
-  EXPECT_EQ(kWmHallChangeClothing, g_hallMessages[0].first);
-  EXPECT_EQ(1001u, g_hallMessages[0].second);
-  // An unlisted host is never asked.
+  ASSERT_TRUE(control_.GetHtmlDocument()->ClickLink(LinkIndex("changeclothing")));
+  ASSERT_TRUE(PumpUntil([&] { return g_hallMessages.size() >= 2; }));
+  PumpWaiting();
+  ASSERT_EQ(2u, g_hallMessages.size());
+  for (const auto& m : g_hallMessages) {
+    EXPECT_EQ(kWmHallChangeClothing, m.first);
+    EXPECT_EQ(1001u, m.second);
+  }
+  // An unlisted host is never asked (a stand-in listens there too, on the
+  // same port, and writes the same log). A link clicked by its text
+  // afterwards reaches the server; by then a request to the unlisted host
+  // would have been made.
   ASSERT_TRUE(control_.GetHtmlDocument()->ClickLink(LinkIndex("127.0.0.2")));
   EXPECT_FALSE(control_.GetBusy());
-  Pump(500);
-  EXPECT_EQ(std::string::npos, WebLog().find("unlisted.html"));
   EXPECT_EQ(Base() + "/adv.html", control_.GetLocationURL());
-  // A link clicked by its text reaches the server.
   control_.ClickLinkWithText("刷新排名");
   EXPECT_TRUE(LogHas("GET /rank.html?from=table 200")) << WebLog();
   ASSERT_TRUE(PumpUntil([&] { return control_.GetLocationURL() == Base() + "/rank.html?from=table"; }));
+  EXPECT_EQ(std::string::npos, WebLog().find("unlisted.html")) << WebLog();
+  // Without the filter the same host is asked, and the log shows it.
+  control_.EnableUrlFilter(FALSE);
+  const std::string unlisted = Base().replace(Base().find("127.0.0.1"), 9, "127.0.0.2");
+  control_.Navigate((unlisted + "/rank.html?from=unlisted").c_str());
+  EXPECT_TRUE(LogHas("GET /rank.html?from=unlisted 200")) << WebLog();
 }
 
 TEST_F(WebViewTest, ARealClickOnAnOldSchemeLinkLoadsTheSignedAddress) {
@@ -275,13 +285,18 @@ TEST_F(WebViewTest, OtherSchemesLoadNothing) {
   control_.Navigate("file:///C:/windows/win.ini");
   EXPECT_FALSE(control_.GetBusy());
   EXPECT_EQ(nullptr, control_.GetHtmlDocument());
-  Pump(300);
-  EXPECT_EQ(before, WebLog().size());
+  // A page asked for afterwards is the first line the log gains.
+  ASSERT_TRUE(Load("/rank.html?after=schemes"));
+  const std::string gained = WebLog().substr(before);
+  EXPECT_NE(std::string::npos, gained.substr(0, gained.find('\n')).find("GET /rank.html?after=schemes "))
+      << gained;
 }
 
 TEST_F(WebViewTest, CapturesDecodeToTheirSize) {
   ASSERT_TRUE(Load("/adv.html"));
-  Pump(200);
+  // The page's white is on the screen where the part below reads it.
+  ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(frame_, 190, 140) == RGB(255, 255, 255); }))
+      << std::hex << ScreenPixel(frame_, 190, 140);
   const std::string desktop = Dir() + "/desktop.jpg";
   ASSERT_TRUE(CaptureDesktopToJpeg(desktop.c_str(), 75));
   const Picture whole = LoadPicture(desktop);

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The web view tests' peer: the web stand-in (tests/peers_web/web.sh) on a
-# free loopback port serving the test pages written here, and the
-# allowed-domain list that holds its address, written with OpenSSL's
-# AES-128-ECB under the development DomainListKey.
+# free loopback port serving the test pages written here, a second one on
+# 127.0.0.2 and the same port (the host the list does not hold, so that a
+# request to it would reach the log), and the allowed-domain list that
+# holds the first's address, written with OpenSSL's AES-128-ECB under the
+# development DomainListKey.
 # Usage: webview.sh start DIR WEB | stop DIR
 set -u
 cmd="${1:-}"
@@ -21,6 +23,10 @@ list_record() {
 case "$cmd" in
   stop)
     bash "$web_sh" stop "$dir"
+    if [ -f "$dir/unlisted.pid" ]; then
+      kill "$(cat "$dir/unlisted.pid")" 2>/dev/null || true
+      rm -f "$dir/unlisted.pid"
+    fi
     ;;
   start)
     web="${3:?web binary}"
@@ -29,6 +35,13 @@ case "$cmd" in
     bash "$web_sh" start "$dir" "$web" "$dir/root" || exit 1
     port=$(cat "$dir/port")
     base="http://127.0.0.1:$port"
+    "$web" --listen "127.0.0.2:$port" --root "$dir/root" --log "$dir/web.log" > "$dir/unlisted.out" 2>&1 &
+    echo $! > "$dir/unlisted.pid"
+    for _ in $(seq 1 100); do
+      grep -q "^listening $port$" "$dir/unlisted.out" 2>/dev/null && break
+      sleep 0.05
+    done
+    grep -q "^listening $port$" "$dir/unlisted.out" || { cat "$dir/unlisted.out" >&2; exit 1; }
     cat > "$dir/root/adv.html" <<HTML
 <!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>广告排行</title></head>

@@ -140,6 +140,7 @@ SceneObject* ObjectModule::Register(SceneObject* object, SceneObject* context) {
   record->inDrawList = 0;
   records_[id] = record;
   liveObjects_[object] = LiveObject{id, record};
+  ForgetNames();
   const EngineRect bounds = ObjectBounds(record->snapshot);
   EngineRect inView;
   if (IsShown(record->snapshot) && IntersectRects(&inView, bounds, view_)) {
@@ -193,6 +194,7 @@ void ObjectModule::RemoveObject(uint32_t id) {
   ObjectRecord* record = it->second;
   records_.erase(it);
   liveObjects_.erase(record->object);
+  ForgetNames();
   DestroyRecord(record);
 }
 
@@ -202,6 +204,7 @@ void ObjectModule::ForgetObject(SceneObject* object) {
   ObjectRecord* record = it->second;
   records_.erase(it);
   liveObjects_.erase(object);
+  ForgetNames();
   StopTargetActions(object->GetId());
   {
     EngineLockGuard guard(lock_);
@@ -472,11 +475,18 @@ uint32_t ObjectModule::FindFocusable(uint32_t id) {
 
 SceneObject* ObjectModule::FindByName(const char* name) {
   if (!name) return nullptr;
+  auto known = names_.find(name);
+  if (known != names_.end()) return known->second;
+  SceneObject* found = nullptr;
   for (auto& entry : records_) {
     const char* n = entry.second->object->GetName();
-    if (n && std::strcmp(n, name) == 0) return entry.second->object;
+    if (n && std::strcmp(n, name) == 0) {
+      found = entry.second->object;
+      break;
+    }
   }
-  return nullptr;
+  names_.emplace(name, found);
+  return found;
 }
 
 SceneObject* ObjectModule::FindById(uint32_t id) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -108,6 +109,11 @@ class ObjectModule : public Module {
   // still holds it (it was deleted directly rather than removed), its record
   // leaves the registry and the draw list so that nothing points at it.
   void ForgetObject(SceneObject* object);
+  // A registered object's name changed: the names looked up so far are
+  // looked up again.
+  void ForgetNames() {
+    if (!names_.empty()) names_.clear();
+  }
   uint32_t GetObjectCount() const { return static_cast<uint32_t>(records_.size()); }
   uint32_t GetActionCount() const;
   // Installs the maker of pictures and canvases (not owned; null: none).
@@ -160,6 +166,10 @@ class ObjectModule : public Module {
     ObjectRecord* record;
   };
   std::unordered_map<const SceneObject*, LiveObject> liveObjects_;  // registered objects by address
+  // Names looked up since the objects or their names last changed, with
+  // the first object (registration order) of that name, or null: a widget
+  // looks for the cursor object on every pointer move.
+  std::unordered_map<std::string, SceneObject*> names_;
   DrawList drawList_;                           // back to front
   EngineLock lock_;
   MemoryPool eventPool_;

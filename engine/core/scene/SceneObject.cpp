@@ -262,6 +262,7 @@ void SceneObject::ForwardEventToChildren(EventRecord* record) {
 void SceneObject::SetName(const char* name) {
   if (!name || !*name) return;
   name_ = name;
+  if (objectModule_) objectModule_->ForgetNames();
 }
 
 void SceneObject::SetInteractive(bool interactive) {

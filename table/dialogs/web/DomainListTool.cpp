@@ -1,6 +1,6 @@
 // hwmb-domainlist: writes an allowed-domain list file for the web views
 // from host names, enciphered under the [QefKeys] DomainListKey of an ini
-// file (the development key without one). The tests and the run script
+// file (the key file beside the program without one). The tests and the run script
 // make the hall's Share\advert\domain.dat with it.
 //
 //   hwmb-domainlist [--keys INI] OUT HOST...
@@ -14,12 +14,19 @@
 
 int main(int argc, char** argv) {
   int i = 1;
+  std::string keys = QefKeySettingsPath();
   if (i + 1 < argc && std::strcmp(argv[i], "--keys") == 0) {
-    QefLoadKeySettingsFile(argv[i + 1]);
+    keys = argv[i + 1];
     i += 2;
   }
   if (argc - i < 2) {
     std::fprintf(stderr, "usage: hwmb-domainlist [--keys INI] OUT HOST...\n");
+    return 2;
+  }
+  std::string faults;
+  if (!QefLoadKeySettingsFile(keys.c_str(), &faults)) {
+    std::fprintf(stderr, "hwmb-domainlist: the key settings %s lack %s\n", keys.c_str(),
+                 faults.c_str());
     return 2;
   }
   const char* out = argv[i++];
