@@ -94,6 +94,7 @@ void GameViewBase::StopIdleKickTimer() {
 }
 
 void GameViewBase::ShowIdleKickNotice() {
+  QefLogWrite("table view: idle for %d s; the notice asks the player to leave", idleKickSeconds_);
   if (CGameClient* app = GetApp()) {
     app->ShowNoticeEx("由于您长时间没有开始游戏，系统请您离开游戏", 10, 0x30, "kjf抱歉");
   }
