@@ -155,6 +155,17 @@ TEST_F(ReplayPlayerTest, ButtonsFollowTheStreamAndTipsNameThem) {
   board->SetPreviousStepEnabled(false);
   board->UpdateButtons();
   EXPECT_FALSE(board->GetPreviousButton()->IsInteractive());
+  // The match variant has no such lock: its previous step follows the
+  // played records alone.
+  TestFileOptions match;
+  match.variant = ReplayVariant::kMatch;
+  CMatchReplayRecorder* matchBoard = MakeBoard<CMatchReplayRecorder>();
+  ASSERT_TRUE(matchBoard->OpenReplayFile(
+      WriteFile("match-hand.zqrep", MakeReplayFile({{0, 211040, {}}, {10, 211080, {}}}, match)).c_str()));
+  ClickObject(matchBoard->GetNextButton());
+  matchBoard->SetPreviousStepEnabled(false);
+  matchBoard->UpdateButtons();
+  EXPECT_TRUE(matchBoard->GetPreviousButton()->IsInteractive());
 }
 
 TEST_F(ReplayPlayerTest, TheOpenButtonAsksForAFileInTheReplaysFolder) {

@@ -114,7 +114,9 @@ void CReplayBoard::UpdateButtons() {
   const bool loaded = reader_.Loaded();
   playButton_->SetEnabled(loaded);
   stopButton_->SetEnabled(loaded);
-  previousButton_->SetEnabled(loaded && playedCount_ > 0 && !previousStepOff_);
+  // The normal variant keeps the previous step off while it is switched
+  // off (its own UpdateButtons); the match variant does not.
+  previousButton_->SetEnabled(loaded && playedCount_ > 0);
   nextButton_->SetEnabled(loaded && playedCount_ < reader_.RecordCount());
   openButton_->SetEnabled(true);
 }
