@@ -511,7 +511,11 @@ void CardTableView::OnHandOver() {
   // The hand's result held the frame's queue; the match result and the
   // match's end that arrived meanwhile are delivered now.
   if (GameFrame* frame = app != nullptr ? app->GetRootScene() : nullptr) {
-    if (EventQueue* queue = frame->GetEventQueue()) queue->Done();
+    if (EventQueue* queue = frame->GetEventQueue()) {
+      QefLogWrite("table view: match hand over; the frame's queue delivers %u held events",
+                  static_cast<unsigned>(queue->GetQueuedCount()));
+      queue->Done();
+    }
   }
   if (table != nullptr) table->ResetCardBlock();
   ClearTable();
