@@ -1,5 +1,6 @@
 #include "client/CCardGameApp.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 #include "client/ClientMessages.h"
@@ -104,6 +105,12 @@ int CCardGameApp::ExitInstance() {
   return CGameApp::ExitInstance();
 }
 
-void CCardGameApp::DebugTrace(const char* text) {
-  if (text != nullptr) ::OutputDebugStringA(text);
+void CCardGameApp::DebugTrace(const char* format, ...) {
+  if (format == nullptr) return;
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof(text), format, args);
+  va_end(args);
+  ::OutputDebugStringA(text);
 }

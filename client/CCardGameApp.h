@@ -25,6 +25,11 @@ class CCardGameApp : public CReplayGameApp, public GameSettingsStore {
   CGameServerConn* GetServerConnection() override { return &connection_; }
   CGameTableEvents* GetNotifyHandler() override { return &handler_; }
   CTableState* GetTableState() override { return &table_; }
+  CMainGameView* GetTableView() const override { return GetMainGameView(); }
+  int GetCardsPerSeat() const override { return 41; }
+  void* GetGameData() override { return table_.GetTableRecord(); }
+  int32_t GetRuleValueA() const override { return table_.GetTurnTimeLimit(); }
+  int32_t GetRuleValueB() const override { return table_.GetRuleFlag(); }
   int32_t GetConnectionId() const override { return link_.ConnectionId(); }
   GameFrame* CreateRootScene() override;
   CLumenvarWnd* NewMainWindow() override;
@@ -33,10 +38,10 @@ class CCardGameApp : public CReplayGameApp, public GameSettingsStore {
   int GetRejectKanPaiAsk() const override { return rejectKanPaiAsk_; }
   int GetCardSelectSetting() const override { return cardSelect_; }
   int GetMusicSetting() const override { return music_; }
-  int GetDialectSetting() const override { return fangYan_; }
+  int GetTableClientGlobal() const override { return fangYan_; }
   int GetSortTypeSetting() const override { return sortType_; }
   void SetSortTypeSetting(int mode) override { sortType_ = mode; }
-  void DebugTrace(const char* text) override;
+  void DebugTrace(const char* format, ...) override __attribute__((format(printf, 2, 3)));
   void GetLastHandledNotice(int32_t out[4]) const override { handler_.GetLastRecord(out); }
 
   void LoadGameSettings();

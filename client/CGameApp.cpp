@@ -64,11 +64,12 @@ DWORD WINAPI OpenUrlThread(LPVOID param) {
 
 }  // namespace
 
-CGameApp::CGameApp(const char* productName, int32_t defaultPort, int32_t, int32_t)
+CGameApp::CGameApp(const char* productName, int32_t defaultPort, int32_t major, int32_t minor)
     : CWinApp(nullptr),
       CGameClient(platform_),
       defaultPort_(defaultPort) {
   SetProductName(productName);
+  SetVersion(major, minor);
   SetProgramDir(GetModuleDir());
   SetSmallScreen(::GetSystemMetrics(SM_CXSCREEN) <= 800);
   SetMatchMode(platform_.ReadIniInt(CGameClient::GetIniPath(), "Test", "IsMatch", 0) != 0);
@@ -608,6 +609,10 @@ ReplayBoard* CReplayGameApp::MakeReplayBoard(SceneObject* view) {
   return board;
 }
 
+void CGameApp::OnStartAccepted() {
+  if (CMainGameView* view = GetMainGameView()) view->StopIdleKickTimer();
+}
+
 void CReplayGameApp::OnNetworkFailure() {
   if (IsOfflineMode()) return;
   if (CMainGameView* view = GetMainGameView()) {
@@ -619,7 +624,7 @@ void CReplayGameApp::OnNetworkFailure() {
 }
 
 void CReplayGameApp::PlaySoundResource(int id, UINT flags) {
-  if (GetSoundEffectFlag() != 0) PlayWaveResource(id, flags);
+  if (GetSoundEffectFlag() != 0) PlayWave(id, flags);
 }
 
 void PlayWaveResource(int id, UINT flags) {

@@ -66,6 +66,10 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost, publi
   void ShowWaitText(const char* text, int show) override;
   void ShowWaitTextFor(const char* text, int seconds) override;
 
+  // The MainGame view's pending idle-kick timer stops once a start is
+  // accepted.
+  void OnStartAccepted() override;
+
   // --- Start-up steps ---
   virtual bool ConnectGameServer();
   virtual bool CreateMainWindow();
@@ -263,6 +267,8 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost, publi
   std::unique_ptr<ClientSafeBoxHost> safeBoxHost_;
 };
 
+void PlayWaveResource(int id, UINT flags);
+
 class CReplayGameApp : public CGameApp {
  public:
   using CGameApp::CGameApp;
@@ -277,9 +283,15 @@ class CReplayGameApp : public CGameApp {
   ReplayBoard* MakeReplayBoard(SceneObject* view) override;
   // Built, not wired: clears the table, marks the restart and says so.
   virtual void OnNetworkFailure();
-  // Plays the "sound" resource when sound effects are on.
+  // Plays the "sound" resource when sound effects are on: SoundEffect
+  // non-zero means on, as everywhere in the program.
   virtual void PlaySoundResource(int id, UINT flags);
   int GetSoundEffectFlag() const override { return 0; }
+  int HasRoomFlag20000() const override { return 0; }
+
+ protected:
+  // The wave itself (PlayWaveResource).
+  virtual void PlayWave(int id, UINT flags) { PlayWaveResource(id, flags); }
 
  private:
   std::string replayFilePath_;

@@ -67,8 +67,14 @@ class CGameAppData {
   // The point that ranks 20 in the order the hands are sorted by (the
   // "2" in this game).
   virtual int32_t GetLevelRank() const { return 1; }
-  int32_t GetVersionMajor() const { return kProtocolVersionMajor; }
-  int32_t GetVersionMinor() const { return kProtocolVersionMinor; }
+  // The version the program was built as (the application's constructor
+  // arguments; the protocol's own by default).
+  void SetVersion(int32_t major, int32_t minor) {
+    versionMajor_ = major;
+    versionMinor_ = minor;
+  }
+  int32_t GetVersionMajor() const { return versionMajor_; }
+  int32_t GetVersionMinor() const { return versionMinor_; }
   void SetEnterState(int32_t state) { enterState_ = state; }
   int32_t GetEnterState() const { return enterState_; }
   void SetGameRunning() { gameRunning_ = true; }
@@ -128,7 +134,8 @@ class CGameAppData {
   // 0 at a watched table (start field 8 not 0) or without room option 0x4;
   // else bit 0x1000000 of room word 73.
   virtual int HasRoomOptionEx1000000() const;
-  int HasRoomFlag20000() const { return Bit(room_.flags, 0x20000); }
+  // The game's chain answers 0 (CReplayGameApp).
+  virtual int HasRoomFlag20000() const { return Bit(room_.flags, 0x20000); }
   int HasRoomFlag40000() const { return Bit(room_.flags, 0x40000); }
   std::string GetRoomName() const { return FieldText(room_.name); }
   std::string GetRoomWebHost() const { return FieldText(room_.webHost); }
@@ -259,6 +266,9 @@ class CGameAppData {
   // Replies 210541 and 210542 of a start request.
   virtual void PromptSilverTooLow(const void* /*data*/, size_t /*length*/) {}
   virtual void PromptSilverTooHigh(const void* /*data*/, size_t /*length*/) {}
+  // A start request was accepted (result 10): the MainGame view stops what
+  // it keeps pending (its idle-kick timer).
+  virtual void OnStartAccepted() {}
   virtual void FrameEnterTableWaiting(const void* /*data*/, size_t /*length*/) {}
   virtual void FrameEnterTableRunning(const void* /*data*/, size_t /*length*/) {}
   virtual void FrameEnterTableResumed(const void* /*data*/, size_t /*length*/) {}
@@ -301,6 +311,8 @@ class CGameAppData {
   bool match_ = false;
   bool gameRunning_ = false;
   int32_t enterState_ = 0;
+  int32_t versionMajor_ = kProtocolVersionMajor;
+  int32_t versionMinor_ = kProtocolVersionMinor;
   StartFields start_;
   RoomRecord room_;
   StartTableRecord table_;

@@ -86,11 +86,11 @@ void CGameClient::ShowNoticeEx(const char* text, int a, int b, const char* icon)
   if (root_ != nullptr) root_->ShowNoticeEx(text, a, b, icon);
 }
 
-void CGameClient::ShowLinkNotice(const char* text, const char* link, int linkWord,
+void CGameClient::ShowNoticeBox(const char* text, const char* link, int linkWord,
                                  int seconds, int style, const char* picture,
                                  const char* word1, const char* word2) {
   if (root_ != nullptr) {
-    root_->ShowLinkNotice(text, link, linkWord, seconds, style, picture, word1, word2);
+    root_->ShowNoticeBox(text, link, linkWord, seconds, style, picture, word1, word2);
   }
 }
 

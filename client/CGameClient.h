@@ -47,7 +47,8 @@ class CGameClient : public CGameAppData {
   void SetProductName(const std::string& name) { productName_ = name; }
   const std::string& GetProductName() const { return productName_; }
   const std::string& GetProgramDir() const { return programDir_; }
-  std::string GetIniPath() const { return programDir_ + "hwmb.ini"; }
+  // "%s%s.ini": the program directory and the product name.
+  std::string GetIniPath() const { return programDir_ + productName_ + ".ini"; }
 
   // --- Scene look-ups (null before the main window exists) ---
   void SetRootScene(GameFrame* root) { root_ = root; }
@@ -56,6 +57,25 @@ class CGameClient : public CGameAppData {
   virtual SubSystem* GetSidePanel() const;
   // The table state of the game (null in the base).
   virtual CTableState* GetTableState() { return nullptr; }
+  // The table view the game plays on (null in the base; the game's is the
+  // MainGame view).
+  virtual CMainGameView* GetTableView() const { return nullptr; }
+
+  // --- Game parameters (the base answers; the game's in CCardGameApp) ---
+  // Cards a seat can hold: 64 in the base, 41 in this game.
+  virtual int GetCardsPerSeat() const { return 64; }
+  // The game's data block: the table state's table record (null in the
+  // base).
+  virtual void* GetGameData() { return nullptr; }
+  // The turn time limit (20 in the base) and the rule flag (0).
+  virtual int32_t GetRuleValueA() const { return 20; }
+  virtual int32_t GetRuleValueB() const { return 0; }
+  // Services no game of this program offers: both answer 0.
+  virtual void* GetNullService() const { return nullptr; }
+  virtual int QueryHook(int32_t value) const {
+    (void)value;
+    return 0;
+  }
   // The notification handler chain (null in the base).
   virtual CGameTableEvents* GetNotifyHandler() { return nullptr; }
 
@@ -80,7 +100,7 @@ class CGameClient : public CGameAppData {
   void ShowNotice(const char* text, const int32_t* command, int a, int b, int c,
                   const char* icon) override;
   void ShowNoticeEx(const char* text, int a, int b, const char* icon) override;
-  virtual void ShowLinkNotice(const char* text, const char* link, int linkWord,
+  virtual void ShowNoticeBox(const char* text, const char* link, int linkWord,
                               int seconds, int style, const char* picture,
                               const char* word1, const char* word2);
   // The system notice text of 211400 (at most 255 bytes).
@@ -171,16 +191,19 @@ class CGameClient : public CGameAppData {
   // The SoundEffect setting: non-zero plays the table's sounds.
   virtual int GetSoundEffectFlag() const { return 0; }
   // The other table settings of the game (GAMESET): background music,
-  // the dialect voices of plays and passes (FangYan, default on), the
+  // the dialect voices of plays and passes (FangYan, default on; the
+  // settings board's "播放方言"), the
   // smart selection of a pressed card (CardSelect), the sort mode kept
   // between runs (SortType).
   virtual int GetMusicSetting() const { return 0; }
-  virtual int GetDialectSetting() const { return 1; }
+  virtual int GetTableClientGlobal() const { return 1; }
   virtual int GetCardSelectSetting() const { return 0; }
   virtual int GetSortTypeSetting() const { return 1; }
   virtual void SetSortTypeSetting(int mode) { (void)mode; }
-  // A line for the debugger's output.
-  virtual void DebugTrace(const char* text) { (void)text; }
+  // A line for the debugger's output, formatted as printf formats.
+  virtual void DebugTrace(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+    (void)format;
+  }
   // A modal message box with the information icon (the failed start).
   virtual void ShowInformationBox(const char* /*text*/) {}
   // Flashes the main window's caption once when it is not in front.
@@ -199,7 +222,7 @@ class CGameClient : public CGameAppData {
  private:
   IClientPlatform& platform_;
   std::string programDir_;
-  std::string productName_;
+  std::string productName_ = "hwmb";
   GameFrame* root_ = nullptr;
   HandScoreRing ring_;
   MatchList matchList_;

@@ -67,8 +67,8 @@ int CGameServerConn::CheckVersion(std::string* text, int32_t* requiredMajor,
   }
   const int32_t major = ReplyWord(reply.data, length, 0);
   const int32_t minor = ReplyWord(reply.data, length, 1);
-  const int32_t ownMajor = kProtocolVersionMajor;
-  const int32_t ownMinor = kProtocolVersionMinor;
+  const int32_t ownMajor = app_ ? app_->GetVersionMajor() : kProtocolVersionMajor;
+  const int32_t ownMinor = app_ ? app_->GetVersionMinor() : kProtocolVersionMinor;
   int answer = 0;
   if (major == ownMajor && minor == ownMinor) {
     answer = 1;
@@ -266,6 +266,7 @@ int CGameServerConn::SendStartRequest(int32_t id, std::string* text) {
       if (app_) app_->PromptSilverTooHigh(reply.data, size);
       return 0;
     case kResultOk:
+      if (app_) app_->OnStartAccepted();
       return 1;
     default:
       return 0;

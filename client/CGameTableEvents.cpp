@@ -204,11 +204,11 @@ void CGameTableEvents::Dispatch(int32_t id, const uint8_t* d, size_t n) {
     case kNtfMatchPlayers: OnMatchPlayers(d, n); break;
     case kNtfPlayerWord19: OnPlayerWord19(d, n); break;
     case kNtfPlayerReadyBit: OnPlayerReadyBit(d, n); break;
-    case kNtfEvent214100: OnViewAndPanelEvent(80000066, d, n); break;
-    case kNtfEvent214101: OnViewAndPanelEvent(80000067, d, n); break;
-    case kNtfEvent214102: OnViewAndPanelEvent(80000068, d, n); break;
-    case kNtfEvent214103: OnViewAndPanelEvent(80000069, d, n); break;
-    case kNtfEvent214110: OnViewAndPanelEvent(80000071, d, n); break;
+    case kNtfEvent214100: OnEvent214100(d, n); break;
+    case kNtfEvent214101: OnEvent214101(d, n); break;
+    case kNtfEvent214102: OnEvent214102(d, n); break;
+    case kNtfEvent214103: OnEvent214103(d, n); break;
+    case kNtfEvent214110: OnEvent214110(d, n); break;
     case kNtfServerText: OnServerText(d, n); break;
     default: break;
   }
@@ -543,7 +543,7 @@ void CGameTableEvents::OnMatchFinished(const uint8_t* d, size_t n) {
   size_t bar = text.find('|');
   std::string title = bar == std::string::npos ? std::string() : text.substr(0, bar);
   std::string body = bar == std::string::npos ? text : text.substr(bar + 1);
-  app_->ShowLinkNotice(title.c_str(), body.c_str(), 1, 60, 1, nullptr, "查看成绩", "退出");
+  app_->ShowNoticeBox(title.c_str(), body.c_str(), 1, 60, 1, nullptr, "查看成绩", "退出");
 }
 
 void CGameTableEvents::OnPlayerWord19(const uint8_t* d, size_t n) {
@@ -583,6 +583,22 @@ void CGameTableEvents::OnEvent211900(const uint8_t* d, size_t n) {
 
 void CGameTableEvents::OnEvent211920(const uint8_t* d, size_t n) {
   Send(app_->GetMainGameView(), kEvent211920, d, n);
+}
+
+void CGameTableEvents::OnEvent214100(const uint8_t* d, size_t n) {
+  OnViewAndPanelEvent(80000066, d, n);
+}
+void CGameTableEvents::OnEvent214101(const uint8_t* d, size_t n) {
+  OnViewAndPanelEvent(80000067, d, n);
+}
+void CGameTableEvents::OnEvent214102(const uint8_t* d, size_t n) {
+  OnViewAndPanelEvent(80000068, d, n);
+}
+void CGameTableEvents::OnEvent214103(const uint8_t* d, size_t n) {
+  OnViewAndPanelEvent(80000069, d, n);
+}
+void CGameTableEvents::OnEvent214110(const uint8_t* d, size_t n) {
+  OnViewAndPanelEvent(80000071, d, n);
 }
 
 void CGameTableEvents::OnViewAndPanelEvent(uint32_t code, const uint8_t* d, size_t n) {
@@ -707,8 +723,9 @@ void CGameNotifyHandler::OnGameAbandoned(const uint8_t* d, size_t n) {
   if (!Need(kNtfGameAbandoned, n, 28)) return;
   std::string name = app_->GetSeatDisplayName(W(d, 1));
   std::string text = W(d, 2) != 0
-                         ? Format("%s 已经强行退出，游戏结束。(扣除%d两,%d分)", name.c_str(),
-                                  -W(d, 6), -W(d, 5))
+                         ? Format("%s 已经强行退出，游戏结束。(扣除%lld两,%lld分)", name.c_str(),
+                                  -static_cast<long long>(W(d, 6)),
+                                  -static_cast<long long>(W(d, 5)))
                          : Format("%s 已经离开，游戏结束。", name.c_str());
   app_->ShowNoticeEx(text.c_str(), 10, 48, "kjf抱歉");
 }

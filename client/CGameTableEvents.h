@@ -92,7 +92,14 @@ class CGameTableEvents {
   virtual void OnMatchPlayers(const uint8_t* d, size_t n);       // 211700
   virtual void OnPlayerWord19(const uint8_t* d, size_t n);       // 211430
   virtual void OnPlayerReadyBit(const uint8_t* d, size_t n);     // 211440
-  virtual void OnViewAndPanelEvent(uint32_t code, const uint8_t* d, size_t n);  // 214100..
+  // 214100..214103 and 214110: events 80000066..80000069 and 80000071 to
+  // the table view, then to the side panel.
+  virtual void OnEvent214100(const uint8_t* d, size_t n);
+  virtual void OnEvent214101(const uint8_t* d, size_t n);
+  virtual void OnEvent214102(const uint8_t* d, size_t n);
+  virtual void OnEvent214103(const uint8_t* d, size_t n);
+  virtual void OnEvent214110(const uint8_t* d, size_t n);
+  virtual void OnViewAndPanelEvent(uint32_t code, const uint8_t* d, size_t n);
   virtual void OnServerText(const uint8_t* d, size_t n);         // 60031
 
   // Hands {0, code, payload, length} to the object at once.

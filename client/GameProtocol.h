@@ -315,11 +315,12 @@ struct SafeBoxQueryBody {
 };
 static_assert(sizeof(SafeBoxQueryBody) == 76, "safe box query is 76 bytes");
 
-// Reply data of 200040 (32 bytes): word 1 the safe-box balance.
+// Reply data of 200040 (32 bytes): word 1 the safe-box balance, word 2
+// the protection-password challenge number of the link (0: none asked).
 struct SafeBoxReply {
   int32_t userId;
   int32_t balance;
-  int32_t silver;
+  int32_t challenge;
   int32_t zero[5];
 };
 static_assert(sizeof(SafeBoxReply) == 32, "safe box reply is 32 bytes");

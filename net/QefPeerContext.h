@@ -40,6 +40,8 @@ class QefPeerContext : public QefReceiverHandler {
   std::mutex replyBodyLock;
   QefRecordBody replyBody;
   int32_t replySerial = 0;
+  // The message serial of the last request sent with the reply-wanted flag.
+  std::atomic<int32_t> requestSerial{0};
   // Cutting, checking, reassembly and reply matching of what arrives.
   QefReceiver receiver;
   // Message and packet serials of what this side sends.

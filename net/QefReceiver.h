@@ -117,6 +117,14 @@ class QefReceiver {
   // clears the broken mark (a new connection).
   void Reset();
 
+  // The steps Feed runs on each checked frame, for a caller that holds one
+  // frame: parses it (incoming message or reply; false for a fatal fault),
+  // and adds one part to a parts buffer (part 1 starts it with the record
+  // head block; false above kQefMessageBound).
+  bool ParsePacket(const QefPacketHeader& h, const uint8_t* part, uint32_t p);
+  bool AppendPart(std::vector<uint8_t>& buffer, const QefPacketHeader& h,
+                  const uint8_t* part, uint32_t p);
+
  private:
   // The bytes that the unit at `at` (the greeting, then frames) needs to be
   // judged: its length word and, for a frame, one byte more while they are
@@ -128,11 +136,6 @@ class QefReceiver {
   size_t Consume(const uint8_t* bytes, size_t size);
   // One complete frame of L + 4 bytes; false when the stream is broken.
   bool HandleFrame(const uint8_t* frame, uint32_t length);
-  // Parses a checked frame with a part; false for a fatal fault.
-  bool ParsePacket(const QefPacketHeader& h, const uint8_t* part, uint32_t p);
-  // Adds one part to a parts buffer (part 1 starts it with the head block).
-  bool AppendPart(std::vector<uint8_t>& buffer, const QefPacketHeader& h,
-                  const uint8_t* part, uint32_t p);
   void DropIncoming();
   bool Fail(QefFrameFault fault, const QefPacketHeader* header);
 

@@ -506,12 +506,17 @@ bool QefSocket::SendGreeting(const void* greeting, int length, const char*,
   return SendAll(frame.data(), frame.size()) == frame.size();
 }
 
-bool QefSocket::SendPacket(const uint8_t* frame, size_t size, size_t* sent) {
+bool QefSocket::SendPacket(const uint8_t* part, uint32_t p,
+                           const QefPacketHeader& header, int crcRequest,
+                           const char*, int) {
   if (socket_ == INVALID_SOCKET || socket_ == 0 || !IsConnected())
     return false;
-  const size_t n = SendAll(frame, size);
-  if (sent) *sent += n;
-  return n == size;
+  std::vector<uint8_t> frame;
+  frame.reserve(kQefFrameOverhead + p);
+  QefAppendFrame(header, part, p, crcRequest == 1 || crcFlag_ != 0, frame);
+  const size_t n = SendAll(frame.data(), frame.size());
+  if (n > 0 && n < frame.size()) partialSend_ = true;
+  return n == frame.size();
 }
 
 void QefSocket::SetPendingReply(int32_t serial, QefPeerContext* context) {
@@ -523,27 +528,80 @@ void QefSocket::SetPendingReply(int32_t serial, QefPeerContext* context) {
   context->replySerial = 0;
 }
 
+void QefSocket::GetPendingReply(int32_t* serial, int32_t* parts,
+                                QefPeerContext* context) {
+  context->receiver.GetPendingReply(serial, parts);
+}
+
+bool QefSocket::CheckPacket(const uint8_t* header, uint32_t,
+                            QefPeerContext*) {
+  return QefCheckFrame(header - 4, partLimit_) == QefFrameFault::kNone;
+}
+
+bool QefSocket::ParsePacket(const uint8_t* header, uint32_t length,
+                            QefPeerContext* context) {
+  if (length < kQefFrameLengthExtra) return length == kQefShortFrameLength;
+  return context->receiver.ParsePacket(QefPacketHeader::Load(header),
+                                       header + kQefHeaderSize + 4,
+                                       length - kQefFrameLengthExtra);
+}
+
+bool QefSocket::AppendPart(std::vector<uint8_t>& buffer, const uint8_t* header,
+                           QefPeerContext* context) {
+  const QefPacketHeader h = QefPacketHeader::Load(header);
+  const uint32_t p = QefLoad32(header + kQefHeaderSize);
+  return context->receiver.AppendPart(buffer, h, header + kQefHeaderSize + 4, p);
+}
+
+int QefSocket::PackParts(QefByteBuffer& source, QefByteBuffer& target,
+                         uint32_t limit) {
+  return QefPackParts(source, target, limit);
+}
+
+int QefSocket::UnpackParts(QefByteBuffer& source, QefByteBuffer& target,
+                           uint32_t limit) {
+  return QefUnpackParts(source, target, limit);
+}
+
 bool QefSocket::SendMessage(const QefByteBuffer& packed, uint32_t replyWanted,
-                            int crcRequest, const char* host, int port,
-                            int32_t* serial) {
+                            int crcRequest, const char* host, int port) {
   QefPeerContext* context = PeerFor(host, port);
   if (!context) return false;
   if (socket_ == INVALID_SOCKET || socket_ == 0 || !IsConnected())
     return false;
+  // The parts are checked before anything goes out: no half message for a
+  // malformed one.
+  const uint8_t* bytes = packed.Data();
+  const size_t size = packed.Size();
+  for (size_t at = 0; size - at > 4;) {
+    const uint32_t p = QefLoad32(bytes + at);
+    if (p == 0 || p > partLimit_ || p > size - at - 4) return false;
+    at += 4 + p;
+  }
   std::lock_guard<std::mutex> lock(sendLock_);
-  const int32_t messageSerial = context->serials.NextMessageSerial();
-  if (serial) *serial = messageSerial;
+  QefPacketHeader header;
+  header.type = kQefPacketMessage;
+  header.replyWanted = replyWanted;
+  header.messageSerial = uint32_t(context->serials.NextMessageSerial());
   // Armed before the first packet leaves, so the reply cannot come first,
   // and so that no reply to an earlier request can pass for this one.
-  if (replyWanted) SetPendingReply(messageSerial, context);
-  const bool crc = crcRequest == 1 || crcFlag_ != 0;
-  size_t sent = 0;
-  const bool ok = context->serials.BuildFrames(
-      packed.Data(), packed.Size(), kQefPacketMessage, messageSerial,
-      replyWanted, crc, partLimit_, [&](const uint8_t* frame, size_t size) {
-        return SendPacket(frame, size, &sent);
-      });
-  if (!ok && sent > 0) {
+  if (replyWanted) {
+    SetPendingReply(int32_t(header.messageSerial), context);
+    context->requestSerial = int32_t(header.messageSerial);
+  }
+  partialSend_ = false;
+  int sentParts = 0;
+  bool ok = true;
+  for (size_t at = 0; ok && size - at > 4;) {
+    const uint32_t p = QefLoad32(bytes + at);
+    header.packetSerial = uint32_t(context->serials.NextPacketSerial());
+    header.partNumber += 1;
+    header.lastPart = size - at - 4 - p <= 4 ? 1 : 0;
+    ok = SendPacket(bytes + at + 4, p, header, crcRequest, host, port);
+    if (ok) ++sentParts;
+    at += 4 + p;
+  }
+  if (!ok && (sentParts > 0 || partialSend_)) {
     // Part of the message is on the wire (perhaps half a frame): the peer
     // would read the next message as the rest of this one. The owner hears
     // of it as of any broken link.
@@ -573,10 +631,11 @@ bool QefSocket::SendRequest(const QefRecordHead* head,
     QefLogWrite("socket: request %u cannot be encoded", body->words[1]);
     return false;
   }
-  int32_t serial = 0;
-  if (!SendMessage(packed, head->replyWanted, crcRequest, host, port, &serial))
+  if (!SendMessage(packed, head->replyWanted, crcRequest, host, port))
     return false;
   if (head->replyWanted == 0) return true;
+  // One request waits for its reply at a time on a connection.
+  const int32_t serial = context->requestSerial.load();
 
   const ULONGLONG deadline = GetTickCount64() + timeoutMs;
   for (;;) {

@@ -28,6 +28,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "net/QefByteBuffer.h"
 #include "net/QefNet.h"
@@ -47,6 +48,9 @@ class QefSocket {
 
   QefSocket(const QefSocket&) = delete;
   QefSocket& operator=(const QefSocket&) = delete;
+
+  // The virtual operations follow in the order of the connection's
+  // operation table.
 
   // A new IPv4 TCP socket connected to host:port within timeoutSeconds,
   // then Open. The owner is either a window or a thread, never both.
@@ -92,12 +96,6 @@ class QefSocket {
                     int greetingWaitMs, const char* host, int port,
                     int timeoutSeconds, bool attached);
 
-  // Totals since the last open.
-  uint32_t BytesReceived() const { return bytesReceived_.load(); }
-  uint32_t ReadEvents() const { return readEvents_.load(); }
-  // Requests in progress.
-  int32_t BusyCount() const { return busy_.load(); }
-
  protected:
   // Peer contexts.
   virtual void MarkPeersClosed();
@@ -117,30 +115,34 @@ class QefSocket {
   virtual bool WaitThreadReady(DWORD threadId);
   virtual DWORD SocketThread();
 
-  // Reception (on the socket thread), called by the peer context.
+  // Reception (on the socket thread). The receive path runs the checks and
+  // the parse inside the context's QefReceiver; CheckPacket and
+  // ParsePacket are the same steps for one frame that a caller holds
+  // (header: the byte after the frame's length word, length: that word).
   friend class QefPeerContext;
+  virtual bool CheckPacket(const uint8_t* header, uint32_t length,
+                           QefPeerContext* context);
+  virtual bool ParsePacket(const uint8_t* header, uint32_t length,
+                           QefPeerContext* context);
   virtual void OnMessage(const uint8_t* parts, size_t size,
                          QefPeerContext* context);
   virtual bool OnReply(const uint8_t* parts, size_t size,
                        QefPeerContext* context);
-  virtual void OnFrameFault(QefFrameFault fault, bool fatal,
-                            const QefPacketHeader* header,
-                            QefPeerContext* context);
-  // The peer's greeting arrived (waiting-greeting mode): sets the reply
-  // event. False in sending-greeting mode.
-  virtual bool OnFirstData(QefPeerContext* context);
   // Connection events to the owner: error (2) and closed by the peer (1).
   virtual bool OnError();
   virtual bool OnClose();
   virtual bool OnReadable();
   virtual void OnWritable();
 
-  // Sending.
+  // Sending. SendMessage cuts the packed parts (length-prefixed slices,
+  // QefPackParts) into numbered packets of one new message serial;
+  // SendPacket sends one part in a frame with the given header (its CRC
+  // words are filled in the frame, not in the header).
   virtual bool SendMessage(const QefByteBuffer& packed, uint32_t replyWanted,
-                           int crcRequest, const char* host, int port,
-                           int32_t* serial);
-  // Sends one frame whole; *sent grows by the bytes that went out.
-  virtual bool SendPacket(const uint8_t* frame, size_t size, size_t* sent);
+                           int crcRequest, const char* host, int port);
+  virtual bool SendPacket(const uint8_t* part, uint32_t p,
+                          const QefPacketHeader& header, int crcRequest,
+                          const char* host, int port);
   virtual bool SendGreeting(const void* greeting, int length,
                             const char* host, int port);
   virtual int Recv(SOCKET socket, uint8_t* buffer, int n);
@@ -155,8 +157,37 @@ class QefSocket {
   // Arms reply matching for serial: the awaited serial, an empty reply, the
   // reply event reset and any reply held before dropped, in one step.
   virtual void SetPendingReply(int32_t serial, QefPeerContext* context);
+  // The awaited serial and the reply parts taken so far (under the reply
+  // lock).
+  virtual void GetPendingReply(int32_t* serial, int32_t* parts,
+                               QefPeerContext* context);
+  // Adds the part of one frame (header as for CheckPacket) to a parts
+  // buffer; part 1 starts it with the record head block.
+  virtual bool AppendPart(std::vector<uint8_t>& buffer, const uint8_t* header,
+                          QefPeerContext* context);
   virtual bool WaitPeerGreeting(int waitMs, const char* host, int port);
+  // The peer's greeting arrived (waiting-greeting mode): sets the reply
+  // event. False in sending-greeting mode.
+  virtual bool OnFirstData(QefPeerContext* context);
+  // QefPackParts and QefUnpackParts of the codec.
+  virtual int PackParts(QefByteBuffer& source, QefByteBuffer& target,
+                        uint32_t limit);
+  virtual int UnpackParts(QefByteBuffer& source, QefByteBuffer& target,
+                          uint32_t limit);
+  // A frame fault the receiver met: logged, and reported to the owner as
+  // an error event unless the stream is broken (OnReadable reports that).
+  virtual void OnFrameFault(QefFrameFault fault, bool fatal,
+                            const QefPacketHeader* header,
+                            QefPeerContext* context);
 
+ public:
+  // Totals since the last open.
+  uint32_t BytesReceived() const { return bytesReceived_.load(); }
+  uint32_t ReadEvents() const { return readEvents_.load(); }
+  // Requests in progress.
+  int32_t BusyCount() const { return busy_.load(); }
+
+ protected:
   // The stream is out of step for good (a broken frame, a partial send):
   // shut the socket down, refuse every further send and wake every wait.
   // The owner still closes the connection.
@@ -204,4 +235,6 @@ class QefSocket {
   std::atomic<int32_t> busy_{0};
   // The frames of one message go out back to back.
   std::mutex sendLock_;
+  // A packet went out in part (SendPacket), under sendLock_.
+  bool partialSend_ = false;
 };

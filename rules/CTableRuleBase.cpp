@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "net/QefUtil.h"
 #include "rules/Settlement.h"
 
 namespace {
@@ -189,6 +190,18 @@ int CTableRuleBase::RemoveUser(int32_t userId) {
 bool CTableRuleBase::RemoveLookerOn(int32_t userId, int seat) {
   if (!IsValidSeatIndex(seat) || !lookers_[seat].erase(userId)) return false;
   users_.erase(userId);
+  return true;
+}
+
+bool CTableRuleBase::RemoveIdFromSeatMaps(int32_t userId) {
+  bool found = false;
+  for (auto& seatLookers : lookers_) found = seatLookers.erase(userId) > 0 || found;
+  auto it = users_.find(userId);
+  if (it == users_.end()) return found;
+  // A seated player's seat lets go of the record before it is deleted.
+  const TablePlayer* player = it->second.get();
+  if (IsValidSeatIndex(player->seat) && seatPlayers_[player->seat] == player) ClearSeat(player->seat);
+  users_.erase(it);
   return true;
 }
 
@@ -385,9 +398,9 @@ void CTableRuleBase::FinishHand() {
 }
 
 void CTableRuleBase::MakeHandId() {
-  static const char kHex[] = "0123456789abcdef";
-  for (int i = 0; i < 30; ++i) handId_[i] = kHex[Random().Below(16)];
-  handId_[30] = handId_[31] = 0;
+  static_assert(sizeof(handId_) >= kQefUniqueIdSize, "the hand id holds a unique id");
+  std::memset(handId_, 0, sizeof(handId_));
+  QefMakeUniqueId(handId_);
 }
 
 int32_t CTableRuleBase::GetTeam(int seat) const {
@@ -558,7 +571,7 @@ void CTableRuleBase::FillTableRecord(TableRecord& out) {
   out.silverPerPoint = silverPerPoint_;
   for (int s = 0; s < seatCount_; ++s) out.seatFlags[s] = seatFlags_[s];
   out.handCount = handCount_;
-  out.kickTime = KickTime();
+  out.kickTime = GetServerIniKickTime();
 }
 
 bool CTableRuleBase::FillSeatsRecord(int32_t* count,

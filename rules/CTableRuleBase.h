@@ -171,6 +171,9 @@ class CTableRuleBase {
   // -1 when the id is not at the table.
   virtual int RemoveUser(int32_t userId);
   virtual bool RemoveLookerOn(int32_t userId, int seat);
+  // Removes the id from every seat's looker-on map and from the user map
+  // (a seated player's seat is cleared first); false when it was in none.
+  virtual bool RemoveIdFromSeatMaps(int32_t userId);
   bool IsSeatedPlayer(int32_t userId) const;
   bool IsLookerOn(int32_t userId) const;
   bool IsFull() const { return SeatedCount() == seatCount_; }
@@ -402,7 +405,7 @@ class CTableRuleBase {
   int32_t SeatCount() const { return seatCount_; }
   int32_t RuleFlags() const { return ruleFlags_; }
   void SetRuleFlags(int32_t flags) { ruleFlags_ = flags; }
-  int32_t KickTime() { return ini_->GetInt("RadoVurad", "KickTime", 120); }
+  int32_t GetServerIniKickTime() { return ini_->GetInt("RadoVurad", "KickTime", 120); }
 
  protected:
   // Hooks of the hand flow for the rule classes.

@@ -61,11 +61,10 @@ int32_t IniFileRule::GetInt(const char* section, const char* key,
   return fallback;
 }
 
-std::string GetServerIniPath(const std::string& programPath) {
+std::string GetServerIniPathBase(const std::string& programPath) {
   const size_t slash = programPath.find_last_of("/\\");
-  const std::string dir =
-      slash == std::string::npos ? std::string() : programPath.substr(0, slash + 1);
-  return dir + "HwMbSvr.ini";
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  return programPath.substr(0, nameStart) + programPath.substr(nameStart, 4) + "svr.ini";
 }
 
 uint32_t SteadyRuleClock::TickMs() {

@@ -62,8 +62,10 @@ class IniFileRule : public IRuleIni {
   std::string path_;
 };
 
-// The server ini beside the program: its directory plus "HwMbSvr.ini".
-std::string GetServerIniPath(const std::string& programPath);
+// The server ini beside the program: its directory, the first four
+// characters of the program file's name, then "svr.ini" ("hwmb.exe" gives
+// "hwmbsvr.ini").
+std::string GetServerIniPathBase(const std::string& programPath);
 
 class SteadyRuleClock : public IRuleClock {
  public:

@@ -14,6 +14,77 @@ find build/native/bench -type f -executable -name '*bench*' | sort | while read 
   "$b" "$@"
 done
 
+# The speed figures with targets, each as a ratio to its target (1 or less
+# meets it), from focused runs of the benchmarks above; the load is printed
+# beside them, as the machine may be shared.
+figures="$(mktemp -d)"
+trap 'rm -rf "$figures"' EXIT
+bench=build/native/bench
+"$bench/server/server_load_bench" --benchmark_filter='BM_BotTables/10/' \
+  --benchmark_format=json > "$figures/bots.json" 2>/dev/null || true
+"$bench/server/server_load_bench" \
+  --benchmark_filter='BM_SteadyRate/links:(10000|1000)/tables:0/' \
+  --benchmark_format=json > "$figures/steady.json" 2>/dev/null || true
+"$bench/rules/rules_play_search" --benchmark_filter='BM_AllCandidatePlaysPerHand' \
+  --benchmark_format=json > "$figures/search.json" 2>/dev/null || true
+"$bench/engine_widgets/engine_widgets_bench" --benchmark_format=json \
+  > "$figures/hover.json" 2>/dev/null || true
+"$bench/engine_richtext/engine_richtext_bench" --benchmark_filter='BM_PointerOverLink' \
+  > "$figures/link.txt" 2>/dev/null || true
+echo "=== speed figures (load: $(cut -d' ' -f1-3 /proc/loadavg))"
+python3 - "$figures" <<'PY'
+import json, os, re, sys
+d = sys.argv[1]
+def runs(name):
+    try:
+        with open(os.path.join(d, name)) as f:
+            return json.load(f).get("benchmarks", [])
+    except (OSError, ValueError):
+        return []
+def find(rs, prefix):
+    return next((r for r in rs if r["name"].startswith(prefix)), None)
+def line(what, value, target, ratio):
+    print("%-62s %12s  target %-12s ratio %s" % (what, value, target,
+          "%.2f" % ratio if ratio is not None else "-"))
+r = find(runs("bots.json"), "BM_BotTables/10/")
+if r:
+    v = r.get("hands_per_cpu_s", 0)
+    line("bot-only tables, hands per processor second", "%.0f" % v, ">= 3000",
+         3000 / v if v else None)
+steady = runs("steady.json")
+r = find(steady, "BM_SteadyRate/links:10000/tables:0/flooder:0")
+if r:
+    line("10,000 links at 1/s: p99 (ms) against a bare echo server's",
+         "%.1f/%.1f" % (r["p99_ms"], r["echo_p99_ms"]), "<= 1.5x",
+         r["p99_vs_echo"] / 1.5)
+quiet = find(steady, "BM_SteadyRate/links:1000/tables:0/flooder:0")
+flood = find(steady, "BM_SteadyRate/links:1000/tables:0/flooder:1")
+if quiet and flood:
+    line("1,000 links: p99 (ms) with a flooder that never reads, without",
+         "%.1f/%.1f" % (flood["p99_ms"], quiet["p99_ms"]), "unchanged",
+         flood["p99_ms"] / quiet["p99_ms"] if quiet["p99_ms"] else None)
+    line("  the server's memory growth with the flooder (MiB)",
+         "%.1f" % flood.get("server_MiB_grown", 0), "bounded", None)
+r = find(runs("search.json"), "BM_AllCandidatePlaysPerHand")
+if r:
+    us = r["cpu_time"] / 1000 if r.get("time_unit") == "ns" else r["cpu_time"]
+    line("search for candidate plays per hand (us)", "%.1f" % us, "<= 30", us / 30)
+try:
+    m = re.search(r"ratio ([0-9.]+)", open(os.path.join(d, "link.txt")).read())
+    if m:
+        line("pointer over a link, 1,000 lines against 10", m.group(1) + "x",
+             "<= 2x", float(m.group(1)) / 2)
+except OSError:
+    pass
+hover = runs("hover.json")
+for name, what in (("BM_HoverTextButton", "pointer over a text button against a still tick"),
+                   ("BM_HoverListMenuItem", "pointer over a list menu item against a still tick"),
+                   ("BM_HoverImageButton", "pointer over an image button against a still tick")):
+    r = find(hover, name)
+    if r:
+        line(what, "%.1fx" % r["ratio"], "<= 10x", r["ratio"] / 10)
+PY
+
 demo="build/win/tests/engine_demo/engine-demo.exe"
 table="build/win/bin/table-window-bench.exe"
 if [ -f "$demo" ] && [ -f "$table" ]; then

@@ -37,14 +37,19 @@ qef_wine_setup() {
         if ! xdpyinfo_ok ":$d"; then d=""; fi
       fi
       if [ -z "$d" ]; then
-        d=$(qef_free_display)
-        Xvfb ":$d" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 9>&- &
+        # Xvfb picks a free display itself and names it once it listens:
+        # set-ups running at once (of this build's desktops or of other
+        # builds) never take the same one.
+        rm -f "$dfile.new"
+        Xvfb -displayfd 8 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 8>"$dfile.new" 9>&- &
         echo $! > "$prefix.xvfb.pid"
         local i
-        for i in $(seq 1 100); do
-          [ -e "/tmp/.X11-unix/X$d" ] && break
+        for i in $(seq 1 300); do
+          [ -s "$dfile.new" ] && break
           sleep 0.1
         done
+        d=$(tr -dc 0-9 < "$dfile.new")
+        rm -f "$dfile.new"
         echo "$d" > "$dfile"
       fi
     fi
@@ -90,17 +95,6 @@ xdpyinfo_ok() {
     && kill -0 "$(cat "$WINEPREFIX.xvfb.pid")" 2>/dev/null
 }
 
-qef_free_display() {
-  local d
-  for d in $(seq 90 199); do
-    if [ ! -e "/tmp/.X11-unix/X$d" ] && [ ! -e "/tmp/.X$d-lock" ]; then
-      echo "$d"
-      return
-    fi
-  done
-  echo 99
-}
-
 qef_wine_keepalive() {
   wineserver -p >/dev/null 2>&1 9>&- || true
 }
@@ -115,29 +109,38 @@ qef_process_mark() {
 }
 
 qef_wine_desktop() {
-  local base="$1" count="${QEF_DESKTOPS:-4}" me slot
-  me=$(qef_process_mark $$)
-  slot=""
+  local base="$1" slot
+  slot=$(qef_desktop_take "$base" "${QEF_DESKTOPS:-4}" $$)
+  QEF_DESKTOP_HOLDER="$base-desk$slot.holder"
+  qef_wine_desktop_setup "$base" "$base-desk$slot"
+}
+
+# The number of a desktop of <base> that was free, now held by the process
+# <holder>; waits while all <count> are held.
+qef_desktop_take() {
+  local base="$1" count="$2" me slot=""
+  me=$(qef_process_mark "$3")
   while [ -z "$slot" ]; do
     slot=$(
-      flock 9
-      for i in $(seq 1 "$count"); do
-        holder="$base-desk$i.holder"
-        if [ -f "$holder" ]; then
-          read -r pid start < "$holder"
-          [ "$(qef_process_mark "$pid")" = "$pid $start" ] && continue
-        fi
-        echo "$me" > "$holder"
-        echo "$i"
-        break
-      done
-    ) 9>"$base.desktops.lock"
+      {
+        flock 9
+        for i in $(seq 1 "$count"); do
+          holder="$base-desk$i.holder"
+          if [ -f "$holder" ]; then
+            read -r pid start < "$holder"
+            [ "$(qef_process_mark "$pid")" = "$pid $start" ] && continue
+          fi
+          echo "$me" > "$holder"
+          echo "$i"
+          break
+        done
+      } 9>"$base.desktops.lock"
+    )
     # Every desktop is taken (more window tests at once than desktops):
     # the next one that ends frees one.
     [ -n "$slot" ] || sleep 0.2
   done
-  QEF_DESKTOP_HOLDER="$base-desk$slot.holder"
-  qef_wine_desktop_setup "$base" "$base-desk$slot"
+  echo "$slot"
 }
 
 # A desktop's prefix is made from the build's own: hard links to its files

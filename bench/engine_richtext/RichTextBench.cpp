@@ -4,7 +4,9 @@
 //   appending a line to a box full at 1000 lines against an empty box (near
 //   1 if the layout is incremental);
 //   a frame after a wheel step (pixel cache) against a full frame;
-//   a pointer move over a link in a 1000-line box against a 10-line box.
+//   a pointer move over a link in a 1000-line box against a 10-line box;
+//   a 64 KiB paste into an edit box of at most 8 bytes against a paste of 8
+//   characters (near 1: only what fits is taken in).
 // Text renders through the cell rasteriser.
 #include <benchmark/benchmark.h>
 
@@ -13,7 +15,10 @@
 #include <string>
 
 #include "engine/core/picture/CanvasObject.h"
+#include "engine/widgets/richtext/EditBox.h"
 #include "engine/widgets/richtext/RichTextBox.h"
+#include "engine/widgets/richtext/RichTextPlatform.h"
+#include "tests/engine_richtext/FakeRichTextPlatform.h"
 #include "tests/engine_richtext/RichTextRig.h"
 
 namespace {
@@ -110,6 +115,27 @@ void BM_PointerOverLink(benchmark::State& state) {
 }
 BENCHMARK(BM_PointerOverLink)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+void BM_PasteIntoBoxOfEight(benchmark::State& state) {
+  RichTextRig rig(800, 600);
+  FakeRichTextPlatform platform;
+  platform.clipboard.assign(size_t(state.range(0)), 'a');
+  platform.hasClipboard = true;
+  SetRichTextPlatform(&platform);
+  EditBox* box = new EditBox();
+  rig.objects->AddObject(box, nullptr);
+  box->MoveTo(400, 300);
+  box->Create(200, 22, 0x2000);
+  box->Activate();
+  box->SetMaxLength(8);
+  for (auto _ : state) {
+    box->Clear();
+    box->PasteText();
+  }
+  if (box->GetByteLength() != 8) state.SkipWithError("the box does not hold 8 bytes");
+  SetRichTextPlatform(nullptr);
+}
+BENCHMARK(BM_PasteIntoBoxOfEight)->Arg(8)->Arg(65536)->Unit(benchmark::kMicrosecond);
+
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -128,6 +154,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     Ratio("append a line, full 1000-line box against empty", "BM_AppendLine/1", "BM_AppendLine/0");
     Ratio("frame after a wheel step (cache) against a full frame", "BM_Draw/1", "BM_Draw/0");
     Ratio("pointer over a link, 1000 lines against 10", "BM_PointerOverLink/1000", "BM_PointerOverLink/10");
+    Ratio("paste into an edit box of 8, 64 KiB against 8 characters", "BM_PasteIntoBoxOfEight/65536",
+          "BM_PasteIntoBoxOfEight/8");
   }
 
  private:

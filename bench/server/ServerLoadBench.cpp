@@ -331,18 +331,14 @@ bool EchoLatencies(int links, int seconds, size_t messageBytes,
   uint16_t port = 0;
   pid_t pid = StartEchoServer(&port);
   if (pid <= 0) return false;
+  // Plain sockets: the test client's link without its greeting.
+  std::vector<std::unique_ptr<TestClient>> clients;
   std::vector<int> fds;
   bool ok = true;
   for (int i = 0; i < links && ok; ++i) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ok = fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    if (fd >= 0) fds.push_back(fd);
+    clients.push_back(std::make_unique<TestClient>());
+    ok = clients.back()->Connect(port, false);
+    fds.push_back(clients.back()->Fd());
   }
   if (ok) {
     const std::vector<uint8_t> message(messageBytes, 0x5a);
@@ -365,7 +361,7 @@ bool EchoLatencies(int links, int seconds, size_t messageBytes,
         },
         [] {}, latencies, &late);
   }
-  for (int fd : fds) close(fd);
+  clients.clear();
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
   return ok;

@@ -89,9 +89,9 @@ class Rig {
       ChatRichView* view = Panel()->FindChatBox()->GetView();
       plain_ = new RichTextBox();
       root_->Attach(plain_);
-      plain_->Create(static_cast<int32_t>(view->GetViewWidth()), static_cast<int32_t>(view->GetViewHeight()),
+      plain_->Create(static_cast<int32_t>(view->GetTextViewWidth()), static_cast<int32_t>(view->GetTextViewHeight()),
                      0x40F, 0x200);
-      plain_->Relayout(static_cast<int32_t>(view->GetViewWidth()), static_cast<int32_t>(view->GetViewHeight()));
+      plain_->Relayout(static_cast<int32_t>(view->GetTextViewWidth()), static_cast<int32_t>(view->GetTextViewHeight()));
       for (int i = 0; i < kLines; ++i) texts_.push_back("Player42说: line " + std::to_string(i) + " b face done\n");
     }
     return plain_;

@@ -6,27 +6,28 @@
 
 int32_t CheckBox::Create(const ImageInfo* image, int32_t checked) {
   picture_ = dynamic_cast<PictureObject*>(CreatePicture(image));
-  checked_ = checked ? 1 : 0;
+  checked_ = checked;
   if (!picture_) return checked_;
   picture_->SetTopLayer();
   picture_->SetInteractive(true);
   picture_->Refresh();
   SetBody(picture_, kWidgetBodyFlags);
   picture_->SubscribeRoute(kEventLeftDown, GetId(), kEventLeftDown, 0, 0);
-  picture_->SetFrame(static_cast<uint16_t>(checked_));
+  picture_->SetFrame(checked_ ? 1 : 0);
   return checked_;
 }
 
 void CheckBox::ShowAndPost() {
-  picture_->SetFrame(static_cast<uint16_t>(checked_));
+  picture_->SetFrame(checked_ ? 1 : 0);  // any value but 0 shows checked
   picture_->Refresh();
   const EventRecord& r = checked_ ? checkedRecord_ : uncheckedRecord_;
   if (r.target && r.code) PostEvent(&r);
 }
 
 void CheckBox::SetChecked(int32_t checked) {
-  // A stored value other than 0 and 1 would show checked but never toggle.
-  checked_ = checked ? 1 : 0;
+  // Stored as given: a value other than 0 and 1 shows checked and makes
+  // Toggle do nothing.
+  checked_ = checked;
   if (picture_) ShowAndPost();
 }
 
@@ -39,7 +40,7 @@ void CheckBox::SetUncheckedHandler(const EventRecord* record) {
 }
 
 void CheckBox::Toggle() {
-  if (!picture_) return;
+  if (!picture_ || (checked_ != 0 && checked_ != 1)) return;
   checked_ = checked_ ? 0 : 1;
   ShowAndPost();
 }

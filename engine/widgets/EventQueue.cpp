@@ -10,8 +10,9 @@ EventQueue::~EventQueue() {
 }
 
 void EventQueue::Send(const EventRecord& record) {
-  if (!IsRegistered()) {
-    WriteRunLog("EventQueue: event %u for %u dropped, the queue is not registered", record.code,
+  // A record that posting refuses would leave its copy with nobody.
+  if (!IsRegistered() || record.target == 0 || record.code == 0) {
+    WriteRunLog("EventQueue: event %u for %u dropped (no queue, target or code)", record.code,
                 record.target);
     std::free(reinterpret_cast<void*>(record.param));
     return;
@@ -20,10 +21,6 @@ void EventQueue::Send(const EventRecord& record) {
 }
 
 int32_t EventQueue::Post(uint32_t targetId, uint32_t code, const void* data, uint32_t size) {
-  if (targetId == 0 || code == 0) {
-    WriteRunLog("EventQueue: event %u for %u refused (no target or code)", code, targetId);
-    return busy_;
-  }
   void* copy = nullptr;
   if (size) {
     copy = std::malloc(size);

@@ -16,9 +16,9 @@ class EventQueue : public ProxyObject {
   EventQueue() = default;
   ~EventQueue() override;
 
-  // Posts or queues {targetId, code, copy of size bytes of data, size}.
-  // A target or code of 0 is refused with a log line (nothing is copied).
-  // Answers the busy flag.
+  // Posts or queues {targetId, code, copy of size bytes of data, size};
+  // answers the busy flag (1). A record that cannot be posted (target or
+  // code 0) is dropped with its copy and a log line when its turn comes.
   virtual int32_t Post(uint32_t targetId, uint32_t code, const void* data, uint32_t size);
   // Clears the busy flag and posts the next queued record; 1 when one was
   // posted, 0 when the queue is empty (and idle).

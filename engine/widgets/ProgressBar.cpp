@@ -91,7 +91,7 @@ void ProgressBar::Deactivate() {
   if (thumb_) StopObjectActions(thumb_->GetId());
 }
 
-void ProgressBar::SetDraggable(bool draggable) {
+void ProgressBar::SetThumbDraggable(bool draggable) {
   if (!thumb_ || !fill_) return;
   SceneObject* body = GetBody();
   if (draggable) {

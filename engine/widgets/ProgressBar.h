@@ -41,7 +41,9 @@ class ProgressBar : public ProxyObject {
   // A centred text in the colour (0x00BBGGRR) and size (0: the current).
   virtual void SetText(const char* text, uint32_t color, int32_t size);
   // With a thumb: drags of the thumb and presses on the bar set the value.
-  void SetDraggable(bool draggable) override;
+  // Its own operation, apart from the scene's SetDraggable (which moves the
+  // whole bar) and SetInteractive (which lets it take the pointer).
+  virtual void SetThumbDraggable(bool draggable);
   virtual double GetValue() const { return value_; }
   virtual CanvasObject* CreateTextCanvas();
 

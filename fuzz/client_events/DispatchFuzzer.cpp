@@ -1,7 +1,11 @@
 // The game's notification handler chain on arbitrary notifications: the
 // first byte picks an id (known ones most of the time), the rest is the
 // payload. Runs on a real scene: a core with its object module and the
-// game's root scene with its panel and view.
+// game's root scene with its panel and view. The scene (its view makes the
+// 164 cards) is built once and used by many inputs: each input has a client
+// of its own, and after it the view's table is cleared and reset as between
+// two tables; every kInputsPerScene inputs the scene is built anew, so that
+// what the resets leave (posted messages, chat lines) stays bounded.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +20,7 @@
 #include "engine/core/scene/ObjectModule.h"
 #include "engine/core/util/GameCore.h"
 #include "table/frame/CGameScene.h"
+#include "table/view/CardTableView.h"
 
 namespace {
 
@@ -56,16 +61,33 @@ const int32_t kIds[] = {
     229500, 229550, 229570, 229580, 60031,  19840341, 19840342, 19840343, 19840344, 19840345,
 };
 
+constexpr int kInputsPerScene = 1000;
+
+struct Scene {
+  Scene() {
+    objects = new ObjectModule();
+    core.LoadModule(objects, 1, 0);
+    root = new CGameScene();
+    objects->AddObject(root, nullptr);
+  }
+  GameCore core;
+  ObjectModule* objects = nullptr;
+  CGameScene* root = nullptr;
+  int inputs = 0;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   static NullPlatform platform;
-  GameCore core;
-  ObjectModule* objects = new ObjectModule();
-  core.LoadModule(objects, 1, 0);
-  CGameScene* root = new CGameScene();
-  objects->AddObject(root, nullptr);
+  static std::unique_ptr<Scene> scene;
+  if (!scene || scene->inputs >= kInputsPerScene) {
+    scene.reset();
+    scene = std::make_unique<Scene>();
+  }
+  ++scene->inputs;
+  CGameScene* root = scene->root;
   FuzzClient app(platform);
   app.SetRootScene(root);
   app.Start().userId = 500;
@@ -90,6 +112,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A second notification over the state the first one left.
   DeliverNotification(&handler, root, kIds[(data[0] / 3) % count],
                       copy.empty() ? nullptr : copy.data(), copy.size(), failed);
+  if (CardTableView* view = root->GetMainGame()) {
+    view->ClearTable();
+    view->ResetTable();
+  }
+  // What the input posted is handled now, with its client still there.
+  scene->core.Run();
   app.SetRootScene(nullptr);
   return 0;
 }

@@ -14,7 +14,8 @@
 
 namespace {
 
-const char* const kExtensions[] = {".png", ".gif", ".jpg", ".bmp", ".tga", ".pps", ".ico", ".jpeg"};
+const char* const kExtensions[] = {".png", ".gif", ".jpg",  ".bmp", ".tga", ".pps",
+                                   ".ico", ".jpeg", ".pcx", ".wbmp", ".mng"};
 
 }  // namespace
 

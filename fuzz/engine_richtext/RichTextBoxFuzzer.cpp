@@ -5,6 +5,12 @@
 // hovered link is one of the box's links, and a multi-line box's content
 // height is its last line's bottom. Escaped text scans to its own
 // characters with no link or object.
+//
+// The engine under the box (its modules, the glyph cells, the pictures)
+// and the box of the escape check are built once per process; each
+// input has a box of its own, removed after it with whatever else it made,
+// the pointer is moved away and its buttons let go, and the clock moves on
+// far enough that no click or blink of one input reaches into the next.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -158,7 +164,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
   static FakeRichTextPlatform platform;
   SetRichTextPlatform(&platform);
-  RichTextRig rig(400, 300);
+  // The engine, and the box of the escape check, which clears itself
+  // first. The check reads its segments only: a long text wraps in any
+  // width, and small canvases keep its clears and draws cheap.
+  struct Fixture {
+    RichTextRig rig{400, 300};
+    RichTextBox* plain = new RichTextBox();
+    Fixture() {
+      rig.objects->AddObject(plain, nullptr);
+      plain->Create(1000, 20, 0xE00, 0);
+    }
+  };
+  static Fixture* const fixture = new Fixture();
+  RichTextRig& rig = fixture->rig;
+  rig.now += 60000;
+  rig.Tick();
+  const uint32_t firstId = rig.objects->CreateSceneObject(nullptr)->GetId();
   const uint8_t a = data[0], b = data[1];
   uint32_t style = 0x200 | 0x4;
   if (a & 1) style |= kRichStyleSingleLine;
@@ -247,10 +268,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (int k = 0; k < 6; ++k) rig.Tick();
   Check(box, 5, 5);
-  RichTextBox* plain = new RichTextBox();
-  rig.objects->AddObject(plain, nullptr);
-  plain->Create(4000, 60, 0xE00, 0);
-  CheckEscape(data, size, plain);
+  CheckEscape(data, size, fixture->plain);
+  rig.input->OnLButtonUp(-1000, -1000, 0);
+  rig.input->OnMouseMove(-1000, -1000, 0);
+  // Every object the input made goes, the box with what it made (a box
+  // does not take all of its canvases with it when it is removed).
+  const uint32_t lastId = rig.objects->CreateSceneObject(nullptr)->GetId();
+  for (uint32_t id = firstId; id <= lastId; ++id) rig.objects->RemoveObject(id);
+  rig.Tick();
   SetRichTextPlatform(nullptr);
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "net/QefKeyPad.h"
 #include "net/QefRandom.h"
 #include "peers/server/GameServerConnection.h"
+#include "peers/server/LargestHolder.h"
 #include "peers/server/ServerLog.h"
 
 namespace {
@@ -184,14 +185,12 @@ void GameServer::ExpireLink(Connection& c, uint64_t now) {
 void GameServer::EnforceUnfinishedBound() {
   // Rare (only under abuse), so a walk over the links is fine here.
   while (unfinished_ > config_.unfinishedBound) {
-    Connection* largest = nullptr;
-    for (auto& kv : conns_) {
-      Connection& c = *kv.second;
-      if (!c.ending && c.unfinished &&
-          (!largest || c.unfinished > largest->unfinished))
-        largest = &c;
-    }
-    if (!largest) return;
+    std::unique_ptr<Connection>* holder =
+        LargestHolder(conns_, [](const std::unique_ptr<Connection>& c) {
+          return c->ending ? 0 : c->unfinished;
+        });
+    if (!holder) return;
+    Connection* largest = holder->get();
     SERVER_LOG("conn %llu: unfinished messages of all links above %zu bytes; "
                "its %zu bytes dropped, disconnected",
                (unsigned long long)largest->id, config_.unfinishedBound,
@@ -441,7 +440,9 @@ void GameServer::Handle(Connection& c, const ClientRequest& r) {
       SafeBoxReply reply{};
       reply.userId = a.userId;
       reply.balance = int32_t(std::min<int64_t>(a.safeBox, INT32_MAX));
-      reply.silver = int32_t(std::min<int64_t>(a.silver, INT32_MAX));
+      // The challenge the link was last given and has not used; asking
+      // for the balance does not make a new one.
+      reply.challenge = c.challengeSet ? c.challenge : 0;
       Reply(c, r, kResultOk, &reply, sizeof reply);
       break;
     }

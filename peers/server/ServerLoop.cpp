@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "peers/server/LargestHolder.h"
 #include "peers/server/ServerLog.h"
 
 namespace {
@@ -209,12 +210,8 @@ void ServerLoop::Hold(Link& link, bool held) {
 void ServerLoop::EnforceOutputBound() {
   // Rare (only when many links do not read), so a walk over them is fine.
   while (queuedTotal_ > config_.outputBound) {
-    Link* largest = nullptr;
-    for (auto& kv : links_) {
-      Link& l = kv.second;
-      if (!l.closing && l.queued && (!largest || l.queued > largest->queued))
-        largest = &l;
-    }
+    Link* largest = LargestHolder(
+        links_, [](const Link& l) { return l.closing ? 0 : l.queued; });
     if (!largest) return;
     SERVER_LOG("conn %llu: queued output of all links above %zu bytes; its "
                "%zu bytes unread by the client, disconnected",
@@ -256,7 +253,14 @@ void ServerLoop::Read(Link& link) {
     if (n > 0) {
       budget -= size_t(n);
       server_.SetNow(ServerNowMs());
-      if (!server_.Feed(link.conn, buffer, size_t(n))) Close(link);
+      if (!server_.Feed(link.conn, buffer, size_t(n))) {
+        Close(link);
+        return;
+      }
+      // The replies go out at once, and what stays queued counts in the
+      // total before the next read: one read's replies are the most a link
+      // adds past the bounds.
+      Flush(link);
       continue;
     }
     if (n == 0) {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/imagedecoder/ImageClaim.h"
+#include "platform/imagedecoder/PlainImageFormats.h"
 
 #define STBI_NO_STDIO
 #define STBI_ONLY_PNG
@@ -39,6 +40,12 @@ bool HasSignature(const uint8_t* d, uint32_t n, int32_t format) {
       return n >= 18;
     case kImageFormatIco:
       return n >= 22;
+    case kImageFormatPcx:
+      return n >= 128 && d[0] == 0x0A;
+    case kImageFormatWbmp:
+      return n >= 4 && d[0] == 0;
+    case kImageFormatMng:
+      return n >= 8 && d[0] == 0x8A && std::memcmp(d + 1, "MNG", 3) == 0;
     default:
       return false;
   }
@@ -221,12 +228,27 @@ ImageDecodeResult Decode(const uint8_t* data, uint32_t size, int32_t format, con
     case kImageFormatTga:
       read = ReadTgaClaim(data, size, &claim);
       break;
+    case kImageFormatPcx:
+      read = ReadPcxClaim(data, size, &claim);
+      break;
+    case kImageFormatWbmp:
+      read = ReadWbmpClaim(data, size, &claim);
+      break;
+    case kImageFormatMng: {
+      std::vector<uint8_t> png;
+      if (!ExtractMngFirstPng(data, size, &png)) return ImageDecodeResult::kDamaged;
+      return Decode(png.data(), uint32_t(png.size()), kImageFormatPng, limits, out);
+    }
     default:
       return ImageDecodeResult::kNotDecodable;
   }
   if (!read) return ImageDecodeResult::kDamaged;
   const ImageDecodeResult checked = CheckClaim(claim, limits, out);
   if (checked != ImageDecodeResult::kDecoded) return checked;
+  if (format == kImageFormatPcx || format == kImageFormatWbmp) {
+    const bool decoded = format == kImageFormatPcx ? DecodePcx(data, size, out) : DecodeWbmp(data, size, out);
+    return decoded ? ImageDecodeResult::kDecoded : ImageDecodeResult::kDamaged;
+  }
   if (!LibraryAgrees(data, len, claim)) return ImageDecodeResult::kDamaged;
   if (format == kImageFormatGif) return DecodeGif(data, len, claim, limits, out);
   return DecodeOne(data, len, claim, out);
@@ -259,6 +281,7 @@ ImageDecodeResult DecodeImageBytes(const uint8_t* data, uint32_t size, int32_t f
   if (result != ImageDecodeResult::kDecoded) {
     out->pixels.clear();
     out->delays.clear();
+    out->palette.clear();
     out->hasAlpha = false;
     if (result != ImageDecodeResult::kOverLimit && result != ImageDecodeResult::kOverFileSize) {
       out->width = out->height = out->frameCount = 0;

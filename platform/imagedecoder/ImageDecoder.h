@@ -1,7 +1,9 @@
 // The image decoder module: turns the bytes of a common image file into
-// 32-bit frames. It decodes bmp, gif (every frame with its delay), ico (its
-// first image), jpg, png and tga; the other format numbers callers may ask
-// for (tif, pcx, wbmp, wmf, mng) are reported as not decodable.
+// frames. It decodes bmp, gif (every frame with its delay), ico (its first
+// image), jpg, png and tga into 32-bit frames; pcx and wbmp, whose pictures
+// are mostly palette pictures, into palette and indices (24 and 32-bit pcx
+// files into 32-bit frames); and an mng animation as its first image. Tif
+// and wmf files are reported as not decodable.
 //
 // Before any pixel is decoded, the size the file's header claims is checked:
 // against the largest picture the client takes (kImageMaxSide,
@@ -74,6 +76,9 @@ struct DecodedImage {
   // Delay of each frame in milliseconds as the file gives it (0: none);
   // one per frame.
   std::vector<uint32_t> delays;
+  // A palette picture: its entries (red, green, blue, at most 256), and
+  // pixels then hold one index a pixel instead of four bytes.
+  std::vector<uint8_t> palette;
 };
 
 // Decodes size bytes as the given format. Anything but kDecoded leaves out

@@ -15,6 +15,7 @@
 #include "net/QefNet.h"
 #include "net/QefRecord.h"
 #include "table/frame/GameFrame.h"
+#include "table/frame/PacketRelay.h"
 #include "table/frame/AdvertBar.h"
 #include "table/frame/SubSystem.h"
 
@@ -315,33 +316,39 @@ void CGameFrameWnd::OnServerDisconnected() {
   if (AfxGetMainWnd() != nullptr) app->ShowNoticeEx(text, 30, 0x31, "kjf大哭");
 }
 
+namespace {
+// The window's side of the relay: the application's connection, handler
+// and root scene.
+class WindowRelayTarget : public PacketRelayTarget {
+ public:
+  WindowRelayTarget(CGameFrameWnd* window, CGameApp* app) : window_(window), app_(app) {}
+  int32_t CurrentConnectionId() const override { return app_->GetConnectionId(); }
+  void OnServerDisconnected() override { window_->OnServerDisconnected(); }
+  bool Deliver(int32_t id, const uint8_t* data, size_t length) override {
+    int32_t failed[4] = {};
+    return DeliverNotification(app_->GetNotifyHandler(), app_->GetRootScene(), id, data, length, failed);
+  }
+  void ReportFailure(int32_t id, const uint8_t* data, int32_t length) override {
+    if (CGameServerConn* connection = app_->GetServerConnection()) connection->ReportNotifyFailure(id, data, length);
+  }
+
+ private:
+  CGameFrameWnd* window_;
+  CGameApp* app_;
+};
+}  // namespace
+
 void CGameFrameWnd::OnPacketReceived(WPARAM headWord, LPARAM bodyWord) {
   auto* head = reinterpret_cast<QefRecordHead*>(headWord);
   auto* body = reinterpret_cast<QefRecordBody*>(bodyWord);
   lastPacketTick_ = ::GetTickCount();
   CGameApp* app = App();
-  if (head != nullptr && body != nullptr && app != nullptr &&
-      static_cast<int32_t>(head->connectionId) == app->GetConnectionId()) {
-    const int32_t id = static_cast<int32_t>(body->words[1]);
-    if (id == kQefEventClosed || id == kQefEventError) {
-      OnServerDisconnected();
-    } else {
-      const uint8_t* data = body->data;
-      const size_t length = data && body->length > 0 ? static_cast<size_t>(body->length) : 0;
-      int32_t failed[4] = {};
-      CGameTableEvents* handler = app->GetNotifyHandler();
-      if (!DeliverNotification(handler, app->GetRootScene(), id, data, length, failed)) {
-        if (CGameServerConn* connection = app->GetServerConnection()) {
-          connection->ReportNotifyFailure(id, data, static_cast<int32_t>(length));
-        }
-      }
-    }
-  } else if (head != nullptr && body != nullptr) {
-    QefLogWrite("notification %lu of connection %lu, not the current one: dropped",
-                static_cast<unsigned long>(body->words[1]),
-                static_cast<unsigned long>(head->connectionId));
+  if (app == nullptr) {
+    QefFreeRecord(head, body);
+    return;
   }
-  QefFreeRecord(head, body);
+  WindowRelayTarget target(this, app);
+  RelayPacket(head, body, target);
 }
 
 void CGameFrameWnd::OnTableReady() {

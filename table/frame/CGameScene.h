@@ -18,5 +18,5 @@ class CGameScene : public GameFrame {
   void DrawTableBackground() override;
   void CreateChildren() override;
   // The round label of the match waiting board on round 1.
-  virtual void ShowFirstRound() {}
+  virtual void ShowFirstRound() { ShowRoundLabel(1); }
 };

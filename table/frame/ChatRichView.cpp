@@ -117,8 +117,9 @@ void ChatRichView::OpenUrl(const char* address) {
   FrameDesktop& desktop = SubSystem::Desktop();
   switch (ClassifyChatUrl(address, [&](const char* path) { return desktop.IsFolder(path); })) {
     case ChatUrlAction::kOpenFolder:
-      if (!desktop.OpenFolder(address)) WriteGameLog("ChatRichView: the shell did not open the folder");
-      return;
+      if (desktop.OpenFolder(address)) return;
+      WriteGameLog("ChatRichView: the shell did not open the folder");
+      [[fallthrough]];  // the URL opener has the last word
     case ChatUrlAction::kOpenWeb: {
       PanelHost& host = SubSystem::Host();
       host.OpenUrlInThread(address, host.IsUrlAllowed(address));

@@ -192,7 +192,7 @@ class GameFrame : public AreaObject {
   virtual void ShowNoticeEx(const char* text, int seconds, int style, const char* picture);
   // As ShowNoticeEx, with a link; only an http or https address is
   // attached.
-  virtual void ShowLinkNotice(const char* text, const char* link, int linkWord, int seconds,
+  virtual void ShowNoticeBox(const char* text, const char* link, int linkWord, int seconds,
                               int style, const char* picture, const char* word1,
                               const char* word2);
   // Slides any object up into the lower right corner.
@@ -332,6 +332,8 @@ class GameFrame : public AreaObject {
   EventQueue* GetEventQueue() const { return eventQueue_; }
 
  protected:
+  // The waiting board's round label shows the round, at once.
+  void ShowRoundLabel(int32_t round);
   static void Ignore(const void*, size_t) {}
   // The background layer's pieces: the pattern over the whole view, the
   // four corners of the table area, then the frame parts and the splitter.
@@ -356,6 +358,9 @@ class GameFrame : public AreaObject {
   uint8_t lastMatchResult_[172] = {};
 
  private:
+  // The board's figure of the character (135 x 270 from the picture's
+  // origin) at (10, 10).
+  void DrawBoardAvatar(int32_t characterId);
   void MakePlayerBoard(bool hoverRoutes);
   void BoardText(int32_t x, int32_t y, const std::string& text);
   void ShowStateBoard(const char* picture, bool stopCountdown);
@@ -401,6 +406,9 @@ class GameFrame : public AreaObject {
   uint32_t forcedExitBoxId_ = 0;
   int maximised_ = 1;
   bool leaveGranted_ = false;
+  // The quit board's OK was pressed: the next close in the quit stage
+  // leaves.
+  bool quitConfirmed_ = false;
   MatchValues match_;
   PictureObject* waitAnimation_ = nullptr;
   PictureObject* centreAnimation_ = nullptr;

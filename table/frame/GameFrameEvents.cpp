@@ -128,7 +128,16 @@ int32_t GameFrame::HandleEvent(EventRecord* record) {
       OpenShop();
       return 1;
     case kFrameCloseButton:
+      PostCloseToWindow();
+      return 1;
     case kFrameCloseWindow:
+      // The quit board's OK: the close it posts leaves instead of showing
+      // the board again.
+      if (quitBoard_ != nullptr && quitBoard_->IsActive()) {
+        quitConfirmed_ = true;
+        quitBoard_->Deactivate();
+        quitBoard_->Refresh();
+      }
       PostCloseToWindow();
       return 1;
     case kFrameLeave:
@@ -171,9 +180,10 @@ bool GameFrame::OnWindowClose() {
   if (leaveGranted_ || host_ == nullptr) return true;
   if (host_->InMatch()) {
     const int32_t stage = host_->MatchStage();
-    if (stage >= 500 && stage < 600) {
+    if (stage >= 500 && stage < 600 && !quitConfirmed_) {
       ShowQuitBoard();
     } else {
+      quitConfirmed_ = false;
       LeaveTable();
     }
     return false;
@@ -273,7 +283,7 @@ void GameFrame::ShowQuitBoard() {
     quitBoard_->SetTopLayer();
     quitBoard_->SetDraggable(true);
     const double left = quitBoard_->GetLeft(), top = quitBoard_->GetTop();
-    ImageButton* ok = MakeButton("btn_gameset_ok", kFrameLeave);
+    ImageButton* ok = MakeButton("btn_gameset_ok", kFrameCloseWindow);
     auto* cancel = new ImageButton();
     Attach(cancel);
     ImageInfo cancelImage = Picture("btn_gameset_cancel");
@@ -314,7 +324,8 @@ void GameFrame::OpenShop() {
   if (host_ == nullptr) return;
   const std::string host = host_->ShopHost();
   if (host.empty()) return;
-  OpenAddress("http://" + host + "/");
+  // The setting is the shop's host name; it is handed on as it is.
+  OpenAddress(host);
 }
 
 void GameFrame::OpenClothesShop(int32_t characterId) {

@@ -343,6 +343,9 @@ void GameFrame::OnMatchBegin(const void*, size_t) {
   NextGroup();
   StartSetActive(waitAnimation_, true, nullptr);
   EndGroup();
+  // Without the begin animation nothing ends in the done event: the match
+  // must still go on, so the tables are asked for now.
+  if (centreAnimation_ == nullptr) HandleEvent(&done);
 }
 
 void GameFrame::ShowTablesWaiting(const void* data, size_t length) {
@@ -372,13 +375,17 @@ void GameFrame::ShowRoundNotice() {
   HideMatchWaitBoard();
   HideCentreAnimation();
   if (roundLabel_ != nullptr && match_.round > 0) {
-    SetMatchText(roundLabel_, &roundString_, FrameFormat("定局淘汰第%d轮", static_cast<int>(match_.round)));
+    ShowRoundLabel(match_.round);
     EventRecord hide = MakeEventRecord(roundLabel_->GetId(), kEngineHide);
     StartDelay(2000, &hide);
   }
   Deliver(GetMainGame(), 80000002, 0);
   EventRecord next = MakeEventRecord(GetId(), kFrameNextRound);
   StartDelay(15000, &next);
+}
+
+void GameFrame::ShowRoundLabel(int32_t round) {
+  SetMatchText(roundLabel_, &roundString_, FrameFormat("定局淘汰第%d轮", static_cast<int>(round)));
 }
 
 void GameFrame::RequestNextRound() {

@@ -88,7 +88,7 @@ void GameFrame::ShowNoticeEx(const char* text, int seconds, int style, const cha
   PlaceNoticeBox(this, box, n);
 }
 
-void GameFrame::ShowLinkNotice(const char* text, const char* link, int linkWord, int seconds,
+void GameFrame::ShowNoticeBox(const char* text, const char* link, int linkWord, int seconds,
                                int style, const char* picture, const char* word1,
                                const char* word2) {
   const int32_t n = NextPopupCount();
@@ -163,6 +163,8 @@ void GameFrame::ShowSystemBoard(const char* text, uint32_t colour, int size) {
   if (systemBoard_ == nullptr) {
     systemBoard_ = dynamic_cast<CanvasObject*>(CreateCanvas(background.width, background.height, 0xFF00FF));
     if (systemBoard_ == nullptr) return;
+    // The board and its button draw on the top layer.
+    systemBoard_->SetTopLayer();
     systemBoard_->SetDraggable(true);
     systemBoard_->SetMargins(20, 20);
     systemBoard_->SetZ(70000);

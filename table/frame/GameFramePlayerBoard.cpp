@@ -26,6 +26,7 @@ constexpr uint32_t kInputLeave = 19840326;
 constexpr uint32_t kInputRightClick = 19840334;
 constexpr uint32_t kRoomSilver = 0x4;
 constexpr int32_t kRoomExHidesTables = 0x8;  // room option word 73
+constexpr int32_t kAvatarWidth = 135, kAvatarHeight = 270;
 
 // part / (a + b + c) as a percentage; the sum is taken in 64 bits, so
 // large counts neither overflow nor turn negative.
@@ -38,11 +39,24 @@ std::string Rate(int32_t part, int32_t a, int32_t b, int32_t c, const char* when
 std::string Text(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 }  // namespace
 
+void GameFrame::DrawBoardAvatar(int32_t characterId) {
+  ImageInfo avatar = Picture(GetAvatarPicture(characterId, 3).c_str());
+  if (avatar.record == nullptr) return;
+  // The figure is cut from the picture's origin at 135 x 270 and drawn at
+  // its own size; a smaller picture gives only what it has.
+  avatar.offsetX = avatar.offsetY = 0;
+  avatar.width = std::min<int32_t>(kAvatarWidth, static_cast<int32_t>(avatar.record->frameWidth));
+  avatar.height = std::min<int32_t>(kAvatarHeight, static_cast<int32_t>(avatar.record->frameHeight));
+  playerBoard_->DrawImage(&avatar, 10, 10, avatar.width, avatar.height, 0.0, 1.0);
+}
+
 void GameFrame::MakePlayerBoard(bool hoverRoutes) {
   if (playerBoard_ != nullptr) return;
   ImageInfo back = Picture("bit_playerdetail");
   playerBoard_ = dynamic_cast<CanvasObject*>(CreateCanvas(std::max(1, back.width), std::max(1, back.height), 0xFF00FF));
   if (playerBoard_ == nullptr) return;
+  // The board and its buttons (added below) draw on the top layer.
+  playerBoard_->SetTopLayer();
   playerBoard_->SetZ(70000.0);
   playerBoard_->SetDraggable(true);
   if (hoverRoutes) {
@@ -78,8 +92,7 @@ void GameFrame::FillMatchPlayerBoard(const void* data) {
   ImageInfo back = Picture("bit_playerdetail");
   playerBoard_->Clear();
   playerBoard_->DrawImage(&back, 0, 0, 0, 0, 0.0, 1.0);
-  ImageInfo avatar = Picture(GetAvatarPicture(d.characterId, 3).c_str());
-  if (avatar.record != nullptr) playerBoard_->DrawImage(&avatar, 10, 10, 135, 270, 0.0, 1.0);
+  DrawBoardAvatar(d.characterId);
   playerBoard_->SetFont(14, 700, "宋体");
   playerBoard_->SetColor(0x38D8E6, 1.0);
   const std::string nickname = Text(d.nickname, sizeof(d.nickname));
@@ -152,8 +165,7 @@ void GameFrame::FillPlayerBoard(const void* data) {
     if (i == 2) playerBoard_->SetColor(0xCDECD1, 1.0);
     BoardText(145, y, lines[i]);
   }
-  ImageInfo avatar = Picture(GetAvatarPicture(p.word19, 3).c_str());
-  if (avatar.record != nullptr) playerBoard_->DrawImage(&avatar, 10, 10, 135, 270, 0.0, 1.0);
+  DrawBoardAvatar(p.word19);
   playerBoard_->Refresh();
 }
 

@@ -307,7 +307,7 @@ void MatchListBar::RebuildList() {
     } else if (ranking.promotion && i < ranking.advancing) {
       kind = (i % 2) + 1;
     }
-    row->Setup(grid_->GetId(), grid_->GetViewWidth(), rowHeight, ranking.rows[i], kind);
+    row->Setup(grid_->GetId(), grid_->GetTextViewWidth(), rowHeight, ranking.rows[i], kind);
     grid_->InsertObject(row);
   }
   grid_->SyncScroll();

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "client/ClientMessages.h"
 #include "net/QefLog.h"
@@ -17,57 +18,63 @@ struct WorkerArgument {
   std::shared_ptr<NoticeDownloadJob> job;
 };
 
-// Reads the reply into the cache file; answers whether the whole reply
-// (with its mark) was stored.
-bool Fetch(NoticeDownloadJob* job) {
+// Every job of a room shares its cache file and several run at once: a
+// job writes its whole reply, and the window reads the file, under this
+// lock, so no one sees a file half written by another.
+SRWLOCK g_cacheLock = SRWLOCK_INIT;
+
+// Reads the whole reply into memory (bounded); answers whether it was
+// read and begins with the mark.
+bool ReadReply(NoticeDownloadJob* job, std::string* reply) {
   char url[400];
   std::snprintf(url, sizeof(url), "http://%s/%s", job->host, job->path);
   CInternetSession session;
-  CInternetFile* reply = nullptr;
+  CInternetFile* file = nullptr;
   try {
-    reply = session.OpenURL(url, INTERNET_FLAG_TRANSFER_BINARY);
+    file = session.OpenURL(url, INTERNET_FLAG_TRANSFER_BINARY);
   } catch (const CInternetException&) {
     return false;
   }
-  bool stored = false;
-  DWORD status = reply->StatusCode();
-  HANDLE file = INVALID_HANDLE_VALUE;
+  bool ok = false;
+  const DWORD status = file->StatusCode();
   if (status == 0 || status == 200) {
-    file = ::CreateFileA(job->cache, GENERIC_READ | GENERIC_WRITE,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  }
-  if (file != INVALID_HANDLE_VALUE) {
+    ok = true;
     char piece[1024];
-    size_t total = 0;
-    bool ok = true;
     for (;;) {
-      UINT n = reply->Read(piece, 1023);
+      UINT n = file->Read(piece, 1023);
       if (n == 0) break;
-      if (total == 0 && (n < kMarkLength || _strnicmp(piece, kMark, kMarkLength) != 0)) {
+      if (reply->empty() && (n < kMarkLength || _strnicmp(piece, kMark, kMarkLength) != 0)) {
         ok = false;
         break;
       }
-      total += n;
-      if (total > NoticeDownloads::kMaxReply) {
+      if (reply->size() + n > NoticeDownloads::kMaxReply) {
         QefLogWrite("system notice over %zu bytes: dropped", NoticeDownloads::kMaxReply);
         ok = false;
         break;
       }
-      DWORD written = 0;
-      if (!::WriteFile(file, piece, n, &written, nullptr) || written != n) {
-        ok = false;
-        break;
-      }
+      reply->append(piece, n);
     }
-    if (ok && total > 0) {
-      ::SetEndOfFile(file);
-      stored = true;
-    }
+  }
+  file->Close();
+  delete file;
+  return ok && !reply->empty();
+}
+
+// Stores the reply in the cache file, cut at its length.
+bool Fetch(NoticeDownloadJob* job) {
+  std::string reply;
+  if (!ReadReply(job, &reply)) return false;
+  ::AcquireSRWLockExclusive(&g_cacheLock);
+  bool stored = false;
+  HANDLE file = ::CreateFileA(job->cache, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    DWORD written = 0;
+    stored = ::WriteFile(file, reply.data(), static_cast<DWORD>(reply.size()), &written, nullptr) &&
+             written == reply.size() && ::SetEndOfFile(file);
     ::CloseHandle(file);
   }
-  reply->Close();
-  delete reply;
+  ::ReleaseSRWLockExclusive(&g_cacheLock);
   return stored;
 }
 
@@ -104,9 +111,6 @@ bool NoticeDownloads::IsValidHost(const std::string& host) {
 
 bool NoticeDownloads::Start(HWND window, const std::string& host, const std::string& path,
                             const std::string& cache) {
-  for (const auto& job : jobs_) {
-    if (!job->finished) return false;
-  }
   if (!IsValidHost(host)) {
     QefLogWrite("system notice host is not a host name or address: not fetched");
     return false;
@@ -134,10 +138,14 @@ bool NoticeDownloads::TakeText(WPARAM message, std::string* text) {
   bool listed = false;
   for (const auto& kept : jobs_) listed = listed || kept.get() == job;
   if (!listed || !job->finished || job->done != 1 || job->failed != 0) return false;
+  ::AcquireSRWLockExclusive(&g_cacheLock);
   HANDLE file = ::CreateFileA(job->cache, GENERIC_READ | GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  if (file == INVALID_HANDLE_VALUE) {
+    ::ReleaseSRWLockExclusive(&g_cacheLock);
+    return false;
+  }
   DWORD size = ::GetFileSize(file, nullptr);
   if (size != INVALID_FILE_SIZE && size <= kMaxReply) {
     text->resize(size);
@@ -147,5 +155,6 @@ bool NoticeDownloads::TakeText(WPARAM message, std::string* text) {
   }
   ::CloseHandle(file);
   ::DeleteFileA(job->cache);
+  ::ReleaseSRWLockExclusive(&g_cacheLock);
   return !text->empty();
 }

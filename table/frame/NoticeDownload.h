@@ -2,8 +2,9 @@
 // fetched on a worker thread into a cache file, handed back to the window
 // by WM_NOTICE_DOWNLOADED. The window and the worker share each job, so a
 // window destroyed mid-download frees nothing the worker still uses; the
-// worker marks its job finished on every path; one job runs at a time
-// (every job of a room shares the cache file).
+// worker marks its job finished on every path. Several jobs may run at
+// once (each tick of the notice timer starts one); they share the room's
+// cache file, which each writes whole and the window reads under one lock.
 //
 // Win32 only.
 #pragma once
@@ -30,14 +31,21 @@ class NoticeDownloads {
   // The largest notice the worker stores.
   static constexpr size_t kMaxReply = 1024 * 1024;
 
-  // Starts a job unless one is still running or the host is not a host
-  // name or address with an optional port. False when nothing started.
+  // Starts one more job, unless the host is not a host name or address
+  // with an optional port. False when nothing started.
   bool Start(HWND window, const std::string& host, const std::string& path,
              const std::string& cache);
   // The message's job: its text when it is one of this list's, finished,
   // done and not failed (the cache file is then deleted); else empty.
   bool TakeText(WPARAM job, std::string* text);
   size_t Count() const { return jobs_.size(); }
+  // Every worker of the list has finished its job.
+  bool AllFinished() const {
+    for (const auto& job : jobs_) {
+      if (!job->finished) return false;
+    }
+    return true;
+  }
 
   static bool IsValidHost(const std::string& host);
 

@@ -1,6 +1,5 @@
 #include "table/frame/PanelAddresses.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "engine/widgets/richtext/RichTextPlatform.h"
@@ -8,22 +7,17 @@
 
 namespace {
 
-// "X:\" or "X:/" at the start.
-bool IsDrivePath(const char* a) {
-  return std::isalpha(static_cast<unsigned char>(a[0])) && a[1] == ':' &&
-         (a[2] == '\\' || a[2] == '/');
-}
+// A local path: its second and third bytes are ":" and "\\".
+bool IsLocalPath(const char* a) { return a[0] != '\0' && a[1] == ':' && a[2] == '\\'; }
 
 }  // namespace
 
 ChatUrlAction ClassifyChatUrl(const char* address,
                               const std::function<bool(const char*)>& isFolder) {
   if (!address || !*address) return ChatUrlAction::kDrop;
-  if (IsOpenableAddress(address)) return ChatUrlAction::kOpenWeb;
-  if (IsDrivePath(address) && isFolder && isFolder(address))
-    return ChatUrlAction::kOpenFolder;
-  QefLogWrite("chat link of %u bytes is neither a web address nor a folder; "
-              "not opened",
+  if (!IsLocalPath(address)) return ChatUrlAction::kOpenWeb;
+  if (isFolder && isFolder(address)) return ChatUrlAction::kOpenFolder;
+  QefLogWrite("chat link of %u bytes is a local path but no folder; not opened",
               static_cast<unsigned>(std::strlen(address)));
   return ChatUrlAction::kDrop;
 }

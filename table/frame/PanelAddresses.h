@@ -1,18 +1,20 @@
-// Which addresses the side panel opens or loads. Only "http://" and
-// "https://" addresses go to the browser or the advert view; a chat link to
-// a local folder (the screenshot line's "temp\" link) opens that folder;
-// every other address ("javascript:", "file:", "ftp:", a file, a missing
-// folder) is logged and dropped.
+// Which addresses the side panel opens or loads. A chat link that is a
+// local path ("X:\...") opens when it names an existing folder (the
+// screenshot line's "temp\" link) and is dropped otherwise (a file, a
+// missing folder); every other link goes to the application's URL opener,
+// which opens only http and https addresses. The advert view loads only
+// "http://" and "https://" addresses.
 //
 // Portable.
 #pragma once
 
 #include <functional>
 
+// kOpenWeb: to the application's URL opener.
 enum class ChatUrlAction { kOpenWeb, kOpenFolder, kDrop };
 
 // `isFolder` answers whether a local path is an existing folder (the
-// desktop's question; asked only for a drive path such as "C:\x\").
+// desktop's question; asked only for a local path such as "C:\x\").
 ChatUrlAction ClassifyChatUrl(const char* address,
                               const std::function<bool(const char*)>& isFolder);
 

@@ -5,6 +5,8 @@
 #include "client/PlayerRecord.h"
 #include "engine/core/picture/CanvasObject.h"
 #include "engine/core/scene/EngineEvent.h"
+#include "engine/core/util/GameCore.h"
+#include "engine/core/util/ModuleMessage.h"
 #include "engine/widgets/WidgetEvents.h"
 #include "net/QefLog.h"
 #include "table/frame/GameFrameHost.h"
@@ -104,6 +106,7 @@ void UserListBar::Build() {
   GetResource(&headerImage, "SystemUserListBar", 0);
   if (headerImage.record == nullptr) {
     QefLogWrite("user list: no picture SystemUserListBar; the list stays empty");
+    if (GameCore* core = GetCore()) core->SendMessage(kNotificationAddress, kMsgModuleFault, 0, 0);
     return;
   }
   block_ = new UserListBlock();

@@ -362,6 +362,9 @@ void CMainGameView::LayoutStartButton() {
     startButton_->MoveTo(cx, row);
     if (sloganPicture_ != nullptr) sloganPicture_->MoveTo(cx, row + sloganH * 0.5 + 25);
   }
+  // A move is drawn only once the object is refreshed.
+  startButton_->Refresh();
+  if (sloganPicture_ != nullptr) sloganPicture_->Refresh();
 }
 
 void CMainGameView::ShowStartButton() {
@@ -381,6 +384,7 @@ void CMainGameView::ShowStartButton() {
       startButton_->MoveTo(cx, row);
       if (sloganPicture_ != nullptr) sloganPicture_->MoveTo(cx, row + sloganH * 0.5);
     }
+    if (sloganPicture_ != nullptr) sloganPicture_->Refresh();
     startButton_->Activate();
     startButton_->Refresh();
     QefLogWrite("main game view: start button at %d,%d", static_cast<int32_t>(startButton_->GetX()),

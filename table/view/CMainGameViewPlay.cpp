@@ -232,7 +232,7 @@ void CMainGameView::ShowPassLabel(int32_t seat, int32_t code, int32_t) {
 void CMainGameView::PlayPassEffects(int32_t seat) {
   PlaySound("Snd_Pass", 1, nullptr);
   CGameClient* app = GetApp();
-  if (app != nullptr && app->GetDialectSetting() != 0) PlayVoice(seat, "不要", 1, 0);
+  if (app != nullptr && app->GetTableClientGlobal() != 0) PlayVoice(seat, "不要", 1, 0);
 }
 
 void CMainGameView::PlayThrowEffects(const void* data, size_t length) {
@@ -258,7 +258,7 @@ void CMainGameView::PlayThrowEffects(const void* data, size_t length) {
   }
   PlaySound(sound, 1, nullptr);
   CGameClient* app = GetApp();
-  if (voice == nullptr || app == nullptr || app->GetDialectSetting() == 0) return;
+  if (voice == nullptr || app == nullptr || app->GetTableClientGlobal() == 0) return;
   if (follows && RandomBelow(2) == 1) voice = "管上";
   PlayVoice(seat, voice, 1, 0);
 }

@@ -25,8 +25,9 @@ struct HookedApp : CGameAppData {
     waitingLength = n;
   }
   void OnMatchWashout() override { ++washouts; }
+  void OnStartAccepted() override { ++startsAccepted; }
   std::vector<uint8_t> lowPrompt;
-  int highPrompts = 0, washouts = 0;
+  int highPrompts = 0, washouts = 0, startsAccepted = 0;
   size_t waitingLength = 0;
   std::string systemText, closedWith;
 };
@@ -389,6 +390,12 @@ TEST_F(Catalogue, VersionCheck) {
   link.Fail(ScriptedReply::Kind::kTimeout);
   EXPECT_EQ(conn.CheckVersion(&text, nullptr, nullptr), 0);
   EXPECT_EQ(text, "服务器繁忙，请稍候再试。");
+  // The check compares with the version the application was built as.
+  app.SetVersion(3, 1);
+  link.Reply(10, Words({3, 1}));
+  EXPECT_EQ(conn.CheckVersion(&text, nullptr, nullptr), 1);
+  link.Reply(10, Words({2, 0}));
+  EXPECT_EQ(conn.CheckVersion(&text, nullptr, nullptr), 0);
 }
 
 TEST_F(Catalogue, ResultsOfStartLeaveChangeAndEntry) {
@@ -398,8 +405,11 @@ TEST_F(Catalogue, ResultsOfStartLeaveChangeAndEntry) {
   link.Reply(kResultSilverTooHigh);
   EXPECT_EQ(conn.RequestStart(&text), 0);
   EXPECT_EQ(app.highPrompts, 1);
+  // Only an accepted start stops what the view keeps pending.
+  EXPECT_EQ(app.startsAccepted, 0);
   link.Reply(kResultOk);
   EXPECT_EQ(conn.RequestStart(&text), 1);
+  EXPECT_EQ(app.startsAccepted, 1);
 
   struct Leave {
     int32_t code;
@@ -613,7 +623,7 @@ TEST_F(Catalogue, CopiesOutOnlyWhatTheReplyHolds) {
   link.Reply(10, Words({500, 42}));
   EXPECT_EQ(conn.QuerySafeBox(&text, &box), 1);
   EXPECT_EQ(box.balance, 42);
-  EXPECT_EQ(box.silver, 0);
+  EXPECT_EQ(box.challenge, 0);
   ProtectionReply protection;
   int32_t code = 0;
   link.Reply(60000);

@@ -94,7 +94,7 @@ TEST_F(ServerWire, SafeBoxQueryDepositAndAWithdrawalPastTheBalance) {
   SafeBoxReply box;
   ASSERT_EQ(conn.QuerySafeBox(&text, &box), 1) << text;
   EXPECT_EQ(box.balance, 0);
-  EXPECT_EQ(box.silver, kStartSilver);
+  EXPECT_EQ(box.challenge, 0) << "no protection-password challenge was asked";
   int32_t amount = 300, code = 0;
   ASSERT_EQ(conn.DepositSilver(&text, &amount, &code), 1) << text;
   EXPECT_EQ(code, kResultOk);

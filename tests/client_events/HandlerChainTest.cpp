@@ -2,6 +2,7 @@
 // calls in the frame, the side panel and the table view, what it changes in
 // the application and the table state, and short payloads dropped with a
 // log line and nothing changed.
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -75,10 +76,10 @@ TEST_F(HandlerChainTest, NotificationsReachTheirFrameViewAndPanelOperations) {
        nullptr, {"frame ShowNoticeEx " + hours + "|60|1|-"}, nullptr},
       {"211410 without a bar: empty title, the whole text as body", 211410,
        Payload(64).Text(32, "Final").Bytes(), nullptr,
-       {"frame ShowLinkNotice |Final|1|60|1|-|查看成绩|退出"},
+       {"frame ShowNoticeBox |Final|1|60|1|-|查看成绩|退出"},
        [](TestClient* a) { EXPECT_EQ(a->closed, 1); }},
       {"211410 splits at the first bar", 211410, Payload(64).Text(32, "T|B|C").Bytes(), nullptr,
-       {"frame ShowLinkNotice T|B|C|1|60|1|-|查看成绩|退出"}, nullptr},
+       {"frame ShowNoticeBox T|B|C|1|60|1|-|查看成绩|退出"}, nullptr},
       {"211205 with an empty text", 211205, Payload(32).Bytes(), nullptr,
        {"frame ShowSystemBoard 报名失败,请重试!|16777215|16"}, nullptr},
       {"229550 from a user whose word 41 is set", 229550, Payload(32).Word(0, 501).Bytes(),
@@ -94,6 +95,10 @@ TEST_F(HandlerChainTest, NotificationsReachTheirFrameViewAndPanelOperations) {
       {"211000 forced exit", 211000, Payload(28).Word(1, 1).Word(2, 1).Word(5, -20).Word(6, -300).Bytes(),
        nullptr, {"frame ShowNoticeEx Other 已经强行退出，游戏结束。(扣除300两,20分)|10|48|kjf抱歉"},
        [](TestClient* a) { EXPECT_EQ(a->closed, 1); }},
+      {"211000 forced exit with the least amounts the words hold", 211000,
+       Payload(28).Word(1, 1).Word(2, 1).Word(5, INT32_MIN).Word(6, INT32_MIN).Bytes(), nullptr,
+       {"frame ShowNoticeEx Other 已经强行退出，游戏结束。(扣除2147483648两,2147483648分)|10|48|kjf抱歉"},
+       nullptr},
       {"211160 replaces the card block", 211160, Payload(8240).Word(0, 7).Bytes(), nullptr,
        {"view ResetTable", "view OnTableStateChanged"},
        [](TestClient* a) {

@@ -75,9 +75,9 @@ class RecordingFrame : public GameFrame {
     Add("ShowNoticeEx " + std::string(text) + "|" + std::to_string(a) + "|" +
         std::to_string(b) + "|" + (icon ? icon : "-"));
   }
-  void ShowLinkNotice(const char* text, const char* link, int linkWord, int seconds, int style,
+  void ShowNoticeBox(const char* text, const char* link, int linkWord, int seconds, int style,
                       const char* picture, const char* w1, const char* w2) override {
-    Add("ShowLinkNotice " + std::string(text) + "|" + link + "|" + std::to_string(linkWord) +
+    Add("ShowNoticeBox " + std::string(text) + "|" + link + "|" + std::to_string(linkWord) +
         "|" + std::to_string(seconds) + "|" + std::to_string(style) + "|" +
         (picture ? picture : "-") + "|" + w1 + "|" + w2);
   }

@@ -1,6 +1,6 @@
 // The system notice download against the web stand-in: what is accepted
 // and stored, what shows nothing, the cache file cut to the last reply, a
-// window and job list gone mid-download, one job at a time.
+// window and job list gone mid-download, several jobs at once.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "client/ClientMessages.h"
 #include "table/frame/NoticeDownload.h"
@@ -17,10 +18,12 @@
 namespace {
 
 WPARAM g_done = 0;
+std::vector<WPARAM> g_posted;
 
 LRESULT CALLBACK NoticeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kWmNoticeDownloaded) {
     g_done = wParam;
+    g_posted.push_back(wParam);
     return 0;
   }
   return ::DefWindowProcA(hwnd, message, wParam, lParam);
@@ -44,6 +47,7 @@ class NoticeDownloadTest : public ::testing::Test {
     cache_ = std::string(temp) + "hwmb-notice-" + std::to_string(::GetCurrentProcessId()) + ".txt";
     ::DeleteFileA(cache_.c_str());
     g_done = 0;
+    g_posted.clear();
   }
   void TearDown() override { ::DestroyWindow(window_); }
 
@@ -128,22 +132,44 @@ TEST_F(NoticeDownloadTest, ShorterReplyCutsTheCacheFile) {
   EXPECT_EQ(Download(jobs, Host()), "<notify>short");
 }
 
-// The window goes mid-download while the list stays: the worker finishes on
-// the job it shares (the list takes a new job once it has) and posts to no
-// other window. The list goes while the window stays: the worker still
-// finishes, and its message names a job no list takes.
-TEST_F(NoticeDownloadTest, OneJobAtATimeAndAWindowOrAListGoneMidDownload) {
+// Each tick of the notice timer starts one more job, while the others still
+// run; every job comes back, and the shared cache file holds one whole
+// reply when the window reads it.
+TEST_F(NoticeDownloadTest, SeveralJobsRunAtOnceAndEachComesBack) {
+  const std::string notice = "<notify>" + std::string(3000, 'n');
+  Serve(notice);
+  NoticeDownloads jobs;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(jobs.Start(window_, Host("slowweb"), "/notify/game/30.txt", cache_));
+  EXPECT_EQ(3u, jobs.Count());
+  EXPECT_FALSE(jobs.AllFinished()) << "the slow stand-in answers after two seconds";
+  ASSERT_TRUE(PumpUntil([] { return g_posted.size() == 3; }, 20000)) << g_posted.size() << " of 3 came back";
+  std::string text;
+  EXPECT_TRUE(jobs.TakeText(g_posted[0], &text));
+  EXPECT_EQ(notice, text);
+  // The later messages find the file already read and removed, or a later
+  // job's whole reply.
+  for (size_t i = 1; i < g_posted.size(); ++i) {
+    if (jobs.TakeText(g_posted[i], &text)) EXPECT_EQ(notice, text);
+  }
+}
+
+// The window goes mid-download while the list stays: the workers finish on
+// the jobs they share and post to no other window. The list goes while the
+// window stays: the worker still finishes, and its message names a job no
+// list takes.
+TEST_F(NoticeDownloadTest, AWindowOrAListGoneMidDownload) {
   Serve("<notify>slow");
   {
     NoticeDownloads jobs;
     HWND doomed = ::CreateWindowA("NoticeTest", "", 0, 0, 0, 1, 1, nullptr, nullptr,
                                   ::GetModuleHandleA(nullptr), nullptr);
     ASSERT_TRUE(jobs.Start(doomed, Host("slowweb"), "/notify/game/30.txt", cache_));
-    EXPECT_FALSE(jobs.Start(doomed, Host("slowweb"), "/notify/game/30.txt", cache_));
+    ASSERT_TRUE(jobs.Start(doomed, Host("slowweb"), "/notify/game/30.txt", cache_));
     ::DestroyWindow(doomed);
-    // One job at a time: the next starts once the worker has finished.
-    EXPECT_TRUE(PumpUntil([&] { return jobs.Start(window_, Host(), "/notify/game/30.txt", cache_); }, 20000))
-        << "the worker never finished the job of the window that went";
+    EXPECT_TRUE(PumpUntil([&] { return jobs.AllFinished(); }, 20000))
+        << "the workers never finished the jobs of the window that went";
+    EXPECT_TRUE(g_posted.empty()) << "nothing reached another window";
+    ASSERT_TRUE(jobs.Start(window_, Host(), "/notify/game/30.txt", cache_));
     ASSERT_TRUE(PumpUntil([] { return g_done != 0; }, 10000)) << "the next job's message never came";
     std::string text;
     EXPECT_TRUE(jobs.TakeText(g_done, &text)) << "the first message here is the next job's";

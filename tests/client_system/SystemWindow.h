@@ -28,7 +28,10 @@ inline bool CopySkins(const std::string& bin) {
                           (bin + "skins\\" + found.cFileName).c_str(), FALSE) ? 1 : 0;
   } while (::FindNextFileA(find, &found));
   ::FindClose(find);
-  ::CopyFileA((std::string(from) + "\\advertback.bmp").c_str(), (bin + "skins\\advertback.bmp").c_str(), FALSE);
+  // The loose files too: skin.ini gives the title's and the lists' colours.
+  for (const char* loose : {"advertback.bmp", "skin.ini", "waitdlg.bmp"}) {
+    ::CopyFileA((std::string(from) + "\\" + loose).c_str(), (bin + "skins\\" + loose).c_str(), FALSE);
+  }
   return copied > 0;
 }
 

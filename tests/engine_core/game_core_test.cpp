@@ -16,6 +16,7 @@
 #include "engine/core/util/GameCore.h"
 #include "engine/core/util/GameLog.h"
 #include "tests/engine_core/StubModule.h"
+#include "tests/engine_core/SystemProbe.h"
 #include "tests/engine_core/TempDir.h"
 
 namespace {
@@ -41,6 +42,15 @@ class TestModule : public Module {
   int32_t OnTick() override {
     j_->Add("tick " + std::to_string(id_));
     if (throwOnTick) throw std::runtime_error("fault");
+    if (writeNullOnTick) {
+      volatile int* volatile target = nullptr;  // volatile: the store stays in the code
+      *target = 1;                              // an access violation
+    }
+#ifdef _WIN32
+    // The system probes the address under its own handler, which keeps
+    // the fault: the tick goes on.
+    if (probeOnTick) probed = SystemProbeFindsUnwritableMemory();
+#endif
     if (processQueue) ProcessQueue();
     return 1;
   }
@@ -54,6 +64,9 @@ class TestModule : public Module {
 
   int32_t initResult = 1;
   bool throwOnTick = false;
+  bool writeNullOnTick = false;
+  bool probeOnTick = false;
+  bool probed = false;
   bool processQueue = true;
   int32_t answer = kMessageHandled;
   uint32_t maxQueue = kModuleDefaultMaxQueue;
@@ -198,19 +211,50 @@ TEST_F(GameCoreTest, DisabledModuleCollectsButDoesNotTick) {
 }
 
 TEST_F(GameCoreTest, GuardedFaultDisablesAndReports) {
-  TestModule* bad = Add(1003, true, true, "PaintModule");
-  bad->throwOnTick = true;
-  Add(1004);
-  RunAt(20);
-  EXPECT_FALSE(bad->IsEnabled());
-  EXPECT_NE(nullptr, core->GetModule(1003));  // stays loaded
-  EXPECT_EQ("tick 1004", journal.events.back());
-  ASSERT_EQ(1u, desktop.boxes.size());
-  EXPECT_EQ("模块:<PaintModule>因故障关闭!", desktop.boxes[0]);
-  EXPECT_NE(std::string::npos, DayLog().find("模块:<PaintModule>因故障关闭!\r\n"));
-  EXPECT_EQ(0u, core->GetRunLock().HeldCount());
-  RunAt(40);  // disabled: no second fault
-  EXPECT_EQ(1u, desktop.boxes.size());
+  enum Action { kThrow, kWriteNull, kProbe };
+  struct Case {
+    const char* what;
+    Action action;
+    bool faults;
+  } cases[] = {
+      {"exception", kThrow, true},
+#ifdef _WIN32
+      {"write through a null pointer", kWriteNull, true},
+      {"a fault that a system routine handles itself", kProbe, false},
+#endif
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    core.reset();
+    journal.events.clear();
+    desktop.boxes.clear();
+    auto clk = std::make_unique<ManualEngineClock>();
+    clock = clk.get();
+    core = std::make_unique<GameCore>(std::move(clk));
+    TestModule* bad = Add(1003, true, true, "PaintModule");
+    bad->throwOnTick = c.action == kThrow;
+    bad->writeNullOnTick = c.action == kWriteNull;
+    bad->probeOnTick = c.action == kProbe;
+    Add(1004);
+    RunAt(20);
+    EXPECT_EQ(!c.faults, bad->IsEnabled());
+    EXPECT_NE(nullptr, core->GetModule(1003));  // stays loaded
+    EXPECT_EQ("tick 1004", journal.events.back());
+    EXPECT_EQ(0u, core->GetRunLock().HeldCount());
+    if (!c.faults) {
+      EXPECT_TRUE(bad->probed);
+      EXPECT_TRUE(desktop.boxes.empty());
+      continue;
+    }
+    ASSERT_EQ(1u, desktop.boxes.size());
+    EXPECT_EQ("模块:<PaintModule>因故障关闭!", desktop.boxes[0]);
+    EXPECT_NE(std::string::npos, DayLog().find("模块:<PaintModule>因故障关闭!\r\n"));
+    RunAt(40);  // disabled: no second fault
+    EXPECT_EQ(1u, desktop.boxes.size());
+    bad->Enable();  // the core and the guard still work after the fault
+    RunAt(60);
+    EXPECT_EQ(2u, desktop.boxes.size());
+  }
 }
 
 TEST_F(GameCoreTest, PostedMessagesReachTheirModuleOnItsTick) {
@@ -385,8 +429,51 @@ TEST(GameCoreLockTest, TickWaitsWhileAnotherThreadHoldsTheRunLock) {
   EXPECT_EQ(0u, core.GetRunLock().HeldCount());
 }
 
-TEST(EngineClockTest, SteadyClockCountsFromReset) {
-  SteadyEngineClock c;
+// A source whose counter (1000 counts a second) and tick count the test
+// sets.
+class ScriptedClockSource : public EngineClockSource {
+ public:
+  int64_t ReadCounter() override { return counter; }
+  int64_t CounterFrequency() override { return 1000; }
+  uint32_t TickCount() override { return tick; }
+  int64_t counter = 0;
+  uint32_t tick = 0;
+};
+
+TEST(EngineClockTest, CounterReadingsWithTheTickCountAfterAResetAndWhenTheCounterRunsBack) {
+  ScriptedClockSource source;
+  source.counter = 5000;
+  source.tick = 100000;
+  EngineClock clock(&source);
+  struct Step {
+    const char* what;
+    int32_t reset;  // -1: no reset before the reading
+    int64_t counter;
+    uint32_t tick;
+    uint64_t expected;
+  } steps[] = {
+      {"the first reading comes from the tick count", -1, 5003, 100007, 7},
+      {"then the counter", -1, 5010, 100008, 10},
+      {"the counter ran back: the tick count", -1, 5004, 100012, 12},
+      {"the counter again once it is ahead", -1, 5020, 100013, 20},
+      {"a reset to 5000 ms across the tick count's wrap", 5000, 6000, 210, 5010},
+      {"counting on from the offset", -1, 6020, 215, 5020},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    if (s.reset >= 0) {
+      source.counter = s.counter;
+      source.tick = 200;
+      clock.Reset(uint32_t(s.reset));
+    }
+    source.counter = s.counter;
+    source.tick = s.tick;
+    EXPECT_EQ(s.expected, clock.GetTime());
+  }
+}
+
+TEST(EngineClockTest, TheSystemClockCountsFromItsReset) {
+  EngineClock c;
   c.Reset(5000);
   EXPECT_GE(c.GetTime(), 5000u);
   EXPECT_LT(c.GetTime(), 65000u);

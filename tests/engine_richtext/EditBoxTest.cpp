@@ -84,14 +84,16 @@ TEST_F(EditBoxTest, EnterSubmitsAndKeepsTheTextAndHistoryRecallsWithWrapping) {
     EXPECT_EQ(box->GetFirstSegment(), box->GetSelectionStart());  // recalled text is selected
     EXPECT_EQ(nullptr, box->GetSelectionEnd());
   }
-  // A recalled entry comes back as it was sent, markup characters included.
+  // A recalled entry is read as markup: its colour code colours the rest,
+  // and what is no tag stays text.
   box->Clear();
   Type("#r<b>");
   Key(kEnter);
   box->Clear();
   Key(kUp);
   Key(kDown);
-  EXPECT_EQ("#r<b>", Plain(box));
+  EXPECT_EQ("<b>", Plain(box));
+  for (RichSegment* s : Segments(box)) EXPECT_EQ(0x0000FFu, s->color);
 }
 
 TEST_F(EditBoxTest, EnterWithoutATargetInsertsALineBreak) {
@@ -118,20 +120,52 @@ TEST_F(EditBoxTest, PlainTextOfLetterPictureLetterIsEightBytes) {
   EXPECT_EQ("a[控件]b", Plain(box));
 }
 
-TEST_F(EditBoxTest, PastedAndTypedTextStaysLiteral) {
+TEST_F(EditBoxTest, APasteIsReadAsMarkupWhileEachTypedCharacterStaysItself) {
   EditBox* box = Focused(0x2000, 400);
-  platform.clipboard = "粘#r<c=255>x";
+  platform.clipboard = "粘#r<c=255>x<z=pic>";
   platform.hasClipboard = true;
   Key(kV);  // V without Control types nothing
   EXPECT_EQ("", Plain(box));
   platform.control = true;
   Key(kV);
   platform.control = false;
-  EXPECT_EQ("粘#r<c=255>x", Plain(box));
-  for (RichSegment* s : Segments(box)) EXPECT_EQ(kRichDefaultTextColor, s->color);
+  EXPECT_EQ("粘x<z=pic>", Plain(box));  // format tags apply, object tags stay text
+  const std::vector<RichSegment*> pasted = Segments(box);
+  ASSERT_EQ(9u, pasted.size());
+  EXPECT_EQ(kRichDefaultTextColor, pasted[0]->color);
+  EXPECT_EQ(255u, pasted[1]->color);
   box->Clear();
   Type("<#r");
   EXPECT_EQ("<#r", Plain(box));
+  for (RichSegment* s : Segments(box)) EXPECT_EQ(kRichDefaultTextColor, s->color);
+}
+
+TEST_F(EditBoxTest, ALongPasteTakesOnlyWhatFits) {
+  struct Case {
+    const char* what;
+    const char* before;
+    std::string paste;
+    int32_t max;
+    const char* after;
+  } cases[] = {
+      {"letters", "", std::string(70000, 'a'), 8, "aaaaaaaa"},
+      {"after typed text", "ab", std::string(1000, 'c'), 5, "abccc"},
+      {"a double-byte character that does not fit", "abc", "中文", 4, "abc"},
+      {"tags cost nothing", "", "<c=255>ab<e=b>cd", 3, "abc"},
+      {"no limit", "", std::string(3000, 'd'), -1, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditBox* box = Focused(0x2000, 400);
+    Type(c.before);
+    box->SetMaxLength(c.max);
+    platform.clipboard = c.paste;
+    platform.hasClipboard = true;
+    box->PasteText();
+    EXPECT_EQ(c.after ? std::string(c.after) : c.paste, Plain(box));
+    EXPECT_EQ(box->GetSegmentCount(), box->GetByteLength());
+    rig->objects->RemoveObject(box->GetId());
+  }
 }
 
 TEST_F(EditBoxTest, BackspaceDeletesBeforeTheCaret) {
@@ -177,7 +211,7 @@ TEST_F(EditBoxTest, ASingleLineBoxScrollsSidewaysToKeepTheEndInView) {
   Type("abcdefghijklmnopqrst");
   const RichSegment* last = box->GetLastSegment();
   EXPECT_GT(box->GetScrollX(), 0);
-  EXPECT_LT(last->Right() - box->GetScrollX(), box->GetViewWidth());
+  EXPECT_LT(last->Right() - box->GetScrollX(), box->GetTextViewWidth());
   EXPECT_GE(last->x - box->GetScrollX(), 0);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/scene/EngineEvent.h"
 #include "engine/widgets/ScrollBar.h"
 #include "engine/widgets/richtext/RichLink.h"
+#include "engine/widgets/richtext/RichObject.h"
 #include "tests/engine_richtext/RichTextFixture.h"
 
 namespace {
@@ -151,27 +152,60 @@ TEST_F(RichInteractionTest, LinksOpenOnlyWebAddressesAsTheirOwnCopy) {
   Click(X(box, first, 1), Y(box, first));
   ASSERT_EQ(1u, platform.opened.size());
   EXPECT_EQ("http://clicked.cn", platform.opened[0]);
-  // A click on the link text posts its address; the box opens it a tick
-  // later even though the link is gone by then (cleared, or its line
-  // dropped by the line limit).
-  for (bool clear : {true, false}) {
-    box->Clear();
-    box->SetLineLimit(2);
-    box->InsertText("<url=http://link.cn>\n");
+  // A click on the link text posts the link's own address text; the box
+  // opens it a tick later while the link still exists. A link that is gone
+  // by then (cleared, its line dropped by the line limit, or its box
+  // destroyed) opens nothing and leaves nothing behind.
+  struct Later {
+    const char* what;
+    int removal;  // 0 none, 1 clear, 2 line limit, 3 destroy the box
+    bool opened;
+  } later[] = {
+      {"kept", 0, true}, {"cleared", 1, false}, {"line dropped", 2, false}, {"box destroyed", 3, false}};
+  for (const Later& c : later) {
+    SCOPED_TRACE(c.what);
+    RichTextBox* owner = c.removal == 3 ? MakeBox(600, 100, 0x604, 400, 500) : box;
+    owner->Clear();
+    owner->SetLineLimit(2);
+    owner->InsertText("<url=http://link.cn>\n");
     platform.opened.clear();
-    RichLink* link = box->FindLinkObject(box->GetFirstSegment());
+    RichLink* link = owner->FindLinkObject(owner->GetFirstSegment());
     ASSERT_NE(nullptr, link);
     link->Click();
     EXPECT_TRUE(platform.opened.empty());  // posted, opened on a later tick
-    if (clear) {
-      box->Clear();
-    } else {
-      box->InsertText("a\nb\nc\n");
-      EXPECT_EQ(0u, box->GetLinkMap().Size());
+    if (c.removal == 1) owner->Clear();
+    if (c.removal == 2) {
+      owner->InsertText("a\nb\nc\n");
+      EXPECT_EQ(0u, owner->GetLinkMap().Size());
     }
+    if (c.removal == 3) rig->objects->RemoveObject(owner->GetId());
     Settle();
-    ASSERT_EQ(1u, platform.opened.size()) << clear;
-    EXPECT_EQ("http://link.cn", platform.opened[0]);
+    ASSERT_EQ(c.opened ? 1u : 0u, platform.opened.size());
+    if (c.opened) EXPECT_EQ("http://link.cn", platform.opened[0]);
+  }
+  // A record that names no living sender, or a sender that no longer holds
+  // the text, opens nothing.
+  box->Clear();
+  box->InsertText("<url=http://held.cn>");
+  RichLink* held = box->FindLinkObject(box->GetFirstSegment());
+  ASSERT_NE(nullptr, held);
+  const std::string stray = "http://stray.cn";
+  struct Record {
+    const char* what;
+    intptr_t param;
+    intptr_t data;
+    bool opened;
+  } records[] = {
+      {"the link's own text", reinterpret_cast<intptr_t>(held->GetAddress().c_str()), held->GetId(), true},
+      {"another text", reinterpret_cast<intptr_t>(stray.c_str()), held->GetId(), false},
+      {"no sender", reinterpret_cast<intptr_t>(stray.c_str()), 0, false},
+      {"no text", 0, held->GetId(), false},
+  };
+  for (const Record& r : records) {
+    platform.opened.clear();
+    EventRecord e = MakeEventRecord(box->GetId(), kRichEventOpenUrl, r.param, r.data);
+    box->HandleEvent(&e);
+    EXPECT_EQ(r.opened ? 1u : 0u, platform.opened.size()) << r.what;
   }
 }
 
@@ -185,6 +219,13 @@ TEST_F(RichInteractionTest, OpenTextLinkEventTakesOnlyTheBoxsOwnSegments) {
   e.param = reinterpret_cast<intptr_t>(&e);  // not a segment at all
   EXPECT_EQ(0, box->HandleEvent(&e));
   EXPECT_TRUE(platform.opened.empty());
+}
+
+TEST_F(RichInteractionTest, ANullEventRecordIsIgnored) {
+  RichObject* object = new RichObject();
+  rig->objects->AddObject(object, nullptr);
+  SceneObject* receivers[] = {MakeBox(200, 100, 0x604), MakeEdit(200, 22, 0x2000, 400, 500), object};
+  for (SceneObject* r : receivers) EXPECT_EQ(1, r->HandleEvent(nullptr));
 }
 
 TEST_F(RichInteractionTest, HoverEntersAndLeavesLinks) {
@@ -287,7 +328,7 @@ TEST_F(RichScrollBarTest, TheBarShowsWhenTheContentOverflowsAndScrollsTheBox) {
   RichTextBox* box = MakeBox(200, 100, 0x205);
   ScrollBar* bar = box->GetVerticalBar();
   ASSERT_NE(nullptr, bar);
-  EXPECT_EQ(200, box->GetViewWidth());
+  EXPECT_EQ(200, box->GetTextViewWidth());
   EXPECT_FALSE(bar->IsActive());
   box->InsertText("<z=pic>\n");
   box->Draw(false);
@@ -300,7 +341,7 @@ TEST_F(RichScrollBarTest, TheBarShowsWhenTheContentOverflowsAndScrollsTheBox) {
   ASSERT_NE(nullptr, picture);
   EXPECT_EQ(16.0, picture->GetWidth());
   EXPECT_EQ(16, box->GetFirstSegment()->width);
-  EXPECT_EQ(200 - int32_t(bar->GetWidth()), box->GetViewWidth());
+  EXPECT_EQ(200 - int32_t(bar->GetWidth()), box->GetTextViewWidth());
   EXPECT_EQ(double(box->GetContentHeight()), bar->GetTotal());
   EXPECT_EQ(100.0, bar->GetPage());
   // The bar's position report scrolls the box.
@@ -314,7 +355,7 @@ TEST_F(RichScrollBarTest, TheBarShowsWhenTheContentOverflowsAndScrollsTheBox) {
   box->Clear();
   box->Draw(false);
   EXPECT_FALSE(bar->IsActive());
-  EXPECT_EQ(200, box->GetViewWidth());
+  EXPECT_EQ(200, box->GetTextViewWidth());
 }
 
 }  // namespace

@@ -153,12 +153,21 @@ TEST_F(RichLayoutTest, FaceTableRegistersNamesWhileThereIsRoom) {
   EXPECT_STREQ(box->GetFaces().Entry(0), box->GetLastSegment()->face);
 }
 
+TEST_F(RichLayoutTest, TheFacadeStillGivesTheSurfaceSizeForABox) {
+  RichTextBox* box = MakeBox(200, 30, 0x200);
+  const GameObject* facade = box;
+  EXPECT_EQ(kViewW, facade->GetViewWidth());
+  EXPECT_EQ(kViewH, box->GetViewHeight());
+  EXPECT_EQ(200, box->GetTextViewWidth());
+  EXPECT_EQ(30, box->GetTextViewHeight());
+}
+
 TEST_F(RichLayoutTest, AutoHeightViewFollowsTheContentAndTheTextOffsetMovesTheText) {
   RichTextBox* box = MakeBox(200, 30, 0x8200);
   const double top = box->GetTop();
   for (int i = 0; i < 5; ++i) box->InsertText("x\n");
   EXPECT_EQ(68u, box->GetContentHeight());
-  EXPECT_EQ(68, box->GetViewHeight());
+  EXPECT_EQ(68, box->GetTextViewHeight());
   EXPECT_EQ(top, box->GetTop());
   RichTextBox* offset = MakeBox(200, 30, 0x200, 400, 500);
   offset->SetTextOffset(5, 3);

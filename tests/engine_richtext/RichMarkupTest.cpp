@@ -93,8 +93,8 @@ TEST_F(RichMarkupTest, SizesAndFaces) {
     const char* face;
   } cases[] = {
       {"<size=5000>x", 1000, "宋体"},   // at most the maximum font size
-      {"<size=-5>x", 12, "宋体"},       // below 1 keeps the size
-      {"<size=0>x", 12, "宋体"},
+      {"<size=-5>x", 0, "宋体"},        // below 1 is taken: a character 0 pixels high
+      {"<size=0>x", 0, "宋体"},
       {"<face=黑体;size=20>x", 20, "黑体"},
       // 20 characters of 2 bytes: cut to 15 on a character boundary.
       {"<face=一二三四五六七八九十一二三四五六七八九十>x", 12, "一二三四五六七八九十一二三四五"},
@@ -107,6 +107,7 @@ TEST_F(RichMarkupTest, SizesAndFaces) {
     ASSERT_EQ(1, box->GetSegmentCount());
     EXPECT_EQ(c.height, box->GetFirstSegment()->height);
     EXPECT_STREQ(c.face, box->GetFirstSegment()->face);
+    box->Draw(false);  // a character of no size draws nothing and breaks nothing
   }
 }
 

@@ -166,14 +166,14 @@ TEST_F(RichTextPageTest, DragAndCtrlCCopyTheChatAndTheWheelMovesItsLines) {
   EXPECT_EQ(kGalleryClientHeight, after.h);
 }
 
-TEST_F(RichTextPageTest, CtrlVPastesTheClipboardAsPlainText) {
+TEST_F(RichTextPageTest, CtrlVPastesTheClipboardAsMarkup) {
   ASSERT_TRUE(SetClipboardText("粘#r<c=255>x"));
   ASSERT_EQ(1, Query(kQueryFocusEdit));
   // A real click gives the window the keyboard focus and the edit box the
   // engine's.
   Xdo("mousemove " + At(kRichEditX, kRichEditY) + " click 1");
   ASSERT_TRUE(Chord("v", [&] { return !EditText().empty(); }));
-  EXPECT_EQ("粘#r<c=255>x", EditText());
+  EXPECT_EQ("粘x", EditText());  // the colour codes apply
   Shot shot;
   EXPECT_TRUE(TakeShot(3, &shot));
 }

@@ -91,7 +91,7 @@ TEST_F(ProgressBarTest, AnimationEndsOnItsFifthStepAndASecondMakesTheFirstInert)
 
 TEST_F(ProgressBarTest, SliderDragSendsPositionsAndTheReleaseTheValue) {
   ProgressBar* bar = Bar(0.2, true);
-  bar->SetDraggable(true);
+  bar->SetThumbDraggable(true);
   Tick();
   PictureObject* thumb = bar->GetThumb();
   ASSERT_NE(nullptr, thumb);
@@ -127,7 +127,7 @@ TEST_F(ProgressBarTest, SliderDragSendsPositionsAndTheReleaseTheValue) {
 
 TEST_F(ProgressBarTest, ReleasingTheThumbSendsItsValue) {
   ProgressBar* bar = Bar(0.5, true);
-  bar->SetDraggable(true);
+  bar->SetThumbDraggable(true);
   Tick();
   const int32_t tx = static_cast<int32_t>(bar->GetThumb()->GetX());
   Press(tx, kBarY);
@@ -137,19 +137,22 @@ TEST_F(ProgressBarTest, ReleasingTheThumbSendsItsValue) {
   Settle();
   ASSERT_EQ(1u, owner->Count(kEventSliderValue));
   EXPECT_DOUBLE_EQ(0.4, owner->got.back().values[0]);
-  // Not draggable: presses change nothing.
-  bar->SetDraggable(false);
+  // Not draggable: presses change nothing, and the scene's drag of the
+  // whole bar does not make the thumb a slider again.
+  bar->SetThumbDraggable(false);
+  static_cast<SceneObject*>(bar)->SetDraggable(true);
   owner->got.clear();
   Click(kFillLeft + 90, kBarY);
   EXPECT_DOUBLE_EQ(0.4, bar->GetValue());
   EXPECT_TRUE(owner->got.empty());
+  EXPECT_EQ(nullptr, bar->GetThumb()->FindSubscription(kEventLeftDrag));
 }
 
 TEST_F(ProgressBarTest, AFillWithoutWidthLeavesTheValueAlone) {
   ProgressBar* bar = Make<ProgressBar>();
   bar->Create(Image(kProgressBack), Image("no such fill"), 0.3);
   bar->SetThumb(Image(kProgressThumb), owner->GetId());
-  bar->SetDraggable(true);
+  bar->SetThumbDraggable(true);
   Show(bar, kBarX, kBarY);
   Tick();
   Click(kBarX + 20, kBarY);
@@ -230,11 +233,16 @@ TEST_F(EventQueueTest, PostsTheFirstAtOnceAndEachOtherOnADone) {
   EXPECT_EQ(1u, owner->Count(80000194));
 }
 
-TEST_F(EventQueueTest, RefusesRecordsWithoutTargetOrCodeAndFreesCopiesItStillHolds) {
+TEST_F(EventQueueTest, RecordsWithoutTargetOrCodeAreDroppedWhenSentAndCopiesNeverLeak) {
   EventQueue* q = Make<EventQueue>();
   const char data[64] = "payload";
-  EXPECT_EQ(0, q->Post(0, 80000195, data, sizeof data));
-  EXPECT_EQ(0, q->Post(owner->GetId(), 0, data, sizeof data));
+  // The queue takes every record and answers its busy flag; one that
+  // cannot be posted is dropped with its copy when its turn comes.
+  EXPECT_EQ(1, q->Post(0, 80000195, data, sizeof data));
+  EXPECT_EQ(1, q->Post(owner->GetId(), 0, data, sizeof data));
+  EXPECT_EQ(1u, q->GetQueuedCount());
+  EXPECT_EQ(1, q->Done());
+  EXPECT_EQ(0, q->Done());
   EXPECT_EQ(0, q->IsBusy());
   EXPECT_NE(std::string::npos, ReadText(dir + "GameRun.log").find("EventQueue"));
   q->Post(owner->GetId(), 80000196, data, sizeof data);

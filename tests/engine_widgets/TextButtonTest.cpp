@@ -135,19 +135,28 @@ TEST_F(CheckBoxTest, PressFlipsItAndTheRecordArrivesATickLater) {
   EXPECT_EQ(1u, owner->Count(80000142));
 }
 
-TEST_F(CheckBoxTest, SetCheckedPostsEvenTheSameValueAndStoresOneForAnyNonZero) {
+TEST_F(CheckBoxTest, SetCheckedPostsEvenTheSameValueAndStoresTheValueItIsGiven) {
   CheckBox* box = MakeBox(0);
   box->SetChecked(1);
   box->SetChecked(1);
   Settle();
   EXPECT_EQ(2u, owner->Count(80000141));
-  box->SetChecked(5);  // shows and stores checked
-  EXPECT_EQ(1, box->GetChecked());
+  box->SetChecked(5);  // stored as given, shown checked, with the checked record
+  Settle();
+  EXPECT_EQ(5, box->GetChecked());
   EXPECT_EQ(1, box->GetPicture()->GetFrame());
-  Click(600, 300);  // and a press still unchecks it
+  EXPECT_EQ(3u, owner->Count(80000141));
+  Click(600, 300);  // a value other than 0 or 1 does not toggle
+  EXPECT_EQ(5, box->GetChecked());
+  EXPECT_EQ(1, box->GetPicture()->GetFrame());
+  EXPECT_EQ(0u, owner->Count(80000142));
+  box->SetChecked(1);
+  Click(600, 300);
   EXPECT_EQ(0, box->GetChecked());
   EXPECT_EQ(0, box->GetPicture()->GetFrame());
-  EXPECT_EQ(1, MakeBox(7)->GetChecked());
+  CheckBox* seven = MakeBox(7);
+  EXPECT_EQ(7, seven->GetChecked());
+  EXPECT_EQ(1, seven->GetPicture()->GetFrame());
   // A record without a target is not posted.
   CheckBox* silent = MakeBox(0);
   const EventRecord none = MakeEventRecord(0, 80000143);

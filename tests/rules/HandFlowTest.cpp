@@ -662,7 +662,8 @@ TEST(HandFlow, ServerIniSetsTurnTimeAndStake) {
 namespace {
 
 // Each table draws from its own generator: equal seeds deal equal hands,
-// and one table's draws do not move another's.
+// and one table's draws do not move another's. The hand ids stay unique
+// all the same: they come from the unique-id source, not the deal's.
 TEST(HandFlow, EachTableHasItsOwnRandomSource) {
   GameTable a, b, c;
   a.random.counter = b.random.counter = 99;
@@ -673,7 +674,8 @@ TEST(HandFlow, EachTableHasItsOwnRandomSource) {
   ASSERT_EQ(b.Start(), 1);
   for (int s = 0; s < 4; ++s) EXPECT_EQ(a.Hand(s), b.Hand(s)) << s;
   EXPECT_NE(a.Hand(0), c.Hand(0));
-  EXPECT_STREQ(a.rule->HandId(), b.rule->HandId());
+  EXPECT_STRNE(a.rule->HandId(), b.rule->HandId());
+  EXPECT_EQ(std::string(a.rule->HandId()).find_first_not_of("0123456789abcdef"), std::string::npos);
 }
 
 }  // namespace

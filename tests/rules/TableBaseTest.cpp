@@ -47,6 +47,17 @@ TEST_F(TableBase, SeatingAndRemoval) {
   EXPECT_EQ(rule.GetSeatPlayer(2), nullptr);
   EXPECT_EQ(rule.RemoveUser(12), -1);
   EXPECT_FALSE(rule.IsFull());
+  // Removal by id from the seat maps: a looker-on, a seated player (its
+  // seat is cleared too) and an id that is nowhere.
+  EXPECT_EQ(rule.AddLookerOn(MakePlayer(21, 0), 1), 4);
+  EXPECT_TRUE(rule.RemoveIdFromSeatMaps(21));
+  EXPECT_FALSE(rule.IsLookerOn(21));
+  EXPECT_EQ(rule.LookerOnCount(1), 0);
+  EXPECT_TRUE(rule.RemoveIdFromSeatMaps(11));
+  EXPECT_EQ(rule.GetSeatPlayer(1), nullptr);
+  EXPECT_EQ(rule.GetUserCount(), 2);
+  EXPECT_FALSE(rule.RemoveIdFromSeatMaps(99));
+  EXPECT_EQ(rule.GetUserCount(), 2);
 }
 
 TEST_F(TableBase, SeatArithmeticAndLabels) {
@@ -206,8 +217,9 @@ TEST_F(TableBase, IniFileReadsIntegers) {
   EXPECT_EQ(ini.GetInt("basescore", "8", -4), -4);
   EXPECT_EQ(ini.GetInt("ScoreMult", "MultNum", 1), 0);
   EXPECT_EQ(IniFileRule("/no/such/file.ini").GetInt("a", "b", 3), 3);
-  EXPECT_EQ(GetServerIniPath("/opt/game/server.exe"), "/opt/game/HwMbSvr.ini");
-  EXPECT_EQ(GetServerIniPath("C:\\game\\svr.exe"), "C:\\game\\HwMbSvr.ini");
+  EXPECT_EQ(GetServerIniPathBase("/opt/game/hwmb-server"), "/opt/game/hwmbsvr.ini");
+  EXPECT_EQ(GetServerIniPathBase("C:\\game\\hwmb.exe"), "C:\\game\\hwmbsvr.ini");
+  EXPECT_EQ(GetServerIniPathBase("hwmb.exe"), "hwmbsvr.ini");
   std::remove(path.c_str());
 }
 

@@ -15,17 +15,6 @@
 
 namespace {
 
-std::vector<int64_t> SilverOfAll(TestClient (&c)[4]) {
-  std::vector<int64_t> out;
-  for (int s = 0; s < 4; ++s) {
-    SafeBoxQueryBody q{};
-    TestMessage reply;
-    EXPECT_TRUE(c[s].Request(kReqQuerySafeBox, &q, sizeof q, true, &reply));
-    out.push_back(reply.data.size() >= sizeof(SafeBoxReply) ? reply.As<SafeBoxReply>().silver : -1);
-  }
-  return out;
-}
-
 void AskToLeave(TestClient& c, const char* reason) {
   ExitRequestBody body{};
   std::strncpy(body.reason, reason, sizeof body.reason - 1);
@@ -93,7 +82,7 @@ TEST_F(ServerExitTest, RequestsAreRelayedTwiceAHandAndAgreementLetsTheAskerGoFre
 
 TEST_F(ServerExitTest, EveryOtherSeatAgreeingEndsTheHandWithoutAResult) {
   Start(false);
-  const std::vector<int64_t> before = SilverOfAll(c_);
+  const std::vector<int64_t> before = server_->SilverOfFour(4001);
   AskToLeave(c_[2], "bye");
   for (int s : {0, 1, 3}) {
     TestMessage m;
@@ -118,12 +107,12 @@ TEST_F(ServerExitTest, EveryOtherSeatAgreeingEndsTheHandWithoutAResult) {
   // granted.
   EXPECT_EQ(kResultOk, Ask(c_[2], kReqQueryGameRunning));
   EXPECT_EQ(kResultOk, Ask(c_[2], kReqLeave));
-  EXPECT_EQ(before, SilverOfAll(c_)) << "a free leave moves no silver";
+  EXPECT_EQ(before, server_->SilverOfFour(4001)) << "a free leave moves no silver";
 }
 
 TEST_F(ServerExitTest, ForcedExitSettlesTheLeaverZeroSum) {
   Start(true);
-  const std::vector<int64_t> before = SilverOfAll(c_);
+  const std::vector<int64_t> before = server_->SilverOfFour(4001);
   EXPECT_EQ(kResultOk, Ask(c_[1], kReqLeave));
   GameAbandonedNotice told{};
   for (int s = 0; s < 4; ++s) {
@@ -142,7 +131,7 @@ TEST_F(ServerExitTest, ForcedExitSettlesTheLeaverZeroSum) {
     bot = seated.Word(0) >= kBotUserIdBase;
   }
   EXPECT_TRUE(bot);
-  const std::vector<int64_t> after = SilverOfAll(c_);
+  const std::vector<int64_t> after = server_->SilverOfFour(4001);
   int64_t sumBefore = 0, sumAfter = 0;
   for (int s = 0; s < 4; ++s) {
     sumBefore += before[s];

@@ -292,13 +292,15 @@ TEST_F(ServerFaultTest, AccountsSurviveARestart) {
     before = EnterAndQuery(again, server_->Port(), 4201);
     EXPECT_EQ(before.balance, 1234);
   }
+  const int64_t silverBefore = server_->SilverOf(4201);
   server_->Stop();
   server_ = std::make_unique<ServerHarness>(config_);
   ASSERT_TRUE(server_->Start());
   TestClient c;
   SafeBoxReply after = EnterAndQuery(c, server_->Port(), 4201);
   EXPECT_EQ(after.balance, 1234);
-  EXPECT_EQ(after.silver, before.silver);
+  EXPECT_GE(silverBefore, 0);
+  EXPECT_EQ(server_->SilverOf(4201), silverBefore);
   EXPECT_EQ(after.userId, 4201);
 }
 
@@ -471,6 +473,26 @@ TEST_F(ProtectionTest, ATakeNeedsTheKeyPadResultOfTheLastChallenge) {
   TestMessage reply;
   ASSERT_TRUE(other.Request(kReqQueryProtection, &q, sizeof q, true, &reply));
   EXPECT_EQ(reply.id, kResultProtectionNone);
+}
+
+// The balance reply's word 2 is the link's open challenge: none before
+// one is asked, the same however often the balance is asked, none once a
+// take used it.
+TEST_F(ProtectionTest, TheSafeBoxReplyCarriesTheOpenChallenge) {
+  Restart();
+  Deposit(500);
+  auto challengeInReply = [&] {
+    SafeBoxQueryBody q{};
+    TestMessage reply;
+    EXPECT_TRUE(client_->Request(kReqQuerySafeBox, &q, sizeof q, true, &reply));
+    return reply.As<SafeBoxReply>().challenge;
+  };
+  EXPECT_EQ(0, challengeInReply());
+  const int32_t ch = Challenge();
+  EXPECT_EQ(ch, challengeInReply());
+  EXPECT_EQ(ch, challengeInReply());
+  EXPECT_EQ(Take(Result(ch)), kResultOk) << "asking for the balance kept the challenge";
+  EXPECT_EQ(0, challengeInReply());
 }
 
 TEST_F(ProtectionTest, TheThirdWrongResultLocksTakesAcrossARestart) {

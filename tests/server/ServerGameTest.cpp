@@ -33,13 +33,6 @@ bool Enter(TestClient& c, uint16_t port, int32_t user, int32_t table,
   return c.Request(kReqEnterTable, login.data(), login.size(), true, reply);
 }
 
-int64_t SilverOf(TestClient& c) {
-  SafeBoxQueryBody q{};
-  TestMessage reply;
-  if (!c.Request(kReqQuerySafeBox, &q, sizeof q, true, &reply)) return -1;
-  return reply.As<SafeBoxReply>().silver;
-}
-
 void Ready(TestClient& c, int seat) {
   SeatBody b{};
   b.prefix.seat = seat;
@@ -118,7 +111,7 @@ TEST_F(ServerGameTest, PlaysFullHandsAgainstThreeBots) {
   EXPECT_EQ(bots, 3);
 
   for (int hand = 0; hand < 3; ++hand) {
-    int64_t before = SilverOf(c);
+    int64_t before = server_->SilverOf(1001);
     ASSERT_GE(before, 0);
     HandPlayer player(c, 0);
     Ready(c, 0);
@@ -126,7 +119,7 @@ TEST_F(ServerGameTest, PlaysFullHandsAgainstThreeBots) {
     EXPECT_TRUE(player.Problems().empty())
         << "hand " << hand << ": " << player.Problems().front();
     EXPECT_GT(player.Plays(), 4);
-    int64_t after = SilverOf(c);
+    int64_t after = server_->SilverOf(1001);
     EXPECT_EQ(after, before + player.Result().silverResult[0])
         << "hand " << hand;
   }

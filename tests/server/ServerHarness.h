@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "net/QefKeySettings.h"
 #include "peers/server/AccountStore.h"
@@ -52,6 +53,18 @@ class ServerHarness {
 
   uint16_t Port() const { return loop_->Port(); }
   AccountStore& Accounts() { return accounts_; }
+  // A user's silver as the store holds it (-1: no account). The store is
+  // safe to read beside the server's thread.
+  int64_t SilverOf(int32_t userId) {
+    Account a;
+    return accounts_.Find(userId, &a) ? a.silver : -1;
+  }
+  // The silver of users first .. first + 3.
+  std::vector<int64_t> SilverOfFour(int32_t first) {
+    std::vector<int64_t> out;
+    for (int32_t u = first; u < first + 4; ++u) out.push_back(SilverOf(u));
+    return out;
+  }
   ServerConfig& Config() { return config_; }
 
  private:

@@ -167,26 +167,12 @@ TEST_F(ServerRulesTest, LeavingIsRefusedWhileTheHandRuns) {
   EXPECT_EQ(reply.id, kResultLeaveRefused);
 }
 
-// Each client's silver, as its safe-box query tells it.
-std::vector<int64_t> SilverOfAll(TestClient (&c)[4]) {
-  std::vector<int64_t> out;
-  for (int s = 0; s < 4; ++s) {
-    SafeBoxQueryBody q{};
-    TestMessage reply;
-    EXPECT_TRUE(c[s].Request(kReqQuerySafeBox, &q, sizeof q, true, &reply));
-    out.push_back(reply.data.size() >= sizeof(SafeBoxReply)
-                      ? reply.As<SafeBoxReply>().silver
-                      : -1);
-  }
-  return out;
-}
-
 // A client that sends its leave notice in the middle of a hand goes anyway:
 // the rules settle it as a leaver, the table hears that the game is over
 // and who left, the leaver's loss goes to the others and no silver is made
 // or lost.
 TEST_F(ServerRulesTest, ALeaverOfTheRunningHandIsSettled) {
-  const std::vector<int64_t> before = SilverOfAll(c_);
+  const std::vector<int64_t> before = server_->SilverOfFour(3001);
   const int leaver = (turn_ + 1) % 4;
   LeaveRecord leave{};
   leave.userId = 3001 + leaver;
@@ -214,7 +200,7 @@ TEST_F(ServerRulesTest, ALeaverOfTheRunningHandIsSettled) {
     EXPECT_EQ(seatLeft, leaver) << s;
     EXPECT_EQ(left.As<PlayerLeftNotice>().userId, 3001 + leaver) << s;
   }
-  const std::vector<int64_t> after = SilverOfAll(c_);
+  const std::vector<int64_t> after = server_->SilverOfFour(3001);
   EXPECT_EQ(after[leaver], before[leaver] + told.silverChange);
   int64_t sumBefore = 0, sumAfter = 0;
   for (int s = 0; s < 4; ++s) {

@@ -2,7 +2,9 @@
 """Runs the skin generator a second time into a fresh folder and compares
 every file it writes with the build's own output: the skin must come out
 as the same bytes on every run (no time stamps, no random seeds, no order
-that depends on the thread pool)."""
+that depends on the thread pool), however the generator is started. The
+second run starts unlike the build's: another locale and time zone, a CI
+flag, no standard input, another number of workers and another hash seed."""
 
 import filecmp
 import os
@@ -25,11 +27,15 @@ def main():
         again_program = os.path.join(tmp, "bin")
         again_hall = os.path.join(tmp, "hall")
         again_manifest = os.path.join(tmp, "manifest.txt")
+        env = dict(os.environ)
+        env.update({"CI": "true", "LANG": "zh_CN.UTF-8", "LANGUAGE": "zh_CN:en", "TZ": "Asia/Shanghai",
+                    "PYTHONHASHSEED": "4711", "QEF_JOBS": "3"})
+        env.pop("LC_ALL", None)
         subprocess.run([sys.executable, "-B", generator, "skin", "--stage", os.path.join(tmp, "stage"),
                         "--program-dir", again_program, "--hall-dir", again_hall,
                         "--sheet", os.path.join(tmp, "sheet.png"), "--manifest", again_manifest,
                         "--names", "gbk", "--pps-tool", pps_tool, "--pack-tool", pack_tool],
-                       check=True, stdout=subprocess.DEVNULL)
+                       check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, env=env)
         failures = []
         pairs = [(os.path.join(program_dir, "skins"), os.path.join(again_program, "skins")),
                  (hall_dir, again_hall)]

@@ -229,9 +229,38 @@ TEST_F(FrameTest, QuitBoardOkLeavesAndCancelHides) {
   frame->OnWindowClose();
   Settle();
   ASSERT_TRUE(board->IsActive()) << "shown again by the next close";
+  // OK asks the window to close (80000091); that close leaves.
   Click(static_cast<int32_t>(board->GetLeft() + 145), static_cast<int32_t>(board->GetTop() + 163));
-  EXPECT_EQ("201125 report stop", Joined(host.requests));
+  EXPECT_TRUE(host.requests.empty());
   EXPECT_EQ(1, desk->closes);
+  EXPECT_FALSE(board->IsActive());
+  EXPECT_FALSE(frame->OnWindowClose());
+  EXPECT_EQ("201125 report stop", Joined(host.requests));
+  EXPECT_EQ(2, desk->closes);
+  EXPECT_TRUE(frame->OnWindowClose());
+}
+
+// A confirmed quit that the server refuses is confirmed no longer: a later
+// close (here a notice box's Cancel, 80000091 while the board is hidden)
+// shows the board again.
+TEST_F(FrameTest, AQuitRefusedByTheServerAsksAgain) {
+  host.match = true;
+  host.stage = 550;
+  host.leaveRefusal = "no";
+  Start(1280, 700);
+  frame->OnWindowClose();
+  Settle();
+  CanvasObject* board = frame->GetQuitBoard();
+  ASSERT_NE(nullptr, board);
+  Click(static_cast<int32_t>(board->GetLeft() + 145), static_cast<int32_t>(board->GetTop() + 163));
+  EXPECT_FALSE(frame->OnWindowClose());
+  EXPECT_EQ("201125", Joined(host.requests));
+  EventRecord cancel = MakeEventRecord(frame->GetId(), kFrameCloseWindow);
+  frame->HandleEvent(&cancel);
+  EXPECT_FALSE(frame->OnWindowClose());
+  Settle();
+  EXPECT_TRUE(board->IsActive()) << "the refused quit is asked again";
+  EXPECT_EQ("201125", Joined(host.requests));
 }
 
 TEST_F(FrameTest, ExitRequestOfAnotherPlayer) {
@@ -276,7 +305,7 @@ TEST_F(FrameTest, WebPages) {
   frame->OpenClothesShop(3);
   host.matchUrl = "http://match.test/" + std::string(250, 'a');
   frame->OpenExchangePage();  // 268 bytes: not sent
-  EXPECT_EQ(Joined({"http://shop.test/", "http://shop.test/?clothesid=12", "http://match.test/m.aspx?id=7&act=dj",
+  EXPECT_EQ(Joined({"shop.test", "http://shop.test/?clothesid=12", "http://match.test/m.aspx?id=7&act=dj",
                     "browser http://shop.test/?clothesid=3"}),
             Joined(host.pages));
 }

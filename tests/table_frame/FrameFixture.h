@@ -36,6 +36,18 @@ inline ::testing::AssertionResult Near(uint32_t a, uint32_t b) {
   return ::testing::AssertionSuccess();
 }
 
+// A canvas colour (0x00BBGGRR) as the screen shows it (0xRRGGBB).
+inline uint32_t OnScreen(uint32_t colour) {
+  return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+}
+
+// A pixel (0xRRGGBB) of a picture's frame, from its resource record.
+inline uint32_t FramePixel(const ImageInfo& art, int32_t x, int32_t y) {
+  const auto* pixels = reinterpret_cast<const uint32_t*>(art.record->pixels);
+  const size_t row = size_t(art.frame) * art.record->frameHeight + size_t(art.offsetY + y);
+  return pixels[row * art.record->frameWidth + size_t(art.offsetX + x)] & 0xFFFFFFu;
+}
+
 // A canvas's pixels, to compare two drawings of it.
 inline std::vector<uint32_t> CanvasPixels(const CanvasObject* c) {
   const uint32_t* p = c->GetPixels();

@@ -9,6 +9,7 @@
 #include "engine/widgets/ImageButton.h"
 #include "engine/widgets/ImageText.h"
 #include "table/frame/MatchRecords.h"
+#include "tests/engine_core/RefusingFactory.h"
 #include "tests/table_frame/FrameFixture.h"
 
 namespace {
@@ -154,6 +155,22 @@ TEST_F(FrameMatchTest, MatchBeginSequenceEndsInTheTablesRequest) {
   RunFor(6000);
   EXPECT_EQ("201221", Requests());
   EXPECT_TRUE(frame->GetWaitAnimation()->IsActive()) << "the arranging-tables animation follows";
+}
+
+// Without its begin animation (the picture could not be made) the match
+// still goes on: the tables are asked for at once.
+TEST_F(FrameMatchTest, MatchBeginWithoutItsAnimationStillAsksForTheTables) {
+  StartMatch(10);
+  host.stage = 500;
+  RefusingFactory refusing(factory.get());
+  refusing.refusePicture = [](const ImageInfo*) { return true; };
+  objects->SetFactory(&refusing);
+  frame->OnMatchBegin(nullptr, 0);
+  objects->SetFactory(factory.get());
+  ASSERT_EQ(nullptr, frame->GetCentreAnimation());
+  Settle();
+  EXPECT_EQ("201221", Requests());
+  EXPECT_TRUE(frame->GetWaitAnimation()->IsActive());
 }
 
 TEST_F(FrameMatchTest, RoundNoticeAndTheNextRoundOnlyWhileRunning) {

@@ -127,7 +127,7 @@ TEST_F(FrameNoticeTest, LinkNoticeAttachesOnlyWebAddresses) {
   const char* links[] = {"http://a.test/x", "https://b.test/", "file:///c:/boot.ini", "javascript:alert(1)", ""};
   const char* kept[] = {"http://a.test/x", "https://b.test/", "", "", ""};
   for (size_t i = 0; i < 5; ++i) {
-    frame->ShowLinkNotice("t", links[i], 7, 5, 0, nullptr, "0", "0");
+    frame->ShowNoticeBox("t", links[i], 7, 5, 0, nullptr, "0", "0");
     std::vector<CSysInfoBox*> boxes = All<CSysInfoBox>();
     ASSERT_EQ(i + 1, boxes.size());
     EXPECT_EQ(kept[i], boxes.back()->GetLink()) << links[i];

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
+#include "engine/widgets/ImageButton.h"
 #include "table/frame/MatchRecords.h"
 #include "table/view/CardTableView.h"
 #include "tests/table_frame/FrameFixture.h"
@@ -286,6 +288,61 @@ TEST_F(FramePlayerBoardTest, ANicknameThatLooksLikeATagIsDrawnAsTyped) {
     const int32_t h = frame->GetPlayerBoard()->GetPixelHeight();
     EXPECT_EQ(0, DifferingSpan(tag, drawn("abcdefghij"), w, b.nameY + 12, h));
   }
+}
+
+// Both boards, and the buttons on them, draw on the top layer, above
+// every object of the table at any z.
+TEST_F(FramePlayerBoardTest, TheDetailAndSystemBoardsSitOnTheTopLayer) {
+  Start(1280, 700);
+  host.offline = true;
+  host.AddPlayer(606, "Known", 1);
+  frame->ShowPlayerInfo(606, 1);
+  frame->ShowSystemBoard("top", 0xFFFFFF, 16);
+  for (CanvasObject* board : {frame->GetPlayerBoard(), frame->GetSystemBoard()}) {
+    ASSERT_NE(nullptr, board);
+    SceneState state;
+    board->GetState(&state);
+    EXPECT_EQ(kTopLayer, state.layer);
+    EXPECT_NE(0u, state.flags & kSceneTopLayer);
+  }
+  for (ImageButton* b : All<ImageButton>()) {
+    if (b->GetParent() != frame->GetPlayerBoard() && b->GetParent() != frame->GetSystemBoard()) continue;
+    SceneState state;
+    b->GetBody()->GetState(&state);  // a button draws through its body
+    EXPECT_EQ(kTopLayer, state.layer) << "a button of a board";
+  }
+}
+
+// The figure is cut from the picture's origin at 135 x 270, not scaled: a
+// 32 x 32 picture stands at (10, 10) in its own size and the board's
+// background shows beside it.
+TEST_F(FramePlayerBoardTest, TheFigureIsCutFromThePicturesOriginNotScaled) {
+  const std::string root = MakeTestDir("figures") + "/";
+  host.characterRoot = root;
+  std::filesystem::create_directories(root + "4");
+  std::filesystem::copy_file(FRAME_SAMPLE_PNG, root + "4/135x270.png");
+  Start(1280, 700);
+  host.offline = true;
+  host.players.push_back(Player(606, 1, 1, 0, 0));  // character 4
+  frame->ShowPlayerInfo(606, 1);
+  CanvasObject* board = frame->GetPlayerBoard();
+  ASSERT_NE(nullptr, board);
+  const ImageInfo figure = Image(frame->GetAvatarPicture(4, 3).c_str());
+  ASSERT_NE(nullptr, figure.record);
+  ASSERT_EQ(32, figure.width);
+  const auto* pixels = reinterpret_cast<const uint32_t*>(figure.record->pixels);
+  int compared = 0;
+  for (int32_t y = 0; y < 32; y += 5) {
+    for (int32_t x = 0; x < 32; x += 5) {
+      if ((pixels[size_t(y) * figure.record->frameWidth + size_t(x)] >> 24) != 0xFF) continue;
+      ++compared;
+      EXPECT_TRUE(Near(FramePixel(figure, x, y), OnScreen(board->GetPixel(10 + x, 10 + y)))) << x << "," << y;
+    }
+  }
+  EXPECT_GT(compared, 0);
+  const ImageInfo back = Image("bit_playerdetail");
+  EXPECT_TRUE(Near(FramePixel(back, 100, 200), OnScreen(board->GetPixel(100, 200))))
+      << "beyond the small figure the board's background shows";
 }
 
 }  // namespace

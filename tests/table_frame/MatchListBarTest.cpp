@@ -84,8 +84,8 @@ TEST_F(MatchListBarTest, InAMatchTheBarSpansThePanelTopAndOutsideThereIsNone) {
   EXPECT_EQ(static_cast<int32_t>(bar->GetTop()) + 67, Y(bar->GetStatusCanvas()));
   EXPECT_EQ(static_cast<int32_t>(bar->GetLeft()) + 36, X(bar->GetAvatarCanvas()));
   EXPECT_EQ(static_cast<int32_t>(bar->GetTop()) + 120, Y(bar->GetAvatarCanvas()));
-  EXPECT_EQ(width - 12, Grid()->GetViewWidth());
-  EXPECT_EQ(168, Grid()->GetViewHeight());
+  EXPECT_EQ(width - 12, Grid()->GetTextViewWidth());
+  EXPECT_EQ(168, Grid()->GetTextViewHeight());
   EXPECT_GT(Grid()->GetZ(), bar->GetZ());
   EXPECT_EQ(static_cast<int32_t>(bar->GetBottom()) - 90, Y(Grid()));
   EXPECT_LE(Image("SystemMatchListBar").height, panel.bottom - panel.top);
@@ -95,7 +95,7 @@ TEST_F(MatchListBarTest, InAMatchTheBarSpansThePanelTopAndOutsideThereIsNone) {
   ResizeView(1024, 768);
   Settle();
   EXPECT_EQ(PanelArea().right - PanelArea().left, static_cast<int32_t>(Bar()->GetWidth()));
-  EXPECT_EQ(Bar()->GetWidth() - 12, Grid()->GetViewWidth());
+  EXPECT_EQ(Bar()->GetWidth() - 12, Grid()->GetTextViewWidth());
 }
 
 TEST_F(MatchListBarTest, NoBarOutsideAMatch) {
@@ -333,12 +333,6 @@ TEST_F(MatchListBarTest, PressingARowSelectsItAndAsksForItsDetails) {
 
 // A pixel (0xRRGGBB) of one frame of a strip; frames stand one below the
 // other.
-uint32_t FramePixel(const ImageInfo& art, int32_t x, int32_t y) {
-  const auto* pixels = reinterpret_cast<const uint32_t*>(art.record->pixels);
-  const size_t row = size_t(art.frame) * art.record->frameHeight + size_t(art.offsetY + y);
-  return pixels[row * art.record->frameWidth + size_t(art.offsetX + x)] & 0xFFFFFFu;
-}
-
 TEST_F(MatchListBarTest, RowsShowTheirKindsFrameOnScreenAndTheSelectedOneFrameZero) {
   StartMatch();
   SetRanking(3);

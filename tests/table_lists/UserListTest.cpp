@@ -8,6 +8,8 @@
 #include "table/frame/SubSystem.h"
 #include "table/frame/UserListBar.h"
 #include "table/frame/UserListBlock.h"
+#include "engine/core/util/ModuleMessage.h"
+#include "tests/engine_core/StubModule.h"
 #include "tests/table_lists/ListFixture.h"
 
 namespace {
@@ -23,11 +25,6 @@ constexpr int32_t kListHeight = 24 + 14 + 7 * 32;
     if (d < -2 || d > 2) return ::testing::AssertionFailure() << std::hex << got << " is not " << want;
   }
   return ::testing::AssertionSuccess();
-}
-
-// A canvas colour (0x00BBGGRR) as the screen shows it (0xRRGGBB).
-uint32_t OnScreen(uint32_t colour) {
-  return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
 }
 
 class UserListTest : public ListTest {
@@ -433,6 +430,34 @@ TEST_F(UserListTest, ARebuildWithFewerRowsDropsTheHoverRow) {
   ASSERT_EQ(7, block->RowCount());
   MoveMouse(RowX(), static_cast<int32_t>(list->GetTop()) - 40);
   EXPECT_EQ(-1, block->GetHoverRow());
+}
+
+// The engine core's fault notices (message 1002 to the notification
+// address 1010).
+class FaultSink : public StubModule {
+ public:
+  FaultSink() : StubModule(kNotificationAddress, "FaultSink") {}
+  int32_t OnMessage(uint32_t msg, MessageWord, MessageWord) override {
+    if (msg == kMsgModuleFault) ++faults;
+    return kMessageHandled;
+  }
+  int faults = 0;
+};
+
+TEST_F(UserListTest, AMissingBarPictureIsReportedToTheCoreAndBuildsNothing) {
+  Start();
+  auto* sink = new FaultSink();
+  ASSERT_EQ(LUMENVAR_RETURN_OK, core->LoadModule(sink, 1, 0));
+  frame->ReleaseImage("SystemUserListBar", true);
+  ImageInfo gone;
+  frame->GetResource(&gone, "SystemUserListBar", 0);
+  ASSERT_EQ(nullptr, gone.record);
+  auto* bar = new UserListBar();
+  frame->GetSubSystem()->Attach(bar);
+  bar->AddColumn(0, 138, "用户名", 0, 0, 0);
+  bar->Build();
+  EXPECT_EQ(1, sink->faults);
+  EXPECT_EQ(nullptr, bar->GetBlock());
 }
 
 }  // namespace

@@ -21,18 +21,22 @@ TEST(PanelAddresses, ChatLinks) {
       {"HTTPS://example.test/", ChatUrlAction::kOpenWeb},
       {"C:\\hwmb\\temp\\", ChatUrlAction::kOpenFolder},
       {"C:\\hwmb\\temp\\shot.jpg", ChatUrlAction::kDrop},  // a file
-      {"javascript:alert(1)", ChatUrlAction::kDrop},
-      {"file:///C:/x", ChatUrlAction::kDrop},
-      {"ftp://example.test/", ChatUrlAction::kDrop},
-      {"http://a b", ChatUrlAction::kDrop},  // would not stay one argument
-      {"http://a\"b", ChatUrlAction::kDrop},
+      {"C:\\missing\\", ChatUrlAction::kDrop},
+      // Every link that is not a local path goes to the URL opener, whose
+      // own filter opens only http and https.
+      {"javascript:alert(1)", ChatUrlAction::kOpenWeb},
+      {"file:///C:/x", ChatUrlAction::kOpenWeb},
+      {"C:/hwmb/temp/", ChatUrlAction::kOpenWeb},
+      {"ftp://example.test/", ChatUrlAction::kOpenWeb},
+      {"http://a b", ChatUrlAction::kOpenWeb},
+      {"C", ChatUrlAction::kOpenWeb},
       {"", ChatUrlAction::kDrop},
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.action, ClassifyChatUrl(c.address, isFolder)) << c.address;
   EXPECT_EQ(ChatUrlAction::kDrop, ClassifyChatUrl(nullptr, isFolder));
   EXPECT_EQ(ChatUrlAction::kDrop, ClassifyChatUrl("C:\\x\\", nullptr));
-  // Only drive paths are asked about.
+  // Only local paths are asked about.
   for (const std::string& a : asked) EXPECT_EQ(':', a[1]) << a;
 }
 

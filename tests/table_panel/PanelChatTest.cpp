@@ -126,14 +126,18 @@ const OpenCase kOpens[] = {
     {"D:\\missing\\", nullptr, nullptr},
     {"http://allowed.test/page", nullptr, "signed http://allowed.test/page"},
     {"https://other.test/page", nullptr, "plain https://other.test/page"},
-    {"javascript:alert(1)", nullptr, nullptr},
-    {"file:///C:/x", nullptr, nullptr},
-    {"ftp://x.test/", nullptr, nullptr},
+    // The URL opener keeps its own filter for what is not a local path.
+    {"javascript:alert(1)", nullptr, "plain javascript:alert(1)"},
+    {"ftp://x.test/", nullptr, "plain ftp://x.test/"},
+    // A folder the shell did not open goes to the opener too.
+    {"C:\\shell\\fails\\", "C:\\shell\\fails\\", "plain C:\\shell\\fails\\"},
 };
 
 TEST_F(PanelTest, ClickedLinksOpenByTheAddressRules) {
   StartPanel();
   pdesk->folders["C:\\game\\temp\\"] = true;
+  pdesk->folders["C:\\shell\\fails\\"] = true;
+  pdesk->failingFolders.insert("C:\\shell\\fails\\");
   for (const OpenCase& c : kOpens) {
     pdesk->opened.clear();
     phost.urls.clear();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ class PanelTestDesktop : public TestFrameDesktop {
   bool IsFolder(const char* path) const override { return folders.count(path) != 0; }
   bool OpenFolder(const char* path) override {
     opened.push_back(path);
-    return true;
+    return failingFolders.count(path) == 0;
   }
   std::tm LocalTime() const override { return time; }
   void CreateFolderTree(const std::string& folder) override { created.push_back(folder); }
@@ -37,6 +38,7 @@ class PanelTestDesktop : public TestFrameDesktop {
   }
 
   std::map<std::string, bool> folders;
+  std::set<std::string> failingFolders;  // the shell call fails
   std::vector<std::string> opened;
   std::tm time = {};
   std::vector<std::string> created;

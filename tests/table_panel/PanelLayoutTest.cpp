@@ -11,11 +11,11 @@
 #include "engine/core/picture/CanvasObject.h"
 #include "engine/widgets/ImageButton.h"
 #include "engine/core/resource/ResourceModule.h"
-#include "engine/core/scene/ObjectFactory.h"
 #include "engine/core/util/NameKey.h"
 #include "table/frame/OpereateBar.h"
 #include "table/frame/PanelPaint.h"
 #include "table/frame/UserListBar.h"
+#include "tests/engine_core/RefusingFactory.h"
 #include "tests/table_panel/PanelFixture.h"
 
 namespace {
@@ -180,29 +180,15 @@ TEST_F(PanelTest, TheChatHidesWhenNoHeightIsLeftAndComesBack) {
   EXPECT_EQ(30, H(Chat()));
 }
 
-// Makes every picture and canvas through the skin's factory but refuses
-// canvases of the size of one picture (asked when the canvas is made: the
-// skin's packs load with the scene).
-class CanvasSizeRefused : public ObjectFactory {
- public:
-  CanvasSizeRefused(ObjectFactory* inner, PaintModule* paint, const char* picture)
-      : inner_(inner), paint_(paint), picture_(picture) {}
-  SceneObject* NewPicture(const ImageInfo* image) override { return inner_->NewPicture(image); }
-  SceneObject* NewCanvas(int32_t width, int32_t height, uint32_t backColor) override {
-    ImageInfo refused;
-    paint_->GetImageInfo(&refused, picture_, 0);
-    if (refused.record != nullptr && width == refused.width && height == refused.height) return nullptr;
-    return inner_->NewCanvas(width, height, backColor);
-  }
-
- private:
-  ObjectFactory* inner_;
-  PaintModule* paint_;
-  const char* picture_;
-};
-
 TEST_F(PanelTest, AnInputBarWhoseCanvasCouldNotBeMadeIsStillLaidOut) {
-  CanvasSizeRefused refusing(factory.get(), memory, "SystemInputBar");
+  // Canvases of the bar picture's size are refused (asked when the canvas
+  // is made: the skin's packs load with the scene).
+  RefusingFactory refusing(factory.get());
+  refusing.refuseCanvas = [this](int32_t w, int32_t h) {
+    ImageInfo bar;
+    memory->GetImageInfo(&bar, "SystemInputBar", 0);
+    return bar.record != nullptr && w == bar.width && h == bar.height;
+  };
   objects->SetFactory(&refusing);
   StartPanel(1280, 1000);
   objects->SetFactory(factory.get());

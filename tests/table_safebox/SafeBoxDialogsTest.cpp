@@ -279,4 +279,29 @@ TEST_F(SafeBoxFlowTest, QuickAmountsShowTheBarsValuesAndOkWritesThem) {
   EXPECT_EQ("user:FIXDEPOSIT/Fix5=30000", host.writes[5]);
 }
 
+// A new layout of the panel centres again each dialog that is shown, the
+// quick-amount dialog and the key pad also while the safe box is closed;
+// a hidden one stays where it was.
+TEST_F(SafeBoxFlowTest, ALayoutCentresEveryShownDialogAgain) {
+  const int32_t amounts[6] = {100, 200, 500, 1000, 10000, 30000};
+  bar->dialogs.OpenQuickAmountDialog(amounts);
+  bar->dialogs.ShowKeyPad(1, 4321, 1);
+  Settle();
+  SetDepositDlg* quick = bar->dialogs.GetQuickAmountDialog();
+  NumKeyPadDlg* pad = bar->dialogs.GetKeyPad();
+  ASSERT_NE(nullptr, quick);
+  ASSERT_NE(nullptr, pad);
+  SafeBoxDlg* box = Open(10);
+  ASSERT_NE(nullptr, box);
+  box->Deactivate();
+  for (GameDialog* d : {static_cast<GameDialog*>(quick), static_cast<GameDialog*>(pad), static_cast<GameDialog*>(box)})
+    d->MoveTo(120, 90);
+  bar->dialogs.CenterShownDialogs();
+  for (GameDialog* d : {static_cast<GameDialog*>(quick), static_cast<GameDialog*>(pad)}) {
+    EXPECT_DOUBLE_EQ(500, d->GetX());
+    EXPECT_DOUBLE_EQ(350, d->GetY());
+  }
+  EXPECT_DOUBLE_EQ(120, box->GetX()) << "the closed safe box is left alone";
+}
+
 }  // namespace

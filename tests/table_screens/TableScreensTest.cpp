@@ -9,9 +9,12 @@
 #include <string>
 
 #include "client/GameProtocol.h"
+#include "engine/core/picture/PictureObject.h"
+#include "engine/widgets/ImageButton.h"
 #include "engine/core/review/ScreenReview.h"
 #include "table/dialogs/CGuideBoard.h"
 #include "table/dialogs/SignInBoard.h"
+#include "table/view/CCardHand.h"
 #include "table/view/CPlayerBoard.h"
 #include "table/view/CScoreArea.h"
 #include "tests/table_dialogs/SignInStatusFixture.h"
@@ -32,7 +35,6 @@ class TableScreensTest : public ViewTest {
  protected:
   // The presented frame as a PNG beside the test, and its faults.
   std::vector<std::string> Review(const std::string& shot, const ScreenRules& rules = ScreenRules()) {
-    objects->RepaintAll();
     Settle();
     const int32_t w = memory->GetWidth(), h = memory->GetHeight();
     std::vector<uint32_t> screen(memory->GetPresent(), memory->GetPresent() + size_t(w) * size_t(h));
@@ -42,43 +44,66 @@ class TableScreensTest : public ViewTest {
       rgb[3 * i] = uint8_t(p >> 16), rgb[3 * i + 1] = uint8_t(p >> 8), rgb[3 * i + 2] = uint8_t(p);
     }
     stbi_write_png((std::string(SCREENS_SHOT_DIR) + shot + ".png").c_str(), w, h, 3, rgb.data(), w * 3);
-    return ReviewScreen(ReadScreen(*objects, w, h), screen.data(), rules);
-  }
-  CPlayerBoard* NewBoard(int32_t position, int32_t seat) {
-    CPlayerBoard* b = new CPlayerBoard();
-    view->Attach(b);
-    b->Create(position);
-    b->SetSeat(seat);
-    b->Layout();
-    return b;
+    return ReviewScreen(ReadScreen(*objects, w, h, &memory->BackgroundInk()), screen.data(), rules);
   }
 };
 
-// The sizes every screen is looked at: the test's screen and a small
-// window.
+// The sizes every screen is looked at: the test's screen, and the restored
+// window (1050 x 600 on a work area of 1280 or more), the smallest the
+// frame makes.
 struct WindowSize {
   const char* name;
   int32_t w, h;
 };
-constexpr WindowSize kSizes[] = {{"1280x1024", 1280, 1024}, {"small", 1024, 700}};
+constexpr WindowSize kSizes[] = {{"1280x1024", 1280, 1024}, {"restored", 1050, 600}};
 
 class TableScreenTest : public TableScreensTest {
  protected:
   // The screen that make builds on a four-seat table, at each size; its
   // faults are the test's failures.
-  void EachSize(const char* shot, const std::function<void()>& make) {
+  // watch names more pictures that nothing may cut into.
+  void EachSize(const char* shot, const std::function<void()>& make,
+                const std::function<bool(const ScreenItem&)>& watch = nullptr) {
     for (const WindowSize& size : kSizes) {
       StartTable(size.w, size.h);
       const char* names[] = {"玩家500", "一二三四五六", "Player501", "玩家503"};
       for (int s = 0; s < 4; ++s) Seat(s, 500 + s, names[s], 3);
       app->Table().playerCount = 4;
+      // The window's first paint; then only what the screen's changes mark.
+      objects->RepaintAll();
       make();
       Settle();
-      EXPECT_EQ("", Lines(Review(std::string(shot) + "_" + size.name))) << shot << " " << size.name;
+      // The logo, drawn into the table's background, stands clear of
+      // everything on the table.
+      const ImageInfo logo = Image("logo");
+      ScreenRules rules;
+      rules.watch = [&](const ScreenItem& i) {
+        if (watch && watch(i)) return true;
+        return !i.wholeObject && !i.text && i.full.right - i.full.left == logo.width &&
+               i.full.bottom - i.full.top == logo.height;
+      };
+      // The top seat's character figure (135 x 270 by its fixed size and
+      // place) reaches down over the logo's top.
+      rules.allowOverlap = [&](const ScreenItem& a, const ScreenItem& b) {
+        auto rightButton = [&](const ScreenItem& i) {
+          return i.object != nullptr && (i.object->GetParent() == view->GetVoiceButton() ||
+                                         i.object->GetParent() == view->GetArrangeButton());
+        };
+        auto handCard = [](const ScreenItem& i) {
+          return i.object != nullptr && dynamic_cast<const CCardHand*>(i.object->GetParent()) != nullptr;
+        };
+        if (allowOverHand && ((rightButton(a) && handCard(b)) || (rightButton(b) && handCard(a)))) return true;
+        auto figure = [](const ScreenItem& i) {
+          return i.object != nullptr && i.object->GetWidth() == 135 && i.object->GetHeight() == 270;
+        };
+        return (figure(a) && rules.watch(b)) || (figure(b) && rules.watch(a));
+      };
+      EXPECT_EQ("", Lines(Review(std::string(shot) + "_" + size.name, rules))) << shot << " " << size.name;
       TearDown();
       SetUp();
     }
   }
+  bool allowOverHand = false;
   void Command(uint32_t code) {
     EventRecord r = MakeEventRecord(view->GetId(), code);
     view->HandleEvent(&r);
@@ -96,12 +121,19 @@ TEST_F(TableScreenTest, PlayerBoardsWithNamesAndScores) {
 }
 
 TEST_F(TableScreenTest, StartButtonAndSlogan) {
-  EachSize("start", [&] { view->ShowStartButton(); });
+  EachSize("start", [&] {
+    view->ShowStartButton();
+    view->OnTableInfo();
+  });
 }
 
 TEST_F(TableScreenTest, GuideFirstPage) {
   settings.values[GameSetting::kGuideRemind] = 0;
-  EachSize("guide", [&] {});
+  // The page's animation and its text (a picture of words) stand apart.
+  EachSize("guide", [&] {}, [&](const ScreenItem& i) {
+    const CGuideBoard* guide = view->GetGuideBoard();
+    return i.wholeObject && (i.object == guide->GetMoviePicture() || i.object == guide->GetWordPicture());
+  });
 }
 
 TEST_F(TableScreenTest, SignInBoard) {
@@ -114,21 +146,50 @@ TEST_F(TableScreenTest, SignInBoard) {
     view->OnSignInStatus(&status, sizeof status);
     Settle();
     Command(kEvSignInToggleBoard);
+  }, [&](const ScreenItem& i) {
+    // The pictures drawn on the board smaller than a day's cell (labels,
+    // digits) stand clear of each other and inside their cells; the
+    // claimed stamp is laid over its cell on purpose.
+    const ImageInfo cell = Image("Sign_底框"), stamp = Image("已领取");
+    const int32_t w = i.full.right - i.full.left, h = i.full.bottom - i.full.top;
+    return !i.wholeObject && !i.text && i.object == view->GetSignInBoard()->GetCanvas() &&
+           w * h < cell.width * cell.height && !(w == stamp.width && h == stamp.height);
   });
 }
 
 TEST_F(TableScreenTest, ResultBox) {
+  // What the box draws (marks, labels, digits) stands clear of its buttons
+  // and of each other.
   EachSize("result", [&] {
     view->GetScoreArea()->ShowResultBox();
     RunFor(3000);
+  }, [&](const ScreenItem& i) {
+    const SceneObject* box = view->GetScoreArea()->PlainBox().GetCanvas();
+    return !i.wholeObject && !i.text && i.object == box && !(i.full.left == box->GetLeft() && i.full.top == box->GetTop());
+  });
+}
+
+TEST_F(TableScreenTest, MatchSignUpAndItsNotice) {
+  EachSize("match_signup", [&] {
+    host.match = true;
+    frame->ShowSignUpBoard();
+    Settle();
+    frame->OnSignUpConfirmed();
   });
 }
 
 TEST_F(TableScreenTest, OwnHandOfFortyOneCards) {
+  // On a table view narrower than 1.75 of its height the hand cards are
+  // 98 x 132 at 21 apart: 41 of them reach past the centre line of the
+  // phrase and arrange buttons (37 from the right edge), which the layout
+  // lays over the hand's end; every other button stays clear.
+  allowOverHand = true;
   EachSize("hand41", [&] {
     std::vector<int32_t> ids;
     for (int32_t k = 0; k < 41; ++k) ids.push_back(k);
     GiveOwnHand(ids);
+    // The buttons a hand in play shows at the bottom right.
+    view->ShowHandButtons(1);
   });
 }
 

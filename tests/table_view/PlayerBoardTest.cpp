@@ -24,14 +24,6 @@ class PlayerBoardTest : public ViewTest {
     SetViewArea(10, 20, 1600, 900);
     for (int s = 0; s < 4; ++s) Seat(s, 500 + s, ("P" + std::to_string(s)).c_str(), 3);
   }
-  CPlayerBoard* NewBoard(int32_t position, int32_t seat) {
-    CPlayerBoard* b = new CPlayerBoard();
-    view->Attach(b);
-    b->Create(position);
-    b->SetSeat(seat);
-    b->Layout();
-    return b;
-  }
   int32_t PlateHalf() { return Image("PlayerBoardSmall").height / 2; }
   static int32_t CountInk(const CanvasObject* canvas) {
     int32_t n = 0;

@@ -19,6 +19,7 @@
 #include "table/frame/AdvertBar.h"
 #include "table/frame/SubSystem.h"
 #include "table/view/CMainGameView.h"
+#include "table/view/CPlayerBoard.h"
 #include "table/view/CardHandView.h"
 #include "table/view/PlayerBoardSmall.h"
 #include "tests/client/ClientTestSupport.h"
@@ -59,7 +60,7 @@ class ViewClient : public CGameClient {
   int GetSoundEffectFlag() const override { return soundEffect; }
   int GetMusicSetting() const override { return musicSetting; }
   int GetCardSelectSetting() const override { return cardSelect; }
-  int GetDialectSetting() const override { return dialect; }
+  int GetTableClientGlobal() const override { return dialect; }
   int GetSortTypeSetting() const override { return sortType; }
   void SetSortTypeSetting(int mode) override { sortType = mode; }
   void ShowInformationBox(const char* text) override { boxes.push_back(text); }
@@ -241,6 +242,15 @@ class ViewTest : public FrameTest {
       panel->Attach(bar);
     }
     bar->SetWebView(std::make_unique<CommandWeb>(clicks));
+  }
+  // A board of the game at a view position, bound to a seat and laid out.
+  CPlayerBoard* NewBoard(int32_t position, int32_t seat) {
+    CPlayerBoard* b = new CPlayerBoard();
+    view->Attach(b);
+    b->Create(position);
+    b->SetSeat(seat);
+    b->Layout();
+    return b;
   }
   void Seat(int seat, int32_t user, const char* name, int32_t character = 0) {
     PlayerRecord* r = app->SeatRecord(seat);

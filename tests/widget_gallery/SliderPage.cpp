@@ -23,7 +23,7 @@ class SliderPage : public GalleryPage {
     scene->GetResource(&thumb, widget_art::kProgressThumb, 0);
     bar_->Create(back, fill, 0.25);
     bar_->SetThumb(thumb, listener_->GetId());
-    bar_->SetDraggable(true);
+    bar_->SetThumbDraggable(true);
     bar_->MoveTo(kSliderX, kSliderY);
     bar_->SetText("滑块", 0xFFFFFF, 0);
     Keep(bar_);

@@ -72,7 +72,9 @@ table_prepare() {
   mkdir -p "$work/data" "$work/bin/skins" "$work/bin/temp" "$work/hall" || fail "no run folder"
   cp "$build/bin/bass.dll" "$work/bin/" || fail "no audio library"
   cp "$build/bin/qefkeys.ini" "$work/bin/" || fail "no key file"
-  cp "$build"/bin/skins/*.kjr "$build/bin/skins/advertback.bmp" "$work/bin/skins/" || fail "no skin"
+  # The loose files too: skin.ini gives the title's and the lists' colours.
+  cp "$build"/bin/skins/*.kjr "$build"/bin/skins/*.bmp "$build/bin/skins/skin.ini" "$work/bin/skins/" ||
+    fail "no skin"
   cp "$build/hall/hall.exe" "$build/hall/qefkeys.ini" "$work/hall/" || fail "no hall program"
   if [ -d "$build/hall/Share" ]; then cp -r "$build/hall/Share" "$work/hall/"; fi
 }

@@ -22,7 +22,10 @@ def need_tool(name):
 
 
 def run(cmd, env=None):
-    proc = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+    """Runs a tool without standard input (what the generator was started
+    with never reaches a tool)."""
+    proc = subprocess.run(cmd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, env=env)
     if proc.returncode != 0:
         raise ToolError(f"{' '.join(cmd)} failed ({proc.returncode}): "
                         f"{proc.stderr.decode(errors='replace').strip()}")
@@ -44,25 +47,22 @@ def render_svg(svg_text, svg_path, png_path, width=None, height=None):
     if width and height:
         cmd += ["-w", str(width), "-h", str(height)]
     cmd.append(svg_path)
-    run(cmd, env=_tool_env())
+    run(cmd, env=tool_env())
 
 
-_ENV = None
-
-
-def _tool_env():
-    """A fixed environment for the tools: C locale numbers, no user fontconfig
-    surprises beyond the system fonts."""
-    global _ENV
-    if _ENV is None:
-        _ENV = dict(os.environ)
-        _ENV["LC_ALL"] = "C.UTF-8"
-        _ENV.pop("LANGUAGE", None)
-    return _ENV
+# What the tools see of the generator's environment: the search path, the
+# home and temporary folders (font caches), the display and the Wine
+# settings a Windows build's tools run with; the locale, the time zone and
+# the time stamps are fixed. Nothing else reaches them (a CI flag, another
+# locale, a make's job server), so the same bytes come out however the
+# generator was started. Made once, before any thread runs a tool.
+_KEPT = ("PATH", "HOME", "USER", "LOGNAME", "TMPDIR", "DISPLAY", "XAUTHORITY")
+_ENV = {k: v for k, v in os.environ.items() if k in _KEPT or k.startswith("WINE")}
+_ENV.update({"LC_ALL": "C.UTF-8", "TZ": "UTC", "SOURCE_DATE_EPOCH": "0"})
 
 
 def tool_env():
-    return _tool_env()
+    return _ENV
 
 
 def parallel(jobs, workers=None):

@@ -71,14 +71,21 @@ def paint_title_ornament(kind):
                      + art.star(w / 2 - 30, h / 2, h * 0.18, GOLD_LIGHT)
                      + art.star(w / 2 + 30, h / 2, h * 0.18, GOLD_LIGHT))
         else:
+            # The left end keeps its first TITLE_SPACE pixels plain: the
+            # icon and the window's title are drawn there.
             d = 1 if kind == "left" else -1
-            x0 = 6 if kind == "left" else w - 6
+            x0 = TITLE_SPACE + 6 if kind == "left" else w - 6
             for i in range(4):
                 x = x0 + d * (i * 18 + 6)
                 body += (f'<path d="M{x - 5},{h / 2} l5,-5 l5,5 l-5,5 z" fill="{GOLD if i % 2 == 0 else GOLD_DARK}"/>')
-            body += f'<path d="M{x0 + d * 80},{h / 2} h{d * (w - 90)}" stroke="{GOLD_DARK}" stroke-width="1" opacity="0.8"/>'
+            end = w if kind == "left" else 10
+            body += f'<path d="M{x0 + d * 80},{h / 2} H{end}" stroke="{GOLD_DARK}" stroke-width="1" opacity="0.8"/>'
         return body
     return paint
+
+
+# The title canvas is 200 wide from the bar's left end.
+TITLE_SPACE = 200
 
 
 def paint_felt_tile(u, w, h, f):
@@ -92,6 +99,10 @@ def paint_felt_tile(u, w, h, f):
 
 
 def paint_logo(u, w, h, f):
+    # The art fills the upper half: the logo's centre stands at 3/7 of the
+    # table's height and the two piles of undealt cards start just below
+    # the table's middle, so the lower half stays empty.
+    h = h / 2
     return (f'<defs>{vgrad(u + "g", GOLD_LIGHT, GOLD_DARK, GOLD)}</defs>'
             f'<ellipse cx="{w / 2}" cy="{h / 2}" rx="{w / 2 - 4}" ry="{h / 2 - 4}" fill="{FELT_DARK}" opacity="0.45" '
             f'stroke="{GOLD_DARK}" stroke-width="2"/>'
@@ -286,11 +297,13 @@ def paint_win_lose(u, w, h, f):
 
 
 def paint_sign_cell(u, w, h, f):
+    # The day label stands at (18, 10) of the cell, the points from 25 and
+    # their label from 47 at row 47 to 72; the coin sits left of the points.
     stroke = GOLD if f == 1 else GOLD_DARK
     fill_top = "#fff3c8" if f == 1 else PARCHMENT
     return (f'<defs>{vgrad(f"{u}{f}", fill_top, "#e0c88c")}</defs>'
             f'<rect x="1" y="1" width="{w - 2}" height="{h - 2}" rx="8" fill="url(#{u}{f})" stroke="{stroke}" '
-            f'stroke-width="{3 if f == 1 else 1.5}"/>' + coin_icon_at(w / 2, h * 0.42, min(w, h) * 0.22))
+            f'stroke-width="{3 if f == 1 else 1.5}"/>' + coin_icon_at(13, 62, 8))
 
 
 def coin_icon_at(cx, cy, r):
@@ -336,13 +349,14 @@ def paint_movie(page):
         n = 7
         sel = {0: [f % n], 1: [(f % 3) * 2, (f % 3) * 2 + 1], 2: [0, 1, 2, 3] if f % 2 else []}[page]
         face = cards.face_painter()
+        step = (w - 16 - 50) / (n - 1)
         for i in range(n):
-            x = 20 + i * 26
-            y = 30 - (12 if i in sel else 0)
+            x = 8 + i * step
+            y = 18 - (12 if i in sel else 0)
             card = [(0, 13 + 3), (0, 3), (1, 4), (2, 4), (1, 5), (3, 5), (2, 12)][i]
             parts.append(f'<g transform="translate({x},{y})">{face(f"{u}{f}c{i}", 50, 68, card[0] * 13 + card[1])}</g>')
         caption = ["点击选牌，再点出牌", "两张相同成对子", "四张以上相同为炸弹"][page]
-        parts.append(text(w - 10, h - 16, caption, 13, fill=CREAM, anchor="end"))
+        parts.append(text(w / 2, h - 12, caption, 13, fill=CREAM))
         return "".join(parts)
     return paint
 
@@ -413,7 +427,7 @@ def paint_notice_icon(u, w, h, f):
 # ------------------------------------------------------- frame.kjr
 
 image("Frame_Top", FRAME, (64, 25), paint_wood(), "title-bar background, tiled along x")
-image("FramePatternLeft", FRAME, (120, 25), paint_title_ornament("left"), "ornament at the left end of the title bar")
+image("FramePatternLeft", FRAME, (TITLE_SPACE + 120, 25), paint_title_ornament("left"), "ornament at the left end of the title bar")
 image("FramePatternRight", FRAME, (120, 25), paint_title_ornament("right"), "ornament at the right end")
 image("FramePatternMiddle", FRAME, (200, 25), paint_title_ornament("middle"), "ornament centred on the title bar")
 image("GameIcon", FRAME, (20, 20), lambda u, w, h, f: (
@@ -432,7 +446,7 @@ for name, sym, shows in (("btnFrameClose", art.sym_close, "close"),
     button(name, FRAME, (22, 20), style="red" if name == "btnFrameClose" else "wood", content=sym, shows=shows)
 
 image("TablePatten", FRAME, (64, 64), paint_felt_tile, "felt tile repeated over the whole view")
-image("logo", FRAME, (260, 150), paint_logo, "game logo at 3/7 of the table height")
+image("logo", FRAME, (260, 300), paint_logo, "game logo at 3/7 of the table height")
 image("TableHalo", FRAME, (400, 400), paint_halo, "halo of the base frame (this game draws the logo)")
 for corner in ("LT", "RT", "LB", "RB"):
     image("TableCorner" + corner, FRAME, (64, 64), paint_corner(corner), f"table corner {corner}")
@@ -466,7 +480,8 @@ button("btn_redcrossEx", FRAME, (26, 26), style="red", content=art.sym_close, ra
 button("btn_Award", FRAME, (84, 32), "领奖", "gold", "collect award")
 button("btn_ExChange", FRAME, (84, 32), "兑换", "green", "exchange page")
 
-image("bit_systemboard", FRAME, (260, 200), board_image("系统提示"), "system board background")
+# The frame writes its notices here in white: a dark board.
+image("bit_systemboard", FRAME, (260, 200), board_image("系统提示", fill="dark"), "system board background")
 image("bit_SureQuit", FRAME, (214, 40), label_image("确定要退出比赛吗？", colour=INK, stroke=None, size=18),
       "\"really quit the match?\"")
 button("btn_gameset_ok", FRAME, (80, 30), "确定", "green", "OK")
@@ -576,8 +591,10 @@ digits("digit_basescore", COMMON, (12, 18), "base score in the info box", colour
 digits("digitScore", COMMON, (22, 34), "flying score gain", colour="#ffe14a")
 image("digitPlus", COMMON, (22, 34), label_image("+", colour="#ffe14a"), "glyph + of the score gain")
 # The rows' names are written in light colours: a dark board.
-image("结算框", COMMON, (520, 300), board_image("本局结算", fill="dark"), "hand result box")
-image("结算框_鸟王", COMMON, (520, 300), board_image("鸟王结算", fill="dark"), "bird-king result box")
+# 320 high: the share button stands centred 32 above the bottom, clear of
+# the win mark drawn at (456, 238) down to 262.
+image("结算框", COMMON, (520, 320), board_image("本局结算", fill="dark"), "hand result box")
+image("结算框_鸟王", COMMON, (520, 320), board_image("鸟王结算", fill="dark"), "bird-king result box")
 button("结果框关闭按钮", COMMON, (26, 26), style="red", content=art.sym_close, radius=13, shows="result box close")
 button("结果框确定", COMMON, (90, 34), "确定", "gold", "result box OK")
 button("分享按钮", COMMON, (90, 34), "分享", "green", "share the result")
@@ -674,13 +691,19 @@ button("Sign_签到按钮", CHECKIN, (64, 64), "签到", "gold", "sign-in button
 strip("Sign_Shine", CHECKIN, (96, 96), 8, paint_shine, "shine around the sign-in button", 100)
 # The signature "Quenmoor" (steel blue, bold 15) is written at (452, 292):
 # it stands on a near-black plate, the only ground it reads on.
+# The head number (digits 24 high) is drawn from about (237, 102): a plate
+# with its label stands there.
 image("Sign_卷轴", CHECKIN, (600, 330), board_image("每日签到", extra=lambda w, h: (
-    f'<rect x="444" y="288" width="84" height="24" rx="5" fill="#0c0f0c" stroke="{GOLD_DARK}"/>')),
+    f'<rect x="444" y="288" width="84" height="24" rx="5" fill="#0c0f0c" stroke="{GOLD_DARK}"/>'
+    f'<rect x="226" y="97" width="66" height="32" rx="6" fill="#fff8e0" stroke="{GOLD_DARK}"/>'
+    + text(184, 113, "签到天数", 15, fill=WOOD_DARK, weight="bold"))),
     "sign-in board")
 button("Sign_领取", CHECKIN, (76, 28), "领取", "gold", "claim one day")
 button("Sign_关闭", CHECKIN, (26, 26), style="red", content=art.sym_close, radius=13, shows="close the board")
-strip("Sign_底框", CHECKIN, (90, 110), 2, paint_sign_cell, "day cell: normal, claimable")
-strip("Sign_积分", CHECKIN, (70, 22), 2, paint_two_labels("积分", "可领积分"), "points label: normal, claimable")
+# A day's cell starts 47 left of the day's x and the next day is 105 on;
+# the points' label starts at the day's x, so it may be 53 wide.
+strip("Sign_底框", CHECKIN, (100, 120), 2, paint_sign_cell, "day cell: normal, claimable")
+strip("Sign_积分", CHECKIN, (52, 22), 2, paint_two_labels("积分", "可领积分"), "points label: normal, claimable")
 strip("Sign_天", CHECKIN, (70, 22), 5, paint_day_labels, "day labels 1 to 5")
 digits("Sign_数字_2", CHECKIN, (14, 20), "reward digits", colour=WOOD_DARK, stroke=PARCHMENT)
 digits("Sign_数字_3", CHECKIN, (16, 24), "claimable reward digits", colour=RED, stroke=CREAM)
@@ -753,13 +776,16 @@ for name in texts.FACE_NAMES:
 # ------------------------------------------------------- guide.kjr
 
 image("bit_gameGuideboard", GUIDE, (480, 250), board_image("新手指南"), "guide board")
+# The page area is 330 wide; the animation stands centred 70 left of its
+# middle and the text 80 right of it, so together they are at most 300
+# wide and each stays inside the area.
 for i in range(3):
-    strip(f"bit_movie_{i}", GUIDE, (240, 120), 6, paint_movie(i), f"guide page {i + 1} animation", 400)
-GUIDE_WORDS = [["选中要出的牌，", "点击“出牌”按钮。"], ["相同点数可出对子、三张，", "连续的对子叫连对。"],
-               ["四张或更多相同的牌是炸弹，", "炸弹能管住其他牌型。"],
-               ["与对家同心协力，", "先出完牌的一方获胜。"], ["祝您游戏愉快！", "随时点击帮助再看指南。"]]
+    strip(f"bit_movie_{i}", GUIDE, (150, 110), 6, paint_movie(i), f"guide page {i + 1} animation", 400)
+GUIDE_WORDS = [["选中要出的牌，", "点击“出牌”", "按钮出牌。"], ["相同点数可出", "对子、三张，", "连续对子叫连对。"],
+               ["四张或更多相同", "的牌是炸弹，", "能管住其他牌型。"],
+               ["与对家同心协力，", "先出完牌的", "一方获胜。"], ["祝您游戏愉快！", "随时点击帮助", "再看指南。"]]
 for i, lines in enumerate(GUIDE_WORDS):
-    image(f"bit_word_{i}", GUIDE, (300, 60), paint_text_block(lines), f"guide page {i + 1} text")
+    image(f"bit_word_{i}", GUIDE, (146, 90), paint_text_block(lines, size=14), f"guide page {i + 1} text")
 button("btn_next", GUIDE, (84, 32), "下一页", "green", "next page")
 button("btn_know", GUIDE, (84, 32), "知道了", "gold", "got it")
 add(Picture("btn_check", GUIDE, CHECK, (18, 18), paint_checkbox, frames=2, shows="do not show again"))

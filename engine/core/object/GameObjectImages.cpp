@@ -77,8 +77,12 @@ void GameObject::DrawToBackground(const ImageInfo* image, int32_t left, int32_t 
   if (width <= 0) width = GetViewWidth();
   if (height <= 0) height = GetViewHeight();
   paint->DrawToBackground(image, left, top, width, height, angle);
+  if (angle == 0.0) paint->KeepBackgroundInk(ImageInk(*image, MakeRect(left, top, left + width, top + height)));
 }
 
 void GameObject::FillBackground(uint32_t color) {
-  if (PaintModule* paint = GetPaintModule()) paint->FillBackground(color);
+  if (PaintModule* paint = GetPaintModule()) {
+    paint->FillBackground(color);
+    paint->DropBackgroundInk();
+  }
 }

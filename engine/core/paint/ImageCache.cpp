@@ -31,8 +31,36 @@ constexpr ExtensionFormat kImageExtensions[] = {
 // Frame delay used when a file gives none (milliseconds).
 constexpr uint32_t kDefaultFrameDelay = 40;
 
-// Moves a decoded image into a zeroed 32-bit record (pixels as 0xAARRGGBB).
+// Moves a decoded palette picture into a zeroed palette record: one index
+// byte a pixel, the entries as red, green, blue, no index keyed.
+bool FillPaletteRecord(const DecodedImage& image, ImageRecord* record) {
+  const size_t pixelCount = size_t(image.width) * size_t(image.height);
+  const size_t entries = image.palette.size() / 3;
+  if (image.frameCount != 1 || pixelCount == 0 || pixelCount > UINT32_MAX || image.pixels.size() < pixelCount ||
+      entries == 0 || entries > 256 || image.palette.size() % 3 != 0)
+    return false;
+  record->pixels = static_cast<uint8_t*>(std::malloc(pixelCount));
+  record->palette = static_cast<uint8_t*>(std::malloc(image.palette.size()));
+  record->flags = LUMENVAR_IMAGE_PALETTE_RGB;
+  if (!record->pixels || !record->palette) {
+    FreeImageRecordData(record);
+    return false;
+  }
+  std::memcpy(record->pixels, image.pixels.data(), pixelCount);
+  std::memcpy(record->palette, image.palette.data(), image.palette.size());
+  record->frameWidth = uint16_t(image.width);
+  record->frameHeight = uint16_t(image.height);
+  record->dataSize = uint32_t(pixelCount);
+  record->paletteCount = uint16_t(entries);
+  record->colorKey = kImageNoKeyIndex;
+  record->frameCount = 1;
+  return true;
+}
+
+// Moves a decoded image into a zeroed record: a palette record for a
+// palette picture, else 32-bit (pixels as 0xAARRGGBB).
 bool FillRecord(const DecodedImage& image, ImageRecord* record) {
+  if (!image.palette.empty()) return FillPaletteRecord(image, record);
   const size_t pixelCount = size_t(image.width) * size_t(image.height) * size_t(image.frameCount);
   const size_t bytes = pixelCount * 4u;
   if (bytes == 0 || bytes > UINT32_MAX || image.pixels.size() < bytes) return false;

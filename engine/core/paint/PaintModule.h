@@ -12,6 +12,7 @@
 #include "engine/core/util/Module.h"
 #include "engine/core/util/NameKey.h"
 #include "engine/imaging/DrawCommand.h"
+#include "engine/imaging/DrawnInk.h"
 #include "engine/imaging/ImageFrameHandle.h"
 #include "engine/imaging/ImageRecord.h"
 
@@ -82,6 +83,11 @@ class PaintModule : public Module {
   // Back end: fills the background with a 0x00BBGGRR colour.
   virtual void FillBackground(uint32_t color) = 0;
   virtual PixelSurface* GetBackgroundSurface(PixelSurface* out) = 0;
+  // What the scene drew into the background since it was last filled, in
+  // drawing order (the objects' GameObject calls keep it).
+  const std::vector<DrawnInk>& BackgroundInk() const { return backgroundInk_; }
+  void KeepBackgroundInk(DrawnInk ink) { KeepDrawnInk(&backgroundInk_, std::move(ink)); }
+  void DropBackgroundInk() { backgroundInk_.clear(); }
   virtual int32_t GetWidth() const { return width_; }
   virtual int32_t GetHeight() const { return height_; }
 
@@ -128,6 +134,7 @@ class PaintModule : public Module {
   int32_t viewY_ = 0;
 
  private:
+  std::vector<DrawnInk> backgroundInk_;
   void ClearCache();
 
   uint32_t lastTickTime_ = 0;

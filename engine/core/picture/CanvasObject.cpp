@@ -112,20 +112,10 @@ bool CanvasObject::ClampRect(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2)
   return true;
 }
 
-void CanvasObject::KeepInk(CanvasInk ink) {
-  // A canvas drawn over and over without a clear keeps a bounded list.
-  constexpr size_t kMaxInk = 512;
-  // An image hides all it covers; a text only the texts (a text written
-  // over an icon leaves the icon).
-  DropInk(ink.box, !ink.image);
-  if (ink_.size() >= kMaxInk) ink_.erase(ink_.begin(), ink_.begin() + kMaxInk / 2);
-  ink_.push_back(std::move(ink));
-}
-
-void CanvasObject::DropInk(const EngineRect& cover, bool textsOnly) {
+void CanvasObject::DropInk(const EngineRect& cover) {
   ink_.erase(std::remove_if(ink_.begin(), ink_.end(),
                             [&](const CanvasInk& k) {
-                              return (!textsOnly || !k.image) && k.box.left >= cover.left && k.box.top >= cover.top &&
+                              return k.box.left >= cover.left && k.box.top >= cover.top &&
                                      k.box.right <= cover.right && k.box.bottom <= cover.bottom;
                             }),
              ink_.end());
@@ -270,15 +260,9 @@ void CanvasObject::DrawImage(const ImageInfo* info, int32_t x, int32_t y, int32_
   if (w < 0) w = info->width;
   if (h == 0) h = GetPixelHeight();
   if (h < 0) h = info->height;
-  CanvasInk ink;
-  ink.image = true;
-  ink.box = angle == 0.0 ? MakeRect(x, y, x + w, y + h) : MakeRect(x, y, x, y);
+  CanvasInk ink = ImageInk(*info, angle == 0.0 ? MakeRect(x, y, x + w, y + h) : MakeRect(x, y, x, y));
   // Only an opaque, unturned drawing hides what it covers.
-  if (alpha >= 1.0 && angle == 0.0) {
-    KeepInk(ink);
-  } else {
-    ink_.push_back(ink);
-  }
+  KeepDrawnInk(&ink_, std::move(ink), alpha >= 1.0 && angle == 0.0);
   PixelSurface surface;
   surface.pixels = pixels_;
   surface.width = GetPixelWidth();

@@ -13,27 +13,13 @@
 #include <vector>
 
 #include "engine/core/scene/SceneObject.h"
+#include "engine/imaging/DrawnInk.h"
 #include "engine/imaging/FontDesc.h"
 #include "engine/imaging/ImageFrameHandle.h"
 
 class GlyphRenderer;
 
-// What a canvas drew that a reader of the screen looks for, in drawing
-// order: each run of text (its cells' box, colour and size, and whether the
-// whole text was laid out) and each image's box, in canvas pixels and not
-// cut to the canvas. Clearing drops what it covers.
-struct CanvasInk {
-  bool image = false;
-  EngineRect box;
-  uint32_t color = 0;  // text: 0x00BBGGRR
-  int32_t size = 0;
-  bool complete = true;
-  std::string text;
-  // A text's background: up to 64 pixels of the canvas under its box
-  // before it was drawn, in a grid (0xAARRGGBB; a transparent one shows
-  // what lies below the canvas).
-  std::vector<uint32_t> under;
-};
+using CanvasInk = DrawnInk;
 
 // Bytes of the private copy of a text that is fitted into the canvas.
 constexpr size_t kFittedTextBytes = 260;
@@ -116,6 +102,7 @@ class CanvasObject : public SceneObject {
   virtual ImageInfo* GetImageInfo(ImageInfo* out) const { return image_.GetAttributes(out); }
   virtual uint32_t* GetPixels() const { return pixels_; }
   virtual FontDesc* GetFontDesc(FontDesc* out) const;
+  // What the canvas drew, in drawing order; clearing drops what it covers.
   const std::vector<CanvasInk>& Ink() const { return ink_; }
 
  private:
@@ -134,10 +121,7 @@ class CanvasObject : public SceneObject {
   void ApplyColorKeyIn(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
   void MakeRecord(int32_t width, int32_t height, uint32_t* pixels);
   void ReleaseRecord();
-  // Adds an entry, dropping the earlier ones it covers (a redrawn
-  // background or text hides what was under it).
-  void KeepInk(CanvasInk ink);
-  void DropInk(const EngineRect& cover, bool textsOnly = false);
+  void DropInk(const EngineRect& cover);
   // The canvas pixels of a grid of 8 x 8 points over the box.
   std::vector<uint32_t> SampleBox(const EngineRect& box) const;
   // The width the text estimate gives one character starting at text.

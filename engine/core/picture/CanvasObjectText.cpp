@@ -121,7 +121,7 @@ void CanvasObject::DrawText(int32_t x, int32_t y, const char* text) {
       RendererFontScope scope(*renderer_, font_, tagParsing_);
       renderer_->DrawText(pixels_, GetPixelWidth(), GetPixelHeight(), x, y, text, GetId());
     }
-    for (CanvasInk& ink : inks) KeepInk(std::move(ink));
+    for (CanvasInk& ink : inks) KeepDrawnInk(&ink_, std::move(ink));
   }
   image_.MarkChanged();
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <typeinfo>
 
 #if defined(__GNUC__)
@@ -35,9 +36,20 @@ std::string Owner(const SceneObject* o) {
 
 int64_t Area(const EngineRect& r) { return RectIsEmpty(r) ? 0 : int64_t(r.right - r.left) * (r.bottom - r.top); }
 
-bool Contains(const EngineRect& outer, const EngineRect& inner) {
-  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-         inner.bottom <= outer.bottom;
+bool Contains(const EngineRect& outer, const EngineRect& inner, int32_t slack = 0) {
+  return inner.left >= outer.left - slack && inner.top >= outer.top - slack && inner.right <= outer.right + slack &&
+         inner.bottom <= outer.bottom + slack;
+}
+
+// The screen box of an object: a quarter turn swaps its sides; other turns
+// take the square of the circle around it.
+EngineRect DrawnBox(const SceneState& s) {
+  const double turn = std::fmod(std::fabs(s.angle), 180.0);
+  if (turn == 90.0) {
+    return MakeRect(int32_t(std::floor(s.x - s.height / 2)), int32_t(std::floor(s.y - s.width / 2)),
+                    int32_t(std::ceil(s.x + s.height / 2)), int32_t(std::ceil(s.y + s.width / 2)));
+  }
+  return GetTransformBounds(s);
 }
 
 // Overlap of at least two pixels each way: cells that touch are apart.
@@ -63,26 +75,65 @@ std::string Describe(const ScreenItem& i) {
 
 // The share (0..1) of a grid of points over the rectangle where the item
 // hides what lies under it.
-double OpaqueShare(const ScreenItem& item, const EngineRect& r) {
-  if (!item.wholeObject) return 1.0;  // an image inside a canvas: its box
+// Whether the item hides what lies under it at the screen point (x, y).
+bool OpaqueAt(const ScreenItem& item, double x, double y) {
+  if (!item.wholeObject) {
+    // A drawing inside a canvas: a text's box, an image's grid of cells.
+    if (item.text || item.opaque == ~uint64_t(0)) return RectContainsPoint(item.box, int32_t(x), int32_t(y));
+    const EngineRect& b = item.full;
+    if (RectIsEmpty(b)) return false;
+    const int64_t cx = int64_t(std::floor((x - b.left) * 8 / (b.right - b.left)));
+    const int64_t cy = int64_t(std::floor((y - b.top) * 8 / (b.bottom - b.top)));
+    return cx >= 0 && cy >= 0 && cx < 8 && cy < 8 && (item.opaque >> (cy * 8 + cx) & 1);
+  }
   const SceneObject* o = item.object;
   const CImageFrameHandle* image = o->GetImage();
-  if (!image || o->GetWidth() <= 0 || o->GetHeight() <= 0) return 0.0;
+  if (!image || o->GetWidth() <= 0 || o->GetHeight() <= 0) return false;
   const double sx = image->GetWidth() / o->GetWidth(), sy = image->GetHeight() / o->GetHeight();
-  const double left = o->GetX() - o->GetWidth() / 2, top = o->GetY() - o->GetHeight() / 2;
+  const double turn = o->GetAngle() * 3.14159265358979 / 180.0;
+  const double c = std::cos(turn), sn = std::sin(turn);
+  // Back into the unturned object, then into its image.
+  const double px = x - o->GetX(), py = y - o->GetY();
+  const double lx = px * c + py * sn + o->GetWidth() / 2, ly = -px * sn + py * c + o->GetHeight() / 2;
+  const int32_t ix = int32_t(lx * sx), iy = int32_t(ly * sy);
+  if (lx < 0 || ly < 0 || ix >= image->GetWidth() || iy >= image->GetHeight()) return false;
+  return image->GetPixelAlpha(ix, iy) * o->GetAlpha() >= 128;
+}
+
+// The share (0..1) of a grid of points over the rectangle where the item
+// hides what lies under it.
+double OpaqueShare(const ScreenItem& item, const EngineRect& r) {
   constexpr int kGrid = 8;
-  int hidden = 0, all = 0;
+  int hidden = 0;
   for (int j = 0; j < kGrid; ++j) {
     for (int i = 0; i < kGrid; ++i) {
-      const double px = r.left + (2 * i + 1) * (r.right - r.left) / (2.0 * kGrid);
-      const double py = r.top + (2 * j + 1) * (r.bottom - r.top) / (2.0 * kGrid);
-      ++all;
-      const int32_t ix = int32_t((px - left) * sx), iy = int32_t((py - top) * sy);
-      if (ix < 0 || iy < 0 || ix >= image->GetWidth() || iy >= image->GetHeight()) continue;
-      if (image->GetPixelAlpha(ix, iy) * o->GetAlpha() >= 128) ++hidden;
+      hidden += OpaqueAt(item, r.left + (2 * i + 1) * (r.right - r.left) / (2.0 * kGrid),
+                         r.top + (2 * j + 1) * (r.bottom - r.top) / (2.0 * kGrid));
     }
   }
-  return all ? double(hidden) / all : 0.0;
+  return double(hidden) / (kGrid * kGrid);
+}
+
+// The area an item covers: a drawn image only its opaque cells.
+int64_t OpaqueArea(const ScreenItem& i) {
+  if (i.wholeObject || i.text || i.opaque == ~uint64_t(0)) return Area(i.full);
+  int cells = 0;
+  for (uint64_t bits = i.opaque; bits != 0; bits &= bits - 1) ++cells;
+  return Area(i.full) * cells / 64;
+}
+
+// How many points of a 16 x 16 grid over the rectangle both items hide.
+int BothOpaque(const ScreenItem& a, const ScreenItem& b, const EngineRect& r) {
+  constexpr int kGrid = 16;
+  int both = 0;
+  for (int j = 0; j < kGrid; ++j) {
+    for (int i = 0; i < kGrid; ++i) {
+      const double x = r.left + (2 * i + 1) * (r.right - r.left) / (2.0 * kGrid);
+      const double y = r.top + (2 * j + 1) * (r.bottom - r.top) / (2.0 * kGrid);
+      both += OpaqueAt(a, x, y) && OpaqueAt(b, x, y);
+    }
+  }
+  return both;
 }
 
 double Luminance(uint32_t rgb) {
@@ -111,6 +162,130 @@ std::vector<uint32_t> Ring(const ScreenSheet& sheet, const uint32_t* pixels, con
   return out;
 }
 
+bool Within(const SceneObject* o, const SceneObject* ancestor) {
+  if (ancestor == nullptr) return false;
+  for (; o != nullptr; o = o->GetParent()) {
+    if (o == ancestor) return true;
+  }
+  return false;
+}
+
+// Two pictures of one kind: the same class under the same class of parent.
+bool OfAKind(const ScreenItem& a, const ScreenItem& b) {
+  if (a.object == nullptr || b.object == nullptr) return false;
+  if (typeid(*a.object) != typeid(*b.object)) return false;
+  const SceneObject* pa = a.object->GetParent();
+  const SceneObject* pb = b.object->GetParent();
+  if (pa == nullptr || pb == nullptr) return pa == pb;
+  return typeid(*pa) == typeid(*pb);
+}
+
+void ReviewClashes(const ScreenSheet& sheet, const ScreenRules& rules, std::vector<std::string>* faults) {
+  const std::vector<ScreenItem>& items = sheet.items;
+  auto watched = [&](const ScreenItem& i) { return i.button || (rules.watch && rules.watch(i)); };
+  std::set<std::string> told;
+  for (size_t ai = 0; ai < items.size(); ++ai) {
+    const ScreenItem& a = items[ai];
+    if (a.text) continue;
+    for (size_t bi = ai + 1; bi < items.size(); ++bi) {
+      const ScreenItem& b = items[bi];
+      EngineRect common;
+      // A drawing inside a canvas takes part when it or the other is named
+      // by the rules (a button alone does not make the tiles under it count).
+      if (b.text || !(watched(a) || watched(b))) continue;
+      const bool ruled = rules.watch && (rules.watch(a) || rules.watch(b));
+      if ((!a.wholeObject || !b.wholeObject) && !ruled) continue;
+      // A canvas and what it drew into itself; two drawings of the
+      // background.
+      if (a.object == b.object && (a.wholeObject || b.wholeObject || a.object == nullptr)) continue;
+      // A button set into the end of a field may stand out by a pixel.
+      if (Contains(a.box, b.box, 2) || Contains(b.box, a.box, 2) || !Meets(a.box, b.box, &common)) continue;
+      // The parts of one widget lie as it lays them, unless one is watched.
+      const bool named = rules.watch && (rules.watch(a) || rules.watch(b));
+      // A widget and its own parts (a drawing inside a canvas still meets
+      // the canvas's children).
+      const bool family = a.wholeObject && b.wholeObject && a.object != b.object &&
+                          (Within(a.object, b.object) || Within(b.object, a.object));
+      if (family || (OfAKind(a, b) && !named)) continue;
+      if (a.object != nullptr && b.object != nullptr && a.object->GetParent() != nullptr &&
+          a.object->GetParent() == b.object->GetParent() && !a.button && !b.button && !named)
+        continue;
+      if (rules.allowOverlap && (rules.allowOverlap(a, b) || rules.allowOverlap(b, a))) continue;
+      // A later picture at least as large as the lower one is a box laid
+      // over the screen, not a part that cuts into it.
+      if (!b.button && Area(b.full) >= OpaqueArea(a)) continue;
+      // A box laid between them hides the lower one there.
+      bool between = false;
+      for (size_t mi = ai + 1; mi < bi && !between; ++mi) {
+        const ScreenItem& m = items[mi];
+        // (A drawing's own canvas lies between it and what is under both.)
+        between = m.wholeObject && !m.text && (m.object != b.object || !b.wholeObject) && Contains(m.box, common) &&
+                  OpaqueShare(m, common) >= 0.95;
+      }
+      if (between) continue;
+      // One line for each picture and kind of picture that cuts into it
+      // (the cards of a pile).
+      const std::string kind = std::to_string(ai) + (b.object ? ClassName(b.object) : "");
+      // A few points where both are opaque: the thin strokes of a picture
+      // of words count.
+      if (BothOpaque(a, b, common) >= 3 && told.insert(kind).second)
+        faults->push_back("clash: " + Describe(b) + " cuts into " + Describe(a));
+    }
+  }
+}
+
+// A picture with nothing over it shows its own pixels: where the screen
+// shows others, a move or a change was never painted.
+void ReviewPainting(const ScreenSheet& sheet, const uint32_t* pixels, std::vector<std::string>* faults) {
+  const std::vector<ScreenItem>& items = sheet.items;
+  for (size_t oi = 0; oi < items.size(); ++oi) {
+    const ScreenItem& it = items[oi];
+    if (it.text || !it.wholeObject) continue;
+    const SceneObject* o = it.object;
+    const CImageFrameHandle* image = o->GetImage();
+    if (o->GetAngle() != 0.0 || o->GetAlpha() < 0.999 || image->GetTint() != kImageNoTint) continue;
+    if (image->GetWidth() != int32_t(o->GetWidth()) || image->GetHeight() != int32_t(o->GetHeight())) continue;
+    const int32_t left = it.full.left, top = it.full.top;
+    // Every third pixel each way: thin strokes of a word are met too.
+    int compared = 0, wrong = 0;
+    for (int32_t y = it.box.top + 1; y < it.box.bottom; y += 3) {
+      for (int32_t x = it.box.left + 1; x < it.box.right; x += 3) {
+        if (x < 0 || y < 0 || x >= sheet.width || y >= sheet.height) continue;
+        if (image->GetPixelAlpha(x - left, y - top) != 255) continue;
+        bool covered = false;
+        for (size_t li = oi + 1; li < items.size() && !covered; ++li) {
+          const ScreenItem& l = items[li];
+          covered = l.wholeObject && RectContainsPoint(l.box, x, y) && OpaqueShare(l, MakeRect(x, y, x + 1, y + 1)) > 0;
+        }
+        if (covered) continue;
+        ++compared;
+        const uint32_t want = RgbOfBgr(image->GetPixelColor(x - left, y - top));
+        // The blitter may round an odd size's centre either way: a pixel
+        // next to the point may show it.
+        bool shown = false;
+        for (int32_t dy = -1; dy <= 1 && !shown; ++dy) {
+          for (int32_t dx = -1; dx <= 1 && !shown; ++dx) {
+            const int32_t gx = x + dx, gy = y + dy;
+            if (gx < 0 || gy < 0 || gx >= sheet.width || gy >= sheet.height) continue;
+            const uint32_t got = pixels[size_t(gy) * size_t(sheet.width) + size_t(gx)] & 0xFFFFFFu;
+            bool near = true;
+            for (int shift = 0; shift < 24; shift += 8) {
+              near = near && std::abs(int((want >> shift) & 255) - int((got >> shift) & 255)) <= 24;
+            }
+            shown = near;
+          }
+        }
+        if (!shown) {
+          ++wrong;
+        }
+      }
+    }
+    if (wrong >= 3 && wrong * 4 >= compared)
+      faults->push_back("unpainted: " + Describe(it) + " shows on the screen at " + std::to_string(compared - wrong) +
+                        " of " + std::to_string(compared) + " points");
+  }
+}
+
 }  // namespace
 
 double ContrastRatio(uint32_t a, uint32_t b) {
@@ -118,22 +293,47 @@ double ContrastRatio(uint32_t a, uint32_t b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-ScreenSheet ReadScreen(const ObjectModule& objects, int32_t width, int32_t height) {
+ScreenSheet ReadScreen(const ObjectModule& objects, int32_t width, int32_t height,
+                       const std::vector<DrawnInk>* background) {
   ScreenSheet sheet;
   sheet.width = width;
   sheet.height = height;
   const EngineRect view = MakeRect(0, 0, width, height);
+  if (background) {
+    for (const DrawnInk& k : *background) {
+      ScreenItem item;
+      item.wholeObject = false;
+      item.owner = "the background";
+      item.home = view;
+      item.full = k.box;
+      item.opaque = k.opaque;
+      if (!k.image || !IntersectRects(&item.box, k.box, view)) continue;
+      sheet.items.push_back(std::move(item));
+    }
+  }
   objects.ForEachDrawn([&](SceneObject* o, const SceneState& s) {
     const CImageFrameHandle* image = o->GetImage();
     if (!image || !image->GetRecord() || s.alpha < 0.05) return;
-    EngineRect box = GetTransformBounds(s);
+    EngineRect box = DrawnBox(s);
     if (s.flags & kSceneClip) IntersectRects(&box, box, s.clip);
     if (RectIsEmpty(box)) return;
     ScreenItem whole;
     whole.box = box;
     whole.home = box;
+    whole.full = GetTransformBounds(s);
+    // Changed since it was last marked for drawing: the screen shows it
+    // where it was.
+    SceneState now;
+    o->GetState(&now);
+    whole.stale = !TransformEquals(now, s) || (now.flags & kSceneHidden) != (s.flags & kSceneHidden) ||
+                  (now.active != 0) != (s.active != 0);
     whole.object = o;
-    whole.button = (s.flags & kSceneInteractive) != 0;
+    // A button: a widget of a button class that takes the mouse (cards and
+    // boards take it too, but do not count).
+    const SceneObject* parent = o->GetParent();
+    whole.button = (s.flags & kSceneInteractive) != 0 &&
+                   (ClassName(o).find("Button") != std::string::npos ||
+                    (parent != nullptr && ClassName(parent).find("Button") != std::string::npos));
     whole.owner = Owner(o);
     sheet.items.push_back(whole);
     const auto* canvas = dynamic_cast<const CanvasObject*>(o);
@@ -153,6 +353,8 @@ ScreenSheet ReadScreen(const ObjectModule& objects, int32_t width, int32_t heigh
           MakeRect(full.left + int32_t(std::floor(k.box.left * fx)), full.top + int32_t(std::floor(k.box.top * fy)),
                    full.left + int32_t(std::ceil(k.box.right * fx)), full.top + int32_t(std::ceil(k.box.bottom * fy)));
       if (!IntersectRects(&item.box, onScreen, box)) continue;  // wholly outside: not seen
+      item.full = onScreen;
+      item.opaque = k.opaque;
       if (item.text) {
         item.words = k.text;
         item.color = k.color;
@@ -199,6 +401,9 @@ std::vector<std::string> ReviewScreen(const ScreenSheet& sheet, const uint32_t* 
       const ScreenItem& e = items[ei];
       EngineRect common;
       if (e.text || (e.wholeObject && e.object == t.object) || Contains(e.box, t.box)) continue;
+      // The background's tiles lie under everything; only a watched picture
+      // in it counts.
+      if (e.object == nullptr && !(rules.watch && rules.watch(e))) continue;
       if (Area(e.box) >= Area(t.home) || !Meets(t.box, e.box, &common) || allowed(t, e)) continue;
       if (OpaqueShare(e, common) > 0.2) faults.push_back("across: " + Describe(t) + " across the edge of " + Describe(e));
     }
@@ -227,5 +432,10 @@ std::vector<std::string> ReviewScreen(const ScreenSheet& sheet, const uint32_t* 
       faults.push_back("contrast: " + Describe(t) + " " + b);
     }
   }
+  for (const ScreenItem& i : items) {
+    if (i.stale) faults.push_back("stale: " + Describe(i) + " was changed and never redrawn");
+  }
+  ReviewClashes(sheet, rules, &faults);
+  if (pixels) ReviewPainting(sheet, pixels, &faults);
   return faults;
 }

@@ -21,11 +21,14 @@ class SceneObject;
 // text or an image a canvas drew into itself.
 struct ScreenItem {
   bool text = false;
-  bool button = false;        // the object takes the mouse
+  bool button = false;        // a button widget (or its picture) that takes the mouse
   bool wholeObject = true;    // the object itself, not a drawing inside it
   EngineRect box;             // screen pixels
   EngineRect home;            // a drawing: the screen box of its canvas
-  const SceneObject* object = nullptr;
+  EngineRect full;            // the object: its drawn box before any clip
+  bool stale = false;         // the object moved or changed since it was drawn
+  uint64_t opaque = ~uint64_t(0);  // a drawn image: its 8 x 8 grid of opaque cells
+  const SceneObject* object = nullptr;  // null: drawn into the background
   std::string owner;          // the object's class and id (and its parent's)
   // A text:
   std::string words;          // as drawn (GBK)
@@ -41,8 +44,12 @@ struct ScreenSheet {
   std::vector<ScreenItem> items;
 };
 
-// What the object module draws now on a view of width x height.
-ScreenSheet ReadScreen(const ObjectModule& objects, int32_t width, int32_t height);
+struct DrawnInk;
+
+// What the object module draws now on a view of width x height, over what
+// was drawn into the background (null: nothing).
+ScreenSheet ReadScreen(const ObjectModule& objects, int32_t width, int32_t height,
+                       const std::vector<DrawnInk>* background = nullptr);
 
 struct ScreenRules {
   // The pairs a screen lays over each other on purpose (a text and the
@@ -50,9 +57,18 @@ struct ScreenRules {
   std::function<bool(const ScreenItem& text, const ScreenItem& other)> allowOverlap;
   // Texts the screen leaves out of the review.
   std::function<bool(const ScreenItem& text)> skip;
+  // Pictures that no other picture may cut into (a logo, a badge), besides
+  // the buttons, which are always watched.
+  std::function<bool(const ScreenItem& picture)> watch;
 };
 
-// The faults, one line each (empty: none). pixels are the presented
+// The faults, one line each (empty: none). Besides the texts' faults, a
+// button or a watched picture that another picture cuts into (they overlap
+// where both are opaque, neither holds the other, and they are not two of
+// a kind, as the cards of a hand are) is a "clash"; with pixels, a picture
+// that nothing covers and that the screen does not show where it stands is
+// "unpainted"; an object whose state changed since it was last marked for
+// drawing (moved without a refresh) is "stale". pixels are the presented
 // screen, 0x00RRGGBB words of width x height rows, or null to leave out
 // the contrast of texts on transparent canvases.
 std::vector<std::string> ReviewScreen(const ScreenSheet& sheet, const uint32_t* pixels,

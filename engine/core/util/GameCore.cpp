@@ -5,9 +5,10 @@
 
 #include "engine/core/util/EngineDesktop.h"
 #include "engine/core/util/GameLog.h"
+#include "engine/core/util/GuardedCall.h"
 
 GameCore::GameCore(std::unique_ptr<EngineClock> clock) : clock_(std::move(clock)) {
-  if (!clock_) clock_ = std::make_unique<SteadyEngineClock>();
+  if (!clock_) clock_ = std::make_unique<EngineClock>();
 }
 
 GameCore::~GameCore() {
@@ -106,11 +107,18 @@ void GameCore::Run() {
     Module* m = modules_[i];
     if (!m) continue;
     if (m->IsGuarded()) {
-      try {
-        TickModule(m, now);
-      } catch (...) {
-        ReportFault(m);
-      }
+      struct Tick {
+        GameCore* core;
+        Module* module;
+        uint32_t now;
+      } tick = {this, m, now};
+      const bool finished = RunGuarded(
+          [](void* p) {
+            auto* t = static_cast<Tick*>(p);
+            t->core->TickModule(t->module, t->now);
+          },
+          &tick);
+      if (!finished) ReportFault(m);
     } else {
       TickModule(m, now);
     }

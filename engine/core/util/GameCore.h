@@ -35,7 +35,7 @@ constexpr uint32_t kMaxUnclaimedPosts = 1024;
 
 class GameCore {
  public:
-  // The core owns the clock; null gives a steady clock started now.
+  // The core owns the clock; null gives the system's clock started now.
   explicit GameCore(std::unique_ptr<EngineClock> clock = nullptr);
   virtual ~GameCore();
   GameCore(const GameCore&) = delete;

@@ -5,7 +5,6 @@
 
 #include "engine/core/scene/EngineEvent.h"
 #include "engine/core/input/InputModule.h"
-#include "engine/widgets/richtext/EscapeMarkup.h"
 #include "engine/widgets/richtext/RichTextPlatform.h"
 
 namespace {
@@ -45,6 +44,7 @@ void EditBox::SetSubmitTarget(uint32_t targetId, uint32_t code, bool hide) {
 }
 
 int32_t EditBox::HandleEvent(EventRecord* e) {
+  if (!e) return 1;
   const InputState* in = reinterpret_cast<const InputState*>(e->data);
   switch (e->code) {
     case kEventKeyDown:
@@ -99,7 +99,7 @@ int32_t EditBox::OnKey(uint32_t key, uint32_t) {
         const uint32_t i = static_cast<uint32_t>(historyIndex_);
         historyIndex_ = static_cast<int32_t>(key == kKeyUp ? (i - 1 + n) % n : (i + 1 + n) % n);
         Clear();
-        InsertLiteral(history_[size_t(historyIndex_)]);
+        InsertText(history_[size_t(historyIndex_)].c_str());
         SelectAll();
       } else if (key == kKeyUp) {
         CaretUp();
@@ -132,19 +132,16 @@ void EditBox::InsertText(const char* text) {
     OnLengthRefused();
     return;
   }
-  RichTextBox::InsertText(text);
-  if (maxLength_ <= 0) return;
-  bool cut = false;
-  while (GetByteLength() > maxLength_ && first_) {
-    RichSegment* lastSeg = GetLastSegment();
-    DeleteRange(lastSeg, lastSeg);
-    cut = true;
+  if (maxLength_ <= 0 || !text || !*text) {
+    RichTextBox::InsertText(text);
+    return;
   }
-  if (cut) RequestRedraw();
-}
-
-void EditBox::InsertLiteral(const std::string& text) {
-  InsertText(EscapeMarkup(text.c_str(), KeepFaceCodes::kNo).c_str());
+  // Only what fits goes in (the text's first characters), so a long paste
+  // costs what the box can hold, not its own length.
+  PrepareInsert();
+  SetInsertBudget(maxLength_ - GetByteLength());
+  RichTextBox::InsertText(text);
+  SetInsertBudget(-1);
 }
 
 int32_t EditBox::InsertObjectTag(std::string) { return 0; }
@@ -183,7 +180,7 @@ void EditBox::AddHistory(const char* text) {
 
 void EditBox::PasteText() {
   std::string text;
-  if (GetRichTextPlatform().GetClipboardText(&text)) InsertLiteral(text);
+  if (GetRichTextPlatform().GetClipboardText(&text)) InsertText(text.c_str());
   if (GetStyle() & kRichStyleSubmitOnChange) Submit();
 }
 
@@ -194,17 +191,8 @@ void EditBox::FocusNext() {
 void EditBox::OnEscape() { SetFocusObject(0); }
 
 int32_t EditBox::GetByteLength() const {
-  const int32_t objectBytes = static_cast<int32_t>(std::strlen(kObjectText));
   int32_t n = 0;
-  for (const RichSegment* s = first_; s; s = s->next) {
-    if (s->flags & kRichDoubleByte) {
-      n += 2;
-    } else if (s->flags & kRichSingleByte) {
-      n += 1;
-    } else {
-      n += objectBytes;
-    }
-  }
+  for (const RichSegment* s = first_; s; s = s->next) n += s->PlainBytes();
   return n;
 }
 

@@ -3,9 +3,11 @@
 // input history, limits the length in bytes, shows a hint until the user
 // acts and reports each finished text to a target object.
 //
-// Typed characters go in as they are (each keystroke is its own insert, so
-// a typed "<" or "#" is one character). Pasted text and recalled history
-// are escaped first, so they too come back literally in the sent text.
+// Everything the player puts in is read as markup, with object tags
+// declined: a typed character goes in as it is (each keystroke is its own
+// insert, so a typed "<" or "#" is one character), while a pasted text or a
+// recalled history entry may carry format tags and colour codes ("#r"
+// followed by text colours it). Texts from the network never come in here.
 #pragma once
 
 #include <cstdint>
@@ -65,8 +67,6 @@ class EditBox : public RichTextBox {
  private:
   // Removes a shown hint (the box is cleared).
   void RemoveHint();
-  // Inserts outside text so that it stays literal (escaped, no face codes).
-  void InsertLiteral(const std::string& text);
 
   bool hintShown_ = false;
   bool hideAfterSubmit_ = false;

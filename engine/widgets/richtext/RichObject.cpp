@@ -8,19 +8,25 @@
 #include "engine/core/object/TimedActionSteps.h"
 #include "engine/widgets/WidgetCursor.h"
 #include "engine/widgets/WidgetEvents.h"
+#include "engine/widgets/richtext/RichLink.h"
 
 void PostOpenUrl(SceneObject* sender, uint32_t ownerId, const std::string& address) {
-  char* copy = static_cast<char*>(std::malloc(address.size() + 1));
-  if (!copy) return;
-  std::memcpy(copy, address.c_str(), address.size() + 1);
-  const EventRecord e = MakeEventRecord(ownerId, kRichEventOpenUrl, reinterpret_cast<intptr_t>(copy));
-  // Refused posts would leave the copy with nobody: PostEvent refuses an
-  // unregistered sender or a zero target.
-  if (!sender->IsRegistered() || ownerId == 0) {
-    std::free(copy);
-    return;
-  }
+  const EventRecord e = MakeEventRecord(ownerId, kRichEventOpenUrl, reinterpret_cast<intptr_t>(address.c_str()),
+                                        static_cast<intptr_t>(sender->GetId()));
   sender->PostEvent(&e);
+}
+
+const char* PostedUrlAddress(const GameObject* box, const EventRecord& e) {
+  const char* address = reinterpret_cast<const char*>(e.param);
+  if (!address || e.data <= 0 || static_cast<uint64_t>(e.data) > 0xFFFFFFFFu) return nullptr;
+  SceneObject* sender = box->FindById(static_cast<uint32_t>(e.data));
+  const std::string* held = nullptr;
+  if (const RichLink* link = dynamic_cast<const RichLink*>(sender)) {
+    held = &link->GetAddress();
+  } else if (const RichObject* button = dynamic_cast<const RichObject*>(sender)) {
+    held = &button->GetLink();
+  }
+  return held && held->c_str() == address ? address : nullptr;
 }
 
 RichObject::RichObject() : description_("[未知物体]") {}
@@ -90,6 +96,7 @@ void RichObject::SetButtonFrame(uint16_t frame) {
 }
 
 int32_t RichObject::HandleEvent(EventRecord* e) {
+  if (!e) return 1;
   switch (e->code) {
     case kEventLeftDown:
       SetButtonFrame(2);

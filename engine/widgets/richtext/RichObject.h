@@ -18,7 +18,7 @@ enum RichEvent : uint32_t {
   kRichEventPoint = 80000004,
   kRichEventClear = 80000005,
   kRichEventOpenTextLink = 80000006,  // param: a segment of the box's list
-  kRichEventOpenUrl = 80000007,       // param: a heap copy of the address; the box frees it
+  kRichEventOpenUrl = 80000007,       // param: the sender's address text; data: the sender's id
   kRichEventInsertOwned = 80000008,   // param: a heap text; the box frees it
 };
 
@@ -62,6 +62,10 @@ class RichObject : public ProxyObject {
   uint32_t ownerId_ = 0;
 };
 
-// Posts 80000007 to the owner with a heap copy of the address (the link
-// or button may be gone by the time the box opens it).
+// Posts 80000007 to the owner: the parameter points to the sender's own
+// address text, which the sender keeps; the data word is the sender's id.
 void PostOpenUrl(SceneObject* sender, uint32_t ownerId, const std::string& address);
+// The address of a posted 80000007 while its sender (a link or a link
+// button) still exists and still holds that text; null otherwise, so a
+// link removed before the delivery opens nothing.
+const char* PostedUrlAddress(const GameObject* box, const EventRecord& e);

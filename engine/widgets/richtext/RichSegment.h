@@ -24,6 +24,9 @@ enum RichSegmentFlag : uint32_t {
   kRichHidden = 0x8000,      // takes no room; skipped by layout, drawing, hit tests
 };
 
+// What an object counts for in a box's plain text: the bytes of "[控件]".
+constexpr int32_t kRichObjectPlainBytes = 6;
+
 struct RichSegment {
   int32_t x;            // left edge in content space
   int32_t y;            // top edge
@@ -43,6 +46,12 @@ struct RichSegment {
   bool IsHidden() const { return (flags & kRichHidden) != 0; }
   bool IsObject() const { return (flags & kRichObject) != 0; }
   bool IsChar() const { return (flags & (kRichSingleByte | kRichDoubleByte)) != 0; }
+  // Bytes of the segment in the box's plain text.
+  int32_t PlainBytes() const {
+    if (flags & kRichDoubleByte) return 2;
+    if (flags & kRichSingleByte) return 1;
+    return kRichObjectPlainBytes;
+  }
   // The character bytes as a zero-terminated text (the data word's bytes in
   // memory order, the unused ones zero).
   const char* Text() const { return reinterpret_cast<const char*>(&data); }

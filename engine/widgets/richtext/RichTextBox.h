@@ -118,10 +118,11 @@ class RichTextBox : public ProxyObject {
   virtual int32_t ParseFormatTag(std::string tag);
   virtual int32_t InsertObjectTag(std::string tag);
   virtual int32_t AddFace(const char* name);
-  // The text area; these take the facade's slots, whose paint surface size
-  // the box reads as GameObject::GetViewWidth and GetViewHeight.
-  int32_t GetViewWidth() const override { return static_cast<int32_t>(viewWidth_); }
-  int32_t GetViewHeight() const override { return static_cast<int32_t>(viewHeight_); }
+  // The text area (the box less a shown scroll bar). Named apart from the
+  // facade's GetViewWidth and GetViewHeight, which stay the paint surface's
+  // size for a box as for any object.
+  virtual int32_t GetTextViewWidth() const { return static_cast<int32_t>(viewWidth_); }
+  virtual int32_t GetTextViewHeight() const { return static_cast<int32_t>(viewHeight_); }
   virtual double GetObjectZ() const;
   virtual int32_t GetSegmentCount() const { return segmentCount_; }
   virtual void InsertOwnedText(char* text);
@@ -300,6 +301,10 @@ class RichTextBox : public ProxyObject {
   // A tag operation that also took text after its tag sets the byte where
   // the scan goes on (past its tag's end).
   void ResumeScanAt(size_t position) { scanResume_ = position; }
+  // Bounds the plain-text bytes that the following inserts may add (-1: no
+  // bound). The scan stops at the first segment that does not fit, so a
+  // long text costs only the part that goes in.
+  void SetInsertBudget(int32_t bytes) { insertBudget_ = bytes; }
   void HideShownObjects();
   void* HostWindow() const;
   // Hit tests and lookups by point walk from the first line that can hold
@@ -338,6 +343,7 @@ class RichTextBox : public ProxyObject {
   const char* scanText_ = nullptr;
   size_t scanPos_ = 0;
   size_t scanResume_ = 0;
+  int32_t insertBudget_ = -1;
   bool redrawPending_ = false;
   int32_t createdWidth_ = 0;
   int32_t createdHeight_ = 0;

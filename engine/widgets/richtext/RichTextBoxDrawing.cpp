@@ -75,6 +75,7 @@ void RichTextBox::DrawSegment(RichSegment* s, bool useCache) {
     return;
   }
   if (s->flags & kRichLineBreak) return;  // a line end has no glyph
+  if (s->height == 0) return;               // nor a character of size 0 (a font of height 0 is the default one)
   const int32_t vw = int32_t(viewWidth_), vh = int32_t(viewHeight_);
   const int32_t dx = s->x - scrollX_, dy = s->y - scrollY_;
   // A cached glyph must lie wholly inside the old and the new frame, across

@@ -30,6 +30,11 @@ const InputState* Snapshot(const EventRecord* e) { return reinterpret_cast<const
 }  // namespace
 
 int32_t RichTextBox::HandleEvent(EventRecord* e) {
+  if (!e) return 1;
+  if (e->code == kRichEventOpenUrl) {  // its data word is the sender's id, not a snapshot
+    if (const char* address = PostedUrlAddress(this, *e)) OpenUrl(address);
+    return 0;
+  }
   const InputState* in = Snapshot(e);
   const int32_t x = in ? in->x : 0, y = in ? in->y : 0;
   switch (e->code) {
@@ -94,13 +99,6 @@ int32_t RichTextBox::HandleEvent(EventRecord* e) {
       // Only a segment of this box's own list: the parameter may be stale.
       RichSegment* s = reinterpret_cast<RichSegment*>(e->param);
       if (OwnsSegment(s)) OpenTextLink(s);
-      return 0;
-    }
-    case kRichEventOpenUrl: {
-      char* address = reinterpret_cast<char*>(e->param);
-      if (address) OpenUrl(address);
-      std::free(address);
-      e->param = 0;
       return 0;
     }
     default:

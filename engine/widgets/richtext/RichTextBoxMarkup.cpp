@@ -68,7 +68,7 @@ void RichTextBox::ScanMarkup(const char* text) {
   scanPos_ = 0;
   const RichFormat saved = format_;
   const size_t length = text ? std::strlen(text) : 0;
-  while (scanPos_ < length) {
+  while (scanPos_ < length && insertBudget_ != 0) {
     const char* p = text + scanPos_;
     if (*p == '<') {
       const char* close = std::strchr(p + 1, '>');
@@ -214,9 +214,9 @@ bool RichTextBox::ParseStyleAttributes(const std::string& tag) {
 bool RichTextBox::ParseSizeAttribute(const std::string& tag) {
   const size_t at = tag.find("size=");
   if (at == std::string::npos) return false;
-  const int32_t size = std::atoi(tag.c_str() + at + 5);
-  // Below 1 keeps the size: a negative one would make huge 16-bit widths.
-  if (size >= 1) format_.size = std::min(size, maxFontSize_);
+  // A size below 1 is taken too: the characters it makes are 0 pixels wide
+  // and high (a segment's size is cut to 0..65535).
+  format_.size = std::min(std::atoi(tag.c_str() + at + 5), maxFontSize_);
   return true;
 }
 

@@ -332,6 +332,15 @@ int32_t RichTextBox::AppendChar(const char* bytes) {
 
 void RichTextBox::AppendSegment(RichSegment* s) {
   if (!s) return;
+  if (insertBudget_ >= 0) {
+    const int32_t bytes = s->PlainBytes();
+    if (bytes > insertBudget_) {
+      insertBudget_ = 0;  // the scan stops here: nothing after it goes in
+      FreeSegment(s);
+      return;
+    }
+    insertBudget_ -= bytes;
+  }
   s->next = nullptr;
   if (!runHead_) {
     runHead_ = runTail_ = s;
@@ -755,7 +764,7 @@ void RichTextBox::DropFirstLine() {
 
 void RichTextBox::AfterInsert() {
   if (style_ & kRichStyleAutoHeight) {
-    const double screenH = GameObject::GetViewHeight();
+    const double screenH = GetViewHeight();
     if (screenH - GetHeight() > contentHeight_ && contentHeight_ != viewHeight_ && contentHeight_ > 0) {
       const int32_t t = static_cast<int32_t>(GetTop());
       Relayout(static_cast<int32_t>(viewWidth_), static_cast<int32_t>(contentHeight_));

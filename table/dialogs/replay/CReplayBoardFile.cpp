@@ -168,7 +168,7 @@ bool CReplayBoard::OpenReplayFile(const char* path) {
   if (!LoadReplay(data.get(), read)) return false;
   if (app_ != nullptr) app_->SetReplayMode(true);
   Rewind();
-  if (progress_ != nullptr) progress_->SetDraggable(true);
+  if (progress_ != nullptr) progress_->SetThumbDraggable(true);
   RedrawTime();
   return true;
 }

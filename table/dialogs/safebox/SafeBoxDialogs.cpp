@@ -85,8 +85,11 @@ void SafeBoxDialogs::RefreshShownSafeBox() {
 }
 
 void SafeBoxDialogs::CenterShownDialogs() {
-  if (safeBox_ == nullptr || !safeBox_->IsActive()) return;
-  safeBox_->CenterOnSurface();
-  safeBox_->Refresh();
-  safeBox_->CenterSubDialogs();
+  GameDialog* const dialogs[] = {safeBox_, quickAmounts_, keyPad_};
+  for (GameDialog* d : dialogs) {
+    if (d == nullptr || !d->IsActive()) continue;
+    d->CenterOnSurface();
+    d->Refresh();
+  }
+  if (safeBox_ != nullptr && safeBox_->IsActive()) safeBox_->CenterSubDialogs();
 }

@@ -31,8 +31,9 @@ class SafeBoxDialogs {
   int32_t GetKeyPadValue() const;
   // After a quick set: the shown safe box asks for its balance again.
   void RefreshShownSafeBox();
-  // The side panel was laid out again: the shown safe box and its shown
-  // transfer dialogs are centred again.
+  // The side panel was laid out again: each of the safe box, the
+  // quick-amount dialog and the key pad that is shown is centred again,
+  // then the safe box's shown transfer dialogs.
   void CenterShownDialogs();
 
   SafeBoxDlg* GetSafeBox() const { return safeBox_; }
