@@ -2,7 +2,8 @@
 # Builds the native build and runs every benchmark program in it. When the
 # win build is there, the benchmark modes of the real-window programs run
 # under Wine too: the engine demonstration and the table window's frame
-# tick, with the table's figures as a ratio to the demonstration's.
+# tick, with the table's figures as a ratio to the demonstration's, and the
+# table window during the deal and during a throw.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -31,6 +32,41 @@ bench=build/native/bench
   > "$figures/hover.json" 2>/dev/null || true
 "$bench/engine_richtext/engine_richtext_bench" --benchmark_filter='BM_PointerOverLink' \
   > "$figures/link.txt" 2>/dev/null || true
+# Under Wine, when the win build is there: the engine demonstration and the
+# table window's frame tick while cards are picked, compared, then the table
+# window during the deal and during a throw (their figures go to the speed
+# figures below).
+demo="build/win/tests/engine_demo/engine-demo.exe"
+table="build/win/bin/table-window-bench.exe"
+if [ -f "$demo" ] && [ -f "$table" ]; then
+  source "$root/tools/wine-env.sh"
+  qef_wine_setup "$root/build/win/wineprefix"
+  seconds="${QEF_TICK_SECONDS:-10}"
+  echo "=== $demo --bench $seconds"
+  demo_out=$(wine "$demo" --bench "$seconds" 2>/dev/null | tr -d '\r')
+  echo "$demo_out"
+  echo "=== $table --seconds $seconds"
+  table_out=$(wine "$table" --seconds "$seconds" 2>/dev/null | tr -d '\r')
+  echo "$table_out"
+  # mean, p99 (us) and frames per second of one program's report
+  tick_figures() {
+    sed -n -e 's/^tick time: mean \([0-9.]*\) us, p99 \([0-9.]*\) us.*/\1 \2/p' \
+      -e 's/^frames painted: [0-9]* (\([0-9.]*\) per second)/\1/p' <<< "$1" | tr '\n' ' '
+  }
+  read -r dm dp df <<< "$(tick_figures "$demo_out")"
+  read -r tm tp tf <<< "$(tick_figures "$table_out")"
+  if [ -n "${df:-}" ] && [ -n "${tf:-}" ]; then
+    awk -v dm="$dm" -v dp="$dp" -v df="$df" -v tm="$tm" -v tp="$tp" -v tf="$tf" 'BEGIN {
+      printf "table / demo: mean tick %.2fx, p99 tick %.2fx, frames per second %.2fx\n",
+             (dm > 0 ? tm / dm : 0), (dp > 0 ? tp / dp : 0), (df > 0 ? tf / df : 0) }'
+  fi
+  for mode in deal throw; do
+    echo "=== $table --seconds $seconds --mode $mode"
+    wine "$table" --seconds "$seconds" --mode "$mode" 2>/dev/null | tr -d '\r' \
+      | tee "$figures/table-$mode.txt"
+  done
+fi
+
 echo "=== speed figures (load: $(cut -d' ' -f1-3 /proc/loadavg))"
 python3 - "$figures" <<'PY'
 import json, os, re, sys
@@ -83,30 +119,20 @@ for name, what in (("BM_HoverTextButton", "pointer over a text button against a 
     r = find(hover, name)
     if r:
         line(what, "%.1fx" % r["ratio"], "<= 10x", r["ratio"] / 10)
+for mode, what in (("deal", "the deal of 164 cards"), ("throw", "a throw")):
+    try:
+        text = open(os.path.join(d, "table-%s.txt" % mode)).read()
+    except OSError:
+        continue
+    fps = re.search(r"^frames painted: [0-9]+ \(([0-9.]+) per second\)", text, re.M)
+    frame = re.search(r"^frame time: mean ([0-9.]+) us, p99 ([0-9.]+) us", text, re.M)
+    if fps:
+        v = float(fps.group(1))
+        line("table window under Wine, %s: painted frames a second" % what, "%.1f" % v,
+             ">= 60", 60 / v if v else None)
+    if frame:
+        p99 = float(frame.group(2)) / 1000
+        line("  its frame time, mean/p99 (ms) at 1280 x 1024",
+             "%.2f/%.2f" % (float(frame.group(1)) / 1000, p99), "p99 < 8", p99 / 8)
 PY
 
-demo="build/win/tests/engine_demo/engine-demo.exe"
-table="build/win/bin/table-window-bench.exe"
-if [ -f "$demo" ] && [ -f "$table" ]; then
-  source "$root/tools/wine-env.sh"
-  qef_wine_setup "$root/build/win/wineprefix"
-  seconds="${QEF_TICK_SECONDS:-10}"
-  echo "=== $demo --bench $seconds"
-  demo_out=$(wine "$demo" --bench "$seconds" 2>/dev/null | tr -d '\r')
-  echo "$demo_out"
-  echo "=== $table --seconds $seconds"
-  table_out=$(wine "$table" --seconds "$seconds" 2>/dev/null | tr -d '\r')
-  echo "$table_out"
-  # mean, p99 (us) and frames per second of one program's report
-  figures() {
-    sed -n -e 's/^tick time: mean \([0-9.]*\) us, p99 \([0-9.]*\) us.*/\1 \2/p' \
-      -e 's/^frames painted: [0-9]* (\([0-9.]*\) per second)/\1/p' <<< "$1" | tr '\n' ' '
-  }
-  read -r dm dp df <<< "$(figures "$demo_out")"
-  read -r tm tp tf <<< "$(figures "$table_out")"
-  if [ -n "${df:-}" ] && [ -n "${tf:-}" ]; then
-    awk -v dm="$dm" -v dp="$dp" -v df="$df" -v tm="$tm" -v tp="$tp" -v tf="$tf" 'BEGIN {
-      printf "table / demo: mean tick %.2fx, p99 tick %.2fx, frames per second %.2fx\n",
-             (dm > 0 ? tm / dm : 0), (dp > 0 ? tp / dp : 0), (df > 0 ? tf / df : 0) }'
-  fi
-fi

@@ -3,20 +3,29 @@
 // spares, boards, score area and result boxes) over the generated skin in
 // a host window, with a hand in play rebuilt from a snapshot of the card
 // block (the own 41 cards face up, the other hands closed, a pair on the
-// table, the clock running). While it runs, the own cards are raised and
-// lowered one after another every 100 ms, as a player picking cards does.
-// Prints the time per engine tick and the frames painted in the form of
-// the engine demonstration's benchmark mode, so the two compare.
+// table, the clock running). Three modes:
+//   pick   the own cards are raised and lowered one after another every
+//          100 ms, as a player picking cards does (1200 x 900);
+//   deal   the animated deal of the 164 cards, started again as soon as
+//          it ends (1280 x 1024);
+//   throw  the right seat throws five cards to the table, and the throw's
+//          flight starts again whenever the cards have landed (1280 x 1024).
+// Prints the time per engine tick, the frames painted and the time of the
+// ticks that painted one in the form of the engine demonstration's
+// benchmark mode, so the two compare.
 //
-//   table-window-bench.exe [--seconds n]   (10 by default)
+//   table-window-bench.exe [--seconds n] [--mode pick|deal|throw]
+//   (10 seconds and pick by default)
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/tableview/BenchTableApp.h"
 #include "client/CGameClient.h"
@@ -26,24 +35,28 @@
 #include "table/frame/CGameScene.h"
 #include "table/view/CCardHand.h"
 #include "table/view/CMainGameView.h"
+#include "table/view/CardHandView.h"
 #include "tests/window_support/TickTimingWindow.h"
 #include "tests/window_support/WindowProgram.h"
 
 namespace {
 
-constexpr int kClientWidth = 1200;
-constexpr int kClientHeight = 900;
+enum class Mode { kPick, kDeal, kThrow };
 constexpr int32_t kOwnSeat = kBenchOwnSeat;
 constexpr int32_t kTableFlagsPlaying = 0x101;
 constexpr UINT_PTR kEndTimer = 1;
 constexpr UINT_PTR kPickTimer = 2;
 constexpr UINT kPickMs = 100;
+// The thrower of the throw mode (the right seat) and its cards.
+constexpr int32_t kThrowSeat = 3;
+constexpr int32_t kThrowCards = 5;
+constexpr int32_t kRunType = 0x40;
 
 // The window's own place and size and the system's tick count; the scene
 // asks nothing else of it.
 class WindowDesktop : public BenchDesktop {
  public:
-  WindowDesktop() : BenchDesktop(kClientWidth, kClientHeight) {}
+  WindowDesktop(int width, int height) : BenchDesktop(width, height) {}
   uint32_t GetTickCount() const override { return ::GetTickCount(); }
 };
 
@@ -112,6 +125,7 @@ void FillSnapshot(CTableState& table) {
   block->tablePlay.cards[0] = pair[0];
   block->tablePlay.cards[1] = pair[1];
   block->levelRank = 1;
+  for (int32_t k = 0; k < kGameHandCards; ++k) h.seatCards[k] = kOwnSeat * kGameHandCards + k;
   for (SeatRecord& r : block->seats) r.cardsHeld = kGameHandCards;
   block->seats[1].cardsHeld = kGameHandCards - 2;
   table.SetSeatOnTurn(0);
@@ -130,13 +144,79 @@ void PickNextCard(CMainGameView* view, int32_t& next) {
   }
 }
 
+// The right seat, on turn, throws a run of five of its closed hand as the
+// server's play notice tells it (the own seat is next); answers the cards
+// now on the table.
+std::vector<CardHandView*> ThrowRun(CTableState& table, CMainGameView* view) {
+  table.SetSeatOnTurn(kThrowSeat);
+  std::vector<uint8_t> note(64 + 4 * kThrowCards, 0);
+  auto put = [&](size_t word, int32_t v) { std::memcpy(note.data() + 4 * word, &v, 4); };
+  put(3, kThrowSeat);
+  put(5, kOwnSeat);
+  put(7, 30);
+  put(12, kRunType);
+  put(15, kThrowCards);
+  for (int32_t i = 0; i < kThrowCards; ++i) put(16 + size_t(i), kThrowSeat * kGameHandCards + i);
+  view->OnPlayNotify(note.data(), note.size());
+  std::vector<CardHandView*> thrown;
+  for (int32_t i = 0; i < kGameCards; ++i) {
+    CardHandView* c = view->GetHandCard(i);
+    if (c != nullptr && c->kind == kWidgetPlayed && c->ownerSeat == kThrowSeat) thrown.push_back(c);
+  }
+  return thrown;
+}
+
+// The throw's flight, from the thrower's side of the table to the cards'
+// places on it, one card a step after the other at the pace the card
+// table gives a throw.
+void ThrowAgain(CMainGameView* view, const std::vector<CardHandView*>& thrown, int width, int height) {
+  const uint32_t step = view->MinActionSteps();
+  const double steps = double(130 / step);
+  for (size_t i = 0; i < thrown.size(); ++i) {
+    CardHandView* c = thrown[i];
+    const CardSpot target = c->GetPlayedPosition();
+    c->moving = 1;
+    c->MoveTo(width - 100, height / 2);
+    const double d = std::hypot(target.x - c->GetX(), target.y - c->GetY());
+    EventRecord ended = MakeEventRecord(c->GetId(), kEvCardMoveEnded);
+    view->BeginGroup();
+    view->StartDelay(step * static_cast<uint32_t>(i), nullptr);
+    view->NextGroup();
+    view->StartMoveTo(c, target.x, target.y, d / steps, 0, d / steps, &ended);
+    view->EndGroup();
+  }
+}
+
+bool InFlight(const std::vector<CardHandView*>& thrown) {
+  for (const CardHandView* c : thrown) {
+    if (c->moving != 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int seconds = 10;
+  Mode mode = Mode::kPick;
+  const char* modeName = "pick";
   for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--seconds")) seconds = std::max(1, std::atoi(argv[i + 1]));
+    if (!std::strcmp(argv[i], "--seconds")) {
+      seconds = std::max(1, std::atoi(argv[i + 1]));
+    } else if (!std::strcmp(argv[i], "--mode")) {
+      modeName = argv[i + 1];
+      if (!std::strcmp(modeName, "deal")) {
+        mode = Mode::kDeal;
+      } else if (!std::strcmp(modeName, "throw")) {
+        mode = Mode::kThrow;
+      } else if (std::strcmp(modeName, "pick") != 0) {
+        std::fprintf(stderr, "table-window-bench: no mode %s (pick, deal or throw)\n", modeName);
+        return 2;
+      }
+    }
   }
+  const int kClientWidth = mode == Mode::kPick ? 1200 : 1280;
+  const int kClientHeight = mode == Mode::kPick ? 900 : 1024;
   ClientPlatformWin32 platform;
   BenchClient app(platform);
   app.SetProgramDir(QueryProgramDirectory());
@@ -148,7 +228,7 @@ int main(int argc, char** argv) {
   BenchHost host;
   auto* scene = new CGameScene();
   scene->SetHost(&host);
-  scene->SetDesktop(std::make_unique<WindowDesktop>());
+  scene->SetDesktop(std::make_unique<WindowDesktop>(kClientWidth, kClientHeight));
   window.Initialize(scene, nullptr);
   if (window.GetRootScene() != scene) {
     std::fprintf(stderr, "table-window-bench: the engine did not take the scene\n");
@@ -171,18 +251,44 @@ int main(int argc, char** argv) {
   std::printf("table-window-bench: %d of %d cards shown, view area %dx%d\n", shown, kGameCards,
               static_cast<int>(scene->GetMainGameRect().right - scene->GetMainGameRect().left),
               static_cast<int>(scene->GetMainGameRect().bottom - scene->GetMainGameRect().top));
+  std::vector<CardHandView*> thrown;
+  if (mode == Mode::kThrow) {
+    thrown = ThrowRun(app.table, view);
+    std::printf("table-window-bench: %zu cards thrown\n", thrown.size());
+    ThrowAgain(view, thrown, kClientWidth, kClientHeight);
+  }
+  int32_t deals = 0;
+  if (mode == Mode::kDeal) {
+    view->OnHandStart();
+    ++deals;
+  }
   window.StartTiming();
   ::SetTimer(window.m_hWnd, kEndTimer, static_cast<UINT>(seconds) * 1000u, nullptr);
-  ::SetTimer(window.m_hWnd, kPickTimer, kPickMs, nullptr);
+  if (mode == Mode::kPick) ::SetTimer(window.m_hWnd, kPickTimer, kPickMs, nullptr);
   int32_t next = 0;
+  int32_t throws = static_cast<int32_t>(!thrown.empty());
+  bool ending = false;
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (!ending && mode == Mode::kDeal && !view->IsDealing()) {
+      view->OnHandStart();
+      ++deals;
+    }
+    if (!ending && mode == Mode::kThrow && !thrown.empty() && !InFlight(thrown)) {
+      ThrowAgain(view, thrown, kClientWidth, kClientHeight);
+      ++throws;
+    }
     if (msg.message == WM_TIMER && msg.hwnd == window.m_hWnd && msg.wParam == kPickTimer) {
       PickNextCard(view, next);
       continue;
     }
     if (msg.message == WM_TIMER && msg.hwnd == window.m_hWnd && msg.wParam == kEndTimer) {
+      ending = true;
       ::KillTimer(window.m_hWnd, kPickTimer);
+      std::printf("table-window-bench: mode %s at %dx%d", modeName, kClientWidth, kClientHeight);
+      if (mode == Mode::kDeal) std::printf(", %d deals begun", deals);
+      if (mode == Mode::kThrow) std::printf(", %d throws begun", throws);
+      std::printf("\n");
       window.PrintReport("table-window");
       app.SetRootScene(nullptr);
       window.DestroyWindow();

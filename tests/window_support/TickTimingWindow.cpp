@@ -28,6 +28,7 @@ double Percentile(std::vector<double> v, double p) {
 void TickTimingWindow::StartTiming() {
   timing_ = true;
   tickMicros_.clear();
+  frameMicros_.clear();
   start_ = ::GetTickCount();
   framesAtStart_ = Frames();
 }
@@ -37,12 +38,15 @@ void TickTimingWindow::RunTick() {
     CLumenvarWnd::RunTick();
     return;
   }
+  const uint64_t framesBefore = Frames();
   LARGE_INTEGER a, b, f;
   ::QueryPerformanceCounter(&a);
   CLumenvarWnd::RunTick();
   ::QueryPerformanceCounter(&b);
   ::QueryPerformanceFrequency(&f);
-  tickMicros_.push_back(double(b.QuadPart - a.QuadPart) * 1e6 / double(f.QuadPart));
+  const double micros = double(b.QuadPart - a.QuadPart) * 1e6 / double(f.QuadPart);
+  tickMicros_.push_back(micros);
+  if (Frames() != framesBefore) frameMicros_.push_back(micros);
 }
 
 uint64_t TickTimingWindow::Frames() const { return paint_ != nullptr ? paint_->frames : 0; }
@@ -55,13 +59,18 @@ Module* TickTimingWindow::NewPaintModule() {
 void TickTimingWindow::PrintReport(const char* name) const {
   const double seconds = std::max(0.001, double(::GetTickCount() - start_) / 1000.0);
   const uint64_t frames = Frames() - framesAtStart_;
-  double sum = 0;
-  for (double t : tickMicros_) sum += t;
+  auto mean = [](const std::vector<double>& v) {
+    double sum = 0;
+    for (double t : v) sum += t;
+    return v.empty() ? 0.0 : sum / double(v.size());
+  };
   const size_t n = tickMicros_.size();
   std::printf("%s bench: %.1f s, %zu ticks (%.1f per second)\n", name, seconds, n, double(n) / seconds);
-  std::printf("tick time: mean %.1f us, p99 %.1f us, max %.1f us\n", n ? sum / double(n) : 0.0,
+  std::printf("tick time: mean %.1f us, p99 %.1f us, max %.1f us\n", mean(tickMicros_),
               Percentile(tickMicros_, 0.99), Percentile(tickMicros_, 1.0));
   std::printf("frames painted: %llu (%.1f per second)\n", static_cast<unsigned long long>(frames),
               double(frames) / seconds);
+  std::printf("frame time: mean %.1f us, p99 %.1f us (the ticks that painted a frame)\n", mean(frameMicros_),
+              Percentile(frameMicros_, 0.99));
   std::fflush(stdout);
 }

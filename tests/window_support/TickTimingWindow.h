@@ -4,6 +4,7 @@
 //   <name> bench: S s, N ticks (R per second)
 //   tick time: mean M us, p99 P us, max X us
 //   frames painted: F (R per second)
+//   frame time: mean M us, p99 P us (the ticks that painted a frame)
 #pragma once
 
 #include <windows.h>
@@ -33,5 +34,6 @@ class TickTimingWindow : public CLumenvarWnd {
   DWORD start_ = 0;
   uint64_t framesAtStart_ = 0;
   std::vector<double> tickMicros_;
+  std::vector<double> frameMicros_;
   CountingPaintModule* paint_ = nullptr;
 };
