@@ -602,6 +602,7 @@ ReplayBoard* CReplayGameApp::MakeReplayBoard(SceneObject* view) {
   CReplayBoard* board = match ? static_cast<CReplayBoard*>(new CMatchReplayRecorder(this, replayPlatform_.get()))
                               : new CReplayRecorder(this, replayPlatform_.get());
   view->Attach(board);
+  board->SetTableView(dynamic_cast<CardTableView*>(view));
   board->SetTopLayer();
   board->SetZ(10000.0);
   board->SetMaxStepDelay(5000);

@@ -20,7 +20,7 @@ std::string CGameApp::ServiceHost() const {
 
 int32_t CGameApp::BaseSilver() const {
   const CTableState* table = const_cast<CGameApp*>(this)->GetTableState();
-  return table != nullptr ? table->GetStakeA() : 0;
+  return table != nullptr ? table->GetBaseSilver() : 0;
 }
 
 void CGameApp::SendChat(const char* text) {

@@ -134,7 +134,7 @@ void CGameClient::PromptSilverTooHigh(const void* data, size_t length) {
   ShowNotice(text, command, 0, 10, 53, "kjf财神");
 }
 
-void CGameClient::ShowReliefConfigFailure(int ok, const char* text) {
+void CGameClient::ShowReliefConfigFailure(int ok, const char* text, int32_t, const ReliefConfigReply*) {
   if (ok) return;
   char line[512];
   std::snprintf(line, sizeof(line), " <z=zq系统通知> <c=255>%s\r\n",
@@ -142,7 +142,7 @@ void CGameClient::ShowReliefConfigFailure(int ok, const char* text) {
   ShowSystemText(line);
 }
 
-void CGameClient::ShowReliefResult(int ok, const char* text, int32_t amount) {
+void CGameClient::ShowReliefResult(int ok, const char* text, int32_t, int32_t, int32_t amount) {
   char line[512];
   if (ok) {
     std::snprintf(line, sizeof(line), "已赠送银子%d两到%s中!", amount, "游戏");

@@ -27,6 +27,7 @@ class GameFrame;
 class IClientPlatform;
 class SubSystem;
 class SceneObject;
+struct ReliefConfigReply;
 
 class CGameClient : public CGameAppData {
  public:
@@ -109,8 +110,11 @@ class CGameClient : public CGameAppData {
   // --- Prompts ---
   void PromptSilverTooLow(const void* data, size_t length) override;
   void PromptSilverTooHigh(const void* data, size_t length) override;
-  virtual void ShowReliefConfigFailure(int ok, const char* text);
-  virtual void ShowReliefResult(int ok, const char* text, int32_t amount);
+  // The relief requests' reports: the request's values and what the reply
+  // brought (the configuration block, the amount) come along; the chat
+  // line or notice uses the result, the text and the amount.
+  virtual void ShowReliefConfigFailure(int ok, const char* text, int32_t value, const ReliefConfigReply* config);
+  virtual void ShowReliefResult(int ok, const char* text, int32_t value, int32_t kind, int32_t amount);
 
   // --- Entry results to the frame ---
   void FrameEnterTableWaiting(const void* data, size_t length) override;

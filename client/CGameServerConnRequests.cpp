@@ -286,7 +286,10 @@ int CGameServerConn::RequestStartRandom(std::string* text) {
 
 int CGameServerConn::SendReady(std::string* text) {
   if (text) text->clear();
-  return SendSeatBody(kReqReady);
+  const int sent = SendSeatBody(kReqReady);
+  // No reply comes: a failed send has the connection's own text.
+  if (!sent && text) *text = "请求发送失败。";
+  return sent;
 }
 
 int CGameServerConn::SendInGameNotice(std::string* text) {

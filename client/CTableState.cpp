@@ -42,10 +42,10 @@ void CTableState::SetTableFlags(int32_t value) {
 int32_t CTableState::GetHandsStarted() const {
   return records_.cardBlock.header.handCount;
 }
-int32_t CTableState::GetStakeA() const {
+int32_t CTableState::GetBaseSilver() const {
   return records_.cardBlock.header.silverPerPoint;
 }
-int32_t CTableState::GetStakeB() const {
+int32_t CTableState::GetBaseScore() const {
   return records_.cardBlock.header.pointsPerResult;
 }
 int32_t CTableState::GetSeatOnTurn() const {

@@ -21,8 +21,8 @@ class CTableStateBase {
   virtual int32_t GetTableFlags() const = 0;
   virtual void SetTableFlags(int32_t value) = 0;
   virtual int32_t GetHandsStarted() const = 0;
-  virtual int32_t GetStakeA() const = 0;
-  virtual int32_t GetStakeB() const = 0;
+  virtual int32_t GetBaseSilver() const = 0;
+  virtual int32_t GetBaseScore() const = 0;
   virtual int32_t GetSeatOnTurn() const = 0;
   virtual int32_t GetFirstSeat() const = 0;
   virtual void ResetCardBlock() = 0;
@@ -69,8 +69,8 @@ class CTableState : public CTableStateBase {
   int32_t GetTableFlags() const override;
   void SetTableFlags(int32_t value) override;
   int32_t GetHandsStarted() const override;
-  int32_t GetStakeA() const override;
-  int32_t GetStakeB() const override;
+  int32_t GetBaseSilver() const override;
+  int32_t GetBaseScore() const override;
   int32_t GetSeatOnTurn() const override;
   int32_t GetFirstSeat() const override;
   // Zeroes the card block, then ResetCardBlock of the rules on it.

@@ -24,7 +24,9 @@ trap cleanup EXIT
 server="$root/build/native/peers/server/hwmb-server"
 if [ -x "$server" ]; then
   echo "starting the game server on 127.0.0.1:21660 (data in $data)"
-  "$server" --listen 127.0.0.1:21660 --data "$data" --bots 3 &
+  # Its tables carry an idle time of 60 s, which the hall's room (both idle
+  # bits in OptionsEx) turns into the notice for a player who does not start.
+  "$server" --listen 127.0.0.1:21660 --data "$data" --bots 3 --idle-kick-s 60 &
   pids+=($!)
 else
   echo "the game server is not part of this build yet"
@@ -82,7 +84,7 @@ fi
 if [ -f "$hall_dir/hall.exe" ]; then
   ini="$hall_dir/ZazaZuro.ini"
   if [ ! -f "$ini" ]; then
-    printf '[Hall]\r\nServer=127.0.0.1\r\nPort=21660\r\nUserId=500\r\nSeat=2\r\nTableId=3\r\nField6=3\r\nNoticeHost=127.0.0.1:21680\r\nWebHost=127.0.0.1:21680\r\n' > "$ini"
+    printf '[Hall]\r\nServer=127.0.0.1\r\nPort=21660\r\nUserId=500\r\nSeat=2\r\nTableId=3\r\nField6=3\r\nOptionsEx=192\r\nNoticeHost=127.0.0.1:21680\r\nWebHost=127.0.0.1:21680\r\n' > "$ini"
   fi
   echo "starting the hall, which starts the client"
   (cd "$hall_dir" && wine "$hall_dir/hall.exe") &

@@ -48,7 +48,7 @@ GameTable* GameServer::TableOrCreate(int32_t tableId) {
   if (tableId < 1 || tableId > config_.maxTableId) return nullptr;
   auto table = std::make_unique<GameTable>(
       tableId, config_, *this,
-      MakeRuleHandEngine(tableId, seed_ + uint32_t(tableId) * 7919u));
+      MakeRuleHandEngine(tableId, seed_ + uint32_t(tableId) * 7919u, config_.idleKickSeconds));
   GameTable* raw = table.get();
   tables_[tableId] = std::move(table);
   Touch(raw);

@@ -68,5 +68,6 @@ class HandEngine {
   virtual void FinishHand() = 0;
 };
 
-// The engine over the card rules, with a seeded random source.
-std::unique_ptr<HandEngine> MakeRuleHandEngine(int32_t tableId, uint32_t seed);
+// The engine over the card rules, with a seeded random source; its table
+// record carries the idle time given.
+std::unique_ptr<HandEngine> MakeRuleHandEngine(int32_t tableId, uint32_t seed, int32_t idleKickSeconds = 120);

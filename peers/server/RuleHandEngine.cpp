@@ -25,9 +25,24 @@ class ServerRuleLog : public IRuleLog {
   void Write(const char* text) override { SERVER_LOG("rules: %s", text); }
 };
 
+// The rules' settings: their defaults, but the idle time of the server's
+// configuration.
+class ServerRuleIni : public IRuleIni {
+ public:
+  explicit ServerRuleIni(int32_t idleKickSeconds) : idleKickSeconds_(idleKickSeconds) {}
+  int32_t GetInt(const char* section, const char* key, int32_t fallback) override {
+    if (std::strcmp(section, "RadoVurad") == 0 && std::strcmp(key, "KickTime") == 0) return idleKickSeconds_;
+    return fallback;
+  }
+
+ private:
+  int32_t idleKickSeconds_;
+};
+
 class RuleHandEngine : public HandEngine {
  public:
-  RuleHandEngine(int32_t tableId, uint32_t seed) : random_(seed) {
+  RuleHandEngine(int32_t tableId, uint32_t seed, int32_t idleKickSeconds)
+      : ini_(idleKickSeconds), random_(seed) {
     RuleServices services;
     services.ini = &ini_;
     services.clock = &clock_;
@@ -315,7 +330,7 @@ class RuleHandEngine : public HandEngine {
   };
   Tried tried_;
 
-  DefaultRuleIni ini_;
+  ServerRuleIni ini_;
   ServerRuleClock clock_;
   MersenneRuleRandom random_;
   ServerRuleLog log_;
@@ -324,6 +339,6 @@ class RuleHandEngine : public HandEngine {
 
 }  // namespace
 
-std::unique_ptr<HandEngine> MakeRuleHandEngine(int32_t tableId, uint32_t seed) {
-  return std::make_unique<RuleHandEngine>(tableId, seed);
+std::unique_ptr<HandEngine> MakeRuleHandEngine(int32_t tableId, uint32_t seed, int32_t idleKickSeconds) {
+  return std::make_unique<RuleHandEngine>(tableId, seed, idleKickSeconds);
 }

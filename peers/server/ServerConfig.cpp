@@ -33,6 +33,7 @@ const char* ServerUsage() {
          "  [--keys INI] [--log FILE] [--tables N] [--bots N (0..3)]\n"
          "  [--bot-tables] [--bot-think-ms N] [--play-start-ms N]\n"
          "  [--deal-wait-ms N] [--turn-grace-ms N] [--next-hand-ms N]\n"
+         "  [--idle-kick-s N]\n"
          "  [--start-silver N] [--min-silver N] [--base-score N]\n"
          "  [--silver-per-point N] [--seed N] [--protect USER=DIGITS]...\n"
          "  [--protect-lockout-s N]\n"
@@ -160,6 +161,8 @@ bool ParseServerArgs(int argc, char** argv, ServerConfig* c,
       ok = ToInt(value, 0, 600000, &v) && ((c->dealWaitMs = int(v)), true);
     else if (strcmp(name, "--turn-grace-ms") == 0)
       ok = ToInt(value, 0, 3600000, &v) && ((c->turnGraceMs = int(v)), true);
+    else if (strcmp(name, "--idle-kick-s") == 0)
+      ok = ToInt(value, 0, 86400, &v) && ((c->idleKickSeconds = int32_t(v)), true);
     else if (strcmp(name, "--next-hand-ms") == 0)
       ok = ToInt(value, 0, 600000, &v) &&
            ((c->nextHandDelayMs = int(v)), true);

@@ -39,6 +39,10 @@ struct ServerConfig {
   int turnGraceMs = 30000;       // beyond a turn's seconds before the server
                                  // plays for an on-line seat
   int nextHandDelayMs = 3000;    // bots get ready this long after a hand
+  int32_t idleKickSeconds = 120; // the idle time a table's record carries
+                                 // (word 14): a room of the hall with both
+                                 // idle bits asks a seated player who does
+                                 // not start to leave after it
   int64_t startSilver = 10000;   // silver of a new account
   int64_t botSilver = 100000000;
   int32_t minSilver = 0;         // least silver to start a hand

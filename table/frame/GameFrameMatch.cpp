@@ -427,6 +427,7 @@ void GameFrame::PostMatchResult(const void* data, size_t length) {
 }
 
 void GameFrame::ShowMatchFinished(const void*, size_t) {
+  QefLogWrite("match board: finished");
   HideMatchWaitBoard();
   HideCentreAnimation();
   PlaySound("Snd_GameWin", 1, nullptr);
@@ -511,6 +512,7 @@ void GameFrame::ShowMatchResult(const void* data, size_t length) {
   resultBoard_->SetZ(60000);
   resultBoard_->Activate();
   resultBoard_->Refresh();
+  QefLogWrite("match board: result, rank %d", static_cast<int>(result.rank));
   if (resultText_ != nullptr) {
     resultText_->MoveTo(resultBoard_->GetLeft() + 140, resultBoard_->GetTop() + 140);
     resultText_->SetZ(resultBoard_->GetZ() + 0.01);

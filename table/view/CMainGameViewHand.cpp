@@ -155,10 +155,10 @@ void CMainGameView::OnHandStart() {
                     NumberToChinese(app->GetMatchRound()).c_str());
     } else if (app->HasRoomOption4()) {
       std::snprintf(line, sizeof(line), "\r\n<size=12>【第%d局】基础银：<c=255>%d<>两\r\n", hand,
-                    table != nullptr ? table->GetStakeA() : 0);
+                    table != nullptr ? table->GetBaseSilver() : 0);
     } else {
       std::snprintf(line, sizeof(line), "\r\n<size=12>【第%d局】基础分：<c=255>%d<>分\r\n", hand,
-                    table != nullptr ? table->GetStakeB() : 0);
+                    table != nullptr ? table->GetBaseScore() : 0);
     }
     SystemText(line);
   }
@@ -421,15 +421,18 @@ void CMainGameView::OnPassNotify(const void* data, size_t length) {
   }
   const int32_t seat = RecordWord(data, 2);
   const int32_t next = RecordWord(data, 4);
+  const bool trickEnded = RecordWord(data, 5) != 0;
+  // The trick's winner is read only when the pass ends the trick; an
+  // ordinary pass may leave it at any value.
   const int32_t winner = RecordWord(data, 6);
-  if (!SeatOk(seat, false) || !SeatOk(next, false) || !SeatOk(winner, false)) {
+  if (!SeatOk(seat, false) || !SeatOk(next, false) || (trickEnded && !SeatOk(winner, false))) {
     QefLogWrite("main game view: 223100 seat %d, next %d, winner %d; dropped", seat, next, winner);
     return;
   }
   PlayPassEffects(seat);
   HidePlayButtons();
   ShowPassLabel(seat, kPassLabel, 0);
-  if (RecordWord(data, 5) != 0) {
+  if (trickEnded) {
     if (int32_t* trick = GetTrickRecord()) trick[0] = -1;
     RetirePlayedCards(-1);
     if (scoreArea_ != nullptr) scoreArea_->AwardTablePool(winner);
@@ -613,7 +616,7 @@ void CMainGameView::ShowGameInfoBox() {
   if (infoBoxPen_ != nullptr) {
     CTableState* table = Table();
     char text[32];
-    std::snprintf(text, sizeof(text), "%d分", table != nullptr ? table->GetStakeB() : 0);
+    std::snprintf(text, sizeof(text), "%d分", table != nullptr ? table->GetBaseScore() : 0);
     infoBoxPen_->DrawTo(infoBox_, 80.0, 11.0, text, 1);
   }
   PresentInfoBox();

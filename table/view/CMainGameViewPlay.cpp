@@ -300,19 +300,14 @@ void CMainGameView::ShowBombEffect(int32_t seat, int32_t kind, int32_t n, int32_
   GetArea(&a);
   CardSpot spot{-1000, -1000};
   if (place == 0 && flipCard_ != nullptr && SeatOk(seat, false)) {
-    // The flip card's widget measures where the seat's played cards stand;
-    // its own fields are put back.
-    const int32_t kind0 = flipCard_->kind, pos0 = flipCard_->screenPos;
-    const int32_t count0 = flipCard_->count, index0 = flipCard_->index;
+    // The flip card's widget measures where the seat's played cards stand
+    // and keeps the probe's fields (nothing lays it out again before the
+    // next hand sets it up).
     flipCard_->kind = kWidgetPlayed;
     flipCard_->screenPos = GetViewPos(seat);
     flipCard_->count = n;
     flipCard_->index = n / 2;
     spot = flipCard_->GetPlayedPosition();
-    flipCard_->kind = kind0;
-    flipCard_->screenPos = pos0;
-    flipCard_->count = count0;
-    flipCard_->index = index0;
   } else if (place == 1) {
     spot.x = a.left + (a.right - a.left) / 2;
     spot.y = a.top + (a.bottom - a.top) / 2 - 30;

@@ -10,7 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <vector>
 #include <string>
 
 #include "table/view/GameViewBase.h"
@@ -273,8 +273,11 @@ class CardTableView : public GameViewBase {
   virtual CardHandView* FindCardWidget(int32_t cardId);
   // The seat's hand card at that index; null when none.
   virtual CardHandView* FindSeatCardAt(int32_t seat, int32_t index);
-  // A game message to the server (request 229510); answers the send.
-  virtual int SendGameRequest(int32_t id, int32_t length, const void* data, int32_t flags);
+  // A game message to the server (request 229510). Flag 0 answers the
+  // reply's result code (10100 when the request failed); with a flag the
+  // reply's data goes to the notification handler as notification 229500
+  // and the answer is the connection's result code.
+  virtual int32_t SendGameRequest(int32_t id, int32_t length, const void* data, int32_t flags);
   // The widget of a card of that seat's hand: the one with the id, else any
   // card of the hand (a face-down hand); null when the seat holds none.
   virtual CardHandView* FindSeatCardWidget(int32_t seat, int32_t cardId);
@@ -344,7 +347,8 @@ class CardTableView : public GameViewBase {
   virtual void ShowMatchInfoBox();
   // A watch-request box went away.
   void OnChildDetached(SceneObject* child) override;
-  size_t GetOpenWatchBoxes() const { return watchBoxes_.size(); }
+  // Watch-request boxes still waiting for the player's answer.
+  size_t GetOpenWatchBoxes() const;
   CanvasObject* GetInfoBox() const { return infoBox_; }
   virtual int32_t PrevViewPos(int32_t position) const;
 
@@ -408,7 +412,9 @@ class CardTableView : public GameViewBase {
   int32_t previousSortMode_ = 0;
   SceneObject* resultBox_ = nullptr;
   ImageButton* resultBoxButton_ = nullptr;
-  std::map<int32_t, CWatchRequestBox*> watchBoxes_;
+  // The ids of the watch-request boxes, one for each request; an answered
+  // box destroys itself, so the boxes are looked up by id.
+  std::vector<uint32_t> watchBoxes_;
   SceneObject* inputLayer_ = nullptr;
   uint64_t clockEvent_ = 0;
   ImageNumber* clock_ = nullptr;

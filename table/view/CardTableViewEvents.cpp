@@ -7,6 +7,8 @@
 #include "client/CGameClient.h"
 #include "client/CCardGameConnection.h"
 #include "client/CGameServerConn.h"
+#include "client/CGameTableEvents.h"
+#include "client/GameProtocol.h"
 #include "client/CTableState.h"
 #include "engine/core/input/InputModule.h"
 #include "engine/core/picture/CanvasObject.h"
@@ -539,17 +541,22 @@ int32_t* CardTableView::GetSeatPlayRecord(int32_t seat) {
   return &table->GetCardBlock()->seats[seat].baseTime;
 }
 
-int CardTableView::SendGameRequest(int32_t id, int32_t length, const void* data, int32_t flags) {
+int32_t CardTableView::SendGameRequest(int32_t id, int32_t length, const void* data, int32_t flags) {
   CGameClient* app = GetApp();
   auto* conn = GameConnectionOf(app);
-  if (conn == nullptr) return 0;
-  if (flags == 0) return conn->SendTableAction(id, length, data, 0) == 0 ? 1 : 0;
-  // With a flag the reply is handled as a relayed game message.
-  int32_t result = 0, replyLength = 0;
+  if (conn == nullptr) return kResultRequestFailed;
+  if (flags == 0) return conn->SendTableAction(id, length, data, 0);
+  // With a flag the reply is handled as a relayed game message, through
+  // the application's notification handler.
+  int32_t result = kResultRequestFailed, replyLength = 0;
   uint8_t* reply = conn->SendTableActionEx(id, &result, &replyLength, data);
-  if (reply != nullptr && replyLength > 0) OnGameMessage(reply, static_cast<size_t>(replyLength));
+  if (reply != nullptr && replyLength > 0) {
+    if (CGameTableEvents* handler = app->GetNotifyHandler()) {
+      handler->Dispatch(kNtfTableAction, reply, static_cast<size_t>(replyLength));
+    }
+  }
   FreeReplyData(reply);
-  return result == 10 ? 1 : 0;
+  return result;
 }
 
 CardHandView* CardTableView::FindSeatCardWidget(int32_t seat, int32_t cardId) {

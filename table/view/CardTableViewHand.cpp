@@ -15,12 +15,14 @@
 #include "client/CGameServerConn.h"
 #include "client/CTableState.h"
 #include "client/GameProtocol.h"
+#include "engine/widgets/EventQueue.h"
 #include "engine/widgets/ImageButton.h"
 #include "engine/widgets/ImageNumber.h"
 #include "engine/widgets/richtext/EscapeMarkup.h"
 #include "net/QefLog.h"
 #include "rules/CardModel.h"
 #include "rules/PlayRecord.h"
+#include "table/frame/GameFrame.h"
 #include "table/view/CardHandView.h"
 #include "table/view/CardTableView.h"
 #include "table/view/NumberToChinese.h"
@@ -100,10 +102,10 @@ void CardTableView::OnHandStart() {
       SystemText(line);
       if (app->HasRoomOption4()) {
         std::snprintf(line, sizeof(line), "\r\n<size=12>【第%d局】基础银：<c=255>%d<>两\r\n", hand,
-                      table != nullptr ? table->GetStakeA() : 0);
+                      table != nullptr ? table->GetBaseSilver() : 0);
       } else {
         std::snprintf(line, sizeof(line), "\r\n<size=12>【第%d局】基础分：<c=255>%d<>分\r\n", hand,
-                      table != nullptr ? table->GetStakeB() : 0);
+                      table != nullptr ? table->GetBaseScore() : 0);
       }
       SystemText(line);
     }
@@ -116,6 +118,8 @@ void CardTableView::OnHandStart() {
   }
   HideWaitPicture();
   OnHandStartHook();
+  // With a ranking text from the server the advert bar refreshes its page.
+  if (app != nullptr) app->RefreshRanking();
 }
 
 void CardTableView::ResetTable() {
@@ -503,9 +507,18 @@ void CardTableView::ShowReplayHands() {
 void CardTableView::OnHandOver() {
   CTableState* table = Table();
   if (table != nullptr && table->IsHandStarted()) return;
+  CGameClient* app = GetApp();
+  // The hand's result held the frame's queue; the match result and the
+  // match's end that arrived meanwhile are delivered now.
+  if (GameFrame* frame = app != nullptr ? app->GetRootScene() : nullptr) {
+    if (EventQueue* queue = frame->GetEventQueue()) {
+      QefLogWrite("table view: match hand over; the frame's queue delivers %u held events",
+                  static_cast<unsigned>(queue->GetQueuedCount()));
+      queue->Done();
+    }
+  }
   if (table != nullptr) table->ResetCardBlock();
   ClearTable();
-  CGameClient* app = GetApp();
   if (app == nullptr) return;
   if (app->GetMatchList().header.rows == 0) {
     for (int32_t s = 1; s < std::min(app->GetPlayerCount(), SeatCount()); ++s) {

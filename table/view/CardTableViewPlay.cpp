@@ -168,8 +168,11 @@ int CardTableView::SearchBeatingPlay(const int32_t* cards, int32_t count, int32_
   if (!ok && allowed(kEngTripleWithPair)) {
     ok = engine.FindNextTripleWithPair(cards, n, hist, kPointHistLen, wild, found) != 0;
   }
-  // The engine finds runs of singles of five cards only.
-  if (!ok && allowed(kEngRun5)) ok = engine.FindNextRun5(cards, n, hist, kPointHistLen, wild, found, 5) != 0;
+  // Runs of singles are tried from 5 to 12 cards (the engine's finder
+  // makes runs of five; the longer lengths find nothing there).
+  if (!ok && allowed(kEngRun5)) {
+    ok = lengths(5, 12, [&](int k) { return engine.FindNextRun5(cards, n, hist, kPointHistLen, wild, found, k) != 0; });
+  }
   if (!ok && allowed(kEngPairRun)) {
     ok = lengths(2, 12, [&](int k) { return engine.FindNextPairRun(cards, n, hist, kPointHistLen, wild, found, k) != 0; });
   }
@@ -445,8 +448,9 @@ void CardTableView::OnClockTick() {
   if (v < 0) return;
   if (overtimeTicks_ == 0) OnClockExpired();
   ++overtimeTicks_;
-  // A looker-on never acts for the seat.
-  if (overtimeTicks_ % 10 == 3 && !IsLookerOn()) SendGameRequest(kMsgOvertime, 0, nullptr, 0);
+  // The overtime message goes from every client at the table, a
+  // looker-on's too (the play on expiry above is the own seat's only).
+  if (overtimeTicks_ % 10 == 3) SendGameRequest(kMsgOvertime, 0, nullptr, 0);
 }
 
 bool CardTableView::IsPartnerSeat(int32_t seat) const { return seat == PrevSeat(PrevSeat(OwnSeat())); }

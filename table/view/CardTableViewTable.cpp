@@ -53,10 +53,10 @@ void CardTableView::OnStartGame() {
     if (!conn->RequestStart(&text)) ShowStartButton();
     return;
   }
-  // The start is sent without a reply: only a failed send fails.
+  // The start is sent without a reply: only a failed send fails. The
+  // box shows the connection's result text as it is.
   if (!conn->SendReady(&text) && !app->IsOfflineMode()) {
-    // The start has no reply: a failure is the connection's failed send.
-    app->ShowInformationBox(text.empty() ? "请求发送失败。" : text.c_str());
+    app->ShowInformationBox(text.c_str());
     app->RequestMainWindowClose();
   }
 }
@@ -144,10 +144,6 @@ void CardTableView::OnWatchRequest(const void* data, size_t length) {
     QefLogWrite("table view: watch request of unknown user %d; dropped", asker);
     return;
   }
-  if (watchBoxes_.count(asker) != 0) {
-    QefLogWrite("table view: watch request of user %d while its box is open; dropped", asker);
-    return;
-  }
   char nick[sizeof(player->nickname) + 1] = {};
   std::memcpy(nick, player->nickname, sizeof(player->nickname));
   const std::string picture = GetAvatarPicture(player->word19, 1);
@@ -159,7 +155,11 @@ void CardTableView::OnWatchRequest(const void* data, size_t length) {
   box->SetDraggable(true);
   box->SetZ(90000.0);
   box->Refresh();
-  watchBoxes_[asker] = box;
+  // Answered boxes are gone; only the open ones are kept.
+  watchBoxes_.erase(std::remove_if(watchBoxes_.begin(), watchBoxes_.end(),
+                                   [this](uint32_t id) { return FindById(id) == nullptr; }),
+                    watchBoxes_.end());
+  watchBoxes_.push_back(box->GetId());
   PlaySound("SndHi", 1, nullptr);
   if (GameFrame* frame = app->GetRootScene()) frame->ShowCornerPopup(box);
   // Where the agree button stands in the box, which slides into the
@@ -171,12 +171,16 @@ void CardTableView::OnWatchRequest(const void* data, size_t length) {
               agree != nullptr ? static_cast<int32_t>(agree->GetY() - box->GetY()) : 0);
 }
 
+size_t CardTableView::GetOpenWatchBoxes() const {
+  return static_cast<size_t>(std::count_if(watchBoxes_.begin(), watchBoxes_.end(), [this](uint32_t id) {
+    const SceneObject* box = FindById(id);
+    return box != nullptr && box->IsActive() != 0;
+  }));
+}
+
 void CardTableView::OnChildDetached(SceneObject* child) {
-  for (auto it = watchBoxes_.begin(); it != watchBoxes_.end(); ++it) {
-    if (it->second == child) {
-      watchBoxes_.erase(it);
-      break;
-    }
+  if (child != nullptr) {
+    watchBoxes_.erase(std::remove(watchBoxes_.begin(), watchBoxes_.end(), child->GetId()), watchBoxes_.end());
   }
   GameViewBase::OnChildDetached(child);
 }
@@ -184,8 +188,6 @@ void CardTableView::OnChildDetached(SceneObject* child) {
 void CardTableView::AnswerWatchRequest(intptr_t userId, intptr_t allow) {
   const int32_t asker = static_cast<int32_t>(userId);
   const int32_t yes = allow != 0 ? 1 : 0;
-  // The box is answered: another request of that asker may come.
-  watchBoxes_.erase(asker);
   CGameClient* app = GetApp();
   if (app == nullptr) return;
   if (CCardGameConnection* conn = GameConnectionOf(app)) conn->AnswerCardView(asker, yes);
@@ -283,7 +285,7 @@ void CardTableView::ShowGameInfoBox() {
   if (infoBoxPen_ != nullptr) {
     CTableState* table = Table();
     char text[32];
-    std::snprintf(text, sizeof(text), "%d分", table != nullptr ? table->GetStakeB() : 0);
+    std::snprintf(text, sizeof(text), "%d分", table != nullptr ? table->GetBaseScore() : 0);
     infoBoxPen_->DrawTo(infoBox_, 80.0, 10.0, text, 1);
   }
   GetResource(&image, "str_翻牌", 0);
@@ -312,7 +314,7 @@ void CardTableView::ShowMatchInfoBox() {
   const bool rounds = system == "定局淘汰";
   CTableState* table = Table();
   const int32_t hand = table != nullptr ? table->GetHandsStarted() : 0;
-  const int32_t base = table != nullptr ? table->GetStakeB() : 0;
+  const int32_t base = table != nullptr ? table->GetBaseScore() : 0;
   char text[512];
   infoBox_->SetFont(20, 400, "宋体");
   if (rounds) std::snprintf(text, sizeof(text), "本轮第%d局", hand);

@@ -6,15 +6,9 @@
 
 #include "client/CGameClient.h"
 #include "client/CGameServerConn.h"
+#include "client/CTableState.h"
 #include "net/QefLog.h"
 #include "table/view/ReplayBoard.h"
-
-namespace {
-
-// Word 14 of the table record: the server's idle time in seconds.
-constexpr int kIdleWord = 14;
-
-}  // namespace
 
 CGameClient* GameViewBase::GetApp() const { return CGameClient::Current(); }
 
@@ -78,7 +72,9 @@ bool GameViewBase::IdleKickEnabled() const {
 
 void GameViewBase::LoadIdleKickTime() {
   if (!IdleKickEnabled()) return;
-  idleKickSeconds_ = GetApp()->Table().word4[kIdleWord - 4];
+  // Word 14 of the table state's table record: the server's idle time in
+  // seconds, as the table entry and the table's state carry it.
+  if (CTableState* table = GetApp()->GetTableState()) idleKickSeconds_ = table->GetTableRecord()->kickTime;
 }
 
 void GameViewBase::StartIdleKickTimer() {
@@ -98,6 +94,7 @@ void GameViewBase::StopIdleKickTimer() {
 }
 
 void GameViewBase::ShowIdleKickNotice() {
+  QefLogWrite("table view: idle for %d s; the notice asks the player to leave", idleKickSeconds_);
   if (CGameClient* app = GetApp()) {
     app->ShowNoticeEx("由于您长时间没有开始游戏，系统请您离开游戏", 10, 0x30, "kjf抱歉");
   }
@@ -123,7 +120,7 @@ void GameViewBase::RequestReliefConfig(int32_t value) {
   app->ShowWaitText(wait, 1);
   const int ok = conn != nullptr ? conn->QueryReliefConfig(&text, value, &config) : 0;
   app->ShowWaitText(wait, 0);
-  app->ShowReliefConfigFailure(ok, text.c_str());
+  app->ShowReliefConfigFailure(ok, text.c_str(), value, &config);
 }
 
 namespace {
@@ -140,7 +137,7 @@ void ClaimRelief(CGameClient* app, bool alt, int32_t value, int32_t kind) {
              : conn->ClaimRelief(&text, value, kind, &amount);
   }
   app->ShowWaitText(wait, 0);
-  app->ShowReliefResult(ok, text.c_str(), amount);
+  app->ShowReliefResult(ok, text.c_str(), value, kind, amount);
 }
 
 }  // namespace

@@ -94,8 +94,8 @@ TEST(TableStateTest, HandHeaderAndResultLoads) {
   EXPECT_EQ(t.GetHandResult()->seatCount, 0);
   EXPECT_EQ(t.GetCardBlock()->tableSeat, tableSeatBefore);
   EXPECT_EQ(t.GetHandsStarted(), 5);
-  EXPECT_EQ(t.GetStakeA(), 9);
-  EXPECT_EQ(t.GetStakeB(), 10);
+  EXPECT_EQ(t.GetBaseSilver(), 9);
+  EXPECT_EQ(t.GetBaseScore(), 10);
   EXPECT_EQ(t.GetTableWord12(), 12);
   EXPECT_EQ(t.GetFirstSeat(), 2);
   EXPECT_EQ(t.GetSeatOnTurn(), 3);

@@ -6,7 +6,7 @@
 # made with ImageMagick.
 # Usage: system.sh start DIR SERVER WEB | stop DIR
 # start writes DIR/ports.txt with lines server=N, web=N, slowweb=N,
-# readyserver=N, matchserver=N.
+# readyserver=N, matchserver=N, matchroundsserver=N.
 set -u
 cmd="${1:-}"
 dir="${2:-}"
@@ -35,8 +35,10 @@ case "$cmd" in
     [ -x "$server" ] || server=$(table_need "$(dirname "$server")/../.." peers/server/hwmb-server) || exit 1
     [ -x "$web" ] || web=$(table_need "$(dirname "$web")/../.." peers/web/hwmb-web) || exit 1
     rm -rf "$dir/data"/* "$dir/readydata"/* "$dir/matchdata"/* "$dir"/*.out "$dir"/*.log
+    # Its tables carry an idle time of 8 s: a room of the hall with both idle
+    # bits (OptionsEx 192) asks a player who does not start to leave.
     "$server" --listen 127.0.0.1:0 --data "$dir/data" --bots 3 --bot-think-ms 0 \
-      --log-requests --log "$dir/server.log" > "$dir/server.out" 2>&1 &
+      --idle-kick-s 8 --log-requests --log "$dir/server.log" > "$dir/server.out" 2>&1 &
     echo $! > "$dir/server.pid"
     # A second server marks its clients ready, so that hands run at their
     # tables (the forced-exit flow).
@@ -51,6 +53,15 @@ case "$cmd" in
       --match-start-ms 20000 --match-rounds 1 --match-round-gap-ms 5000 \
       --log-requests --log "$dir/matchserver.log" > "$dir/matchserver.out" 2>&1 &
     echo $! > "$dir/matchserver.pid"
+    # A fourth one runs a match of two rounds (a hand each), for the end of
+    # a match hand and the boards after it; the rounds stand 15 s apart, so
+    # that the client's hand-over (5 s after a hand's result) comes first.
+    mkdir -p "$dir/matchroundsdata"
+    rm -rf "$dir/matchroundsdata"/*
+    "$server" --listen 127.0.0.1:0 --data "$dir/matchroundsdata" --bot-think-ms 0 --match \
+      --match-start-ms 20000 --match-rounds 2 --match-round-gap-ms 15000 \
+      --log-requests --log "$dir/matchroundsserver.log" > "$dir/matchroundsserver.out" 2>&1 &
+    echo $! > "$dir/matchroundsserver.pid"
     "$web" --listen 127.0.0.1:0 --root "$dir/web" --log "$dir/web.log" \
       > "$dir/web.out" 2>&1 &
     echo $! > "$dir/web.pid"
@@ -62,8 +73,9 @@ case "$cmd" in
     sw=$(table_port "$dir/slowweb.out") || { cat "$dir/slowweb.out" >&2; stop_all; exit 1; }
     rs=$(table_port "$dir/readyserver.out") || { cat "$dir/readyserver.out" >&2; stop_all; exit 1; }
     ms=$(table_port "$dir/matchserver.out") || { cat "$dir/matchserver.out" >&2; stop_all; exit 1; }
-    printf 'server=%s\nweb=%s\nslowweb=%s\nreadyserver=%s\nmatchserver=%s\nserverbin=%s\n' \
-      "$s" "$w" "$sw" "$rs" "$ms" "$server" \
+    mr=$(table_port "$dir/matchroundsserver.out") || { cat "$dir/matchroundsserver.out" >&2; stop_all; exit 1; }
+    printf 'server=%s\nweb=%s\nslowweb=%s\nreadyserver=%s\nmatchserver=%s\nmatchroundsserver=%s\nserverbin=%s\n' \
+      "$s" "$w" "$sw" "$rs" "$ms" "$mr" "$server" \
       > "$dir/ports.txt"
     convert -size 64x16 xc:'rgb(200,30,40)' "BMP3:$dir/skin.bmp" || exit 1
     ;;

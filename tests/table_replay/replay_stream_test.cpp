@@ -292,17 +292,10 @@ TEST(ReplayLoader, RefusesDamagedFiles) {
        ReplayLoadError::kOwnSeat},
       {"own seat -1", V::kMatch, header(offsetof(MatchReplayHeader, mySeat), -1),
        ReplayLoadError::kOwnSeat},
-      {"seat count 9", V::kNormal, body(V::kNormal, [=](Bytes* b) { PutWord(b, nSeat, 9); }),
-       ReplayLoadError::kSeatCount},
       {"seat count -1", V::kNormal, body(V::kNormal, [=](Bytes* b) { PutWord(b, nSeat, -1); }),
        ReplayLoadError::kSeatCount},
-      {"player count 200", V::kMatch, body(V::kMatch, [=](Bytes* b) { PutWord(b, mCount, 200); }),
+      {"player count -200", V::kMatch, body(V::kMatch, [=](Bytes* b) { PutWord(b, mCount, -200); }),
        ReplayLoadError::kSeatCount},
-      {"seat blocks past the stream", V::kNormal,
-       body(V::kNormal, [](Bytes* b) { b->resize(216 + 2 * 192); }), ReplayLoadError::kSeatBlocks},
-      {"player blocks past the stream", V::kMatch,
-       body(V::kMatch, [](Bytes* b) { b->resize(252 + 3 * 180 + 1); }),
-       ReplayLoadError::kSeatBlocks},
       {"no table block", V::kNormal, body(V::kNormal, [](Bytes* b) { b->resize(100); }),
        ReplayLoadError::kTableBlock},
       {"body is not zlib", V::kNormal,
@@ -324,6 +317,49 @@ TEST(ReplayLoader, RefusesDamagedFiles) {
   EXPECT_FALSE(ReplayReader::FileSizeAcceptable(-1));
   EXPECT_FALSE(ReplayReader::FileSizeAcceptable(int64_t{1} << 31));
   EXPECT_TRUE(ReplayReader::FileSizeAcceptable(kReplayMaxBodyBytes));
+}
+
+// Seat counts beyond the application's 8 seats and seat blocks that the
+// stream does not hold: the file loads, its first 8 seats (those whose
+// blocks are there) are used, and records that lie past the stream are not
+// played.
+TEST(ReplayLoader, UsesAtMostEightSeatsAndOnlyTheBlocksTheStreamHolds) {
+  using V = ReplayVariant;
+  struct Case {
+    const char* name;
+    V variant;
+    int32_t seats;      // seat blocks written
+    int32_t declared;   // the count the table block then says
+    size_t cutBody;     // body bytes kept (0: all)
+    int32_t used;       // UsedSeatCount
+    int32_t blocks;     // seat blocks readable
+    bool records;       // a first record there
+  } cases[] = {
+      {"nine seats", V::kNormal, 9, 9, 0, 8, 8, true},
+      {"nine players", V::kMatch, 9, 9, 0, 8, 8, true},
+      {"count 200 over four blocks and no records", V::kMatch, 4, 200, 0, 8, 4, false},
+      {"two of four blocks", V::kNormal, 4, 4, 216 + 2 * 192, 4, 2, false},
+      {"three and a bit of four", V::kMatch, 4, 4, 252 + 3 * 180 + 1, 4, 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes f = MakeFile(c.variant, c.seats, c.declared == c.seats ? Hand() : std::vector<Rec>());
+    Bytes b = Inflate(c.variant, f);
+    const size_t countAt = c.variant == V::kNormal ? offsetof(ReplayTableBlock, seatCount)
+                                                   : offsetof(MatchReplayTableBlock, playerCount);
+    PutWord(&b, countAt, c.declared);
+    if (c.cutBody != 0) b.resize(c.cutBody);
+    f = WithBody(c.variant, f, b);
+    ReplayReader r(c.variant);
+    ASSERT_EQ(ReplayLoadError::kNone, r.Load(f.data(), static_cast<int64_t>(f.size()), "hwmb"));
+    EXPECT_EQ(c.declared, r.SeatCount());
+    EXPECT_EQ(c.used, r.UsedSeatCount());
+    int32_t readable = 0;
+    for (int32_t s = 0; s < 10; ++s) readable += r.SeatBlock(s) != nullptr;
+    EXPECT_EQ(c.blocks, readable);
+    ReplayRecordView v;
+    EXPECT_EQ(c.records, r.Next(&v));
+  }
 }
 
 // Files that load but whose records stop early: playback ends at the first

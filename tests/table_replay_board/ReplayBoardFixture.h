@@ -99,9 +99,9 @@ class ReplayBoardTest : public SkinSceneTest {
     Settle();
   }
   template <typename Board>
-  Board* MakeBoard() {
+  Board* MakeBoard(SceneObject* parent = nullptr) {
     auto* board = new Board(app.get(), &replay);
-    root->Attach(board);
+    (parent != nullptr ? parent : root)->Attach(board);
     board->SetMaxStepDelay(5000);
     board->MoveTo(500, 600);
     board->Activate();

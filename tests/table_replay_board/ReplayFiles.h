@@ -2,6 +2,7 @@
 // four seats and records at chosen times.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ struct TestFileOptions {
   int32_t major = 2;
   int32_t minor = 0;
   int32_t seats = 4;
+  // Bytes of the match seat blocks the body keeps (-1: all): a body cut
+  // inside its seat blocks, with no records after it.
+  int32_t matchSeatBytes = -1;
 };
 
 inline std::vector<uint8_t> MakeReplayFile(const std::vector<TestRecord>& records,
@@ -69,14 +73,24 @@ inline std::vector<uint8_t> MakeReplayFile(const std::vector<TestRecord>& record
     std::snprintf(t.shortText, sizeof t.shortText, "淘汰赛");
     std::memset(t.longText, 'L', 150);  // longer than the block's 84 bytes
     w.AppendBlock(&t, sizeof t);
+    std::vector<uint8_t> seats;
     for (int32_t s = 0; s < o.seats; ++s) {
       MatchReplaySeatBlock b{};
       b.words0to4[0] = 800 + s;
       std::snprintf(b.name, sizeof b.name, "选手%d", static_cast<int>(s));
       b.word24 = 24;
       b.word66 = 66;
-      w.AppendBlock(&b, sizeof b);
+      const uint8_t* p = reinterpret_cast<const uint8_t*>(&b);
+      seats.insert(seats.end(), p, p + sizeof b);
     }
+    if (o.matchSeatBytes >= 0) {
+      seats.resize(std::min(seats.size(), static_cast<size_t>(o.matchSeatBytes)));
+      w.AppendBlock(seats.data(), static_cast<int32_t>(seats.size()));
+      std::vector<uint8_t> file;
+      w.Finish(true, &file);
+      return file;
+    }
+    w.AppendBlock(seats.data(), static_cast<int32_t>(seats.size()));
   }
   const uint32_t start = clock.tick;
   for (const TestRecord& r : records) {

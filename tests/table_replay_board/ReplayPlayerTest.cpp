@@ -94,8 +94,10 @@ TEST_F(ReplayPlayerTest, AJumpToHalfPlaysWhatCameBeforeAndShowsTheTime) {
                                  {60000, 211080, Bytes({5})}});
   ProgressBar* bar = board->GetProgressBar();
   ASSERT_NE(nullptr, bar);
-  // The user sets the bar to half (the bar tells its owner so).
+  // The user sets the bar to half (the bar tells its owner so, with the
+  // address of its value).
   double half = 0.5;
+  bar->SetValue(half);
   EventRecord set = MakeEventRecord(board->GetId(), kEventSliderValue, reinterpret_cast<intptr_t>(&half));
   board->HandleEvent(&set);
   EXPECT_EQ((Ids{211040, 229500, 221170}), app->handler.Ids());
@@ -105,9 +107,17 @@ TEST_F(ReplayPlayerTest, AJumpToHalfPlaysWhatCameBeforeAndShowsTheTime) {
   // Back to a quarter: from the first record again.
   app->handler.got.clear();
   double quarter = 0.25;
+  bar->SetValue(quarter);
   set.param = reinterpret_cast<intptr_t>(&quarter);
   board->HandleEvent(&set);
   EXPECT_EQ((Ids{211040, 229500}), app->handler.Ids());
+  // The event from another sender, whose parameter is no address at all:
+  // the board goes by its own bar (on to half) and never reads through it.
+  app->handler.got.clear();
+  bar->SetValue(0.5);
+  set.param = 0x10;
+  board->HandleEvent(&set);
+  EXPECT_EQ((Ids{221170}), app->handler.Ids());
 }
 
 TEST_F(ReplayPlayerTest, HoursShowOnlyAboveOneHour) {
@@ -145,6 +155,17 @@ TEST_F(ReplayPlayerTest, ButtonsFollowTheStreamAndTipsNameThem) {
   board->SetPreviousStepEnabled(false);
   board->UpdateButtons();
   EXPECT_FALSE(board->GetPreviousButton()->IsInteractive());
+  // The match variant has no such lock: its previous step follows the
+  // played records alone.
+  TestFileOptions match;
+  match.variant = ReplayVariant::kMatch;
+  CMatchReplayRecorder* matchBoard = MakeBoard<CMatchReplayRecorder>();
+  ASSERT_TRUE(matchBoard->OpenReplayFile(
+      WriteFile("match-hand.zqrep", MakeReplayFile({{0, 211040, {}}, {10, 211080, {}}}, match)).c_str()));
+  ClickObject(matchBoard->GetNextButton());
+  matchBoard->SetPreviousStepEnabled(false);
+  matchBoard->UpdateButtons();
+  EXPECT_TRUE(matchBoard->GetPreviousButton()->IsInteractive());
 }
 
 TEST_F(ReplayPlayerTest, TheOpenButtonAsksForAFileInTheReplaysFolder) {

@@ -13,6 +13,7 @@
 #include "tests/table_replay_board/ReplayBoardFixture.h"
 #include "engine/widgets/ImageButton.h"
 #include "tests/table_replay_board/ReplayFiles.h"
+#include "table/view/CardTableView.h"
 
 namespace {
 
@@ -121,6 +122,66 @@ TEST_F(ReplayRoundTripTest, AMatchFileRestoresTheBlockAndItsSeats) {
   // The normal board refuses it.
   CReplayRecorder* normal = MakeBoard<CReplayRecorder>();
   EXPECT_FALSE(normal->OpenReplayFile((hall + "match.zqrep").c_str()));
+}
+
+TEST_F(ReplayRoundTripTest, AMatchFileTakesOnlyTheSeatsItHoldsUpToEight) {
+  struct Case {
+    const char* name;
+    int32_t players;
+    int32_t seatBytes;
+    int32_t restored;  // seats whose record comes from the file
+  } cases[] = {
+      {"nine players", 9, -1, 8},
+      {"the fourth block cut short", 4, 3 * 180 + 50, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int32_t s = 0; s < 8; ++s) {
+      app->SeatRecord(s)->userId = 1;
+      if (MatchSeatRecord* m = app->MatchSeat(s)) m->userId = 1;
+    }
+    TestFileOptions match;
+    match.variant = ReplayVariant::kMatch;
+    match.seats = c.players;
+    match.matchSeatBytes = c.seatBytes;
+    CMatchReplayRecorder* board = MakeBoard<CMatchReplayRecorder>();
+    ASSERT_TRUE(board->OpenReplayFile(WriteFile("seats.zqrep", MakeReplayFile({}, match)).c_str()));
+    // The seats of the file's players: from their blocks, or kept.
+    for (int32_t s = 0; s < std::min(c.players, 8); ++s) {
+      EXPECT_EQ(s < c.restored ? 800 + s : 1, app->MatchSeat(s)->userId) << s;
+    }
+  }
+}
+
+// A table view that notes its hook of a hand's end and whether the board
+// was still recording then.
+class HookView : public CardTableView {
+ public:
+  void ReservedHook() override {
+    calls.push_back(board != nullptr && board->IsRecording() ? "recording" : "saved");
+  }
+  CReplayBoard* board = nullptr;
+  std::vector<std::string> calls;
+};
+
+TEST_F(ReplayRoundTripTest, BothFeedsCallTheViewsHookAtTheHandsEndBeforeTheSave) {
+  auto* view = new HookView();
+  root->Attach(view);
+  const uint8_t one[4] = {1, 0, 0, 0};
+  CReplayRecorder* normal = MakeBoard<CReplayRecorder>(view);
+  normal->SetTableView(view);
+  view->board = normal;
+  normal->RecordNotification(211080, one, 4);  // not recording: no hook
+  normal->RecordNotification(211040, one, 4);
+  normal->RecordNotification(211080, one, 4);
+  EXPECT_EQ(std::vector<std::string>{"recording"}, view->calls);
+  app->SetMatchMode(true);
+  CMatchReplayRecorder* match = MakeBoard<CMatchReplayRecorder>(view);
+  match->SetTableView(view);
+  view->board = match;
+  match->RecordMatchNotification(211150, one, 4);
+  match->RecordMatchNotification(211080, one, 4);
+  EXPECT_EQ((std::vector<std::string>{"recording", "recording"}), view->calls);
 }
 
 TEST_F(ReplayRoundTripTest, TheMatchFeedRecordsItsOwnNotificationsAndUploads) {

@@ -37,6 +37,62 @@ TEST(ReplayPathPart, FileBaseAndFolder) {
   EXPECT_EQ("\\top.zqrep", ReplayFolderOf("\\top.zqrep"));
 }
 
+// The link tag of the saved-file chat line read as the chat's markup reads
+// it: the tag ends at the first '>', its value at the first ';', and its
+// values are split at every ','. The address decoded back from "%XX".
+struct LinkTag {
+  std::vector<std::string> values;
+  std::string rest;  // what follows the tag
+};
+LinkTag ReadLinkTag(const std::string& line) {
+  LinkTag t;
+  const size_t at = line.find("<url_text=");
+  if (at == std::string::npos) return t;
+  const size_t close = line.find('>', at);
+  if (close == std::string::npos) return t;
+  std::string value = line.substr(at + 10, close - at - 10);
+  value = value.substr(0, value.find(';'));
+  size_t start = 0;
+  for (size_t comma; (comma = value.find(',', start)) != std::string::npos; start = comma + 1) {
+    t.values.push_back(value.substr(start, comma - start));
+  }
+  t.values.push_back(value.substr(start));
+  t.rest = line.substr(close + 1);
+  return t;
+}
+std::string PercentDecode(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size()) {
+      out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+TEST(ReplaySavedChatLine, TheFolderMakesOneWholeLinkWhateverItHolds) {
+  const char* folders[] = {
+      "C:\\hall\\replays\\7\\升级",
+      "C:\\a,b\\replays",
+      "C:\\x>y<z\\r",
+      "C:\\semi;colon\\#r=1\\100%",
+      "plain",
+  };
+  for (const char* folder : folders) {
+    const std::string line = ReplaySavedChatLine(std::string(folder) + "\\f.zqrep");
+    EXPECT_EQ(0u, line.find(" <z=zq系统通知><c=255> 游戏录像已保存到<url_text=")) << folder;
+    const LinkTag tag = ReadLinkTag(line);
+    ASSERT_EQ(2u, tag.values.size()) << folder;
+    EXPECT_EQ(folder, PercentDecode(tag.values[0]));
+    EXPECT_EQ("录像目录", tag.values[1]) << folder;
+    EXPECT_EQ("<c=255>\r\n", tag.rest) << folder;
+  }
+  EXPECT_EQ("a%2Cb%3Bc%3Ed%3Ce%23f%3Dg%25h", ReplayFolderLinkAddress("a,b;c>d<e#f=g%h"));
+}
+
 class SavePathTest : public ReplayBoardTest {};
 
 TEST_F(SavePathTest, TheBoardMakesTheFoldersAndTheUsersNameFile) {

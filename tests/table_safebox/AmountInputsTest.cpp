@@ -173,6 +173,17 @@ class DropComboTest : public SafeBoxTest {
   DropCombo* combo = nullptr;
 };
 
+TEST_F(DropComboTest, ANegativeWidthKeepsTheCombosOwn) {
+  ASSERT_NE(nullptr, combo->GetBody());
+  EXPECT_DOUBLE_EQ(100, combo->GetBody()->GetWidth());
+  for (int32_t w : {-1, -100000}) {
+    combo->SetWidth(w);
+    EXPECT_DOUBLE_EQ(100, combo->GetBody()->GetWidth()) << w;
+  }
+  combo->SetWidth(140);
+  EXPECT_DOUBLE_EQ(140, combo->GetBody()->GetWidth());
+}
+
 TEST_F(DropComboTest, TheSeventhItemPushesOutTheOldestInListAndTexts) {
   for (int i = 1; i <= 7; ++i) combo->AddItem(std::to_string(i * 100).c_str());
   const std::vector<std::string> six = {"200", "300", "400", "500", "600", "700"};

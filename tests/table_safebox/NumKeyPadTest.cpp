@@ -61,6 +61,19 @@ TEST(DigitShuffle, APermutationFromTheSourceAndNoneWhenItFails) {
   EXPECT_EQ(3u, j);
 }
 
+TEST_F(KeyPadTest, MovingMovesTheFrameAndBeforeCreateNothing) {
+  NumKeyPadDlg* bare = new NumKeyPadDlg();
+  bar->Attach(bare);
+  bare->MoveTo(10, 20);  // no frame yet: the pad itself moves
+  EXPECT_DOUBLE_EQ(10, bare->GetX());
+  EXPECT_DOUBLE_EQ(20, bare->GetY());
+  NumKeyPadDlg* pad = Show(7, 0);
+  ASSERT_NE(nullptr, pad);
+  pad->MoveTo(300, 200);
+  EXPECT_DOUBLE_EQ(300, pad->GetBody()->GetX());
+  EXPECT_DOUBLE_EQ(200, pad->GetBody()->GetY());
+}
+
 TEST_F(KeyPadTest, EachShowingLaysOutAPermutationAndTheKeyTypesWhatItShows) {
   NumKeyPadDlg* pad = Show(123456, 0);
   ASSERT_NE(nullptr, pad);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/picture/PictureObject.h"
 #include "engine/widgets/ImageButton.h"
@@ -106,6 +107,51 @@ TEST_F(FrameworkViewTest, AutoPlayFollowsTheServerAndWaitsFiveSeconds) {
   RunFor(4100);
   view->ToggleAutoPlay();
   EXPECT_EQ(3u, Messages().size());
+}
+
+TEST_F(FrameworkViewTest, OvertimeGoesFromEveryClientAtTheTableALookerOnToo) {
+  for (int32_t myTable : {0, 3}) {
+    app->link.sent.clear();
+    app->Start().myTable = myTable;
+    Hand({Card(3, 0), Card(9, 1)});
+    Trick(0, kPlaySingle, {Card(12, 0)});
+    app->table.SetSeatOnTurn(1);
+    // One second left: the count of seconds past zero starts again.
+    view->GetClock()->SetValue(1);
+    view->OnClockTick();
+    for (int second = 1; second <= 24; ++second) view->OnClockTick();
+    EXPECT_EQ((std::vector<int32_t>{19840327, 19840327, 19840327}), Messages()) << myTable;
+  }
+}
+
+TEST_F(FrameworkViewTest, GameRequestAnswersTheResultAndHandsAFlaggedReplyToTheHandler) {
+  RecordingNotifyHandler handler(app.get());
+  app->notifyHandler = &handler;
+  const int32_t seat = 2;
+  // Flag 0: sent without waiting.
+  EXPECT_EQ(0, view->SendGameRequest(19840325, 0, nullptr, 0));
+  // A flag: the reply's result, and its data as a relayed game message.
+  app->link.Reply(10, {'a', 'b', 'c'});
+  EXPECT_EQ(10, view->SendGameRequest(19840329, 4, &seat, 1));
+  EXPECT_EQ(std::vector<std::string>{"229500:abc"}, handler.got);
+  EXPECT_EQ((std::vector<int32_t>{19840325, 19840329}), Messages());
+  app->link.Fail(ScriptedReply::Kind::kSendFails);
+  EXPECT_EQ(10100, view->SendGameRequest(19840329, 4, &seat, 1));
+  app->withConnection = false;
+  EXPECT_EQ(10100, view->SendGameRequest(19840325, 0, nullptr, 0));
+  EXPECT_EQ(1u, handler.got.size());
+  app->notifyHandler = nullptr;
+}
+
+TEST_F(FrameworkViewTest, RankingPageRefreshesAtTheHandsStartWithARankingText) {
+  std::vector<std::string> clicks;
+  WatchPageCommands(&clicks);
+  for (const char* text : {"", "http://rank.localhost/"}) {
+    clicks.clear();
+    app->SetSystemNotice(text, std::strlen(text));
+    view->OnHandStart();
+    EXPECT_EQ(*text != 0 ? std::vector<std::string>{"刷新排名"} : std::vector<std::string>{}, clicks) << text;
+  }
 }
 
 TEST_F(FrameworkViewTest, FailedStartAtAnOrdinaryTableShowsTheTextAndCloses) {

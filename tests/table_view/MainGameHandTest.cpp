@@ -181,8 +181,6 @@ TEST_F(MainGameHandTest, BombsSoundAndShowByTheirSize) {
     const char* picture;
   } cases[] = {{4, false, "Snd_Bomb4", "中炸"}, {5, true, "Snd_Bomb4", "中炸"},
                {6, true, "Snd_Bomb6", "中炸"}, {7, true, "Snd_Bomb6", "大炸"}};
-  const int32_t flipKind = view->GetFlipCard()->kind, flipPos = view->GetFlipCard()->screenPos;
-  const int32_t flipIndex = view->GetFlipCard()->index;
   for (const Case& c : cases) {
     view->GetTrickRecord()[0] = -1;
     std::vector<int32_t> cards;
@@ -204,10 +202,12 @@ TEST_F(MainGameHandTest, BombsSoundAndShowByTheirSize) {
     EXPECT_EQ(n, played[0]->badgeCount);
     view->RetirePlayedCards(-1);
   }
-  // The flip card served as a probe only.
-  EXPECT_EQ(flipKind, view->GetFlipCard()->kind);
-  EXPECT_EQ(flipPos, view->GetFlipCard()->screenPos);
-  EXPECT_EQ(flipIndex, view->GetFlipCard()->index);
+  // The flip card served as the probe and keeps its fields: seat 3's
+  // place, the last bomb's count and middle card.
+  EXPECT_EQ(kWidgetPlayed, view->GetFlipCard()->kind);
+  EXPECT_EQ(view->SeatToViewPos(3), view->GetFlipCard()->screenPos);
+  EXPECT_EQ(8, view->GetFlipCard()->count);
+  EXPECT_EQ(4, view->GetFlipCard()->index);
   RunFor(1500);
   EXPECT_FALSE(view->GetBombBanner()->IsActive());
 }
@@ -451,21 +451,18 @@ TEST_F(MainGameHandTest, ChatPhraseOfASeatedPlayerSpeaksAQuickPhrase) {
   EXPECT_EQ(std::vector<std::string>{std::string("woman_hw_") + kQuickChatPhrases[0] + ".ogg"}, music->Sounds());
 }
 
-// The advert bar's web window: only the page commands matter here.
-class CommandWeb : public AdvertWebView {
- public:
-  explicit CommandWeb(std::vector<std::string>* clicks) : clicks_(clicks) {}
-  bool Create(const std::string&) override { return true; }
-  bool Exists() const override { return true; }
-  void Navigate(const std::string&) override {}
-  void Show(bool) override {}
-  void Move(int32_t, int32_t, int32_t, int32_t) override {}
-  void ClickLinkWithText(const std::string& text) override { clicks_->push_back(text); }
-  void Reload() override {}
-
- private:
-  std::vector<std::string>* clicks_;
-};
+TEST_F(MainGameHandTest, PassThatKeepsTheTrickIgnoresTheWinnerWord) {
+  Deal();
+  struct Case {
+    int32_t winner;
+  } cases[] = {{-1}, {9}, {2}};
+  for (const Case& c : cases) {
+    app->table.SetSeatOnTurn(3);
+    const Bytes pass = Bytes(9).W(2, 3).W(4, 2).W(5, 0).W(6, c.winner).W(8, 20);
+    view->OnPassNotify(pass.b.data(), pass.b.size());
+    EXPECT_EQ(2, app->table.GetSeatOnTurn()) << "the turn moves on; winner word " << c.winner;
+  }
+}
 
 TEST_F(MainGameHandTest, PoolGoesToTheTrickWinnerAndItsCardsToTheWonList) {
   Deal();
@@ -610,13 +607,7 @@ TEST_F(MainGameHandTest, TextIntoTheInputBoxRedrawsTheCardPictures) {
 
 TEST_F(MainGameHandTest, RankingPageRefreshesAtTheHandsStartAndEndWithARankingText) {
   std::vector<std::string> clicks;
-  SubSystem* panel = frame->GetSubSystem();
-  auto* bar = dynamic_cast<AdvertBar*>(panel->FindByName("AdvertBar"));
-  if (bar == nullptr) {
-    bar = new AdvertBar();
-    panel->Attach(bar);
-  }
-  bar->SetWebView(std::make_unique<CommandWeb>(&clicks));
+  WatchPageCommands(&clicks);
   std::vector<uint8_t> result(sizeof(HandResultRecord), 0);
   ASSERT_TRUE(app->table.LoadHandResult(result.data(), result.size()));
   for (const char* text : {"", "http://rank.localhost/"}) {

@@ -38,7 +38,10 @@ class ViewBaseTest : public ViewTest {
   }
   void Room(int32_t optionsEx, int32_t seconds) {
     app->Room().optionsEx = optionsEx;
-    app->Table().word4[10] = seconds;
+    // The server's idle time comes with the table state's table record;
+    // the hall's table record has no say in it.
+    app->table.GetTableRecord()->kickTime = seconds;
+    app->Table().word4[10] = seconds + 1000;
   }
   RecordingBase* base = nullptr;
 };
@@ -192,6 +195,13 @@ TEST_F(ViewBaseTest, ClaimedReliefShowsTheAmount) {
   base->ClaimReliefMoney(3, 1);
   ASSERT_EQ(1u, app->notices.size());
   EXPECT_EQ("已赠送银子2000两到游戏中!|10|52|kjf财神", app->notices[0]);
+  // The reports carry the request's values and what came back.
+  app->link.Reply(10, reply);
+  base->ClaimReliefMoneyAlt(4, 0);
+  app->link.Reply(10, std::vector<uint8_t>(124, 1));
+  base->RequestReliefConfig(9);
+  EXPECT_EQ((std::vector<std::string>{"claim 1 3 1 2000", "claim 1 4 0 2000", "config 1 9 block"}),
+            app->reliefReports);
 }
 
 TEST_F(ViewBaseTest, TableOptionRequestGoesOnlyWithRoomBitTwo) {

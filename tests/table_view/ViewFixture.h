@@ -7,13 +7,16 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "client/CGameClient.h"
 #include "client/CCardGameConnection.h"
+#include "client/CGameTableEvents.h"
 #include "client/CTableState.h"
 #include "engine/core/music/MusicModule.h"
+#include "table/frame/AdvertBar.h"
 #include "table/frame/SubSystem.h"
 #include "table/view/CMainGameView.h"
 #include "table/view/CPlayerBoard.h"
@@ -23,6 +26,16 @@
 #include "tests/client/FakeServerLink.h"
 #include "tests/table_frame/FrameFixture.h"
 
+// A notification handler that lists what it is handed.
+class RecordingNotifyHandler : public CGameTableEvents {
+ public:
+  using CGameTableEvents::CGameTableEvents;
+  void Dispatch(int32_t id, const uint8_t* data, size_t length) override {
+    got.push_back(std::to_string(id) + ":" + std::string(reinterpret_cast<const char*>(data), length));
+  }
+  std::vector<std::string> got;
+};
+
 class ViewClient : public CGameClient {
  public:
   explicit ViewClient(IClientPlatform& platform)
@@ -31,6 +44,7 @@ class ViewClient : public CGameClient {
     link.connected = true;
   }
   CTableState* GetTableState() override { return &table; }
+  CGameTableEvents* GetNotifyHandler() override { return notifyHandler; }
   CGameServerConn* GetServerConnection() override { return withConnection ? &conn : nullptr; }
   int GetSeatCount() const override { return 4; }
   void ShowSystemText(const char* text) override { lines.push_back(text); }
@@ -51,6 +65,15 @@ class ViewClient : public CGameClient {
   void SetSortTypeSetting(int mode) override { sortType = mode; }
   void ShowInformationBox(const char* text) override { boxes.push_back(text); }
   void RequestMainWindowClose() override { ++closeRequests; }
+  void ShowReliefConfigFailure(int ok, const char* text, int32_t value, const ReliefConfigReply* config) override {
+    reliefReports.push_back("config " + std::to_string(ok) + " " + std::to_string(value) + (config ? " block" : " none"));
+    CGameClient::ShowReliefConfigFailure(ok, text, value, config);
+  }
+  void ShowReliefResult(int ok, const char* text, int32_t value, int32_t kind, int32_t amount) override {
+    reliefReports.push_back("claim " + std::to_string(ok) + " " + std::to_string(value) + " " +
+                            std::to_string(kind) + " " + std::to_string(amount));
+    CGameClient::ShowReliefResult(ok, text, value, kind, amount);
+  }
   void ShowWaitText(const char* text, int show) override {
     waits.push_back(std::string(show ? "show " : "hide ") + text);
   }
@@ -59,6 +82,8 @@ class ViewClient : public CGameClient {
   CTableState table;
   CGameConnection conn;
   bool withConnection = true;
+  // The notification handler the application answers (none unless set).
+  CGameTableEvents* notifyHandler = nullptr;
   int soundEffect = 0;
   int musicSetting = 0;
   int cardSelect = 0;
@@ -69,6 +94,23 @@ class ViewClient : public CGameClient {
   std::vector<std::string> lines;
   std::vector<std::string> notices;
   std::vector<std::string> waits;
+  std::vector<std::string> reliefReports;
+};
+
+// The advert bar's web window: only the page commands matter here.
+class CommandWeb : public AdvertWebView {
+ public:
+  explicit CommandWeb(std::vector<std::string>* clicks) : clicks_(clicks) {}
+  bool Create(const std::string&) override { return true; }
+  bool Exists() const override { return true; }
+  void Navigate(const std::string&) override {}
+  void Show(bool) override {}
+  void Move(int32_t, int32_t, int32_t, int32_t) override {}
+  void ClickLinkWithText(const std::string& text) override { clicks_->push_back(text); }
+  void Reload() override {}
+
+ private:
+  std::vector<std::string>* clicks_;
 };
 
 // The music module that lists what the view plays and stops.
@@ -190,6 +232,16 @@ class ViewTest : public FrameTest {
       if (c->kind == kind && c->ownerSeat == seat) out.push_back(c);
     }
     return out;
+  }
+  // The side panel's advert bar lists its page commands in *clicks.
+  void WatchPageCommands(std::vector<std::string>* clicks) {
+    SubSystem* panel = frame->GetSubSystem();
+    auto* bar = dynamic_cast<AdvertBar*>(panel->FindByName("AdvertBar"));
+    if (bar == nullptr) {
+      bar = new AdvertBar();
+      panel->Attach(bar);
+    }
+    bar->SetWebView(std::make_unique<CommandWeb>(clicks));
   }
   // A board of the game at a view position, bound to a seat and laid out.
   CPlayerBoard* NewBoard(int32_t position, int32_t seat) {

@@ -101,7 +101,7 @@ TEST_F(ViewHandTest, HandStartDealsAndWritesItsLines) {
   }
   ASSERT_EQ(1u, app->lines.size());
   char base[128];
-  std::snprintf(base, sizeof(base), "\r\n<size=12>【第3局】基础银：<c=255>%d<>两\r\n", app->table.GetStakeA());
+  std::snprintf(base, sizeof(base), "\r\n<size=12>【第3局】基础银：<c=255>%d<>两\r\n", app->table.GetBaseSilver());
   EXPECT_EQ(base, app->lines[0]);
   EXPECT_EQ(std::vector<int32_t>{19840340}, Messages());
   // The own hand stands highest first from the left (twos rank high).

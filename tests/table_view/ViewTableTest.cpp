@@ -150,7 +150,7 @@ TEST_F(ViewTableTest, LookerOnAsksOnceEveryFifteenSecondsDuringAHand) {
   EXPECT_EQ(2u, app->link.sent.size());
 }
 
-TEST_F(ViewTableTest, WatchRequestBoxAnswersAndARepeatIsDropped) {
+TEST_F(ViewTableTest, EachWatchRequestHasABoxOfItsOwnAndEachAnswers) {
   const int32_t asker[1] = {777};
   *app->LookerOnRecord(0) = MakePlayer(777, -1, "Watcher");
   view->OnWatchRequest(asker, sizeof(asker));
@@ -158,10 +158,18 @@ TEST_F(ViewTableTest, WatchRequestBoxAnswersAndARepeatIsDropped) {
   ASSERT_NE(nullptr, box);
   EXPECT_EQ("Watcher", box->GetName());
   EXPECT_EQ(1u, view->GetOpenWatchBoxes());
-  LogCapture log;
+  // A second request while the first box is open: a second box.
   view->OnWatchRequest(asker, sizeof(asker));
-  EXPECT_EQ(box, LastBox());
-  EXPECT_TRUE(log.Has("777")) << log.Text();
+  CWatchRequestBox* second = LastBox();
+  ASSERT_NE(nullptr, second);
+  EXPECT_NE(box, second);
+  EXPECT_EQ(2u, view->GetOpenWatchBoxes());
+  app->link.Reply(10);
+  second->Press(1);
+  RunFor(100);
+  EXPECT_EQ(1u, view->GetOpenWatchBoxes());
+  EXPECT_EQ(" <c=2906200>Me禁止Watcher看牌 \r\n", app->lines.back());
+  app->link.sent.clear();
   app->link.Reply(10);
   box->Press(0);
   RunFor(100);

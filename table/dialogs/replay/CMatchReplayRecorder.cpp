@@ -6,6 +6,7 @@
 
 #include "client/CGameClient.h"
 #include "client/ClientRecords.h"
+#include "engine/core/util/GameLog.h"
 #include "table/frame/GameFrame.h"
 
 namespace {
@@ -78,7 +79,7 @@ void CMatchReplayRecorder::RestoreStartData() {
   // The application's block and seat records take the file's fields; the
   // rest of them stays. ApplyReplayStartBlock then sets the ids and fills
   // each seat's player record from its match record.
-  const int32_t count = std::min(reader_.SeatCount(), kReplayMaxSeats);
+  const int32_t count = reader_.UsedSeatCount();
   std::vector<uint8_t> start(sizeof(ReplayBlock) + size_t(count) * sizeof(MatchSeatRecord));
   ReplayBlock block = app_->Replay();
   block.roomId = t->roomId;
@@ -93,8 +94,14 @@ void CMatchReplayRecorder::RestoreStartData() {
   for (int32_t s = 0; s < count; ++s) {
     MatchSeatRecord r{};
     if (const MatchSeatRecord* own = app_->MatchSeat(s)) r = *own;
+    const void* seatBlock = reader_.SeatBlock(s);
+    if (seatBlock == nullptr) {
+      WriteRunLog("match replay: seat block %d missing; the seat keeps its record", s);
+      std::memcpy(start.data() + sizeof block + size_t(s) * sizeof r, &r, sizeof r);
+      continue;
+    }
     MatchReplaySeatBlock b;
-    std::memcpy(&b, reader_.SeatBlock(s), sizeof b);
+    std::memcpy(&b, seatBlock, sizeof b);
     auto* words = reinterpret_cast<int32_t*>(&r);
     std::memcpy(words, b.words0to4, sizeof b.words0to4);
     CopyField(r.nickname, sizeof r.nickname, b.name, sizeof b.name);

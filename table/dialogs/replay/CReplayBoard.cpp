@@ -114,7 +114,9 @@ void CReplayBoard::UpdateButtons() {
   const bool loaded = reader_.Loaded();
   playButton_->SetEnabled(loaded);
   stopButton_->SetEnabled(loaded);
-  previousButton_->SetEnabled(loaded && playedCount_ > 0 && !previousStepOff_);
+  // The normal variant keeps the previous step off while it is switched
+  // off (its own UpdateButtons); the match variant does not.
+  previousButton_->SetEnabled(loaded && playedCount_ > 0);
   nextButton_->SetEnabled(loaded && playedCount_ < reader_.RecordCount());
   openButton_->SetEnabled(true);
 }
@@ -217,8 +219,15 @@ int32_t CReplayBoard::HandleEvent(EventRecord* record) {
       RedrawTime();
       return 1;
     case kEventSliderValue:
-      if (reader_.Loaded() && record->param != 0) {
-        const double value = *reinterpret_cast<const double*>(record->param);
+      // Only the board's own bar sends this, with its value: the value is
+      // read from that bar, never through a parameter whose sender is not
+      // known.
+      if (progress_ == nullptr || record->param == 0) {
+        WriteRunLog("replay board: slider value without the board's bar; dropped");
+        return 1;
+      }
+      if (reader_.Loaded()) {
+        const double value = progress_->GetValue();
         const double clamped = std::min(1.0, std::max(0.0, value));
         SeekToTime(static_cast<int32_t>(clamped * std::max(0, reader_.LastRecordTime())));
         RedrawTime();

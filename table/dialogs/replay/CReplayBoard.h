@@ -21,6 +21,7 @@
 #include "table/view/ReplayBoard.h"
 
 class CanvasObject;
+class CardTableView;
 class CGameClient;
 class ImageButton;
 class ProgressBar;
@@ -123,6 +124,10 @@ class CReplayBoard : public ProxyObject, public ReplayBoard {
   ImageButton* GetOpenButton() const { return openButton_; }
   CanvasObject* GetBackdrop() const { return backdrop_; }
   CanvasObject* GetTipCanvas() const { return tip_; }
+  // The table view the board serves (its maker attaches it there); the
+  // hook of a hand's end and the marked hands go to it.
+  void SetTableView(CardTableView* view) { tableView_ = view; }
+  CardTableView* GetTableView() const { return tableView_; }
   // The time text last drawn ("00:30/01:00"), empty without a stream.
   const std::string& TimeText() const { return timeText_; }
 
@@ -148,6 +153,9 @@ class CReplayBoard : public ProxyObject, public ReplayBoard {
   void SetPlayImage(const char* image);
   void CancelStep();
   void ShowNotice(const char* text);
+  // The table view's hook at a hand's end, before the save (nothing
+  // without a view).
+  void ViewReservedHook();
 
   ReplayVariant variant_;
   uint32_t maxStepDelay_ = kDefaultMaxStepDelay;
@@ -167,4 +175,5 @@ class CReplayBoard : public ProxyObject, public ReplayBoard {
   bool previousStepOff_ = false;
   bool endLogged_ = false;
   std::string timeText_;
+  CardTableView* tableView_ = nullptr;
 };

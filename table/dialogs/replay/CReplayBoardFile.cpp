@@ -52,13 +52,9 @@ void CReplayBoard::RecordNotification(int32_t id, const void* data, size_t lengt
     case kNtfHandEnded: {
       if (!IsRecording()) break;
       AddRecord(id, data, n);
+      ViewReservedHook();
       const std::string path = SaveReplay(app_ != nullptr && app_->IsRecordingEnabled());
-      if (app_ != nullptr && !path.empty()) {
-        char line[600];
-        std::snprintf(line, sizeof line, " <z=zq系统通知><c=255> 游戏录像已保存到<url_text=%s,录像目录><c=255>\r\n",
-                      ReplayFolderOf(path).c_str());
-        app_->ShowSystemText(line);
-      }
+      if (app_ != nullptr && !path.empty()) app_->ShowSystemText(ReplaySavedChatLine(path).c_str());
       break;
     }
     default:
@@ -81,11 +77,16 @@ void CReplayBoard::RecordMatchNotification(int32_t id, const void* data, size_t 
     case kNtfHandEnded:
       if (!IsRecording()) break;
       AddRecord(id, data, n);
+      ViewReservedHook();
       SaveReplay(app_ != nullptr && app_->IsRecordingEnabled());
       break;
     default:
       break;
   }
+}
+
+void CReplayBoard::ViewReservedHook() {
+  if (tableView_ != nullptr) tableView_->ReservedHook();
 }
 
 // ---------------------------------------------------------------- recorder
@@ -211,7 +212,7 @@ void CReplayBoard::StartPlayback() {
 void CReplayBoard::ShowReplayHands() {
   int32_t length = 0;
   const uint8_t* marked = reader_.MarkedRecord(&length);
-  auto* view = dynamic_cast<CardTableView*>(GetParent());
+  CardTableView* view = tableView_;
   if (marked == nullptr || view == nullptr || app_ == nullptr) return;
   const int32_t seats = std::min<int32_t>(app_->GetPlayerCount(), kReplayMaxSeats);
   int32_t cards[kReplayHandSize];

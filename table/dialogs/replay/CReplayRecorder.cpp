@@ -78,8 +78,11 @@ void CReplayRecorder::WriteSeatBlock(int32_t seat) {
 void CReplayRecorder::RestoreStartData() {
   const ReplayTableBlock* table = reader_.NormalTable();
   if (app_ == nullptr || table == nullptr) return;
-  app_->SetTableIds(table, sizeof *table);
-  for (int32_t s = 0; s < reader_.SeatCount(); ++s) {
+  ReplayTableBlock ids;
+  std::memcpy(&ids, table, sizeof ids);
+  ids.seatCount = reader_.UsedSeatCount();
+  app_->SetTableIds(&ids, sizeof ids);
+  for (int32_t s = 0; s < reader_.UsedSeatCount(); ++s) {
     const auto* seat = static_cast<const ReplaySeatBlock*>(reader_.SeatBlock(s));
     PlayerRecord* p = app_->SeatRecord(s);
     if (seat == nullptr || p == nullptr) break;

@@ -37,3 +37,28 @@ std::string ReplayFolderOf(const std::string& path) {
   if (slash == std::string::npos || slash == 0) return path;
   return path.substr(0, slash);
 }
+
+std::string ReplayFolderLinkAddress(const std::string& folder) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(folder.size());
+  for (const char c : folder) {
+    switch (c) {
+      case '<': case '>': case ',': case ';': case '#': case '=': case '%': {
+        const unsigned char b = static_cast<unsigned char>(c);
+        out += '%';
+        out += kHex[b >> 4];
+        out += kHex[b & 0xF];
+        break;
+      }
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string ReplaySavedChatLine(const std::string& path) {
+  return " <z=zq系统通知><c=255> 游戏录像已保存到<url_text=" + ReplayFolderLinkAddress(ReplayFolderOf(path)) +
+         ",录像目录><c=255>\r\n";
+}

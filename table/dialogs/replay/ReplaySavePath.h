@@ -30,3 +30,13 @@ std::string ReplayFileBase(const std::string& name, const ReplayLocalTime& now);
 // backslash; the whole path when it has none or when the last one is its
 // first character.
 std::string ReplayFolderOf(const std::string& path);
+
+// The folder as the address of a chat link tag: the bytes that the tag's
+// scanner reads ('<', '>', ',', ';', '#', '=') and '%' itself become "%XX"
+// (upper-case hex), so a folder with them still makes one whole link. A
+// GBK character's second byte (0x40 and up) is never one of them.
+std::string ReplayFolderLinkAddress(const std::string& folder);
+
+// The chat line that tells where a replay was saved, with the folder of
+// the saved path as the link's address.
+std::string ReplaySavedChatLine(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/util/CompressBuffer.h"
@@ -177,7 +178,6 @@ const char* ReplayLoadErrorField(ReplayLoadError e) {
     case ReplayLoadError::kTableBlock: return "table block";
     case ReplayLoadError::kSeatCount: return "seat count";
     case ReplayLoadError::kOwnSeat: return "own seat";
-    case ReplayLoadError::kSeatBlocks: return "seat blocks";
   }
   return "?";
 }
@@ -244,10 +244,9 @@ ReplayLoadError ReplayReader::Load(const uint8_t* data, int64_t size, const char
 
   if (buffer_.GetSize() < layout_.headerSize + layout_.tableSize)
     return refuse(ReplayLoadError::kTableBlock);
-  const int32_t count = SeatCount();
-  if (count < 0 || count > kReplayMaxSeats) return refuse(ReplayLoadError::kSeatCount);
-  if (static_cast<int64_t>(RecordsOffset()) > buffer_.GetSize())
-    return refuse(ReplayLoadError::kSeatBlocks);
+  // A count above the application's seats is used up to them; seat blocks
+  // past the end of what inflated are not read (nor any record).
+  if (SeatCount() < 0) return refuse(ReplayLoadError::kSeatCount);
   Rewind();
   return ReplayLoadError::kNone;
 }
@@ -310,16 +309,21 @@ int32_t ReplayReader::SeatCount() const {
   return p ? ReadWord(p) : 0;
 }
 
+int32_t ReplayReader::UsedSeatCount() const {
+  return std::max(0, std::min(SeatCount(), kReplayMaxSeats));
+}
+
 const void* ReplayReader::SeatBlock(int32_t index) const {
-  const int32_t count = SeatCount();
-  if (index < 0 || index >= count || count > kReplayMaxSeats) return nullptr;
+  if (index < 0 || index >= UsedSeatCount()) return nullptr;
   return At(layout_.headerSize + layout_.tableSize + index * layout_.seatSize, layout_.seatSize);
 }
 
 int32_t ReplayReader::RecordsOffset() const {
-  int32_t count = SeatCount();
-  if (count < 0 || count > kReplayMaxSeats) count = 0;
-  return layout_.headerSize + layout_.tableSize + count * layout_.seatSize;
+  // The records follow every seat block the file declares; a count that
+  // reaches past the stream puts them at its end (there are none).
+  const int64_t count = std::max(0, SeatCount());
+  const int64_t offset = layout_.headerSize + layout_.tableSize + count * layout_.seatSize;
+  return static_cast<int32_t>(std::min<int64_t>(offset, buffer_.GetSize()));
 }
 
 const uint8_t* ReplayReader::MarkedRecord(int32_t* length) const {

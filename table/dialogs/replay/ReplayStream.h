@@ -77,9 +77,8 @@ enum class ReplayLoadError {
   kProduct,         // another product
   kBodySize,        // below 0 or above the cap
   kTableBlock,      // the table block is not in the stream
-  kSeatCount,       // outside 0..8
+  kSeatCount,       // below 0
   kOwnSeat,         // outside 0..7
-  kSeatBlocks,      // seat blocks past the stream
 };
 const char* ReplayLoadErrorField(ReplayLoadError e);
 
@@ -121,10 +120,15 @@ class ReplayReader {
   const MatchReplayHeader* MatchHeader() const;
   const ReplayTableBlock* NormalTable() const;
   const MatchReplayTableBlock* MatchTable() const;
-  // Seat or player count of the table block (0..8 once loaded).
+  // Seat or player count of the table block as the file gives it (0 or
+  // more once loaded).
   int32_t SeatCount() const;
+  // The seats the application takes from the file: the count up to its 8
+  // seat records.
+  int32_t UsedSeatCount() const;
   // The seat block (normal: ReplaySeatBlock, match: MatchReplaySeatBlock);
-  // null when index is not below the seat count.
+  // null when index is not below the used seat count or the block lies
+  // past the stream.
   const void* SeatBlock(int32_t index) const;
   // The marked record, only when its head and payload lie wholly in the
   // stream; its payload length through *length.

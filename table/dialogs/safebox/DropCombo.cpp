@@ -85,6 +85,7 @@ void DropCombo::Layout() {
 }
 
 void DropCombo::SetWidth(int32_t w) {
+  if (w < 0) return;  // no width below zero: the combo keeps its own
   width_ = w;
   Layout();
 }

@@ -130,7 +130,16 @@ void NumKeyPadDlg::Activate() {
   GameDialog::Activate();
 }
 
-void NumKeyPadDlg::MoveTo(double x, double y) { GetBody()->MoveTo(x, y); }
+void NumKeyPadDlg::MoveTo(double x, double y) {
+  // Before Create the pad has no frame of its own and is its own body:
+  // it moves itself then, rather than calling itself again.
+  SceneObject* body = GetBody();
+  if (body == nullptr || body == this) {
+    GameDialog::MoveTo(x, y);
+    return;
+  }
+  body->MoveTo(x, y);
+}
 
 void NumKeyPadDlg::PressDigit(int32_t index) {
   if (index < 0 || index >= static_cast<int32_t>(kDigitKeys) || input_ == nullptr) return;
