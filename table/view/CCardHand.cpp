@@ -1,6 +1,6 @@
 #include "table/view/CCardHand.h"
 
-#include "client/CGameClient.h"
+#include "client/CTableClient.h"
 #include "engine/core/picture/PictureObject.h"
 #include "engine/widgets/ImageNumber.h"
 #include "rules/CardModel.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/CGameClient.h"
+#include "client/CTableClient.h"
 #include "client/CGameServerConn.h"
 #include "client/CTableState.h"
 #include "client/GameProtocol.h"
@@ -59,7 +59,7 @@ CMainGameView::CMainGameView() {
 CMainGameView::~CMainGameView() { StoreSortType(); }
 
 void CMainGameView::StoreSortType() {
-  if (CGameClient* app = GetApp()) app->SetSortTypeSetting(sortMode_);
+  if (CTableClient* app = GetApp()) app->SetSortTypeSetting(sortMode_);
 }
 
 CCardHand* CMainGameView::GetHandCard(int32_t slot) const {
@@ -313,7 +313,7 @@ void CMainGameView::OnLayout() {
     birdKingHint_->MoveTo(L + W / 2, static_cast<int32_t>(Y - throwButton_->GetHeight() * 0.5) - 30);
   }
   if (infoBox_ != nullptr) {
-    CGameClient* app = GetApp();
+    CTableClient* app = GetApp();
     const bool match = app != nullptr && app->IsMatch();
     const double left = match ? L : L + 10, top = match ? T : T + 10;
     infoBox_->MoveTo(left + infoBox_->GetWidth() / 2, top + infoBox_->GetHeight() / 2);
@@ -548,7 +548,7 @@ int32_t CMainGameView::HandleButtonEvent(EventRecord* record) {
     case kEvSortToggleCode: OnSortToggle(); break;
     case kEvAutoPlay: ToggleAutoPlay(); break;
     case kEvExitCode:
-      if (CGameClient* app = GetApp()) app->RequestMainWindowClose();
+      if (CTableClient* app = GetApp()) app->RequestMainWindowClose();
       break;
     default: break;
   }
@@ -589,7 +589,7 @@ void CMainGameView::OnStartGame() {
     sloganPicture_->Deactivate();
     sloganPicture_->Refresh();
   }
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   CGameServerConn* conn = app != nullptr ? app->GetServerConnection() : nullptr;
   if (conn == nullptr) return;
   std::string text;
@@ -604,7 +604,7 @@ void CMainGameView::OnStartGame() {
 
 void CMainGameView::CloseResultBox() {
   if (scoreArea_ != nullptr) scoreArea_->HideResultBoxes();
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   if (app != nullptr && app->IsGameRunning()) return;
   if (app == nullptr || !app->IsMatch()) {
     ClearTable();
@@ -623,7 +623,7 @@ void CMainGameView::CloseResultBox() {
 }
 
 void CMainGameView::ApplyGameSettings() {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   const bool effects = app != nullptr && app->GetSoundEffectFlag() != 0;
   const bool music = app != nullptr && app->GetMusicSetting() != 0;
   SetSilent(effects ? 0 : 1);
@@ -639,7 +639,7 @@ void CMainGameView::ApplyGameSettings() {
 }
 
 void CMainGameView::ChangeTable() {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   if (app == nullptr) return;
   if (app->HasRoomOptionEx40()) {
     CardTableView::ChangeTable();

@@ -1,6 +1,6 @@
 #include "table/view/CardHandView.h"
 
-#include "client/CGameClient.h"
+#include "client/CTableClient.h"
 #include "engine/core/picture/PictureObject.h"
 #include "rules/CardModel.h"
 #include "table/frame/GameFrame.h"
@@ -155,7 +155,7 @@ CardSpot CardHandView::GetHandPosition() {
       p.x = W / 2 + s * index - s * ArrangedShift() + cardWidth / 2 - total / 2;
       p.y = static_cast<int32_t>(H - h * 0.5 - HandEdge());
       if (raised) p.y -= 10;
-      CGameClient* app = CGameClient::Current();
+      CTableClient* app = CTableClient::Current();
       if (app != nullptr && app->GetMyTable() != 0 && !faceUp) p.x = W / 2;
       break;
     }
@@ -172,7 +172,7 @@ CardSpot CardHandView::GetPlayedPosition() {
   const EngineRect a = Area();
   const int32_t W = a.right - a.left;
   const int32_t H = a.bottom - a.top;
-  CGameClient* app = CGameClient::Current();
+  CTableClient* app = CTableClient::Current();
   const bool smallScreen = app != nullptr && app->IsSmallScreen();
   const int32_t s = GetHandSpacing();
   const int32_t n = count;
@@ -222,7 +222,7 @@ void CardHandView::UpdateLook() {
       } else {
         ShowImage(face ? "牌正面50x68" : "牌背面50x68", face ? GetFaceFrame(cardId) : 0);
         // The side seats lie along the table's edge.
-        CGameClient* app = CGameClient::Current();
+        CTableClient* app = CTableClient::Current();
         const int32_t seats = app != nullptr ? app->GetSeatCount() : 4;
         double angle = 0;
         if (screenPos == 1) angle = 270;

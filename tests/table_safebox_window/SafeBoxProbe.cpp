@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "client/ProgramRule.h"
-#include "client/CCardGameApp.h"
+#include "app/CCardGameApp.h"
 #include "client/PlayerRecord.h"
 #include "engine/core/host/LumenvarWnd.h"
 #include "engine/core/object/AreaObject.h"
