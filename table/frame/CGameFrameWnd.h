@@ -16,6 +16,7 @@
 #include "client/CTableClient.h"
 #include "client/HallRecords.h"
 #include "engine/core/host/LumenvarWnd.h"
+#include "platform/mfc/WinThread.h"
 #include "table/frame/NoticeDownload.h"
 #include "table/frame/TableWindowHost.h"
 
