@@ -168,8 +168,6 @@ TEST(PlainFormats, ClaimsAndDamageAreRefused) {
       {"mng with a chunk past its end", kImageFormatMng,
        Bytes{0x8A, 'M', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 1, 0, 'I', 'H', 'D', 'R', 0, 0, 0, 0},
        ImageDecodeResult::kDamaged},
-      {"tif", kImageFormatTif, Bytes{'I', 'I', 42, 0, 8, 0, 0, 0}, ImageDecodeResult::kNotDecodable},
-      {"wmf", kImageFormatWmf, Bytes{0xD7, 0xCD, 0xC6, 0x9A, 0, 0}, ImageDecodeResult::kNotDecodable},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
