@@ -13,6 +13,7 @@
 #include "engine/core/util/NameKey.h"
 #include "engine/imaging/SoftwareBlitter.h"
 #include "platform/imagedecoder/ImageDecoder.h"
+#include "tests/engine_paint/DecodeRefusal.h"
 #include "tests/engine_paint/TestImages.h"
 
 namespace {
@@ -171,10 +172,7 @@ TEST(PlainFormats, ClaimsAndDamageAreRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    DecodedImage image;
-    EXPECT_EQ(c.result, DecodeImageBytes(c.bytes.data(), uint32_t(c.bytes.size()), c.format, &image));
-    EXPECT_TRUE(image.pixels.empty());
-    EXPECT_TRUE(image.palette.empty());
+    ExpectDecodeRefused(c.format, c.bytes, c.result);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "platform/imagedecoder/ImageDecoder.h"
 #include "platform/imagedecoder/MetafileCheck.h"
 #include "tests/engine_core/TempDir.h"
+#include "tests/engine_paint/DecodeRefusal.h"
 #include "tests/engine_paint/TestImages.h"
 
 namespace {
@@ -426,10 +427,7 @@ TEST(SystemCodecs, BadTifAndWmfFilesAreRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    DecodedImage image;
-    EXPECT_EQ(c.result, DecodeImageBytes(c.bytes.data(), uint32_t(c.bytes.size()), c.format, &image));
-    EXPECT_TRUE(image.pixels.empty());
-    EXPECT_TRUE(image.palette.empty());
+    ExpectDecodeRefused(c.format, c.bytes, c.result);
   }
   // The image cache's decoding refuses each with a line in the day log.
   const std::string dir = MakeTestDir("system_codecs");
