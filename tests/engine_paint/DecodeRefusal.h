@@ -9,9 +9,17 @@
 
 #include "platform/imagedecoder/ImageDecoder.h"
 
-inline void ExpectDecodeRefused(int32_t format, const std::vector<uint8_t>& bytes, ImageDecodeResult result) {
+struct RefusalCase {
+  const char* name;
+  int32_t format;
+  std::vector<uint8_t> bytes;
+  ImageDecodeResult result;
+};
+
+inline void ExpectDecodeRefused(const RefusalCase& c) {
+  SCOPED_TRACE(c.name);
   DecodedImage image;
-  EXPECT_EQ(result, DecodeImageBytes(bytes.data(), uint32_t(bytes.size()), format, &image));
+  EXPECT_EQ(c.result, DecodeImageBytes(c.bytes.data(), uint32_t(c.bytes.size()), c.format, &image));
   EXPECT_TRUE(image.pixels.empty());
   EXPECT_TRUE(image.palette.empty());
 }

@@ -145,12 +145,7 @@ TEST(PlainFormats, ClaimsAndDamageAreRefused) {
   AddChunk(jng, "MHDR", Bytes(28, 0));
   AddChunk(jng, "JHDR", Bytes(16, 0));
   AddChunk(jng, "MEND", {});
-  const struct {
-    const char* name;
-    int32_t format;
-    Bytes bytes;
-    ImageDecodeResult result;
-  } cases[] = {
+  const RefusalCase cases[] = {
       {"pcx wider than the largest picture", kImageFormatPcx, Pcx(8, 1, 4097, 1, 4098, Bytes(200, 0xFF)),
        ImageDecodeResult::kOverLimit},
       {"pcx claiming more than its runs can hold", kImageFormatPcx, Pcx(8, 1, 1000, 1000, 1000, Bytes(10, 0xFF)),
@@ -170,10 +165,7 @@ TEST(PlainFormats, ClaimsAndDamageAreRefused) {
        Bytes{0x8A, 'M', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 1, 0, 'I', 'H', 'D', 'R', 0, 0, 0, 0},
        ImageDecodeResult::kDamaged},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ExpectDecodeRefused(c.format, c.bytes, c.result);
-  }
+  for (const RefusalCase& c : cases) ExpectDecodeRefused(c);
 }
 
 TEST(PlainFormats, APalettePictureIsCachedAsAPaletteRecordAndDrawnThroughItsPalette) {

@@ -403,12 +403,7 @@ TEST(SystemCodecs, BadTifAndWmfFilesAreRefused) {
   Bytes shortStrip = Tif({ColourPage(3, 2, 0)});
   const uint32_t ifd = uint32_t(shortStrip[4] | shortStrip[5] << 8);
   Set32(shortStrip, ifd + 2 + 5 * 12 + 8, uint32_t(shortStrip.size() - 5));
-  const struct {
-    const char* name;
-    int32_t format;
-    Bytes bytes;
-    ImageDecodeResult result;
-  } cases[] = {
+  const RefusalCase cases[] = {
       {"tif header only", kImageFormatTif, Bytes{'I', 'I', 42, 0, 8, 0, 0, 0}, ImageDecodeResult::kDamaged},
       {"tif directory past the end", kImageFormatTif, Tif({ColourPage(3, 2, 0)}, 4000), ImageDecodeResult::kDamaged},
       {"tif strip shorter than its rows", kImageFormatTif, shortStrip, ImageDecodeResult::kDamaged},
@@ -425,10 +420,7 @@ TEST(SystemCodecs, BadTifAndWmfFilesAreRefused) {
       {"wmf larger than the largest picture", kImageFormatWmf, Wmf(RedBox(10, 10), 1, 50, 50),
        ImageDecodeResult::kOverLimit},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ExpectDecodeRefused(c.format, c.bytes, c.result);
-  }
+  for (const RefusalCase& c : cases) ExpectDecodeRefused(c);
   // The image cache's decoding refuses each with a line in the day log.
   const std::string dir = MakeTestDir("system_codecs");
   SetAppDir(dir.c_str());
