@@ -1,13 +1,13 @@
 // safebox-probe.exe: the client program (hwmb.exe's application object and
 // rule object) with a driver thread that works the safe box at the live
-// table the way a player does: mouse and key messages posted to the table
+// table the way a player does: mouse and key messages sent to the table
 // window, the scene read under the engine's run lock only to find where to
 // click, what the notices say, what an edit reads and which digit each key
-// pad key shows. The
-// stand-in hall starts it against the stand-in server, whose accounts.db
-// the test's runner reads whenever the driver asks (the files db-ask.txt
-// and db-answer.txt beside the program). Each step's outcome goes to
-// probe-result.txt; the program then exits with 0 when every step held.
+// pad key shows. The stand-in hall starts it against the stand-in server,
+// whose accounts.db the test's runner reads whenever the driver asks (the
+// files db-ask.txt and db-answer.txt beside the program). Each step's
+// outcome goes to probe-result.txt; the program then exits with 0 when
+// every step held.
 #include <windows.h>
 
 #include <algorithm>
@@ -148,8 +148,8 @@ class Driver {
     TypeAmount(save, "0");
     const uint32_t seen = NewestNoticeId();
     ClickButtonWithCode(save, kSaveOk);
-    CSysInfoBox* notice = WaitNotice(seen);
-    Check(notice != nullptr && NoticeText(notice) == "请输入银子数额。", "the notice asks for an amount");
+    const uint32_t notice = WaitNotice(seen);
+    Check(notice != 0 && NoticeText(notice) == "请输入银子数额。", "the notice asks for an amount");
     CloseNotice(notice, 0);
     ExpectDatabase(kStartSilver, 0, "nothing moved");
   }
@@ -161,8 +161,8 @@ class Driver {
     TypeAmount(save, "500");
     const uint32_t seen = NewestNoticeId();
     ClickButtonWithCode(save, kSaveOk);
-    CSysInfoBox* confirm = WaitNotice(seen);
-    Check(confirm != nullptr && ButtonCount(confirm) == 2, "the save asks to confirm with OK and Cancel");
+    const uint32_t confirm = WaitNotice(seen);
+    Check(confirm != 0 && ButtonCount(confirm) == 2, "the save asks to confirm with OK and Cancel");
     CloseNotice(confirm, 1);
     // A transfer that went anyway would show here or, were it late, in the
     // exact balances the next steps expect.
@@ -176,34 +176,34 @@ class Driver {
     TypeAmount(save, "500");
     uint32_t seen = NewestNoticeId();
     ClickButtonWithCode(save, kSaveOk);
-    CSysInfoBox* confirm = WaitNotice(seen);
-    Check(confirm != nullptr && ButtonCount(confirm) == 2, "the confirmation");
+    const uint32_t confirm = WaitNotice(seen);
+    Check(confirm != 0 && ButtonCount(confirm) == 2, "the confirmation");
     seen = NewestNoticeId();
     BlankWaitText();
     CloseNotice(confirm, 0);
     WaitTextCameAndWent("the save's wait text");
-    CSysInfoBox* done = WaitNotice(seen);
-    Check(done != nullptr && NoticeText(done) == "银子已经存入保险箱！", "the success notice: " + NoticeText(done));
-    ExpectDatabase(kStartSilver - 500, 500, "500 went into the safe box");
+    const uint32_t done = WaitNotice(seen);
+    Check(done != 0 && NoticeText(done) == "银子已经存入保险箱！", "the success notice: " + NoticeText(done));
     CloseNotice(done, 0);
     Check(WaitFor("the safe box to close", kStateMs, [&] { return !Box()->IsActive(); }),
           "the success notice's OK closes the safe box");
+    ExpectDatabase(kStartSilver - 500, 500, "500 went into the safe box");
   }
 
   void TakeThreeHundredByTheKeyPad() {
     Step("take 300 through the key pad");
     Take("300", kPassword, "safebox-keypad.png");
-    CSysInfoBox* done = WaitNotice(noticeBefore_);
-    Check(done != nullptr && NoticeText(done).find("银子已经成功划入") == 0, "the success notice: " + NoticeText(done));
-    ExpectDatabase(kStartSilver - 200, 200, "300 came out of the safe box");
+    const uint32_t done = WaitNotice(noticeBefore_);
+    Check(done != 0 && NoticeText(done).find("银子已经成功划入") == 0, "the success notice: " + NoticeText(done));
     CloseNotice(done, 0);
+    ExpectDatabase(kStartSilver - 200, 200, "300 came out of the safe box");
   }
 
   void AWrongPasswordIsRefused() {
     Step("a wrong password");
     Take("100", "11112222");
-    CSysInfoBox* refused = WaitNotice(noticeBefore_);
-    Check(refused != nullptr && NoticeText(refused) == "保护密码计算结果错误。",
+    const uint32_t refused = WaitNotice(noticeBefore_);
+    Check(refused != 0 && NoticeText(refused) == "保护密码计算结果错误。",
           "the server's 1011 text: " + NoticeText(refused));
     CloseNotice(refused, 0);
     ExpectDatabase(kStartSilver - 200, 200, "nothing moved");
@@ -254,12 +254,12 @@ class Driver {
     BlankWaitText();
     ClickMenuItem(0);
     WaitTextCameAndWent("the quick save's wait text");
-    CSysInfoBox* done = WaitNotice(seen);
-    Check(done != nullptr && NoticeText(done).find("(已经存入保险箱 800 两，") != std::string::npos &&
+    const uint32_t done = WaitNotice(seen);
+    Check(done != 0 && NoticeText(done).find("(已经存入保险箱 800 两，") != std::string::npos &&
               NoticeText(done).find("当前有银子 9000 两)") != std::string::npos,
           "the notice names 800 and 9000: " + NoticeText(done));
-    ExpectDatabase(9000, 1000, "exactly 800 was saved");
     CloseNotice(done, 0);
+    ExpectDatabase(9000, 1000, "exactly 800 was saved");
   }
 
   void QuickSetTakesTheExactDifference() {
@@ -274,12 +274,12 @@ class Driver {
     Check(pad->GetMode() == 1, "the bar's key pad answers the bar");
     const uint32_t seen = NewestNoticeId();
     TypeOnKeyPad(pad, kPassword);
-    CSysInfoBox* done = WaitNotice(seen);
-    Check(done != nullptr && NoticeText(done).find("(已经从保险箱中取出 600 两，") != std::string::npos &&
+    const uint32_t done = WaitNotice(seen);
+    Check(done != 0 && NoticeText(done).find("(已经从保险箱中取出 600 两，") != std::string::npos &&
               NoticeText(done).find("当前有银子 9600 两)") != std::string::npos,
           "the notice names 600 and 9600: " + NoticeText(done));
-    ExpectDatabase(9600, 400, "exactly 600 was taken");
     CloseNotice(done, 0);
+    ExpectDatabase(9600, 400, "exactly 600 was taken");
   }
 
   void KeyPadsWereShuffled() {
@@ -487,61 +487,59 @@ class Driver {
   }
 
   // The notice boxes are the scene's CSysInfoBox objects; the newest has
-  // the highest id.
-  CSysInfoBox* NewestNotice() {
-    CSysInfoBox* newest = nullptr;
+  // the highest id. A notice closes itself after a while and may then be
+  // gone, so the driver holds notices by id and looks them up under the
+  // lock.
+  CSysInfoBox* Notice(uint32_t id) {
     CLumenvarWnd* window = app_->GetMainWindow();
     AreaObject* root = window != nullptr ? window->GetRootScene() : nullptr;
-    if (root == nullptr) return nullptr;
-    for (uint32_t id = 1; id < 200000; ++id) {
-      if (auto* box = dynamic_cast<CSysInfoBox*>(root->FindById(id))) {
-        if (box->IsActive()) newest = box;
-      }
-    }
-    return newest;
+    auto* box = root != nullptr && id != 0 ? dynamic_cast<CSysInfoBox*>(root->FindById(id)) : nullptr;
+    return box != nullptr && box->IsActive() ? box : nullptr;
   }
   uint32_t NewestNoticeId() {
-    uint32_t id = 0;
+    uint32_t newest = 0;
     Locked([&] {
-      if (CSysInfoBox* box = NewestNotice()) id = box->GetId();
+      for (uint32_t id = 1; id < 200000; ++id) {
+        if (Notice(id) != nullptr) newest = id;
+      }
     });
-    return id;
+    return newest;
   }
-  CSysInfoBox* WaitNotice(uint32_t after) {
-    CSysInfoBox* found = nullptr;
+  uint32_t WaitNotice(uint32_t after) {
+    uint32_t found = 0;
     WaitFor("a notice", kStateMs, [&] {
-      CSysInfoBox* box = NewestNotice();
-      if (box == nullptr || box->GetId() <= after) return false;
-      found = box;
-      return true;
+      for (uint32_t id = after + 1; id < 200000; ++id) {
+        if (Notice(id) != nullptr) found = id;
+      }
+      return found != 0;
     });
     return found;
   }
-  std::string NoticeText(CSysInfoBox* box) {
+  std::string NoticeText(uint32_t id) {
     std::string text = "(none)";
-    if (box != nullptr) Locked([&] { text = box->GetText(); });
+    Locked([&] {
+      if (CSysInfoBox* box = Notice(id)) text = box->GetText();
+    });
     return text;
   }
-  size_t ButtonCount(CSysInfoBox* box) {
+  size_t ButtonCount(uint32_t id) {
     size_t n = 0;
-    Locked([&] { n = box->GetButtonCount(); });
+    Locked([&] {
+      if (CSysInfoBox* box = Notice(id)) n = box->GetButtonCount();
+    });
     return n;
   }
-  // A notice box goes away once answered: it is followed by its id.
-  void CloseNotice(CSysInfoBox* box, size_t button) {
-    if (box == nullptr) return;
+  // A notice box goes away once answered.
+  void CloseNotice(uint32_t id, size_t button) {
+    if (id == 0) return;
     ImageButton* b = nullptr;
-    uint32_t id = 0;
     Locked([&] {
-      b = box->GetButton(button);
-      id = box->GetId();
+      if (CSysInfoBox* box = Notice(id)) b = box->GetButton(button);
     });
+    Check(b != nullptr, "the notice is there to be answered");
+    if (b == nullptr) return;
     ClickObject(b);
-    WaitFor("the notice to close", kStateMs, [&] {
-      CLumenvarWnd* window = app_->GetMainWindow();
-      auto* left = dynamic_cast<CSysInfoBox*>(window->GetRootScene()->FindById(id));
-      return left == nullptr || !left->IsActive();
-    });
+    WaitFor("the notice to close", kStateMs, [&] { return Notice(id) == nullptr; });
   }
 
   void ShowMenu() {
@@ -652,29 +650,17 @@ class Driver {
       return;
     }
     char text[256] = "";
-    const bool came = WaitUntil(std::string(what) + " to show", [&] {
+    const bool came = WaitOutside(std::string(what) + " to show", [&] {
       return ::GetDlgItemTextA(wait, IDC_WAIT_TEXT, text, sizeof text) > 0;
     });
     // Once a message sent to the dialog is answered, the show's handler has
     // ended: the dialog was brought to the foreground before it shows.
     ::SendMessageA(wait, WM_NULL, 0, 0);
-    const bool went = WaitUntil(std::string(what) + " to hide", [&] { return !::IsWindowVisible(wait); });
+    const bool went = WaitOutside(std::string(what) + " to hide", [&] { return !::IsWindowVisible(wait); });
     // Sent messages reach a thread in order: what the show sent the table
     // window's thread has been handled once this one is.
     Send(WM_NULL, 0, 0);
     Check(came && went, std::string(what) + " came and went");
-  }
-  // As WaitFor, for a state outside the engine (read without its lock).
-  bool WaitUntil(const std::string& what, const std::function<bool()>& ok) {
-    const DWORD start = ::GetTickCount();
-    while (!ok()) {
-      if (::GetTickCount() - start > kStateMs) {
-        Log("  waited in vain for " + what);
-        return false;
-      }
-      ::Sleep(20);
-    }
-    return true;
   }
 
   // ------------------------------------------------------------ results
@@ -696,18 +682,23 @@ class Driver {
     Check(answered && gotSilver == silver && gotSafe == safeBox, what + "; " + line);
   }
 
+  // A state of the scene, read under the engine's run lock.
   bool WaitFor(const char* what, DWORD ms, const std::function<bool()>& ok) {
-    const DWORD start = ::GetTickCount();
-    for (;;) {
-      bool held = false;
-      Locked([&] { held = ok(); });
-      if (held) return true;
-      if (::GetTickCount() - start > ms) {
-        Log(std::string("  waited in vain for ") + what);
-        return false;
-      }
-      ::Sleep(50);
-    }
+    return Waited(what, ::WaitUntil(
+                            [&] {
+                              bool held = false;
+                              Locked([&] { held = ok(); });
+                              return held;
+                            },
+                            ms, 50));
+  }
+  // A state outside the engine (a window of another thread).
+  bool WaitOutside(const std::string& what, const std::function<bool()>& ok) {
+    return Waited(what, ::WaitUntil(ok, kStateMs));
+  }
+  bool Waited(const std::string& what, bool held) {
+    if (!held) Log("  waited in vain for " + what);
+    return held;
   }
   void Step(const char* name) { Log(std::string("step ") + name); }
   void Check(bool held, const std::string& what) {
