@@ -121,6 +121,13 @@ class ServerMatchTest : public ::testing::Test {
     if (handOver) HandOver(c, userId);
   }
 
+  // The round for a (5001) and then for b (5002).
+  void PlayBoth(TestClient& a, TestClient& b, int round, bool handOver) {
+    MatchListHeader ra{}, rb{};
+    PlayRound(a, 5001, round, &ra, handOver);
+    PlayRound(b, 5002, round, &rb, handOver);
+  }
+
   std::unique_ptr<ServerHarness> server_;
 };
 
@@ -258,7 +265,6 @@ TEST_F(ServerMatchTest, ShortAndForeignRequestsAreDropped) {
   EXPECT_EQ(kResultMatchNoSignUp, EnterMatch(a, 5001)) << "still not signed up";
 }
 
-}  // namespace
 
 // The next round waits for every player's hand-over: a client shows the
 // hand's result for the seconds it names before it reports, and a round
@@ -269,18 +275,14 @@ TEST_F(ServerMatchTest, TheNextRoundWaitsForEveryHandOver) {
   ASSERT_TRUE(a.Connect(server_->Port()));
   ASSERT_TRUE(b.Connect(server_->Port()));
   StartTwo(a, b);
-  MatchListHeader ra{}, rb{};
-  PlayRound(a, 5001, 1, &ra, false);
-  PlayRound(b, 5002, 1, &rb, false);
-  // Before its hand is over a report counts for nothing; a has reported
-  // now, b not yet: the round gap (100 ms) passes many times over and no
-  // round begins.
+  PlayBoth(a, b, 1, false);
+  // a has reported, b not yet: the round gap (100 ms) passes many times
+  // over and no round begins.
   HandOver(a, 5001);
   TestMessage m;
   EXPECT_FALSE(a.WaitNotify(kNtfRound, &m, 2000)) << "round 2 began before b's hand-over";
   HandOver(b, 5002);
-  PlayRound(a, 5001, 2, &ra);
-  PlayRound(b, 5002, 2, &rb);
+  PlayBoth(a, b, 2, true);
 }
 
 class ServerMatchSilentClientTest : public ServerMatchTest {
@@ -295,9 +297,8 @@ TEST_F(ServerMatchSilentClientTest, ASilentClientDelaysTheRoundOnlySoLong) {
   ASSERT_TRUE(a.Connect(server_->Port()));
   ASSERT_TRUE(b.Connect(server_->Port()));
   StartTwo(a, b);
-  MatchListHeader ra{}, rb{};
-  PlayRound(a, 5001, 1, &ra, false);
-  PlayRound(b, 5002, 1, &rb, false);
-  PlayRound(a, 5001, 2, &ra, false);
-  PlayRound(b, 5002, 2, &rb, false);
+  PlayBoth(a, b, 1, false);
+  PlayBoth(a, b, 2, false);
 }
+
+}  // namespace
