@@ -324,25 +324,30 @@ pid_t StartEchoServer(uint16_t* port) {
   }
 }
 
-// The echo server's reply times at the same links and rate, with messages
-// of the request's size.
-bool EchoLatencies(int links, int seconds, size_t messageBytes,
-                   std::vector<double>* latencies) {
-  uint16_t port = 0;
-  pid_t pid = StartEchoServer(&port);
-  if (pid <= 0) return false;
-  // Plain sockets: the test client's link without its greeting.
+// The echo server's links: plain sockets (the test client's link without
+// its greeting), and what each has received of its echo so far.
+struct EchoLinks {
+  pid_t pid = -1;
   std::vector<std::unique_ptr<TestClient>> clients;
   std::vector<int> fds;
-  bool ok = true;
-  for (int i = 0; i < links && ok; ++i) {
-    clients.push_back(std::make_unique<TestClient>());
-    ok = clients.back()->Connect(port, false);
-    fds.push_back(clients.back()->Fd());
+  std::vector<size_t> received;
+
+  bool Open(int links) {
+    uint16_t port = 0;
+    pid = StartEchoServer(&port);
+    if (pid <= 0) return false;
+    for (int i = 0; i < links; ++i) {
+      clients.push_back(std::make_unique<TestClient>());
+      if (!clients.back()->Connect(port, false)) return false;
+      fds.push_back(clients.back()->Fd());
+    }
+    received.assign(size_t(links), 0);
+    return true;
   }
-  if (ok) {
+  // The echo's reply times at the links and rate, with messages of the
+  // request's size.
+  void Drive(int links, int seconds, size_t messageBytes, std::vector<double>* latencies) {
     const std::vector<uint8_t> message(messageBytes, 0x5a);
-    std::vector<size_t> received(size_t(links), 0);
     uint64_t late = 0;
     DriveSteadyRate(
         links, seconds, fds,
@@ -360,11 +365,31 @@ bool EchoLatencies(int links, int seconds, size_t messageBytes,
           return true;
         },
         [] {}, latencies, &late);
+    // What an echo still out at the round's end brings is not counted.
+    Drain();
   }
-  clients.clear();
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return ok;
+  void Drain() {
+    for (size_t i = 0; i < fds.size(); ++i) {
+      uint8_t buffer[4096];
+      while (recv(fds[i], buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
+      }
+      received[i] = 0;
+    }
+  }
+  ~EchoLinks() {
+    clients.clear();
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 // Steady rate: the real hwmb-server program in its own process (so that
@@ -376,14 +401,19 @@ bool EchoLatencies(int links, int seconds, size_t messageBytes,
 // one more link sits at a table where a hand runs and pipelines 30,000
 // requests for its card block (replies of 8 KiB) without reading one; the
 // server's peak memory growth is reported beside the others' times.
-// Then, in the same run, the same links and rate against a bare epoll
-// echo server (StartEchoServer): its p99 is the floor that the server's is
-// set against (p99_vs_echo).
+// The baseline is a bare epoll echo server (StartEchoServer) at the same
+// links and rate, open beside the game server for the whole run. The two
+// are driven in turns of a few seconds each (server then echo, then echo
+// then server, and so on, so that a load that drifts over the run weighs
+// on both alike); each turn gives a p99, and the figures are the medians
+// of the turns' p99s and of each pair's ratio (p99_vs_echo), so one turn
+// that a neighbour's burst hit does not decide the result.
 void BM_SteadyRate(benchmark::State& state) {
   const int links = int(state.range(0));
   const bool tables = state.range(1) != 0;
   const bool flooder = state.range(2) != 0;
-  const int seconds = 5;
+  const int pairs = 5;
+  const int turnSeconds = 2;
   // Bots sit only where a link enters (the tables, the flooder's table).
   std::vector<std::string> args = {"--bots", "3", "--tables", "1",
                                    "--next-hand-ms", "0"};
@@ -391,6 +421,7 @@ void BM_SteadyRate(benchmark::State& state) {
     args.insert(args.end(), {"--bot-think-ms", "100", "--play-start-ms", "0",
                              "--deal-wait-ms", "0", "--turn-grace-ms", "0"});
   std::vector<double> latencies, echo;
+  std::vector<double> serverP99s, echoP99s, ratios;
   uint64_t late = 0;
   for (auto _ : state) {
     ServerProcess server;
@@ -437,51 +468,80 @@ void BM_SteadyRate(benchmark::State& state) {
         floodBytes.insert(floodBytes.end(), f.begin(), f.end());
       }
     }
+    const size_t requestBytes =
+        clients[0]->RequestFrames(kReqQueryGameRunning, nullptr, 0, true).size();
+    EchoLinks echoLinks;
+    if (!echoLinks.Open(links)) {
+      state.SkipWithError("echo baseline failed");
+      return;
+    }
     const long residentBefore = server.PeakResidentKiB();
     std::vector<int> fds;
     for (auto& c : clients) fds.push_back(c->Fd());
     std::vector<int32_t> serials(size_t(links), 0);
-    DriveSteadyRate(
-        links, seconds, fds,
-        [&](size_t i) {
-          serials[i] = clients[i]->Send(kReqQueryGameRunning, nullptr, 0, true);
-          return serials[i] != 0;
-        },
-        [&](size_t i) {
-          TestClient& c = *clients[i];
-          c.Pump(0);
-          c.Pending().clear();
-          TestMessage reply;
-          return serials[i] && c.TakeReply(serials[i], &reply);
-        },
-        [&] {
-          if (floodSent < floodBytes.size())
-            floodSent += flood.SendFor(floodBytes.data() + floodSent,
-                                       floodBytes.size() - floodSent, 0);
-        },
-        &latencies, &late);
+    auto serverTurn = [&] {
+      std::vector<double> turn;
+      DriveSteadyRate(
+          links, turnSeconds, fds,
+          [&](size_t i) {
+            serials[i] = clients[i]->Send(kReqQueryGameRunning, nullptr, 0, true);
+            return serials[i] != 0;
+          },
+          [&](size_t i) {
+            TestClient& c = *clients[i];
+            c.Pump(0);
+            c.Pending().clear();
+            TestMessage reply;
+            return serials[i] && c.TakeReply(serials[i], &reply);
+          },
+          [&] {
+            if (floodSent < floodBytes.size())
+              floodSent += flood.SendFor(floodBytes.data() + floodSent,
+                                         floodBytes.size() - floodSent, 0);
+          },
+          &turn, &late);
+      // A reply still out at the turn's end belongs to no turn.
+      for (size_t i = 0; i < size_t(links); ++i) serials[i] = 0;
+      latencies.insert(latencies.end(), turn.begin(), turn.end());
+      return Percentile(turn, 0.99);
+    };
+    auto echoTurn = [&] {
+      std::vector<double> turn;
+      echoLinks.Drive(links, turnSeconds, requestBytes, &turn);
+      echo.insert(echo.end(), turn.begin(), turn.end());
+      return Percentile(turn, 0.99);
+    };
+    for (int k = 0; k < pairs; ++k) {
+      double s, e;
+      if (k % 2 == 0) {
+        s = serverTurn();
+        e = echoTurn();
+      } else {
+        e = echoTurn();
+        s = serverTurn();
+      }
+      serverP99s.push_back(s);
+      echoP99s.push_back(e);
+      if (e > 0) ratios.push_back(s / e);
+    }
     state.counters["server_MiB_grown"] =
         double(server.PeakResidentKiB() - residentBefore) / 1024.0;
     if (flooder)
       state.counters["flood_MiB_taken"] = double(floodSent) / (1 << 20);
-    const size_t requestBytes =
-        clients[0]->RequestFrames(kReqQueryGameRunning, nullptr, 0, true).size();
     clients.clear();
     server.Stop();
-    // The baseline in the same run, once the server is gone.
-    if (!EchoLatencies(links, seconds, requestBytes, &echo)) {
-      state.SkipWithError("echo baseline failed");
-      return;
-    }
   }
-  const double p99 = Percentile(latencies, 0.99);
-  const double echoP99 = Percentile(echo, 0.99);
   state.counters["p50_ms"] = Percentile(latencies, 0.50);
-  state.counters["p99_ms"] = p99;
+  state.counters["p99_ms"] = Median(serverP99s);
   state.counters["echo_p50_ms"] = Percentile(echo, 0.50);
-  state.counters["echo_p99_ms"] = echoP99;
-  // The target: at most 1.5.
-  state.counters["p99_vs_echo"] = echoP99 > 0 ? p99 / echoP99 : 0.0;
+  state.counters["echo_p99_ms"] = Median(echoP99s);
+  // The target: at most 1.5. The spread of the turns' ratios says how far
+  // the machine's load moved the single figures.
+  state.counters["p99_vs_echo"] = Median(ratios);
+  if (!ratios.empty()) {
+    state.counters["p99_vs_echo_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["p99_vs_echo_max"] = *std::max_element(ratios.begin(), ratios.end());
+  }
   state.counters["max_ms"] =
       latencies.empty() ? 0.0 : *std::max_element(latencies.begin(), latencies.end());
   state.counters["replies"] = double(latencies.size());
