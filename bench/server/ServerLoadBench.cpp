@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -291,6 +292,13 @@ pid_t StartEchoServer(uint16_t* port) {
     close(listener);
     return pid;
   }
+  // The parent's links must not stay open in the child: the game server
+  // would never see them closed.
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  for (int fd = 3; fd < int(std::min<rlim_t>(limit.rlim_cur, 1 << 20)); ++fd) {
+    if (fd != listener) close(fd);
+  }
   int ep = epoll_create1(0);
   epoll_event ev{};
   ev.events = EPOLLIN;
@@ -328,14 +336,16 @@ pid_t StartEchoServer(uint16_t* port) {
 // its greeting), and what each has received of its echo so far.
 struct EchoLinks {
   pid_t pid = -1;
+  uint16_t port = 0;
   std::vector<std::unique_ptr<TestClient>> clients;
   std::vector<int> fds;
   std::vector<size_t> received;
 
-  bool Open(int links) {
-    uint16_t port = 0;
+  bool Start() {
     pid = StartEchoServer(&port);
-    if (pid <= 0) return false;
+    return pid > 0;
+  }
+  bool Connect(int links) {
     for (int i = 0; i < links; ++i) {
       clients.push_back(std::make_unique<TestClient>());
       if (!clients.back()->Connect(port, false)) return false;
@@ -343,6 +353,10 @@ struct EchoLinks {
     }
     received.assign(size_t(links), 0);
     return true;
+  }
+  void Close() {
+    clients.clear();
+    fds.clear();
   }
   // The echo's reply times at the links and rate, with messages of the
   // request's size.
@@ -377,7 +391,7 @@ struct EchoLinks {
     }
   }
   ~EchoLinks() {
-    clients.clear();
+    Close();
     if (pid > 0) {
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
@@ -412,7 +426,7 @@ void BM_SteadyRate(benchmark::State& state) {
   const int links = int(state.range(0));
   const bool tables = state.range(1) != 0;
   const bool flooder = state.range(2) != 0;
-  const int pairs = 5;
+  const int pairs = 7;
   const int turnSeconds = 2;
   // Bots sit only where a link enters (the tables, the flooder's table).
   std::vector<std::string> args = {"--bots", "3", "--tables", "1",
@@ -424,28 +438,38 @@ void BM_SteadyRate(benchmark::State& state) {
   std::vector<double> serverP99s, echoP99s, ratios;
   uint64_t late = 0;
   for (auto _ : state) {
+    // The echo server first, so that its process holds none of the links.
+    EchoLinks echoLinks;
+    if (!echoLinks.Start()) {
+      state.SkipWithError("echo baseline failed");
+      return;
+    }
     ServerProcess server;
     if (!server.Start(args)) {
       state.SkipWithError("server did not start");
       return;
     }
     std::vector<std::unique_ptr<TestClient>> clients;
-    for (int i = 0; i < links; ++i) {
-      auto c = std::make_unique<TestClient>();
-      if (!c->Connect(server.port)) {
-        state.SkipWithError("connect failed");
-        return;
-      }
-      if (tables) {
-        auto login = TestClient::LoginBody(100000 + i, 1 + i, 0);
-        TestMessage reply;
-        if (!c->Request(kReqEnterTable, login.data(), login.size(), true,
-                        &reply)) {
-          state.SkipWithError("table entry failed");
-          return;
+    std::vector<int> fds;
+    auto connectLinks = [&] {
+      for (int i = 0; i < links; ++i) {
+        auto c = std::make_unique<TestClient>();
+        if (!c->Connect(server.port)) return false;
+        if (tables) {
+          auto login = TestClient::LoginBody(100000 + i, 1 + i, 0);
+          TestMessage reply;
+          if (!c->Request(kReqEnterTable, login.data(), login.size(), true,
+                          &reply))
+            return false;
         }
+        fds.push_back(c->Fd());
+        clients.push_back(std::move(c));
       }
-      clients.push_back(std::move(c));
+      return true;
+    };
+    if (!connectLinks()) {
+      state.SkipWithError("connect or table entry failed");
+      return;
     }
     TestClient flood;
     std::vector<uint8_t> floodBytes;
@@ -470,16 +494,28 @@ void BM_SteadyRate(benchmark::State& state) {
     }
     const size_t requestBytes =
         clients[0]->RequestFrames(kReqQueryGameRunning, nullptr, 0, true).size();
-    EchoLinks echoLinks;
-    if (!echoLinks.Open(links)) {
+    // Both sets of links open at once when this process may hold them;
+    // else each turn opens its own set and the other's is closed (only
+    // links without tables: a link at a table keeps its seat).
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    const bool bothOpen = rlim_t(2 * links + 256) <= limit.rlim_cur;
+    if (!bothOpen && tables) {
+      state.SkipWithError("too many links at tables for two sets of descriptors");
+      return;
+    }
+    if (bothOpen && !echoLinks.Connect(links)) {
       state.SkipWithError("echo baseline failed");
       return;
     }
     const long residentBefore = server.PeakResidentKiB();
-    std::vector<int> fds;
-    for (auto& c : clients) fds.push_back(c->Fd());
     std::vector<int32_t> serials(size_t(links), 0);
+    bool failed = false;
     auto serverTurn = [&] {
+      if (clients.empty() && !connectLinks()) {
+        failed = true;
+        return 0.0;
+      }
       std::vector<double> turn;
       DriveSteadyRate(
           links, turnSeconds, fds,
@@ -502,27 +538,44 @@ void BM_SteadyRate(benchmark::State& state) {
           &turn, &late);
       // A reply still out at the turn's end belongs to no turn.
       for (size_t i = 0; i < size_t(links); ++i) serials[i] = 0;
+      if (!bothOpen) {
+        clients.clear();
+        fds.clear();
+      }
       latencies.insert(latencies.end(), turn.begin(), turn.end());
       return Percentile(turn, 0.99);
     };
     auto echoTurn = [&] {
+      if (echoLinks.clients.empty() && !echoLinks.Connect(links)) {
+        failed = true;
+        return 0.0;
+      }
       std::vector<double> turn;
       echoLinks.Drive(links, turnSeconds, requestBytes, &turn);
+      if (!bothOpen) echoLinks.Close();
       echo.insert(echo.end(), turn.begin(), turn.end());
       return Percentile(turn, 0.99);
     };
-    for (int k = 0; k < pairs; ++k) {
-      double s, e;
+    if (!bothOpen) {
+      clients.clear();
+      fds.clear();
+    }
+    for (int k = 0; k < pairs && !failed; ++k) {
+      double sp, ep;
       if (k % 2 == 0) {
-        s = serverTurn();
-        e = echoTurn();
+        sp = serverTurn();
+        ep = echoTurn();
       } else {
-        e = echoTurn();
-        s = serverTurn();
+        ep = echoTurn();
+        sp = serverTurn();
       }
-      serverP99s.push_back(s);
-      echoP99s.push_back(e);
-      if (e > 0) ratios.push_back(s / e);
+      serverP99s.push_back(sp);
+      echoP99s.push_back(ep);
+      if (ep > 0) ratios.push_back(sp / ep);
+    }
+    if (failed) {
+      state.SkipWithError("links could not be opened again");
+      return;
     }
     state.counters["server_MiB_grown"] =
         double(server.PeakResidentKiB() - residentBefore) / 1024.0;
