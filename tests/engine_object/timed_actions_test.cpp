@@ -150,6 +150,8 @@ TEST_F(TimedActionTest, MoveTakesWholePixelSpeedsAndArrivesExactly) {
 // the arrival fall where 30 ms ticks have them. A move by someone else
 // starts the marks again from the new place.
 TEST_F(TimedActionTest, MoveIsShownBetweenItsMarksOnEveryTick) {
+  // The module ticks on every 10 ms call, as in a host window.
+  objects->SetInterval(4);
   actor->MoveTo(500, 350);
   ASSERT_NE(0u, actor->StartMoveTo(actor, 512, 350, 3, 0, 0, nullptr));
   const auto xs = Run(200, 10, [&] { return actor->GetX(); });
