@@ -66,7 +66,6 @@ void RecordHand(Recording* out) {
   ASSERT_TRUE(player.Over()) << "the hand did not end";
   ASSERT_TRUE(player.Problems().empty()) << player.Problems().front();
   server.Stop();
-  std::system((std::string("rm -rf ") + folder).c_str());
 }
 
 // The hand as the notifications tell it.
