@@ -177,7 +177,7 @@ void CMainGameView::CreateButtons() {
       {kEvArrange, "理牌", "将选中的牌放到左边", 1, &arrangeButton_},
       {kEvRestore, "恢复", "恢复已理牌位置", 1, &restoreButton_},
       {kEvVoiceButton, "语音", nullptr, 1, &voiceButton_},
-      {kEvSignInBoard, "Sign_签到按钮", nullptr, 1, &signInButton_},
+      {kEvSignInToggleBoard, "Sign_签到按钮", nullptr, 1, &signInButton_},
   };
   for (const ButtonPlace& s : places) {
     const uint32_t flags = s.code == kEvStartGame ? 0 : 4;
@@ -500,15 +500,15 @@ int32_t CMainGameView::HandleEvent(EventRecord* record) {
       ToggleFiveTenKingSelection(kEvFiveTenKing);
       UpdateArrangeButtons();
       return 0;
-    case kEvSignIn: {
+    case kEvSignInClaim: {
       const SignInBody body = {OwnSeat()};
       SendGameRequest(kMsgSignIn, sizeof(body), &body, 0);
       return 0;
     }
-    case kEvSignInBoard:
+    case kEvSignInToggleBoard:
       ToggleSignInBoard();
       return 0;
-    case kEvHideSignInBoard:
+    case kEvSignInCloseBoard:
       if (signInBoard_ != nullptr) {
         signInBoard_->Deactivate();
         signInBoard_->Refresh();

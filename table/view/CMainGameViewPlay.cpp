@@ -152,25 +152,7 @@ int32_t CMainGameView::SendThrowRequest(const int32_t* cards, int32_t count) {
     return kResultRequestFailed;
   }
   rule.reset();
-  CTableClient* app = GetApp();
-  CCardGameConnection* conn = GameConnectionOf(app);
-  if (conn == nullptr) return kResultRequestFailed;
-  const PlayRecord& play = list.records[0];
-  ThrowBody body;
-  std::memset(&body, 0, sizeof(body));
-  body.words[0] = app->GetUserId();
-  body.words[1] = app->GetRoomId();
-  body.words[2] = app->GetTableId();
-  body.words[3] = OwnSeat();
-  body.words[5] = PrevSeat(OwnSeat());
-  body.play = PlayRecord::Empty();
-  body.play.type = play.type;
-  body.play.mask = play.mask;
-  body.play.value = play.value;
-  body.play.length = std::min(std::max(play.length, 0), kPlayCards);
-  for (int32_t i = 0; i < body.play.length; ++i) body.play.cards[i] = play.cards[i];
-  std::string text;
-  return conn->SendPlay(&text, body);
+  return SendOwnPlay(list.records[0]);
 }
 
 void CMainGameView::OnPass() {

@@ -30,6 +30,18 @@ uint32_t MainGameId(const SceneObject* self) {
 
 EngineRect CardHandView::Area() const { return ViewAreaOf(this); }
 
+std::pair<int32_t, int32_t> CardHandView::AreaSize() const {
+  const EngineRect a = Area();
+  return {a.right - a.left, a.bottom - a.top};
+}
+
+CardSpot CardHandView::InArea(CardSpot p) const {
+  const EngineRect a = Area();
+  p.x += a.left;
+  p.y += a.top;
+  return p;
+}
+
 void CardHandView::OnCreate() {
   ImageInfo small, large;
   GetResource(&small, "牌背面50x68", 0);
@@ -131,21 +143,15 @@ void CardHandView::Place(const CardSpot& p) {
 }
 
 CardSpot CardHandView::GetDealPosition() {
-  const EngineRect a = Area();
-  const int32_t W = a.right - a.left;
-  const int32_t H = a.bottom - a.top;
+  const auto [W, H] = AreaSize();
   CardSpot p;
   p.x = index < kPileCards ? W / 2 + smallWidth / 2 + 2 : W / 2 - smallWidth / 2 - 2;
   p.y = H / 2 + 2 * ((index % kPileCards) / 2) - 216;
-  p.x += a.left;
-  p.y += a.top;
-  return p;
+  return InArea(p);
 }
 
 CardSpot CardHandView::GetHandPosition() {
-  const EngineRect a = Area();
-  const int32_t W = a.right - a.left;
-  const int32_t H = a.bottom - a.top;
+  const auto [W, H] = AreaSize();
   const double h = picture != nullptr ? picture->GetHeight() : cardHeight;
   const int32_t s = GetHandSpacing();
   CardSpot p;
@@ -163,15 +169,11 @@ CardSpot CardHandView::GetHandPosition() {
     case 2: p.x = W / 2; p.y = static_cast<int32_t>(h * 0.5 + HandEdge()); break;
     default: p.x = static_cast<int32_t>(W - (h * 0.5 + HandEdge())); p.y = H / 2; break;
   }
-  p.x += a.left;
-  p.y += a.top;
-  return p;
+  return InArea(p);
 }
 
 CardSpot CardHandView::GetPlayedPosition() {
-  const EngineRect a = Area();
-  const int32_t W = a.right - a.left;
-  const int32_t H = a.bottom - a.top;
+  const auto [W, H] = AreaSize();
   CTableClient* app = CTableClient::Current();
   const bool smallScreen = app != nullptr && app->IsSmallScreen();
   const int32_t s = GetHandSpacing();
@@ -188,9 +190,7 @@ CardSpot CardHandView::GetPlayedPosition() {
     case 2: p.x = W / 2 + s * i - s * (n / 2) + half; p.y = smallHeight + top + 48; break;
     default: p.x = W / 2 + s * i - s * (n / 2) + half; p.y = H - cardHeight - top - 40; break;
   }
-  p.x += a.left;
-  p.y += a.top;
-  return p;
+  return InArea(p);
 }
 
 CardSpot CardHandView::GetRowPosition() {

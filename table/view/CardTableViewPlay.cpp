@@ -263,6 +263,10 @@ int32_t CardTableView::SendThrowRequest(const int32_t* cards, int32_t count) {
     return kResultRequestFailed;
   }
   SelectionBeatsTrick(cards, count, &play);
+  return SendOwnPlay(play);
+}
+
+int32_t CardTableView::SendOwnPlay(const PlayRecord& play) {
   CTableClient* app = GetApp();
   auto* conn = GameConnectionOf(app);
   if (conn == nullptr) return kResultRequestFailed;
@@ -277,8 +281,9 @@ int32_t CardTableView::SendThrowRequest(const int32_t* cards, int32_t count) {
   body.play.type = play.type;
   body.play.mask = play.mask;
   body.play.value = play.value;
-  body.play.length = play.length;
-  for (int32_t i = 0; i < play.length && i < kPlayCards; ++i) body.play.cards[i] = play.cards[i];
+  // A play holds at most kPlayCards cards; the message never says more.
+  body.play.length = std::min(std::max(play.length, 0), kPlayCards);
+  for (int32_t i = 0; i < body.play.length; ++i) body.play.cards[i] = play.cards[i];
   std::string text;
   return conn->SendPlay(&text, body);
 }
