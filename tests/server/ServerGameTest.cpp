@@ -14,14 +14,9 @@
 #include "tests/server/HandPlayer.h"
 #include "tests/server/ServerHarness.h"
 #include "tests/server/TestClient.h"
+#include "tests/server/TestFiles.h"
 
 namespace {
-
-std::string TempFolder() {
-  char tmpl[] = "/tmp/hwmb-server-test-XXXXXX";
-  char* dir = mkdtemp(tmpl);
-  return dir ? dir : "/tmp";
-}
 
 // Connects, checks the version and enters a table; answers the entry reply.
 bool Enter(TestClient& c, uint16_t port, int32_t user, int32_t table,
@@ -75,12 +70,13 @@ class ServerGameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     config_ = ServerHarness::FastConfig();
-    config_.dataFolder = TempFolder();
+    config_.dataFolder = folder_.Hold(MakeTestFolder("hwmb-server-test"));
     server_ = std::make_unique<ServerHarness>(config_);
     ASSERT_TRUE(server_->Start());
   }
   void TearDown() override { server_->Stop(); }
 
+  TestFolderGuard folder_;  // declared first: removed after the server stops
   ServerConfig config_;
   std::unique_ptr<ServerHarness> server_;
 };
