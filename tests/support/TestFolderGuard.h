@@ -17,6 +17,8 @@
 #include <system_error>
 #include <utility>
 
+#include "tests/support/ScratchFolders.h"
+
 class TestFolderGuard {
  public:
   TestFolderGuard() = default;
@@ -58,7 +60,7 @@ class TestFolderGuard {
 // A new, empty folder under the temporary folder whose name holds the tag, the
 // process id and a count: test programs that run at the same time (another
 // build's, another worktree's) never share it, and no run sees files of an
-// earlier one.
+// earlier one. A folder no guard removed goes when the program ends.
 inline std::string MakeOwnTempFolder(const std::string& tag) {
   static std::atomic<int> count{0};
 #ifdef _WIN32
@@ -72,5 +74,6 @@ inline std::string MakeOwnTempFolder(const std::string& tag) {
   std::error_code ignored;
   fs::remove_all(folder, ignored);
   fs::create_directories(folder);
+  ScratchFolders::RemoveAtExit(folder.string());
   return folder.string();
 }
