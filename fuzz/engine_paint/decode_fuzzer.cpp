@@ -27,7 +27,7 @@ void CheckMetafile(const uint8_t* data, size_t size) {
   if (ReadMetafilePicture(data, size, &picture, &claim) != MetafileFault::kNone) return;
   if (picture.records < data || picture.size < 24 || picture.records + picture.size > data + size) std::abort();
   if (claim.width <= 0 || claim.height <= 0 || picture.extentX == 0 || picture.extentY == 0) std::abort();
-  if (picture.records[picture.size - 2] != 0 || picture.records[picture.size - 1] != 0) std::abort();
+  if (std::memcmp(picture.records + picture.size - 6, "\x03\x00\x00\x00\x00\x00", 6) != 0) std::abort();
 }
 
 }  // namespace

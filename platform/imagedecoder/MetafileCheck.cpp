@@ -262,7 +262,11 @@ MetafileFault ReadMetafilePicture(const uint8_t* d, size_t n, MetafilePicture* p
     const uint8_t* params = d + record + 6;
     const uint64_t words = recordWords - 3;
     record += size_t(recordWords * 2);
-    if (kindNumber == 0) break;
+    if (kindNumber == 0) {
+      // The end record is three words: nothing after its kind.
+      if (recordWords != 3) return MetafileFault::kNoEnd;
+      break;
+    }
     const RecordKind* kind = FindKind(kindNumber);
     if (!kind) return MetafileFault::kUnknownRecord;
     const MetafileFault fault = CheckRecord(*kind, params, words, objects);

@@ -38,7 +38,7 @@ enum class MetafileFault : int32_t {
   kHeader,          // neither header can be read
   kNoSize,          // no bounding box and no window extent
   kRecordOutside,   // a record's length runs past the file, or is below 3 words
-  kNoEnd,           // the records end without the end record
+  kNoEnd,           // the records end without the end record (of three words)
   kUnknownRecord,   // a kind of record not played here
   kRecordTooShort,  // a record holds less than its kind reads
   kBadBitmap,       // a carried bitmap is of no supported form, or not all there

@@ -242,7 +242,13 @@ ImageDecodeResult DecodeWmf(const uint8_t* data, uint32_t size, const ImageLimit
   if (fault != MetafileFault::kNone) return ImageDecodeResult::kDamaged;
   const ImageDecodeResult checked = CheckImageClaim(claim, limits, out);
   if (checked != ImageDecodeResult::kDecoded) return checked;
-  HMETAFILE metafile = SetMetaFileBitsEx(UINT(picture.size), picture.records);
+  // The player's table of object slots is made as large as a slot number
+  // can name, so no record can reach past it whatever word the player
+  // takes for its slot (the records were checked against the file's own
+  // number of slots already).
+  std::vector<uint8_t> records(picture.records, picture.records + picture.size);
+  records[10] = records[11] = 0xFF;
+  HMETAFILE metafile = SetMetaFileBitsEx(UINT(records.size()), records.data());
   if (!metafile) return ImageDecodeResult::kDamaged;
   const int32_t w = int32_t(picture.width), h = int32_t(picture.height);
   // Played once over black and once over white: a pixel the metafile

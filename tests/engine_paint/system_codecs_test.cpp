@@ -199,6 +199,9 @@ TEST(SystemCodecs, MetafileRecordsAreCheckedBeforeAnyIsPlayed) {
   Set32(outside, 22 + 18, 5000);  // the first record's length past the end
   Bytes noEnd = Wmf(RedBox(10, 10), 96, 20, 10);
   noEnd.resize(noEnd.size() - 6);
+  Bytes longEnd = Wmf(RedBox(10, 10), 96, 20, 10);
+  longEnd[longEnd.size() - 6] = 4;  // an end record with a word after it
+  longEnd.insert(longEnd.end(), {0, 0});
   const struct {
     const char* name;
     Bytes bytes;
@@ -226,6 +229,7 @@ TEST(SystemCodecs, MetafileRecordsAreCheckedBeforeAnyIsPlayed) {
       {"empty bounding box", Wmf(RedBox(10, 10), 96, 0, 10), MetafileFault::kNoSize, 0, 0},
       {"a record past the end", outside, MetafileFault::kRecordOutside, 0, 0},
       {"no end record", noEnd, MetafileFault::kNoEnd, 0, 0},
+      {"an end record longer than its three words", longEnd, MetafileFault::kNoEnd, 0, 0},
       {"a region record", Wmf({{0x06FF, std::vector<uint16_t>(12, 0)}}, 96, 4, 4), MetafileFault::kUnknownRecord,
        0, 0},
       {"more points than the record holds", Wmf(polygonShort, 96, 20, 10), MetafileFault::kRecordTooShort, 0, 0},
