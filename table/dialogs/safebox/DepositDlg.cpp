@@ -29,9 +29,9 @@ const char kInputBarName[] = "InputBar";
 // ----- Shared -----
 
 void DepositDlg::Create(const std::string& gameTitle) {
-  SetName(DialogName());
+  SetName(kind_.name);
   SetGameTitle(gameTitle);
-  BuildFrame(kClientWidth, kClientHeight, DialogCaption());
+  BuildFrame(kClientWidth, kClientHeight, kind_.caption);
   CreateContent();
   DrawTexts();
   CreateAmountInput();
@@ -42,8 +42,8 @@ void DepositDlg::CreateContent() { content_ = CreateInsetContent(); }
 
 void DepositDlg::CreateButtons() {
   const EngineRect client = ClientRectInScene();
-  AddOkCancel(OkCode(), CancelCode(), client.top + ClientHeight() * 7 / 8 - 2);
-  AddCornerClose(CancelCode());
+  AddOkCancel(kind_.okCode, kind_.cancelCode, client.top + ClientHeight() * 7 / 8 - 2);
+  AddCornerClose(kind_.cancelCode);
 }
 
 void DepositDlg::DrawPlain(int32_t x, int32_t y, const char* text) {
@@ -89,7 +89,9 @@ void DepositDlg::FocusAmount() {
 }
 
 void DepositDlg::LoadRecentAmounts() {
-  if (host_ != nullptr) recent_.Load(host_->ReadSetting(SettingsFile::kProgram, kDepositSection, RecentKey()));
+  if (host_ != nullptr) {
+    recent_.Load(host_->ReadSetting(SettingsFile::kProgram, kDepositSection, kind_.recentKey));
+  }
 }
 
 void DepositDlg::FillRecentAmounts() {
@@ -101,8 +103,8 @@ void DepositDlg::RememberAmount(int32_t amount) {
   if (!recent_.Remember(amount)) return;
   if (amountInput_ != nullptr) amountInput_->AddItem(std::to_string(amount).c_str());
   if (host_ != nullptr &&
-      !host_->WriteSetting(SettingsFile::kProgram, kDepositSection, RecentKey(), recent_.Format())) {
-    WriteRunLog("%s: the recent amounts could not be written to the program ini", DialogName());
+      !host_->WriteSetting(SettingsFile::kProgram, kDepositSection, kind_.recentKey, recent_.Format())) {
+    WriteRunLog("%s: the recent amounts could not be written to the program ini", kind_.name);
   }
 }
 
@@ -122,8 +124,12 @@ int32_t DepositDlg::AmountOrNotice() {
 
 // ----- Save -----
 
-uint32_t SaveDepositDlg::OkCode() const { return kSaveOk; }
-uint32_t SaveDepositDlg::CancelCode() const { return kSaveCancel; }
+namespace {
+const TransferKind kSaveKind{"SaveDepositDlg", "存入保险箱", "Save", kSaveOk, kSaveCancel};
+const TransferKind kTakeKind{"TakeDepositDlg", "划拨到游戏", "Take", kTakeOk, kTakeCancel};
+}  // namespace
+
+SaveDepositDlg::SaveDepositDlg() : DepositDlg(kSaveKind) {}
 
 void SaveDepositDlg::DrawTexts() {
   if (content_ == nullptr) return;
@@ -201,8 +207,7 @@ int32_t SaveDepositDlg::HandleEvent(EventRecord* record) {
 
 // ----- Take -----
 
-uint32_t TakeDepositDlg::OkCode() const { return kTakeOk; }
-uint32_t TakeDepositDlg::CancelCode() const { return kTakeCancel; }
+TakeDepositDlg::TakeDepositDlg() : DepositDlg(kTakeKind) {}
 
 void TakeDepositDlg::DrawTexts() {
   if (content_ == nullptr) return;

@@ -18,9 +18,20 @@ class CanvasObject;
 class DropCombo;
 class SafeBoxHost;
 
+// What sets the two transfer dialogs apart besides their texts and what
+// their 确定 does: the name, the caption, the ini key of the recent amounts
+// and the event codes of 确定 and 取消.
+struct TransferKind {
+  const char* name;
+  const char* caption;
+  const char* recentKey;  // "Save" or "Take"
+  uint32_t okCode;
+  uint32_t cancelCode;
+};
+
 class DepositDlg : public GameDialog {
  public:
-  DepositDlg() = default;
+  explicit DepositDlg(const TransferKind& kind) : kind_(kind) {}
   ~DepositDlg() override = default;
 
   void SetHost(SafeBoxHost* host) { host_ = host; }
@@ -39,11 +50,6 @@ class DepositDlg : public GameDialog {
   const std::string& GetGameTitle() const { return gameTitle_; }
 
  protected:
-  virtual const char* DialogName() const = 0;
-  virtual const char* DialogCaption() const = 0;
-  virtual const char* RecentKey() const = 0;  // "Save" or "Take"
-  virtual uint32_t OkCode() const = 0;
-  virtual uint32_t CancelCode() const = 0;
   // The content canvas 15 pixels inside the client area.
   virtual void CreateContent();
   virtual void DrawTexts() = 0;
@@ -65,49 +71,37 @@ class DepositDlg : public GameDialog {
   void DrawTitle(int32_t x, int32_t y);
   void DrawRule(int32_t y);
 
+  const TransferKind& kind_;
   SafeBoxHost* host_ = nullptr;
   CanvasObject* content_ = nullptr;
   DropCombo* amountInput_ = nullptr;
   std::string gameTitle_;
   RecentAmounts recent_;
+  int32_t amount_ = 0;  // the confirmed amount, or the amount of the take under way
 };
 
 class SaveDepositDlg : public DepositDlg {
  public:
+  SaveDepositDlg();
   int32_t HandleEvent(EventRecord* record) override;
   // 200042 with the input's amount (the box was confirmed).
   virtual void DoSave();
 
  protected:
-  const char* DialogName() const override { return "SaveDepositDlg"; }
-  const char* DialogCaption() const override { return "存入保险箱"; }
-  const char* RecentKey() const override { return "Save"; }
-  uint32_t OkCode() const override;
-  uint32_t CancelCode() const override;
   void DrawTexts() override;
   void AmountInputCentre(int32_t contentWidth, double* x, double* y) const override;
   void OnOk() override;
-
- private:
-  int32_t amount_ = 0;  // the confirmed amount
 };
 
 class TakeDepositDlg : public DepositDlg {
  public:
+  TakeDepositDlg();
   int32_t HandleEvent(EventRecord* record) override;
   // 200041 with the input's amount and the key pad's last result.
   virtual void DoTake();
 
  protected:
-  const char* DialogName() const override { return "TakeDepositDlg"; }
-  const char* DialogCaption() const override { return "划拨到游戏"; }
-  const char* RecentKey() const override { return "Take"; }
-  uint32_t OkCode() const override;
-  uint32_t CancelCode() const override;
   void DrawTexts() override;
   void AmountInputCentre(int32_t contentWidth, double* x, double* y) const override;
   void OnOk() override;
-
- private:
-  int32_t amount_ = 0;  // the amount of the take under way
 };
