@@ -158,6 +158,9 @@ class CGameServerConn {
                       int32_t kind, int32_t* amount, bool withMachineId);
   int SendMatchSignUp(int32_t id);
   int SendIdentity(int32_t id);
+  // A seat prefix and two values (the answers to an exit or a card-view
+  // request).
+  int SendSeatPair(int32_t id, int32_t a, int32_t b);
   // 201165 and 201302 and their results.
   int SendStartRequest(int32_t id, std::string* text);
   // 200040 and 200043: the query body, the reply copied into out.

@@ -472,20 +472,19 @@ int CGameServerConn::RequestExit(const char* reason) {
   return SendOnly(kReqExit, &body, sizeof body);
 }
 
-int CGameServerConn::AnswerExitRequest(int32_t a, int32_t b) {
+int CGameServerConn::SendSeatPair(int32_t id, int32_t a, int32_t b) {
   SeatPairBody body = {};
   body.prefix = MakeSeatPrefix();
   body.a = a;
   body.b = b;
-  return SendOnly(kReqAnswerExit, &body, sizeof body);
+  return SendOnly(id, &body, sizeof body);
 }
 
+int CGameServerConn::AnswerExitRequest(int32_t a, int32_t b) {
+  return SendSeatPair(kReqAnswerExit, a, b);
+}
 int CGameServerConn::AnswerCardView(int32_t a, int32_t b) {
-  SeatPairBody body = {};
-  body.prefix = MakeSeatPrefix();
-  body.a = a;
-  body.b = b;
-  return SendOnly(kReqAnswerCardView, &body, sizeof body);
+  return SendSeatPair(kReqAnswerCardView, a, b);
 }
 
 int CGameServerConn::SendIdentity(int32_t id) {
