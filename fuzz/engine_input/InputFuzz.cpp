@@ -2,24 +2,15 @@
 // once everything is delivered every pool block must be back.
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 
 #include "engine/core/scene/EngineEvent.h"
-#include "engine/core/util/GameCore.h"
-#include "engine/core/input/InputModule.h"
-#include "engine/core/scene/ObjectModule.h"
 #include "engine/core/scene/SceneObject.h"
+#include "tests/engine_input/InputEngine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  auto clockOwned = std::make_unique<ManualEngineClock>();
-  ManualEngineClock* clock = clockOwned.get();
-  GameCore core(std::move(clockOwned));
-  auto* objects = new ObjectModule();
-  core.LoadModule(objects, 1, 0);
-  auto* input = new InputModule();
-  core.LoadModule(input, 1, 1);
-  objects->SetViewCentre(128, 128);
-  objects->SetViewSize(256, 256);
+  InputEngine engine(256, 256, true);
+  ObjectModule* objects = engine.Objects();
+  InputModule* input = engine.Input();
   SceneObject* made[4];
   for (int i = 0; i < 4; ++i) {
     SceneObject* o = objects->CreateSceneObject(nullptr);
@@ -33,7 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     made[i] = o;
   }
   made[0]->AddChild(made[1], 0);
-  uint64_t now = 1000;
   for (size_t i = 0; i + 3 <= size; i += 3) {
     const int32_t x = data[i + 1], y = data[i + 2];
     switch (data[i] % 20) {
@@ -56,18 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 16: input->OnSetCursor(); break;
       case 17: input->SetFocusObject(made[data[i + 1] % 4]->GetId()); break;
       default:
-        now += data[i + 1];
-        clock->Set(now);
-        core.Run();
+        engine.Step(data[i + 1]);
         break;
     }
   }
   // Events raised by the last ticks are still on their way: tick until
   // nothing new is raised.
   for (int i = 0; i < 20 && input->GetPoolBytesInUse() != 0; ++i) {
-    now += 101;
-    clock->Set(now);
-    core.Run();
+    engine.Step(101);
   }
   if (input->GetPoolBytesInUse() != 0) std::abort();
   return 0;
