@@ -53,6 +53,18 @@ endif()
 set(QEF_PROGRAM_DIR ${PROJECT_BINARY_DIR}/bin)
 set(QEF_HALL_DIR ${PROJECT_BINARY_DIR}/hall)
 
+# Adds every folder directly below `parent` that has a CMakeLists.txt, in
+# name order (a new folder joins the build without a list to edit).
+function(qef_add_subfolders parent)
+  file(GLOB children LIST_DIRECTORIES true ${parent}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
 # The installation's key file (the development keys of the stand-in peers).
 # No program has a key built in: each one that needs keys reads this file
 # from beside itself, and the build places it there.
