@@ -220,6 +220,16 @@ ChatColours PanelColours(const GameObject* panel) {
   colours.otherText = panel->GetIntProperty(kTextColour);
   return colours;
 }
+
+// The speaker of a chat line: the sender's nickname (held by `name`, which
+// must outlive the speaker) and its member and bold marks.
+ChatSpeaker SpeakerOf(const PlayerRecord* sender, const std::string& name) {
+  ChatSpeaker speaker;
+  speaker.name = name.c_str();
+  speaker.member = sender != nullptr && (sender->status & kMemberBit) != 0;
+  speaker.bold = sender != nullptr && (sender->status & kBoldBit) != 0;
+  return speaker;
+}
 }  // namespace
 
 void SubSystem::ShowPlayerChat(const void* data, size_t length) {
@@ -229,10 +239,7 @@ void SubSystem::ShowPlayerChat(const void* data, size_t length) {
   if (chat == nullptr || chat->GetView() == nullptr) return;
   const PlayerRecord* sender = FrameHost().FindPlayerRecord(body.sender);
   const std::string name = Nickname(sender);
-  ChatSpeaker speaker;
-  speaker.name = name.c_str();
-  speaker.member = sender != nullptr && (sender->status & kMemberBit) != 0;
-  speaker.bold = sender != nullptr && (sender->status & kBoldBit) != 0;
+  const ChatSpeaker speaker = SpeakerOf(sender, name);
   chat->GetView()->InsertText(PlayerChatLine(PanelColours(this), speaker, body.text.c_str()).c_str());
 }
 
@@ -243,10 +250,7 @@ void SubSystem::ShowChatRecord(const void* data, size_t length) {
   if (!ReadChatRecordBody(data, length, &body)) return;
   const PlayerRecord* sender = FrameHost().FindPlayerRecord(body.sender);
   const std::string name = Nickname(sender);
-  ChatSpeaker speaker;
-  speaker.name = name.c_str();
-  speaker.member = sender != nullptr && (sender->status & kMemberBit) != 0;
-  speaker.bold = sender != nullptr && (sender->status & kBoldBit) != 0;
+  const ChatSpeaker speaker = SpeakerOf(sender, name);
   const std::string line = ChatRecordLine(PanelColours(this), speaker, body.sender == FrameHost().OwnUserId(),
                                           body.kind, body.text.c_str());
   if (line.empty()) {
