@@ -17,13 +17,10 @@
 
 namespace {
 
-constexpr const char* kPlateImage = "PlayerBoardSmall";
 constexpr uint32_t kColourKey = 0xFF00FF;
 constexpr uint32_t kBodyFlags = 0x1BC0EB;
 constexpr uint32_t kPlateChildFlags = 0x180A2;
 constexpr uint32_t kFireworksFlags = 0x18082;
-constexpr int32_t kFigureWidth = 135;
-constexpr int32_t kFigureHeight = 270;
 constexpr int32_t kBubbleWidth = 187;
 constexpr int32_t kBubbleHeight = 140;
 constexpr int32_t kBubbleTextWidth = 155;
@@ -56,15 +53,11 @@ int32_t CPlayerBoard::SeatPoints() const {
 
 void CPlayerBoard::Create(int32_t position) {
   position_ = position;
-  ImageInfo plateImage;
-  GetResource(&plateImage, kPlateImage, 0);
-  plate_ = dynamic_cast<CanvasObject*>(
-      CreateCanvas(plateImage.width > 0 ? plateImage.width : 1,
-                   plateImage.height > 0 ? plateImage.height : 1, kColourKey));
+  CreatePlate();
   if (plate_ == nullptr) return;
   // Depths relative to the plate's default one, before it moves up.
   const double z = plate_->GetZ();
-  ownFigure_ = dynamic_cast<CanvasObject*>(CreateCanvas(kFigureWidth, kFigureHeight, kColourKey));
+  ownFigure_ = CreateFigureCanvas();
   if (ownFigure_ != nullptr) {
     ownFigure_->SetZ(z + 0.1);
     ownFigure_->SetAngle(0);
@@ -109,33 +102,13 @@ void CPlayerBoard::Create(int32_t position) {
     plate_->AddChild(prizeBox_, kPlateChildFlags);
   }
 
-  restCards_ = new ImageNumber();
-  Attach(restCards_);
-  restCards_->Create("digit_restcard", 4);
-  ImageInfo zhang;
-  GetResource(&zhang, "word_zhang", 0);
-  restCards_->AddGlyph("张", &zhang);
-  restCards_->SetSuffix("张");
+  CreateRestCards(4);
   restCards_->SetZ(z + 0.1);
+  CreateStatusIcon(-10);
 
-  ImageInfo icon;
-  GetResource(&icon, "animation_AutoPlay", 0);
-  statusIcon_ = dynamic_cast<PictureObject*>(CreatePicture(&icon));
-  if (statusIcon_ != nullptr) {
-    statusIcon_->MoveTo(plate_->GetLeft() - 10, plate_->GetY() + 3);
-    statusIcon_->SetZ(z + 0.1);
-    plate_->AddChild(statusIcon_, kPlateChildFlags);
-  }
-
-  plate_->SetTopLayer();
-  plate_->SetZ(1000.0);
-  plate_->SetColor(0xFFFFFF, 1.0);
   // Nicknames come from the network: never markup.
   plate_->SetTagParsing(false);
-  SetBody(plate_, kBodyFlags);
-  char name[32];
-  std::snprintf(name, sizeof(name), "玩家姓名板%d", position);
-  SetName(name);
+  FinishPlate();
 }
 
 void CPlayerBoard::SetSeat(int32_t seat) {
@@ -176,28 +149,13 @@ void CPlayerBoard::ResetHand() {
 
 void CPlayerBoard::DrawPlate() {
   if (seat_ == -1 || plate_ == nullptr) return;
-  CTableClient* app = GetApp();
-  plate_->Clear();
-  ImageInfo image;
-  GetResource(&image, kPlateImage, (mark_ ? 2 : 0) + (hover_ ? 1 : 0));
-  plate_->DrawImage(&image, 0, 0, 0, 0, 0.0, 1.0);
+  PlateName nick;
+  DrawPlateFrame((mark_ ? 2 : 0) + (hover_ ? 1 : 0), &nick);
   const int32_t w = plate_->GetPixelWidth();
   const int32_t h = plate_->GetPixelHeight();
-  const PlayerRecord* player = app != nullptr ? app->SeatRecord(seat_) : nullptr;
-  char nick[sizeof(PlayerRecord::nickname) + 1] = {};
-  if (player != nullptr) {
-    const std::string avatar = GetAvatarPicture(player->word19, 1);
-    if (!avatar.empty()) {
-      ImageInfo small;
-      GetResource(&small, avatar.c_str(), 0);
-      plate_->DrawImage(&small, 80, h - 33, -1, -1, 0.0, 1.0);
-    }
-    std::memcpy(nick, player->nickname, sizeof(player->nickname));
-  }
-  nameRight_ = w / 2 + 56;
   plate_->SetColor(kNameColour, 1.0);
   plate_->SetFont(14, 400, "宋体");
-  plate_->DrawTextCentered(w / 2, h / 2, nick);
+  plate_->DrawTextCentered(w / 2, h / 2, nick.text);
   plate_->Refresh();
 }
 
@@ -293,16 +251,7 @@ BoardPoint* CPlayerBoard::GetClockPoint(BoardPoint* out, int32_t flag) {
   return out;
 }
 
-void CPlayerBoard::SetAutoPlay(int32_t on) {
-  if (on) StartPulse("animation_AutoPlay", kPulseCycles);
-  else StatusIconOff();
-}
-
-void CPlayerBoard::SetOffline(int32_t on) {
-  offline_ = on;
-  if (on) StartPulse("animation_Offline", kPulseCycles);
-  else StatusIconOff();
-}
+int32_t CPlayerBoard::PulseCycles() const { return kPulseCycles; }
 
 void CPlayerBoard::ShowFigure() {
   CTableClient* app = GetApp();

@@ -48,9 +48,6 @@ class CPlayerBoard : public PlayerBoardSmall {
   BoardPoint* GetClockPoint(BoardPoint* out, int32_t flag) override;
   // Counts the score number by delta in five steps of 100 ms.
   void AnimateScore(int32_t delta) override;
-  // Auto-play and offline pulse three times and end at full opacity.
-  void SetAutoPlay(int32_t on) override;
-  void SetOffline(int32_t on) override;
   void ShowFigure() override;
 
   // Rank 1 to 4 shows that frame of "名次"; 5 the bird-king mark.
@@ -106,6 +103,8 @@ class CPlayerBoard : public PlayerBoardSmall {
 
  protected:
   CanvasObject* FigureCanvas() const override { return ownFigure_; }
+  // Auto-play and offline pulse three times and end at full opacity.
+  int32_t PulseCycles() const override;
 
  private:
   // The table state's seat record word 5 (0 without one).

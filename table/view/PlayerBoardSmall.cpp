@@ -43,32 +43,52 @@ int32_t PlayerBoardSmall::SeatCount() const {
 
 void PlayerBoardSmall::Create(int32_t position) {
   position_ = position;
+  CreatePlate();
+  figure_ = CreateFigureCanvas();
+  if (figure_ != nullptr && plate_ != nullptr) {
+    figure_->SetZ(plate_->GetZ() + (8 - position) * 0.1);
+    figure_->SetAngle(0);
+  }
+  CreateRestCards(2);
+  if (plate_ != nullptr) restCards_->SetZ(plate_->GetZ() + 0.1);
+  CreateStatusIcon(40);
+  FinishPlate();
+}
+
+void PlayerBoardSmall::CreatePlate() {
   ImageInfo plateImage;
   GetResource(&plateImage, kPlateImage, 0);
   plate_ = dynamic_cast<CanvasObject*>(
       CreateCanvas(plateImage.width > 0 ? plateImage.width : 1,
                    plateImage.height > 0 ? plateImage.height : 1, kColourKey));
-  figure_ = dynamic_cast<CanvasObject*>(CreateCanvas(kFigureWidth, kFigureHeight, kColourKey));
-  if (figure_ != nullptr && plate_ != nullptr) {
-    figure_->SetZ(plate_->GetZ() + (8 - position) * 0.1);
-    figure_->SetAngle(0);
-  }
+}
+
+CanvasObject* PlayerBoardSmall::CreateFigureCanvas() {
+  return dynamic_cast<CanvasObject*>(CreateCanvas(kFigureWidth, kFigureHeight, kColourKey));
+}
+
+void PlayerBoardSmall::CreateRestCards(int32_t digits) {
   restCards_ = new ImageNumber();
   Attach(restCards_);
-  restCards_->Create("digit_restcard", 2);
+  restCards_->Create("digit_restcard", digits);
   ImageInfo zhang;
   GetResource(&zhang, "word_zhang", 0);
   restCards_->AddGlyph("张", &zhang);
   restCards_->SetSuffix("张");
-  if (plate_ != nullptr) restCards_->SetZ(plate_->GetZ() + 0.1);
+}
+
+void PlayerBoardSmall::CreateStatusIcon(double left) {
   ImageInfo icon;
   GetResource(&icon, "animation_AutoPlay", 0);
   statusIcon_ = dynamic_cast<PictureObject*>(CreatePicture(&icon));
   if (plate_ != nullptr && statusIcon_ != nullptr) {
-    statusIcon_->MoveTo(plate_->GetLeft() + 40, plate_->GetY() + 3);
+    statusIcon_->MoveTo(plate_->GetLeft() + left, plate_->GetY() + 3);
     statusIcon_->SetZ(plate_->GetZ() + 0.1);
     plate_->AddChild(statusIcon_, kPlateChildFlags);
   }
+}
+
+void PlayerBoardSmall::FinishPlate() {
   if (plate_ != nullptr) {
     plate_->SetTopLayer();
     plate_->SetZ(1000.0);
@@ -76,7 +96,7 @@ void PlayerBoardSmall::Create(int32_t position) {
     SetBody(plate_, kBodyFlags);
   }
   char name[32];
-  std::snprintf(name, sizeof(name), "玩家姓名板%d", position);
+  std::snprintf(name, sizeof(name), "玩家姓名板%d", position_);
   SetName(name);
 }
 
@@ -85,18 +105,7 @@ void PlayerBoardSmall::SetSeat(int32_t seat) {
   seat_ = seat;
   DrawPlate();
   CTableClient* app = GetApp();
-  const int32_t rank = app != nullptr ? app->GetSeatExtraValue(seat) : -1;
-  if (statusIcon_ != nullptr) {
-    if (rank >= 0) {
-      ImageInfo badge;
-      GetResource(&badge, "bit_Duan", rank);
-      statusIcon_->SetImage(&badge, true);
-      statusIcon_->Activate();
-    } else {
-      statusIcon_->Deactivate();
-    }
-    statusIcon_->Refresh();
-  }
+  ShowRankBadge(app != nullptr ? app->GetSeatExtraValue(seat) : -1);
   if (plate_ != nullptr) {
     const int32_t user = app != nullptr ? app->GetSeatPlayer(seat) : 0;
     const uint32_t root = GetParent() != nullptr && GetParent()->GetParent() != nullptr
@@ -146,29 +155,14 @@ void PlayerBoardSmall::ResetHand() {
 void PlayerBoardSmall::DrawPlate() {
   if (seat_ == -1 || plate_ == nullptr) return;
   CTableClient* app = GetApp();
-  plate_->Clear();
-  const int32_t frame = turnMark_ ? 1 : (hover_ ? 2 : 0);
-  ImageInfo image;
-  GetResource(&image, kPlateImage, frame);
-  plate_->DrawImage(&image, 0, 0, 0, 0, 0.0, 1.0);
+  PlateName nick;
+  DrawPlateFrame(turnMark_ ? 1 : (hover_ ? 2 : 0), &nick);
   const int32_t w = plate_->GetPixelWidth();
   const int32_t h = plate_->GetPixelHeight();
-  const PlayerRecord* player = app != nullptr ? app->SeatRecord(seat_) : nullptr;
-  if (player != nullptr) {
-    const std::string avatar = GetAvatarPicture(player->word19, 1);
-    if (!avatar.empty()) {
-      ImageInfo small;
-      GetResource(&small, avatar.c_str(), 0);
-      plate_->DrawImage(&small, 80, h - 33, -1, -1, 0.0, 1.0);
-    }
-  }
-  nameRight_ = w / 2 + 56;
-  char nick[sizeof(player->nickname) + 1] = {};
-  if (player != nullptr) std::memcpy(nick, player->nickname, sizeof(player->nickname));
   plate_->SetColor(0xFAE5, 1.0);
   plate_->SetFont(14, 400, "宋体");
   if (app != nullptr && app->IsMatch()) {
-    plate_->DrawTextCentered(w / 2, 11, nick);
+    plate_->DrawTextCentered(w / 2, 11, nick.text);
     ImageInfo score;
     GetResource(&score, "Player_MatchScore", turnMark_ ? 1 : 0);
     const int32_t sy = h - 3 - score.height;
@@ -182,9 +176,30 @@ void PlayerBoardSmall::DrawPlate() {
     plate_->SetFont(12, 400, "宋体");
     plate_->DrawTextCentered(w / 2, sy + score.height / 2, text);
   } else {
-    plate_->DrawTextCentered(w / 2, h / 2, nick);
+    plate_->DrawTextCentered(w / 2, h / 2, nick.text);
   }
   plate_->Refresh();
+}
+
+void PlayerBoardSmall::DrawPlateFrame(int32_t frame, PlateName* nick) {
+  CTableClient* app = GetApp();
+  plate_->Clear();
+  ImageInfo image;
+  GetResource(&image, kPlateImage, frame);
+  plate_->DrawImage(&image, 0, 0, 0, 0, 0.0, 1.0);
+  const int32_t w = plate_->GetPixelWidth();
+  const int32_t h = plate_->GetPixelHeight();
+  const PlayerRecord* player = app != nullptr ? app->SeatRecord(seat_) : nullptr;
+  if (player != nullptr) {
+    const std::string avatar = GetAvatarPicture(player->word19, 1);
+    if (!avatar.empty()) {
+      ImageInfo small;
+      GetResource(&small, avatar.c_str(), 0);
+      plate_->DrawImage(&small, 80, h - 33, -1, -1, 0.0, 1.0);
+    }
+    std::memcpy(nick->text, player->nickname, sizeof(player->nickname));
+  }
+  nameRight_ = w / 2 + 56;
 }
 
 void PlayerBoardSmall::Layout() {
@@ -346,8 +361,12 @@ void PlayerBoardSmall::StatusIconOff() {
   if (statusIcon_ == nullptr) return;
   StopObjectActions(statusIcon_->GetId());
   CTableClient* app = GetApp();
-  const int32_t rank = app != nullptr && seat_ >= 0 ? app->GetSeatExtraValue(seat_) : -1;
   statusIcon_->SetAlpha(1.0);
+  ShowRankBadge(app != nullptr && seat_ >= 0 ? app->GetSeatExtraValue(seat_) : -1);
+}
+
+void PlayerBoardSmall::ShowRankBadge(int32_t rank) {
+  if (statusIcon_ == nullptr) return;
   if (rank >= 0) {
     ImageInfo badge;
     GetResource(&badge, "bit_Duan", rank);
@@ -360,13 +379,13 @@ void PlayerBoardSmall::StatusIconOff() {
 }
 
 void PlayerBoardSmall::SetAutoPlay(int32_t on) {
-  if (on) StartPulse("animation_AutoPlay", -1);
+  if (on) StartPulse("animation_AutoPlay", PulseCycles());
   else StatusIconOff();
 }
 
 void PlayerBoardSmall::SetOffline(int32_t on) {
   offline_ = on;
-  if (on) StartPulse("animation_Offline", -1);
+  if (on) StartPulse("animation_Offline", PulseCycles());
   else StatusIconOff();
 }
 

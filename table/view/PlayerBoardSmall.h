@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "engine/core/object/ProxyObject.h"
+#include "client/PlayerRecord.h"
 #include "engine/core/util/EngineRect.h"
 
 class CanvasObject;
@@ -26,6 +27,11 @@ constexpr uint32_t kEvBoardLeave = 80000002;
 // Sent to the root scene with the seat's user id: show and close details.
 constexpr uint32_t kEvShowPlayerDetail = 80000047;
 constexpr uint32_t kEvClosePlayerDetail = 80000048;
+
+// A seat's nickname as the record holds it, with room for the end.
+struct PlateName {
+  char text[sizeof(PlayerRecord::nickname) + 1] = {};
+};
 
 struct BoardPoint {
   double x = 0;
@@ -93,9 +99,27 @@ class PlayerBoardSmall : public ProxyObject {
   // The table view's area (empty without a root frame).
   EngineRect Area() const;
   int32_t SeatCount() const;
+  // The steps of Create the game's board shares: the plate canvas by the
+  // plate image's size; the 135 x 270 figure canvas; the rest-card number
+  // with that many digits; the status icon at `left` from the plate's left
+  // edge, on the plate; last the plate on the top layer as the body, and
+  // the board's name.
+  void CreatePlate();
+  CanvasObject* CreateFigureCanvas();
+  void CreateRestCards(int32_t digits);
+  void CreateStatusIcon(double left);
+  void FinishPlate();
+  // Clears the plate and draws its image's frame and the seat's small
+  // avatar; the seat's nickname to *nick (empty without a record). Needs
+  // the plate.
+  void DrawPlateFrame(int32_t frame, PlateName* nick);
   // Frame of the status icon's pulse or still badge.
   void StartPulse(const char* imageName, int32_t cycles);
+  // How often the auto-play and offline icons pulse (-1: until stopped).
+  virtual int32_t PulseCycles() const { return -1; }
   void StatusIconOff();
+  // The match rank's badge on the status icon; below 0 hides the icon.
+  void ShowRankBadge(int32_t rank);
   // The canvas the character figure stands in (the game's board has its
   // own).
   virtual CanvasObject* FigureCanvas() const { return figure_; }
