@@ -151,6 +151,8 @@ class CGameServerConn {
   // Sends the 32-byte seat body and waits; the reply data to *reply.
   int AwaitSeatBody(int32_t id, std::string* text, int32_t* result,
                     uint8_t** reply, int32_t* length);
+  // The same when only the result code matters (the reply is dropped).
+  int AwaitSeatResult(int32_t id, std::string* text, int32_t* result);
   int32_t OwnTable() const { return app_ ? app_->GetMyTable() : 0; }
   // The failure record of 201162, word 6 left 0.
   NotifyFailureRecord MakeFailureRecord(int32_t notifyId, int32_t length);

@@ -25,6 +25,13 @@ int CGameServerConn::AwaitSeatBody(int32_t id, std::string* text,
   return SendRequestAndWait(text, id, length, &body, result, reply, 1);
 }
 
+int CGameServerConn::AwaitSeatResult(int32_t id, std::string* text,
+                                     int32_t* result) {
+  int32_t length = 0;
+  OwnedReply reply;
+  return AwaitSeatBody(id, text, result, &reply.data, &length);
+}
+
 int CGameServerConn::QueryGameRunning() {
   std::string text;
   int32_t length = 0;
@@ -522,11 +529,8 @@ int CGameServerConn::ChangeTable(std::string* text) {
   std::string ignored;
   if (!text) text = &ignored;
   text->clear();
-  int32_t length = 0;
   int32_t result = 0;
-  OwnedReply reply;
-  if (!AwaitSeatBody(kReqChangeTable, text, &result, &reply.data, &length))
-    return 0;
+  if (!AwaitSeatResult(kReqChangeTable, text, &result)) return 0;
   if (result == kResultOk) return 1;
   if (result == kResultChangeTooOften) {
     *text = " <z=zq系统通知> <c=255>您的换桌操作过于频繁，请稍等片刻!\r\n";
