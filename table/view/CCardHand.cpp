@@ -8,7 +8,6 @@
 namespace {
 
 constexpr uint32_t kPictureChildFlags = 0x1BC0EB;
-constexpr uint32_t kNoTint = 0xFF00FF;
 constexpr int32_t kBadgeMax = 20;
 constexpr double kBadgeZ = 10000.0;
 // The step between the cards shown at the end of a hand.
@@ -150,9 +149,7 @@ CardSpot CCardHand::GetShownPosition() {
 
 void CCardHand::UpdateLook() {
   if (picture == nullptr) return;
-  SetAlpha(1.0);
-  picture->SetAngle(0);
-  picture->SetTint(kNoTint);
+  BeginLook();
   const bool valid = IsValidCardId(cardId);
   const bool face = faceUp && valid;
   const int32_t frame = face ? GetFaceFrame(cardId) : 0;
@@ -177,20 +174,17 @@ void CCardHand::UpdateLook() {
       break;
     case kWidgetShown:
       if (!valid) {
-        Deactivate();
-        Refresh();
+        SetShown(false);
         ApplyBadge();
         return;
       }
       LookOnTable("牌正面71x96", GetFaceFrame(cardId), GetShownPosition());
       break;
     default:
-      Deactivate();
-      Refresh();
+      SetShown(false);
       return;
   }
-  Activate();
-  Refresh();
+  SetShown(true);
   ApplyBadge();
 }
 

@@ -104,22 +104,6 @@ int32_t CMainGameView::CountCardOrders(const int32_t* ids, int32_t n, int32_t* c
 
 // ---- Children ----
 
-void CMainGameView::OnCreate() {
-  CreateClock();
-  CreateBackground();
-  CreateInputLayer();
-  CreatePlayerBoards(kGameSeats);
-  CreateCards();
-  CreateButtons();
-  CTableState* table = Table();
-  if (table == nullptr || !table->IsHandStarted()) ResetTable();
-  handCursor_ = SystemCursorHandle(WidgetCursor::kHand);
-  arrowCursor_ = SystemCursorHandle(WidgetCursor::kArrow);
-  sortMode_ = 1;
-  previousSortMode_ = 1;
-  ApplyGameSettings();
-}
-
 PlayerBoardSmall* CMainGameView::MakePlayerBoard() { return new CPlayerBoard(); }
 
 CardHandView* CMainGameView::MakeCard() { return new CCardHand(); }
@@ -349,18 +333,15 @@ void CMainGameView::LayoutPlayButtons() {
 
 void CMainGameView::LayoutStartButton() {
   if (startButton_ == nullptr) return;
-  EngineRect a;
-  GetArea(&a);
-  const int32_t W = a.right - a.left, H = a.bottom - a.top;
-  const int32_t cx = a.left + W / 2;
-  const int32_t row = a.top + (3 * H) / 4;
+  const AreaBox a = MeasureArea();
+  const int32_t row = a.top + (3 * a.H) / 4;
   const double sloganH = sloganPicture_ != nullptr ? sloganPicture_->GetHeight() : 0;
   if (IsBoardFigureShown(0)) {
-    startButton_->MoveTo(cx + 127, row);
-    if (sloganPicture_ != nullptr) sloganPicture_->MoveTo(cx + 135, row + sloganH * 0.5 + 25);
+    startButton_->MoveTo(a.cx + 127, row);
+    if (sloganPicture_ != nullptr) sloganPicture_->MoveTo(a.cx + 135, row + sloganH * 0.5 + 25);
   } else {
-    startButton_->MoveTo(cx, row);
-    if (sloganPicture_ != nullptr) sloganPicture_->MoveTo(cx, row + sloganH * 0.5 + 25);
+    startButton_->MoveTo(a.cx, row);
+    if (sloganPicture_ != nullptr) sloganPicture_->MoveTo(a.cx, row + sloganH * 0.5 + 25);
   }
   // A move is drawn only once the object is refreshed.
   startButton_->Refresh();
@@ -369,20 +350,17 @@ void CMainGameView::LayoutStartButton() {
 
 void CMainGameView::ShowStartButton() {
   if (startButton_ != nullptr) {
-    EngineRect a;
-    GetArea(&a);
-    const int32_t W = a.right - a.left, H = a.bottom - a.top;
-    const int32_t cx = a.left + W / 2;
+    const AreaBox a = MeasureArea();
     const int32_t h = ImageHeight(this, "PlayerBoardSmall");
     const double sloganH = sloganPicture_ != nullptr ? sloganPicture_->GetHeight() : 0;
     if (IsBoardFigureShown(0)) {
-      const int32_t row = a.top + H - h - 135;
-      startButton_->MoveTo(cx + 127, row);
-      if (sloganPicture_ != nullptr) sloganPicture_->MoveTo(cx + 135, row + sloganH * 0.5);
+      const int32_t row = a.top + a.H - h - 135;
+      startButton_->MoveTo(a.cx + 127, row);
+      if (sloganPicture_ != nullptr) sloganPicture_->MoveTo(a.cx + 135, row + sloganH * 0.5);
     } else {
-      const int32_t row = a.top + (3 * H) / 4;
-      startButton_->MoveTo(cx, row);
-      if (sloganPicture_ != nullptr) sloganPicture_->MoveTo(cx, row + sloganH * 0.5);
+      const int32_t row = a.top + (3 * a.H) / 4;
+      startButton_->MoveTo(a.cx, row);
+      if (sloganPicture_ != nullptr) sloganPicture_->MoveTo(a.cx, row + sloganH * 0.5);
     }
     if (sloganPicture_ != nullptr) sloganPicture_->Refresh();
     startButton_->Activate();
@@ -536,16 +514,11 @@ int32_t CMainGameView::HandleButtonEvent(EventRecord* record) {
       break;
     case kEvAskCardView: case 80000130: OnAskCardView(); break;
     case kEvCheckResult: ToggleResultBox(); break;
-    case kEvCloseResult: {
+    case kEvCloseResult:
       CloseResultBox();
       ClearTable();
-      CTableState* table = Table();
-      for (int32_t s = 0; table != nullptr && s < SeatCount(); ++s) {
-        if (!table->IsSeatReady(s)) continue;
-        if (PlayerBoardSmall* b = GetBoard(GetViewPos(s))) b->ShowReady();
-      }
+      ShowReadySeats();
       break;
-    }
     case kEvContinue: OnContinueGame(); break;
     case kEvSortSingles: OnSortSingles(code); UpdateArrangeButtons(); break;
     case kEvSortPairs: OnSortPairs(code); UpdateArrangeButtons(); break;
@@ -566,33 +539,14 @@ int32_t CMainGameView::HandleButtonEvent(EventRecord* record) {
 // ---- Commands ----
 
 void CMainGameView::OnThrow() {
-  if (IsLookerOn() || throwButton_ == nullptr || !throwButton_->IsActive() ||
-      !throwButton_->IsInteractive()) {
-    return;
-  }
+  if (!ThrowAllowed()) return;
   int32_t chosen[kPlayCards];
-  std::fill(chosen, chosen + kPlayCards, -1);
-  int32_t n = 0;
-  for (int32_t i = 0; i < kGameCards && n < kPlayCards; ++i) {
-    const CCardHand* c = GetHandCard(i);
-    if (IsOwnHand(c) && c->raised && c->cardId != -1) chosen[n++] = c->cardId;
-  }
+  const int32_t n = RaisedOwnCards(chosen);
   if (n > 0) SendThrowRequest(chosen, n);
 }
 
 void CMainGameView::OnStartGame() {
-  if (startButton_ != nullptr) {
-    startButton_->Deactivate();
-    startButton_->Refresh();
-  }
-  autoPlayTicks_ = 0;
-  CTableState* table = Table();
-  if (table != nullptr && table->IsHandStarted()) return;
-  ClearTable();
-  for (int32_t s = 0; table != nullptr && s < SeatCount(); ++s) {
-    if (!table->IsSeatReady(s)) continue;
-    if (PlayerBoardSmall* b = GetBoard(GetViewPos(s))) b->ShowReady();
-  }
+  if (!ClearForStart()) return;
   if (sloganPicture_ != nullptr) {
     sloganPicture_->Deactivate();
     sloganPicture_->Refresh();
@@ -616,11 +570,7 @@ void CMainGameView::CloseResultBox() {
   if (app != nullptr && app->IsGameRunning()) return;
   if (app == nullptr || !app->IsMatch()) {
     ClearTable();
-    CTableState* table = Table();
-    for (int32_t s = 0; table != nullptr && s < SeatCount(); ++s) {
-      if (!table->IsSeatReady(s)) continue;
-      if (PlayerBoardSmall* b = GetBoard(GetViewPos(s))) b->ShowReady();
-    }
+    ShowReadySeats();
     if (!IsLookerOn()) ShowStartButton();
   }
   if (!IsLookerOn() && sloganPicture_ != nullptr) {

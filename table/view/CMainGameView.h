@@ -68,7 +68,6 @@ class CMainGameView : public CardTableView {
   ~CMainGameView() override;
 
   // ---- Construction, layout and commands ----
-  void OnCreate() override;
   void OnLayout() override;
   void OnTableReady() override;
   int32_t GetCardIdSpace() const override { return kGameCards; }
@@ -343,6 +342,9 @@ class CMainGameView : public CardTableView {
   void EndDealGlides();
   bool HandleDealGlideEvent(const EventRecord* record);
   void StoreSortType();
+  int32_t PlayerBoardCount() const override { return kGameSeats; }
+  // Every pool card back to its empty state at its own index.
+  void ResetHandCards();
   // The card block, null without a table state.
   CardBlock* GetCardBlock() const;
 

@@ -75,14 +75,7 @@ void CMainGameView::OnSortBySize() {
 
 void CMainGameView::OnSortByCount() {
   lastSelectToggle_ = 0;
-  if (sortMode_ == 5) {
-    sortMode_ = 6;
-  } else if (sortMode_ == 6) {
-    sortMode_ = 5;
-  } else {
-    previousSortMode_ = sortMode_;
-    sortMode_ = 6;
-  }
+  StepCountSort(6);
   ApplySortMode();
 }
 

@@ -148,19 +148,11 @@ void CMainGameView::OnHandStart() {
   }
   CTableState* table = Table();
   if (app != nullptr && !app->IsReplayMode()) {
-    char line[256];
-    const int32_t hand = table != nullptr ? table->GetHandsStarted() : 0;
     if (app->IsMatch() && app->GetMatchRound() > 0) {
-      std::snprintf(line, sizeof(line), " <c=%d><size=16>淘汰赛第%s轮\r\n", 255,
-                    NumberToChinese(app->GetMatchRound()).c_str());
-    } else if (app->HasRoomOption4()) {
-      std::snprintf(line, sizeof(line), "\r\n<size=12>【第%d局】基础银：<c=255>%d<>两\r\n", hand,
-                    table != nullptr ? table->GetBaseSilver() : 0);
+      SystemMatchRoundLine();
     } else {
-      std::snprintf(line, sizeof(line), "\r\n<size=12>【第%d局】基础分：<c=255>%d<>分\r\n", hand,
-                    table != nullptr ? table->GetBaseScore() : 0);
+      SystemStakeLine(table != nullptr ? table->GetHandsStarted() : 0);
     }
-    SystemText(line);
   }
   ResetTable();
   if (app != nullptr && app->IsMatch()) ShowMatchInfoBox();
@@ -469,9 +461,7 @@ void CMainGameView::OnPlayerLeft(const void* record) {
   }
 }
 
-void CMainGameView::ClearTable() {
-  StopHeartbeat();
-  OnOwnBoardCommand();
+void CMainGameView::ResetHandCards() {
   for (int32_t i = 0; i < kGameCards; ++i) {
     CCardHand* c = GetHandCard(i);
     if (c == nullptr) continue;
@@ -479,6 +469,12 @@ void CMainGameView::ClearTable() {
     c->index = i;
     c->UpdateLook();
   }
+}
+
+void CMainGameView::ClearTable() {
+  StopHeartbeat();
+  OnOwnBoardCommand();
+  ResetHandCards();
   for (int32_t p = 0; p < kGameSeats; ++p) {
     CPlayerBoard* b = GetGameBoard(p);
     if (b == nullptr) continue;
@@ -616,15 +612,7 @@ void CMainGameView::ShowGameInfoBox() {
   }
   // Cleared first: a shorter number leaves no digits of the last one.
   infoBox_->Clear();
-  ImageInfo image;
-  GetResource(&image, "str_基础分", 0);
-  infoBox_->DrawImage(&image, 10, 10, -1, -1, 0.0, 1.0);
-  if (infoBoxPen_ != nullptr) {
-    CTableState* table = Table();
-    char text[32];
-    std::snprintf(text, sizeof(text), "%d分", table != nullptr ? table->GetBaseScore() : 0);
-    infoBoxPen_->DrawTo(infoBox_, 80.0, 11.0, text, 1);
-  }
+  DrawBaseScore(11.0);
   PresentInfoBox();
 }
 

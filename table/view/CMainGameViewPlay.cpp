@@ -473,13 +473,7 @@ void CMainGameView::ResetTable() {
   dragAnchor_ = -1;
   hintMemory_ = PlayRecord{};
   groupMemory_ = PlayRecord{};
-  for (int32_t i = 0; i < kGameCards; ++i) {
-    CCardHand* c = GetHandCard(i);
-    if (c == nullptr) continue;
-    c->Reset();
-    c->index = i;
-    c->UpdateLook();
-  }
+  ResetHandCards();
   for (int32_t s = 0; s < kGameSeats; ++s) {
     if (PlayerBoardSmall* b = GetBoard(GetViewPos(s))) {
       b->SetPosition(GetViewPos(s));

@@ -204,11 +204,21 @@ CardSpot CardHandView::GetRowPosition() {
   return p;
 }
 
-void CardHandView::UpdateLook() {
-  if (picture == nullptr) return;
+void CardHandView::BeginLook() {
   SetAlpha(1.0);
   picture->SetAngle(0);
   picture->SetTint(kNoTint);
+}
+
+void CardHandView::SetShown(bool shown) {
+  if (shown) Activate();
+  else Deactivate();
+  Refresh();
+}
+
+void CardHandView::UpdateLook() {
+  if (picture == nullptr) return;
+  BeginLook();
   const bool face = faceUp && IsValidCardId(cardId);
   switch (kind) {
     case kWidgetPile:
@@ -236,12 +246,10 @@ void CardHandView::UpdateLook() {
       LookOnTable(LargeName(face), face ? GetFaceFrame(cardId) : 0, GetPlayedPosition());
       break;
     default:
-      Deactivate();
-      Refresh();
+      SetShown(false);
       return;
   }
-  Activate();
-  Refresh();
+  SetShown(true);
 }
 
 void CardHandView::LookOwnHand(double zBase) {

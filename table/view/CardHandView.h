@@ -105,6 +105,10 @@ class CardHandView : public ProxyObject {
   // The own hand card's look: the large image, the marks' tint, the place;
   // depth 10 x index + zBase.
   void LookOwnHand(double zBase);
+  // The first steps of UpdateLook: opaque, upright, untinted.
+  void BeginLook();
+  // Shows or hides the card and refreshes it.
+  void SetShown(bool shown);
   // A card on the table (played or shown): the image, the depth by index
   // and view position, the place stored and applied unless it is moving.
   void LookOnTable(const char* image, int32_t frame, const CardSpot& p);

@@ -97,11 +97,10 @@ void CardTableView::OnCreate() {
   CreateClock();
   CreateBackground();
   CreateInputLayer();
-  CreatePlayerBoards(SeatCount());
+  CreatePlayerBoards(PlayerBoardCount());
   CreateCards();
   CreateButtons();
-  CTableClient* app = GetApp();
-  CTableState* table = app != nullptr ? app->GetTableState() : nullptr;
+  CTableState* table = Table();
   if (table == nullptr || !table->IsHandStarted()) ResetTable();
   handCursor_ = SystemCursorHandle(WidgetCursor::kHand);
   arrowCursor_ = SystemCursorHandle(WidgetCursor::kArrow);
@@ -318,17 +317,26 @@ int32_t CardTableView::IsBoardFigureShown(int32_t position) const {
   return board != nullptr ? board->IsFigureShown() : 0;
 }
 
-void CardTableView::PositionStartButton() {
-  if (startButton_ == nullptr) return;
+CardTableView::AreaBox CardTableView::MeasureArea() const {
   EngineRect a;
   GetArea(&a);
-  const int32_t W = a.right - a.left, H = a.bottom - a.top;
-  const int32_t cx = a.left + W / 2;
+  AreaBox box;
+  box.left = a.left;
+  box.top = a.top;
+  box.W = a.right - a.left;
+  box.H = a.bottom - a.top;
+  box.cx = a.left + box.W / 2;
+  return box;
+}
+
+void CardTableView::PositionStartButton() {
+  if (startButton_ == nullptr) return;
+  const AreaBox a = MeasureArea();
   if (IsBoardFigureShown(0)) {
     const int32_t hb = ImageHeight(this, "PlayerBoardSmall");
-    startButton_->MoveTo(cx + 125, a.top + H - hb - 135);
+    startButton_->MoveTo(a.cx + 125, a.top + a.H - hb - 135);
   } else {
-    startButton_->MoveTo(cx, a.top + 3 * H / 4);
+    startButton_->MoveTo(a.cx, a.top + 3 * a.H / 4);
   }
 }
 
@@ -365,17 +373,14 @@ void CardTableView::HideWaitPicture() {
 
 void CardTableView::PositionWaitPicture() {
   if (waitPicture_ == nullptr) return;
-  EngineRect a;
-  GetArea(&a);
-  const int32_t W = a.right - a.left, H = a.bottom - a.top;
-  const int32_t cx = a.left + W / 2;
+  const AreaBox a = MeasureArea();
   if (IsBoardFigureShown(0)) {
     const int32_t hb = ImageHeight(this, "PlayerBoardSmall");
     const double hp = waitPicture_->GetHeight();
-    const double y = std::min<double>(H / 2, H - hb - 270 - hp * 0.5);
-    waitPicture_->MoveTo(cx, a.top + y);
+    const double y = std::min<double>(a.H / 2, a.H - hb - 270 - hp * 0.5);
+    waitPicture_->MoveTo(a.cx, a.top + y);
   } else {
-    waitPicture_->MoveTo(cx, a.top + 3 * H / 4);
+    waitPicture_->MoveTo(a.cx, a.top + 3 * a.H / 4);
   }
 }
 

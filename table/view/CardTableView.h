@@ -16,6 +16,7 @@
 #include "table/view/GameViewBase.h"
 
 class CanvasObject;
+struct ImageInfo;
 struct PlayRecord;
 class CTableState;
 class CWatchRequestBox;
@@ -386,6 +387,42 @@ class CardTableView : public GameViewBase {
   // Request 223000 for the own seat (the trick's seat in its body).
   void SendPassRequest();
   void HideMatchBoards();
+  // How many player boards OnCreate makes (the seat count here).
+  virtual int32_t PlayerBoardCount() const { return SeatCount(); }
+  // The view's area with its width, height and centre column.
+  struct AreaBox {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t W = 0;
+    int32_t H = 0;
+    int32_t cx = 0;
+  };
+  AreaBox MeasureArea() const;
+  // The seats that have pressed start show their ready picture.
+  void ShowReadySeats();
+  // The first steps of a start: the start button hidden, the auto-play
+  // count cleared, the table cleared and the ready seats shown. False (and
+  // nothing cleared) while a hand runs.
+  bool ClearForStart();
+  // The throw button is shown and takes input, and the player is seated.
+  bool ThrowAllowed() const;
+  // The ids of the raised own hand cards in slot order, -1 in the rest of
+  // the kPlayCards entries; answers the count.
+  int32_t RaisedOwnCards(int32_t* chosen) const;
+  // The own hand's widgets in hand order.
+  std::vector<const CardHandView*> OwnHandByIndex() const;
+  // The chat lines of a hand's start: the match round, or the hand's
+  // base silver or base score.
+  void SystemMatchRoundLine();
+  void SystemStakeLine(int32_t hand);
+  // The information box's canvas of the frame picture's size, the frame
+  // drawn (null when it could not be made).
+  CanvasObject* CreateInfoBox(const ImageInfo& frame);
+  // The base score's picture and number in the information box.
+  void DrawBaseScore(double penY);
+  // The by-count sort: 5 and 6 take turns; from another mode the mode is
+  // remembered and `first` taken.
+  void StepCountSort(int32_t first);
 
   intptr_t handCursor_ = 0;
   intptr_t arrowCursor_ = 0;

@@ -90,24 +90,15 @@ void CardTableView::OnHandStart() {
   }
   CTableState* table = Table();
   if (app != nullptr && !app->IsReplayMode()) {
-    char line[256];
     if (app->IsMatch() && app->GetMatchRound() > 0) {
-      std::snprintf(line, sizeof(line), " <c=%d><size=16>淘汰赛第%s轮\r\n", 255,
-                    NumberToChinese(app->GetMatchRound()).c_str());
-      SystemText(line);
+      SystemMatchRoundLine();
     } else {
       const int32_t hand = table != nullptr ? table->GetHandsStarted() : 0;
+      char line[256];
       std::snprintf(line, sizeof(line), "\r\n<c=%d><size=16><第%d桌,第%d局>\r\n", 16711680,
                     app->GetTableId(), hand);
       SystemText(line);
-      if (app->HasRoomOption4()) {
-        std::snprintf(line, sizeof(line), "\r\n<size=12>【第%d局】基础银：<c=255>%d<>两\r\n", hand,
-                      table != nullptr ? table->GetBaseSilver() : 0);
-      } else {
-        std::snprintf(line, sizeof(line), "\r\n<size=12>【第%d局】基础分：<c=255>%d<>分\r\n", hand,
-                      table != nullptr ? table->GetBaseScore() : 0);
-      }
-      SystemText(line);
+      SystemStakeLine(hand);
     }
   }
   ResetTable();
@@ -120,6 +111,29 @@ void CardTableView::OnHandStart() {
   OnHandStartHook();
   // With a ranking text from the server the advert bar refreshes its page.
   if (app != nullptr) app->RefreshRanking();
+}
+
+void CardTableView::SystemMatchRoundLine() {
+  CTableClient* app = GetApp();
+  if (app == nullptr) return;
+  char line[256];
+  std::snprintf(line, sizeof(line), " <c=%d><size=16>淘汰赛第%s轮\r\n", 255,
+                NumberToChinese(app->GetMatchRound()).c_str());
+  SystemText(line);
+}
+
+void CardTableView::SystemStakeLine(int32_t hand) {
+  CTableClient* app = GetApp();
+  CTableState* table = Table();
+  char line[256];
+  if (app != nullptr && app->HasRoomOption4()) {
+    std::snprintf(line, sizeof(line), "\r\n<size=12>【第%d局】基础银：<c=255>%d<>两\r\n", hand,
+                  table != nullptr ? table->GetBaseSilver() : 0);
+  } else {
+    std::snprintf(line, sizeof(line), "\r\n<size=12>【第%d局】基础分：<c=255>%d<>分\r\n", hand,
+                  table != nullptr ? table->GetBaseScore() : 0);
+  }
+  SystemText(line);
 }
 
 void CardTableView::ResetTable() {

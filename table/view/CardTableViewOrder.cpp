@@ -240,16 +240,20 @@ void CardTableView::OnSortBySize() {
   PlaySound("snd_sort", 1, nullptr);
 }
 
-void CardTableView::OnSortByCount() {
-  selectMode_ = 0;
+void CardTableView::StepCountSort(int32_t first) {
   if (sortMode_ == 5) {
     sortMode_ = 6;
   } else if (sortMode_ == 6) {
     sortMode_ = 5;
   } else {
     previousSortMode_ = sortMode_;
-    sortMode_ = 5;
+    sortMode_ = first;
   }
+}
+
+void CardTableView::OnSortByCount() {
+  selectMode_ = 0;
+  StepCountSort(5);
   SortOwnHand(sortMode_);
   PlaySound("snd_sort", 1, nullptr);
 }

@@ -39,7 +39,7 @@ bool CardTableView::IsOwnHandCard(const CardHandView* c) const {
   return c != nullptr && c->kind == kWidgetHand && c->ownerSeat == OwnSeat();
 }
 
-int32_t CardTableView::GetOwnHandCards(int32_t* out) {
+std::vector<const CardHandView*> CardTableView::OwnHandByIndex() const {
   std::vector<const CardHandView*> hand;
   const int32_t slots = std::min(GetCardIdSpace(), kCardSlots);
   for (int32_t i = 0; i < slots; ++i) {
@@ -47,6 +47,11 @@ int32_t CardTableView::GetOwnHandCards(int32_t* out) {
   }
   std::stable_sort(hand.begin(), hand.end(),
                    [](const CardHandView* a, const CardHandView* b) { return a->index < b->index; });
+  return hand;
+}
+
+int32_t CardTableView::GetOwnHandCards(int32_t* out) {
+  const std::vector<const CardHandView*> hand = OwnHandByIndex();
   std::fill(out, out + kPlayCards, -1);
   const int32_t n = std::min<int32_t>(static_cast<int32_t>(hand.size()), kPlayCards);
   for (int32_t i = 0; i < n; ++i) out[i] = hand[i]->cardId;
@@ -237,12 +242,12 @@ void CardTableView::CheckSelectedPlay() {
   if (SelectionBeatsTrick(chosen, n, nullptr) && throwButton_ != nullptr) throwButton_->SetEnabled(true);
 }
 
-void CardTableView::OnThrow() {
-  if (IsLookerOn() || throwButton_ == nullptr || !throwButton_->IsActive() ||
-      !throwButton_->IsInteractive()) {
-    return;
-  }
-  int32_t chosen[kPlayCards];
+bool CardTableView::ThrowAllowed() const {
+  return !IsLookerOn() && throwButton_ != nullptr && throwButton_->IsActive() &&
+         throwButton_->IsInteractive();
+}
+
+int32_t CardTableView::RaisedOwnCards(int32_t* chosen) const {
   std::fill(chosen, chosen + kPlayCards, -1);
   int32_t n = 0;
   const int32_t slots = std::min(GetCardIdSpace(), kCardSlots);
@@ -250,6 +255,13 @@ void CardTableView::OnThrow() {
     const CardHandView* c = cards_[i];
     if (IsOwnHandCard(c) && c->raised && c->cardId != -1) chosen[n++] = c->cardId;
   }
+  return n;
+}
+
+void CardTableView::OnThrow() {
+  if (!ThrowAllowed()) return;
+  int32_t chosen[kPlayCards];
+  const int32_t n = RaisedOwnCards(chosen);
   if (n == 0) return;
   HidePlayButtons();
   SendThrowRequest(chosen, n);
@@ -376,13 +388,7 @@ void CardTableView::BeginTurn() {
 }
 
 void CardTableView::LogOwnTurn(bool leads) {
-  std::vector<const CardHandView*> hand;
-  const int32_t slots = std::min(GetCardIdSpace(), kCardSlots);
-  for (int32_t i = 0; i < slots; ++i) {
-    if (IsOwnHandCard(cards_[i])) hand.push_back(cards_[i]);
-  }
-  std::stable_sort(hand.begin(), hand.end(),
-                   [](const CardHandView* a, const CardHandView* b) { return a->index < b->index; });
+  const std::vector<const CardHandView*> hand = OwnHandByIndex();
   auto at = [](const SceneObject* o, char* out, size_t size) {
     std::snprintf(out, size, "%d,%d", o != nullptr ? static_cast<int32_t>(o->GetX()) : -1,
                   o != nullptr ? static_cast<int32_t>(o->GetY()) : -1);

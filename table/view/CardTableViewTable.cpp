@@ -32,19 +32,29 @@ constexpr int32_t kMatchInfoColour = 8504723;
 
 }  // namespace
 
-void CardTableView::OnStartGame() {
+void CardTableView::ShowReadySeats() {
+  CTableState* table = Table();
+  for (int32_t s = 0; table != nullptr && s < SeatCount(); ++s) {
+    if (!table->IsSeatReady(s)) continue;
+    if (PlayerBoardSmall* b = GetBoard(SeatToViewPos(s))) b->ShowReady();
+  }
+}
+
+bool CardTableView::ClearForStart() {
   if (startButton_ != nullptr) {
     startButton_->Deactivate();
     startButton_->Refresh();
   }
   autoPlayTicks_ = 0;
   CTableState* table = Table();
-  if (table != nullptr && table->IsHandStarted()) return;
+  if (table != nullptr && table->IsHandStarted()) return false;
   ClearTable();
-  for (int32_t s = 0; table != nullptr && s < SeatCount(); ++s) {
-    if (!table->IsSeatReady(s)) continue;
-    if (PlayerBoardSmall* b = GetBoard(SeatToViewPos(s))) b->ShowReady();
-  }
+  ShowReadySeats();
+  return true;
+}
+
+void CardTableView::OnStartGame() {
+  if (!ClearForStart()) return;
   CTableClient* app = GetApp();
   CGameServerConn* conn = app != nullptr ? app->GetServerConnection() : nullptr;
   if (app == nullptr || conn == nullptr) return;
@@ -260,15 +270,33 @@ void CardTableView::PresentInfoBox() {
   infoBox_->Refresh();
 }
 
+CanvasObject* CardTableView::CreateInfoBox(const ImageInfo& frame) {
+  auto* box = dynamic_cast<CanvasObject*>(
+      CreateCanvas(std::max(frame.width, 1), std::max(frame.height, 1), 0xFF00FF));
+  if (box == nullptr) return nullptr;
+  box->DrawImage(&frame, 0, 0, -1, -1, 0.0, 1.0);
+  box->Refresh();
+  return box;
+}
+
+void CardTableView::DrawBaseScore(double penY) {
+  ImageInfo image;
+  GetResource(&image, "str_基础分", 0);
+  infoBox_->DrawImage(&image, 10, 10, -1, -1, 0.0, 1.0);
+  if (infoBoxPen_ != nullptr) {
+    CTableState* table = Table();
+    char text[32];
+    std::snprintf(text, sizeof(text), "%d分", table != nullptr ? table->GetBaseScore() : 0);
+    infoBoxPen_->DrawTo(infoBox_, 80.0, penY, text, 1);
+  }
+}
+
 void CardTableView::ShowGameInfoBox() {
   ImageInfo frame;
   GetResource(&frame, "游戏信息框", 0);
   if (infoBox_ == nullptr) {
-    infoBox_ = dynamic_cast<CanvasObject*>(
-        CreateCanvas(std::max(frame.width, 1), std::max(frame.height, 1), 0xFF00FF));
+    infoBox_ = CreateInfoBox(frame);
     if (infoBox_ == nullptr) return;
-    infoBox_->DrawImage(&frame, 0, 0, -1, -1, 0.0, 1.0);
-    infoBox_->Refresh();
     infoBoxPen_ = new ImageNumber();
     Attach(infoBoxPen_);
     infoBoxPen_->SetDigitImage("digit_Pen", 2);
@@ -279,15 +307,8 @@ void CardTableView::ShowGameInfoBox() {
   }
   infoBox_->Clear();
   infoBox_->DrawImage(&frame, 0, 0, -1, -1, 0.0, 1.0);
+  DrawBaseScore(10.0);
   ImageInfo image;
-  GetResource(&image, "str_基础分", 0);
-  infoBox_->DrawImage(&image, 10, 10, -1, -1, 0.0, 1.0);
-  if (infoBoxPen_ != nullptr) {
-    CTableState* table = Table();
-    char text[32];
-    std::snprintf(text, sizeof(text), "%d分", table != nullptr ? table->GetBaseScore() : 0);
-    infoBoxPen_->DrawTo(infoBox_, 80.0, 10.0, text, 1);
-  }
   GetResource(&image, "str_翻牌", 0);
   infoBox_->DrawImage(&image, 10, 40, -1, -1, 0.0, 1.0);
   GetResource(&image, "牌角", 0);
@@ -299,11 +320,8 @@ void CardTableView::ShowMatchInfoBox() {
   ImageInfo frame;
   GetResource(&frame, "比赛信息框", 0);
   if (infoBox_ == nullptr) {
-    infoBox_ = dynamic_cast<CanvasObject*>(
-        CreateCanvas(std::max(frame.width, 1), std::max(frame.height, 1), 0xFF00FF));
+    infoBox_ = CreateInfoBox(frame);
     if (infoBox_ == nullptr) return;
-    infoBox_->DrawImage(&frame, 0, 0, -1, -1, 0.0, 1.0);
-    infoBox_->Refresh();
   }
   infoBox_->Clear();
   infoBox_->DrawImage(&frame, 0, 0, -1, -1, 0.0, 1.0);
