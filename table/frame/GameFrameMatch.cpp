@@ -91,7 +91,13 @@ void GameFrame::CreateMatchParts() {
     Attach(eventQueue_);
   }
   const bool beforeStart = host_ == nullptr || host_->MatchStage() < 500;
-  if (beforeStart && countdownText_ == nullptr) countdownText_ = MakeImageText(kCountdownWords, "word_waitmatchstart");
+  if (beforeStart && countdownText_ == nullptr) {
+    countdownText_ = MakeImageText(kCountdownWords, "word_waitmatchstart");
+    // It stands at the table's middle, where the view's two piles of
+    // undealt cards lie: on the top layer, as the waiting animation, so the
+    // piles never hide it.
+    countdownText_->SetTopLayer();
+  }
   if (signUpButton_ == nullptr) signUpButton_ = MakeButton("btn_signup", kFrameSignUp);
   if (giveUpButton_ == nullptr) giveUpButton_ = MakeButton("btn_giveup", kFrameGiveUp);
   if (beforeStart && feeText_ == nullptr) {

@@ -176,7 +176,9 @@ def paint_nine_grid(border, fill_top, fill_bottom, title_band=True):
                 f'<g mask="url(#{u}m)"><rect x="0" y="0" width="{w}" height="{h}" rx="8" fill="url(#{u}r)"/>'
                 f'<rect x="{b - 2.5}" y="{top - 2.5}" width="{w - 2 * b + 5}" height="{h - top - b + 5}" fill="none" '
                 f'stroke="{GOLD}" stroke-width="1.5"/>'
-                + (f'<rect x="3" y="3" width="{w - 6}" height="{top - 6}" rx="5" fill="{RED}" opacity="0.85"/>'
+                # The title band is light: the boxes write their titles on it
+                # in black.
+                + (f'<rect x="3" y="3" width="{w - 6}" height="{top - 6}" rx="5" fill="{GOLD}"/>'
                    if title_band else "") + '</g>')
     return paint
 
@@ -663,7 +665,10 @@ image("保险箱广告", COMMON, (366, 60), lambda u, w, h, f: (
     f'<defs>{vgrad(u + "a", FELT_LIGHT, FELT_DARK)}</defs><rect width="{w}" height="{h}" rx="6" fill="url(#{u}a)"/>'
     + text(w / 2, h / 2, "保险箱：银两存取安全方便", 20, fill=GOLD_LIGHT, stroke=FELT_DARK, stroke_width=2)),
     "safe box banner")
-image("保险箱框线", COMMON, (356, 4), lambda u, w, h, f: f'<rect y="1" width="{w}" height="2" fill="{GOLD_DARK}"/>',
+# Drawn 20 below the banner, where the 12-pixel label "您在保险箱存有现银："
+# stands from 15 below it and the balance from 33: the line is at its
+# rows 9 and 10, between the two, and the rows above it are empty.
+image("保险箱框线", COMMON, (356, 12), lambda u, w, h, f: f'<rect y="9" width="{w}" height="2" fill="{GOLD_DARK}"/>',
       "safe box frame line")
 
 # Replay panel.
