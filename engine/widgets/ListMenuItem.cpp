@@ -8,20 +8,27 @@ void ListMenuItem::SetState(int32_t state) {
   if (!c) return;
   const int32_t cx = static_cast<int32_t>(c->GetWidth() / 2);
   const int32_t cy = static_cast<int32_t>(c->GetHeight() / 2);
+  // Normal and hover are drawn from a cleared canvas and shown again from
+  // their kept looks; pressed inverts what the item shows, and disabled is
+  // drawn each time.
   switch (state) {
     case kTextNormal:
-      c->Clear();
       c->SetAlpha(1.0);
       c->SetFont(FontSize(), 400, kWidgetFace);
-      c->DrawTextCentered(cx, cy, Caption().c_str());
+      looks_.Show(state, c, StateLooks::Of(*c, Caption(), FontSize(), 0, cx, cy), [&] {
+        c->Clear();
+        c->DrawTextCentered(cx, cy, Caption().c_str());
+      });
       break;
     case kTextHover:
       c->SetFont(FontSize(), 700, kWidgetFace);
-      c->Clear();
       c->SetAlpha(1.0);
-      c->DrawTextCentered(cx, cy, Caption().c_str());
-      c->Tint(kMenuHoverTint, 0.2);
-      c->DrawBorder(kMenuHoverBorder, 1);
+      looks_.Show(state, c, StateLooks::Of(*c, Caption(), FontSize(), 0, cx, cy), [&] {
+        c->Clear();
+        c->DrawTextCentered(cx, cy, Caption().c_str());
+        c->Tint(kMenuHoverTint, 0.2);
+        c->DrawBorder(kMenuHoverBorder, 1);
+      });
       break;
     case kTextPressed:
       c->SetAlpha(1.0);

@@ -17,6 +17,7 @@ class ListMenuItem : public TextButton {
 
  private:
   ListMenuItem* next_ = nullptr;
+  StateLooks looks_{kTextPressed};  // normal and hover
 };
 
 constexpr uint32_t kMenuHoverTint = 0xFF0000;    // blue in 0x00BBGGRR

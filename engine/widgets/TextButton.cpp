@@ -32,32 +32,36 @@ void TextButton::DrawCaption() { canvas_->DrawFittedText(caption_.c_str(), fontS
 
 void TextButton::SetState(int32_t state) {
   if (!canvas_) return;
-  switch (state) {
-    case kTextNormal:
-      canvas_->Clear();
-      canvas_->DrawBorder(color_, 1);
-      DrawCaption();
-      break;
-    case kTextHover:
-      canvas_->Clear();
-      canvas_->DrawBorder(Inverted(color_), 1);
-      DrawCaption();
-      break;
-    case kTextPressed:
-      canvas_->Clear();
-      DrawCaption();
-      canvas_->Tint(0, 0.5);
-      canvas_->DrawBorder(Inverted(color_), 1);
-      break;
-    case kTextDisabled:
-      canvas_->Clear();
-      DrawCaption();
-      canvas_->DrawBorder(color_, 1);
-      canvas_->Tint(0, 0.2);
-      break;
-    default:
-      break;
-  }
+  // Every state is drawn from a cleared canvas, so normal, hover and
+  // pressed are drawn once and shown again from their kept looks.
+  looks_.Show(state, canvas_, StateLooks::Of(*canvas_, caption_, fontSize_, color_), [&] {
+    switch (state) {
+      case kTextNormal:
+        canvas_->Clear();
+        canvas_->DrawBorder(color_, 1);
+        DrawCaption();
+        break;
+      case kTextHover:
+        canvas_->Clear();
+        canvas_->DrawBorder(Inverted(color_), 1);
+        DrawCaption();
+        break;
+      case kTextPressed:
+        canvas_->Clear();
+        DrawCaption();
+        canvas_->Tint(0, 0.5);
+        canvas_->DrawBorder(Inverted(color_), 1);
+        break;
+      case kTextDisabled:
+        canvas_->Clear();
+        DrawCaption();
+        canvas_->DrawBorder(color_, 1);
+        canvas_->Tint(0, 0.2);
+        break;
+      default:
+        break;
+    }
+  });
   canvas_->Refresh();
 }
 

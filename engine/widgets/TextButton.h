@@ -10,6 +10,7 @@
 
 #include "engine/core/util/EventRecord.h"
 #include "engine/widgets/ButtonBase.h"
+#include "engine/widgets/StateLooks.h"
 
 class CanvasObject;
 
@@ -65,4 +66,5 @@ class TextButton : public ButtonBase {
   uint32_t color_ = 0;
   std::string caption_;
   int32_t fontSize_ = 0;
+  StateLooks looks_{kTextDisabled};  // normal, hover and pressed
 };

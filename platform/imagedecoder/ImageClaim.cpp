@@ -1,6 +1,7 @@
 #include "platform/imagedecoder/ImageClaim.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -60,7 +61,30 @@ int64_t CountGifFrames(const uint8_t* d, size_t n) {
 constexpr size_t kBmpFileHeader = 14;
 constexpr uint32_t kBmpRgb = 0, kBmpBitfields = 3;
 
+int32_t Clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
 }  // namespace
+
+ImageDecodeResult CheckImageClaim(const ImageClaim& claim, const ImageLimits& limits, DecodedImage* out) {
+  if (claim.width <= 0 || claim.height <= 0 || claim.frames <= 0) return ImageDecodeResult::kDamaged;
+  ImageDecodeResult result = ImageDecodeResult::kDecoded;
+  if (!ImageClaimWithinLimits(claim.width, claim.height, claim.frames, limits))
+    result = ImageDecodeResult::kOverLimit;
+  else if (claim.leastBytes > claim.heldBytes)
+    result = ImageDecodeResult::kOverFileSize;
+  if (result != ImageDecodeResult::kDecoded) {
+    out->width = Clamp32(claim.width);
+    out->height = Clamp32(claim.height);
+    out->frameCount = Clamp32(claim.frames);
+  }
+  return result;
+}
+
+bool ImageHasClearPixel(const std::vector<uint8_t>& rgba) {
+  for (size_t i = 3; i < rgba.size(); i += 4)
+    if (rgba[i] != 255) return true;
+  return false;
+}
 
 bool ReadBmpClaim(const uint8_t* d, size_t n, ImageClaim* claim) {
   if (n < kBmpFileHeader + 12) return false;

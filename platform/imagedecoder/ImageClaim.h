@@ -6,6 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#include "platform/imagedecoder/ImageDecoder.h"
 
 struct ImageClaim {
   int64_t width = 0;
@@ -14,6 +17,15 @@ struct ImageClaim {
   uint64_t leastBytes = 0;  // the pixel data needs at least this many bytes
   uint64_t heldBytes = 0;   // the file's bytes after the headers
 };
+
+// Checks a claim before anything is decoded: kDecoded when it may be
+// decoded; otherwise the reason, and for a claim over the limits or over
+// the file's bytes, out's width, height and frameCount hold what was
+// claimed (clamped to 32 bits) for the caller's log line.
+ImageDecodeResult CheckImageClaim(const ImageClaim& claim, const ImageLimits& limits, DecodedImage* out);
+
+// True when some pixel of the red, green, blue, alpha bytes is not opaque.
+bool ImageHasClearPixel(const std::vector<uint8_t>& rgba);
 
 // Each reader answers false when the header cannot be read (too short, or
 // not of the format). The signature has been checked before.

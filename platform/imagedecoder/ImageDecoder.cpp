@@ -8,6 +8,7 @@
 
 #include "platform/imagedecoder/ImageClaim.h"
 #include "platform/imagedecoder/PlainImageFormats.h"
+#include "platform/imagedecoder/SystemImageCodecs.h"
 
 #define STBI_NO_STDIO
 #define STBI_ONLY_PNG
@@ -49,31 +50,6 @@ bool HasSignature(const uint8_t* d, uint32_t n, int32_t format) {
     default:
       return false;
   }
-}
-
-// True when some pixel of the red, green, blue, alpha bytes is not opaque.
-bool HasClearPixel(const std::vector<uint8_t>& rgba) {
-  for (size_t i = 3; i < rgba.size(); i += 4)
-    if (rgba[i] != 255) return true;
-  return false;
-}
-
-int32_t Clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
-// Checks a claim before anything is decoded: kDecoded when it may be.
-ImageDecodeResult CheckClaim(const ImageClaim& claim, const ImageLimits& limits, DecodedImage* out) {
-  if (claim.width <= 0 || claim.height <= 0 || claim.frames <= 0) return ImageDecodeResult::kDamaged;
-  ImageDecodeResult result = ImageDecodeResult::kDecoded;
-  if (!ImageClaimWithinLimits(claim.width, claim.height, claim.frames, limits))
-    result = ImageDecodeResult::kOverLimit;
-  else if (claim.leastBytes > claim.heldBytes)
-    result = ImageDecodeResult::kOverFileSize;
-  if (result != ImageDecodeResult::kDecoded) {
-    out->width = Clamp32(claim.width);
-    out->height = Clamp32(claim.height);
-    out->frameCount = Clamp32(claim.frames);
-  }
-  return result;
 }
 
 // What the library will decode the bytes as must be the picture the header
@@ -119,7 +95,7 @@ ImageDecodeResult DecodeGif(const uint8_t* data, int len, const ImageClaim& clai
   out->frameCount = int32_t(delays.size());
   out->pixels = std::move(frames);
   out->delays = std::move(delays);
-  out->hasAlpha = HasClearPixel(out->pixels);
+  out->hasAlpha = ImageHasClearPixel(out->pixels);
   return ImageDecodeResult::kDecoded;
 }
 
@@ -136,7 +112,7 @@ ImageDecodeResult DecodeOne(const uint8_t* data, int len, const ImageClaim& clai
   out->height = h;
   out->frameCount = 1;
   out->pixels.assign(px, px + size_t(w) * size_t(h) * 4u);
-  out->hasAlpha = comp == 2 || comp == 4 || HasClearPixel(out->pixels);
+  out->hasAlpha = comp == 2 || comp == 4 || ImageHasClearPixel(out->pixels);
   out->delays.assign(1, 0);
   stbi_image_free(px);
   return ImageDecodeResult::kDecoded;
@@ -168,11 +144,11 @@ ImageDecodeResult DecodeIco(const uint8_t* data, uint32_t size, const ImageLimit
     if (!HasSignature(icon.data, uint32_t(icon.size), kImageFormatPng) ||
         !PngChunksInFile(icon.data, icon.size) || !ReadLibraryClaim(icon.data, len, &claim))
       return ImageDecodeResult::kDamaged;
-    const ImageDecodeResult checked = CheckClaim(claim, limits, out);
+    const ImageDecodeResult checked = CheckImageClaim(claim, limits, out);
     if (checked != ImageDecodeResult::kDecoded) return checked;
     return DecodeOne(icon.data, len, claim, out);
   }
-  const ImageDecodeResult checked = CheckClaim(claim, limits, out);
+  const ImageDecodeResult checked = CheckImageClaim(claim, limits, out);
   if (checked != ImageDecodeResult::kDecoded) return checked;
 
   constexpr uint32_t kFileHeader = 14;
@@ -189,7 +165,7 @@ ImageDecodeResult DecodeIco(const uint8_t* data, uint32_t size, const ImageLimit
 
   // A 32-bit image whose alpha says something keeps it; the others take
   // the mask when the file holds all of it.
-  const bool ownAlpha = icon.bitsPerPixel == 32 && HasClearPixel(out->pixels);
+  const bool ownAlpha = icon.bitsPerPixel == 32 && ImageHasClearPixel(out->pixels);
   const uint64_t maskAt = uint64_t(icon.headerSize) + icon.paletteBytes + icon.pixelBytes;
   if (!ownAlpha && maskAt + icon.maskRowBytes * uint64_t(icon.height) <= icon.size) {
     const uint8_t* mask = icon.data + maskAt;
@@ -199,14 +175,16 @@ ImageDecodeResult DecodeIco(const uint8_t* data, uint32_t size, const ImageLimit
         if (row[x / 8] & (0x80 >> (x % 8))) out->pixels[(size_t(y) * size_t(icon.width) + size_t(x)) * 4 + 3] = 0;
     }
   }
-  out->hasAlpha = HasClearPixel(out->pixels);
+  out->hasAlpha = ImageHasClearPixel(out->pixels);
   return ImageDecodeResult::kDecoded;
 }
 
 ImageDecodeResult Decode(const uint8_t* data, uint32_t size, int32_t format, const ImageLimits& limits,
                          DecodedImage* out) {
-  if (!data || size == 0 || size > uint32_t(INT_MAX) || !HasSignature(data, size, format))
-    return ImageDecodeResult::kNotDecodable;
+  if (!data || size == 0 || size > uint32_t(INT_MAX)) return ImageDecodeResult::kNotDecodable;
+  if (format == kImageFormatTif) return DecodeTifWithSystemCodec(data, size, limits, out);
+  if (format == kImageFormatWmf) return DecodeWmfWithSystemCodec(data, size, limits, out);
+  if (!HasSignature(data, size, format)) return ImageDecodeResult::kNotDecodable;
   const int len = int(size);
   ImageClaim claim;
   bool read = false;
@@ -243,7 +221,7 @@ ImageDecodeResult Decode(const uint8_t* data, uint32_t size, int32_t format, con
       return ImageDecodeResult::kNotDecodable;
   }
   if (!read) return ImageDecodeResult::kDamaged;
-  const ImageDecodeResult checked = CheckClaim(claim, limits, out);
+  const ImageDecodeResult checked = CheckImageClaim(claim, limits, out);
   if (checked != ImageDecodeResult::kDecoded) return checked;
   if (format == kImageFormatPcx || format == kImageFormatWbmp) {
     const bool decoded = format == kImageFormatPcx ? DecodePcx(data, size, out) : DecodeWbmp(data, size, out);

@@ -3,7 +3,9 @@
 // image), jpg, png and tga into 32-bit frames; pcx and wbmp, whose pictures
 // are mostly palette pictures, into palette and indices (24 and 32-bit pcx
 // files into 32-bit frames); and an mng animation as its first image. Tif
-// and wmf files are reported as not decodable.
+// and wmf files go through the system's codecs in the Windows build (a tif
+// page of palette indices as palette and indices too) and are reported as
+// not decodable elsewhere.
 //
 // Before any pixel is decoded, the size the file's header claims is checked:
 // against the largest picture the client takes (kImageMaxSide,

@@ -13,6 +13,7 @@
 #include "engine/core/util/NameKey.h"
 #include "engine/imaging/SoftwareBlitter.h"
 #include "platform/imagedecoder/ImageDecoder.h"
+#include "tests/engine_paint/DecodeRefusal.h"
 #include "tests/engine_paint/TestImages.h"
 
 namespace {
@@ -144,12 +145,7 @@ TEST(PlainFormats, ClaimsAndDamageAreRefused) {
   AddChunk(jng, "MHDR", Bytes(28, 0));
   AddChunk(jng, "JHDR", Bytes(16, 0));
   AddChunk(jng, "MEND", {});
-  const struct {
-    const char* name;
-    int32_t format;
-    Bytes bytes;
-    ImageDecodeResult result;
-  } cases[] = {
+  const RefusalCase cases[] = {
       {"pcx wider than the largest picture", kImageFormatPcx, Pcx(8, 1, 4097, 1, 4098, Bytes(200, 0xFF)),
        ImageDecodeResult::kOverLimit},
       {"pcx claiming more than its runs can hold", kImageFormatPcx, Pcx(8, 1, 1000, 1000, 1000, Bytes(10, 0xFF)),
@@ -168,16 +164,8 @@ TEST(PlainFormats, ClaimsAndDamageAreRefused) {
       {"mng with a chunk past its end", kImageFormatMng,
        Bytes{0x8A, 'M', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 1, 0, 'I', 'H', 'D', 'R', 0, 0, 0, 0},
        ImageDecodeResult::kDamaged},
-      {"tif", kImageFormatTif, Bytes{'I', 'I', 42, 0, 8, 0, 0, 0}, ImageDecodeResult::kNotDecodable},
-      {"wmf", kImageFormatWmf, Bytes{0xD7, 0xCD, 0xC6, 0x9A, 0, 0}, ImageDecodeResult::kNotDecodable},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    DecodedImage image;
-    EXPECT_EQ(c.result, DecodeImageBytes(c.bytes.data(), uint32_t(c.bytes.size()), c.format, &image));
-    EXPECT_TRUE(image.pixels.empty());
-    EXPECT_TRUE(image.palette.empty());
-  }
+  for (const RefusalCase& c : cases) ExpectDecodeRefused(c);
 }
 
 TEST(PlainFormats, APalettePictureIsCachedAsAPaletteRecordAndDrawnThroughItsPalette) {

@@ -139,6 +139,50 @@ TEST_F(RichLayoutTest, HiddenSegmentsTakeNoRoomButAreCounted) {
   EXPECT_EQ(6, s[2]->x);
 }
 
+// The content reaches down to the lowest visible segment after a recount
+// (which a deletion runs): when a segment of no height stands first on the
+// last line, and when a segment hidden during the recount is shown again
+// (showing keeps its place). A scroll to the end must still reach it.
+TEST_F(RichLayoutTest, ContentCoversTheLowestSegmentAfterARecount) {
+  struct Case {
+    const char* name;
+    std::function<void(RichTextBox*)> steps;
+  } cases[] = {
+      {"a zero-height segment first on the line",
+       [](RichTextBox* b) {
+         b->InsertText("<size=-3>#<");
+         b->InsertText("word ");
+         b->DeleteForward();
+       }},
+      {"ShowAllSegments after a recount while hidden",
+       [](RichTextBox* b) {
+         b->InsertText("a");
+         b->HideSegmentAt(0);
+         b->DeleteBackward();
+         b->ShowAllSegments();
+       }},
+      {"ShowSegmentAt after a recount while hidden",
+       [](RichTextBox* b) {
+         b->InsertText("a");
+         b->HideSegmentAt(0);
+         b->DeleteBackward();
+         b->ShowSegmentAt(0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RichTextBox* box = MakeBox(96, 14, 0x204);
+    box->SetLineLimit(2);
+    c.steps(box);
+    int32_t lowest = box->GetContentTop();
+    for (const RichSegment* s = box->GetFirstSegment(); s; s = s->next) {
+      if (!s->IsHidden()) lowest = std::max(lowest, s->Bottom());
+    }
+    EXPECT_GT(lowest, box->GetContentTop());
+    EXPECT_GE(int64_t(box->GetContentHeight()), int64_t(lowest) - box->GetContentTop());
+  }
+}
+
 TEST_F(RichLayoutTest, FaceTableRegistersNamesWhileThereIsRoom) {
   RichTextBox* box = MakeBox(400, 100, 0x200);
   box->InsertText("<face=A>a<face=B>b<face=黑体>c");

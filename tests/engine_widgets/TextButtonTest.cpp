@@ -1,8 +1,13 @@
 // Text buttons and check boxes on a real core: the pixels of each state,
-// captions redrawn in state 0, clicks sent at once, and check box records
-// posted a tick after the press.
+// captions redrawn in state 0, clicks sent at once, states shown again from
+// their kept looks equal to a fresh drawing, and check box records posted a
+// tick after the press.
+#include <functional>
+
 #include "engine/core/picture/PictureObject.h"
 #include "engine/widgets/CheckBox.h"
+#include "engine/widgets/ListMenu.h"
+#include "engine/widgets/ListMenuItem.h"
 #include "engine/widgets/TextButton.h"
 #include "tests/engine_widgets/WidgetFixture.h"
 
@@ -94,6 +99,81 @@ TEST_F(TextButtonTest, PointerStatesClickAndCaptionRedrawnInStateZero) {
   b->SetEnabled(false);
   b->SetEnabled(true);  // away from the pointer: state 0
   EXPECT_EQ(Px(kBorder), CanvasArgb(c, 0, 0));
+}
+
+// What a canvas shows and keeps: every pixel, the texts of its ink and its
+// font after the drawing.
+struct CanvasShows {
+  std::vector<uint32_t> pixels;
+  std::vector<std::string> texts;
+  FontDesc font;
+};
+
+CanvasShows ShowsOf(const CanvasObject* c) {
+  CanvasShows s;
+  s.pixels.assign(c->GetPixels(), c->GetPixels() + size_t(c->GetPixelWidth()) * size_t(c->GetPixelHeight()));
+  for (const CanvasInk& ink : c->Ink()) s.texts.push_back(ink.text);
+  c->GetFontDesc(&s.font);
+  return s;
+}
+
+void ExpectSameShows(const CanvasShows& want, const CanvasShows& got, const std::string& what) {
+  EXPECT_EQ(want.pixels, got.pixels) << what;
+  EXPECT_EQ(want.texts, got.texts) << what;
+  EXPECT_EQ(0, std::memcmp(&want.font, &got.font, sizeof want.font)) << what;
+}
+
+// A change of what a state's drawing depends on, made on a text button or
+// a menu item (both text buttons).
+struct LookChange {
+  const char* name;
+  std::function<void(TextButton*)> apply;
+};
+
+const LookChange kLookChanges[] = {
+    {"nothing", [](TextButton*) {}},
+    {"caption", [](TextButton* b) { b->SetCaption("No"); }},
+    {"text colour", [](TextButton* b) { b->SetTextColor(0x00FF00); }},
+    {"back colour", [](TextButton* b) { b->GetCanvas()->SetBackColor(0x00FFFF); }},
+    {"colour key", [](TextButton* b) { b->GetCanvas()->SetColorKey(kBack); }},
+    {"font weight", [](TextButton* b) { b->GetCanvas()->SetFont(12, 700, "x"); }},
+    {"size", [](TextButton* b) { b->GetCanvas()->Resample(kW + 10, kH + 4); }},
+};
+
+// A widget taken through its states (so their looks are kept), then
+// changed, then shown in each state again must show what a widget made with
+// the change and drawn in that state for the first time shows.
+void ExpectKeptLooksFollowChanges(const std::function<TextButton*()>& make, const std::vector<int32_t>& states) {
+  for (const LookChange& change : kLookChanges) {
+    TextButton* used = make();
+    for (int round = 0; round < 2; ++round)
+      for (int32_t s : states) used->SetState(s);
+    change.apply(used);
+    for (int32_t s : states) {
+      TextButton* fresh = make();
+      change.apply(fresh);
+      fresh->SetState(s);
+      used->SetState(s);
+      ExpectSameShows(ShowsOf(fresh->GetCanvas()), ShowsOf(used->GetCanvas()),
+                      std::string(change.name) + ", state " + std::to_string(s));
+    }
+  }
+}
+
+TEST_F(TextButtonTest, StatesShownAgainFromTheirLooksMatchAFreshDrawing) {
+  ExpectKeptLooksFollowChanges([this] { return MakeButton(); }, {kTextNormal, kTextHover, kTextPressed, kTextDisabled});
+}
+
+TEST_F(TextButtonTest, MenuItemStatesShownAgainMatchAFreshDrawing) {
+  ExpectKeptLooksFollowChanges(
+      [this]() -> TextButton* {
+        ListMenu* m = Make<ListMenu>();
+        m->Create(kW, kH, 12, 0xFFFFFF);
+        ListMenuItem* item = m->AddItem("Item", nullptr, 0x000080);
+        Show(m, kX, kY);
+        return item;
+      },
+      {kTextNormal, kTextHover, kTextDisabled});
 }
 
 class CheckBoxTest : public WidgetTest {

@@ -178,6 +178,8 @@ uint32_t PaintModule::DecodeImage(const uint8_t* data, uint32_t size, uint32_t e
       WriteGameLog("%s image of %u bytes refused: it claims %d x %d pixels in %d frames, %s",
                    e.extension, unsigned(size), int(image.width), int(image.height),
                    int(image.frameCount), ImageDecodeResultName(result));
+    } else if (result != ImageDecodeResult::kDecoded) {
+      WriteGameLog("%s image of %u bytes refused: %s", e.extension, unsigned(size), ImageDecodeResultName(result));
     }
     if (result != ImageDecodeResult::kDecoded) return 0;
     return FillRecord(image, record) ? 1 : 0;

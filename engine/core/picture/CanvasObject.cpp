@@ -147,6 +147,29 @@ void CanvasObject::Clear() {
   image_.MarkChanged();
 }
 
+void CanvasObject::SaveLook(CanvasLook* look) const {
+  look->width = GetPixelWidth();
+  look->height = GetPixelHeight();
+  if (pixels_) {
+    look->pixels.assign(pixels_, pixels_ + size_t(look->width) * size_t(look->height));
+  } else {
+    look->pixels.clear();
+  }
+  look->ink = ink_;
+  look->font = font_;
+}
+
+bool CanvasObject::ShowLook(const CanvasLook& look) {
+  const size_t n = size_t(GetPixelWidth()) * size_t(GetPixelHeight());
+  if (look.width != GetPixelWidth() || look.height != GetPixelHeight() || look.pixels.size() != (pixels_ ? n : 0))
+    return false;
+  if (pixels_) std::copy(look.pixels.begin(), look.pixels.end(), pixels_);
+  ink_ = look.ink;
+  font_ = look.font;
+  image_.MarkChanged();
+  return true;
+}
+
 void CanvasObject::SetPixel(int32_t x, int32_t y, uint32_t color) {
   if (!Inside(x, y)) return;
   pixels_[size_t(y) * size_t(GetPixelWidth()) + size_t(x)] = ToPixel(color, GetColorKey());

@@ -26,6 +26,17 @@ constexpr size_t kFittedTextBytes = 260;
 // Longest tag body looked for while wrapping text.
 constexpr size_t kWrapTagBytes = 255;
 
+// What a canvas showed at one moment: its pixels, the ink that drew them
+// and the font its drawing left behind. A widget keeps one per state and
+// shows it again instead of drawing the state anew.
+struct CanvasLook {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint32_t> pixels;
+  std::vector<DrawnInk> ink;
+  FontDesc font = MakeEmptyFontDesc();
+};
+
 #pragma push_macro("DrawText")
 #undef DrawText
 
@@ -104,6 +115,11 @@ class CanvasObject : public SceneObject {
   virtual FontDesc* GetFontDesc(FontDesc* out) const;
   // What the canvas drew, in drawing order; clearing drops what it covers.
   const std::vector<CanvasInk>& Ink() const { return ink_; }
+  // Copies the pixels, ink and font into the look (its storage reused).
+  void SaveLook(CanvasLook* look) const;
+  // Puts a saved look back as it was saved and marks the image changed;
+  // false (the canvas unchanged) when the look has another size.
+  bool ShowLook(const CanvasLook& look);
 
  private:
   struct WrappedLine {

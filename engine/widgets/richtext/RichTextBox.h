@@ -218,6 +218,7 @@ class RichTextBox : public ProxyObject {
   void AppendSegment(RichSegment* segment);
   void FlushLayout();
   void Recount();
+  void CoverShownSegments();
 
   // State, for owners and tests.
   CanvasObject* GetBackgroundCanvas() const { return background_; }

@@ -508,25 +508,28 @@ void RichTextBox::AppendAndLayout(RichSegment* chain) {
 void RichTextBox::Recount() {
   completedLines_ = 0;
   segmentCount_ = 0;
-  RichSegment* lineFirst = nullptr;
-  uint32_t widest = 0;
+  // The last line's bottom is its lowest segment's: a segment of no height
+  // (a size of zero or less) may stand first on a line of taller ones.
   bool haveTop = false;
-  int32_t lineTop = 0;
+  int32_t lineTop = 0, lineBottom = 0;
+  uint32_t widest = 0;
   for (RichSegment* s = first_; s; s = s->next) {
     ++segmentCount_;
     if (s->IsHidden()) continue;
     if (!haveTop) {
       haveTop = true;
       lineTop = s->lineTop;
-      lineFirst = s;
+      lineBottom = s->Bottom();
     } else if (s->lineTop != lineTop) {
       ++completedLines_;
       lineTop = s->lineTop;
-      lineFirst = s;
+      lineBottom = s->Bottom();
+    } else {
+      lineBottom = std::max(lineBottom, s->Bottom());
     }
     widest = std::max<uint32_t>(widest, uint32_t(std::max(0, s->x + s->Advance())));
   }
-  contentHeight_ = lineFirst ? uint32_t(std::max(0, lineFirst->Bottom() - contentTop_)) : 0;
+  contentHeight_ = haveTop ? uint32_t(std::max(0, lineBottom - contentTop_)) : 0;
   contentWidth_ = widest;
   last_ = GetLastSegment();
 }
@@ -913,11 +916,27 @@ void RichTextBox::ShowSegmentAt(int32_t index) {
   for (int32_t i = 0; s && i < index; ++i) s = s->next;
   if (s) s->flags &= ~kRichHidden;
   PlacesChanged();
+  CoverShownSegments();
 }
 
 void RichTextBox::ShowAllSegments() {
   for (RichSegment* s = first_; s; s = s->next) s->flags &= ~kRichHidden;
   PlacesChanged();
+  CoverShownSegments();
+}
+
+// Showing lays nothing out: a shown segment keeps the place it had. A
+// recount while it was hidden left it out of the content height, so the
+// height grows back to its bottom (never shrinks: a margin below stays),
+// or a scroll to the end would stop short of it.
+void RichTextBox::CoverShownSegments() {
+  const RichSegment* lastShown = nullptr;
+  for (const RichSegment* s = first_; s; s = s->next) {
+    if (!s->IsHidden()) lastShown = s;
+  }
+  if (!lastShown) return;
+  const int64_t needed = int64_t(lastShown->Bottom()) - contentTop_;
+  if (needed > int64_t(contentHeight_)) contentHeight_ = static_cast<uint32_t>(needed);
 }
 
 void RichTextBox::HideShownObjects() {
