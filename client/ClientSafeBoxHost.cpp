@@ -23,7 +23,7 @@ bool ClientSafeBoxHost::TakeFromSafeBox(std::string* text, int32_t amount, int32
   return connection_ != nullptr && connection_->WithdrawSilver(text, amount, keyPadValue) != 0;
 }
 
-bool ClientSafeBoxHost::QueryProtection(std::string* text, int32_t* challenge, int32_t* resultCode) {
+bool ClientSafeBoxHost::QueryProtectPassword(std::string* text, int32_t* challenge, int32_t* resultCode) {
   if (connection_ == nullptr) return false;
   ProtectionReply reply = {};
   if (!connection_->QueryProtection(text, &reply, resultCode)) return false;

@@ -19,7 +19,7 @@ class ClientSafeBoxHost : public SafeBoxHost {
   bool QuerySafeBox(std::string* text, int32_t* balance) override;
   bool SaveToSafeBox(std::string* text, int32_t* amount, int32_t* resultCode) override;
   bool TakeFromSafeBox(std::string* text, int32_t amount, int32_t keyPadValue) override;
-  bool QueryProtection(std::string* text, int32_t* challenge, int32_t* resultCode) override;
+  bool QueryProtectPassword(std::string* text, int32_t* challenge, int32_t* resultCode) override;
   void ShowNotice(const char* text, const EventRecord* ok, int seconds, int flags,
                   const char* picture) override;
   void ShowWaitText(const char* text, bool show) override;

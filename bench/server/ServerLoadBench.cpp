@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -291,6 +292,13 @@ pid_t StartEchoServer(uint16_t* port) {
     close(listener);
     return pid;
   }
+  // The parent's links must not stay open in the child: the game server
+  // would never see them closed.
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  for (int fd = 3; fd < int(std::min<rlim_t>(limit.rlim_cur, 1 << 20)); ++fd) {
+    if (fd != listener) close(fd);
+  }
   int ep = epoll_create1(0);
   epoll_event ev{};
   ev.events = EPOLLIN;
@@ -324,25 +332,36 @@ pid_t StartEchoServer(uint16_t* port) {
   }
 }
 
-// The echo server's reply times at the same links and rate, with messages
-// of the request's size.
-bool EchoLatencies(int links, int seconds, size_t messageBytes,
-                   std::vector<double>* latencies) {
+// The echo server's links: plain sockets (the test client's link without
+// its greeting), and what each has received of its echo so far.
+struct EchoLinks {
+  pid_t pid = -1;
   uint16_t port = 0;
-  pid_t pid = StartEchoServer(&port);
-  if (pid <= 0) return false;
-  // Plain sockets: the test client's link without its greeting.
   std::vector<std::unique_ptr<TestClient>> clients;
   std::vector<int> fds;
-  bool ok = true;
-  for (int i = 0; i < links && ok; ++i) {
-    clients.push_back(std::make_unique<TestClient>());
-    ok = clients.back()->Connect(port, false);
-    fds.push_back(clients.back()->Fd());
+  std::vector<size_t> received;
+
+  bool Start() {
+    pid = StartEchoServer(&port);
+    return pid > 0;
   }
-  if (ok) {
+  bool Connect(int links) {
+    for (int i = 0; i < links; ++i) {
+      clients.push_back(std::make_unique<TestClient>());
+      if (!clients.back()->Connect(port, false)) return false;
+      fds.push_back(clients.back()->Fd());
+    }
+    received.assign(size_t(links), 0);
+    return true;
+  }
+  void Close() {
+    clients.clear();
+    fds.clear();
+  }
+  // The echo's reply times at the links and rate, with messages of the
+  // request's size.
+  void Drive(int links, int seconds, size_t messageBytes, std::vector<double>* latencies) {
     const std::vector<uint8_t> message(messageBytes, 0x5a);
-    std::vector<size_t> received(size_t(links), 0);
     uint64_t late = 0;
     DriveSteadyRate(
         links, seconds, fds,
@@ -360,11 +379,31 @@ bool EchoLatencies(int links, int seconds, size_t messageBytes,
           return true;
         },
         [] {}, latencies, &late);
+    // What an echo still out at the round's end brings is not counted.
+    Drain();
   }
-  clients.clear();
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return ok;
+  void Drain() {
+    for (size_t i = 0; i < fds.size(); ++i) {
+      uint8_t buffer[4096];
+      while (recv(fds[i], buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
+      }
+      received[i] = 0;
+    }
+  }
+  ~EchoLinks() {
+    Close();
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 // Steady rate: the real hwmb-server program in its own process (so that
@@ -376,14 +415,19 @@ bool EchoLatencies(int links, int seconds, size_t messageBytes,
 // one more link sits at a table where a hand runs and pipelines 30,000
 // requests for its card block (replies of 8 KiB) without reading one; the
 // server's peak memory growth is reported beside the others' times.
-// Then, in the same run, the same links and rate against a bare epoll
-// echo server (StartEchoServer): its p99 is the floor that the server's is
-// set against (p99_vs_echo).
+// The baseline is a bare epoll echo server (StartEchoServer) at the same
+// links and rate, open beside the game server for the whole run. The two
+// are driven in turns of a few seconds each (server then echo, then echo
+// then server, and so on, so that a load that drifts over the run weighs
+// on both alike); each turn gives a p99, and the figures are the medians
+// of the turns' p99s and of each pair's ratio (p99_vs_echo), so one turn
+// that a neighbour's burst hit does not decide the result.
 void BM_SteadyRate(benchmark::State& state) {
   const int links = int(state.range(0));
   const bool tables = state.range(1) != 0;
   const bool flooder = state.range(2) != 0;
-  const int seconds = 5;
+  const int pairs = 7;
+  const int turnSeconds = 2;
   // Bots sit only where a link enters (the tables, the flooder's table).
   std::vector<std::string> args = {"--bots", "3", "--tables", "1",
                                    "--next-hand-ms", "0"};
@@ -391,30 +435,41 @@ void BM_SteadyRate(benchmark::State& state) {
     args.insert(args.end(), {"--bot-think-ms", "100", "--play-start-ms", "0",
                              "--deal-wait-ms", "0", "--turn-grace-ms", "0"});
   std::vector<double> latencies, echo;
+  std::vector<double> serverP99s, echoP99s, ratios;
   uint64_t late = 0;
   for (auto _ : state) {
+    // The echo server first, so that its process holds none of the links.
+    EchoLinks echoLinks;
+    if (!echoLinks.Start()) {
+      state.SkipWithError("echo baseline failed");
+      return;
+    }
     ServerProcess server;
     if (!server.Start(args)) {
       state.SkipWithError("server did not start");
       return;
     }
     std::vector<std::unique_ptr<TestClient>> clients;
-    for (int i = 0; i < links; ++i) {
-      auto c = std::make_unique<TestClient>();
-      if (!c->Connect(server.port)) {
-        state.SkipWithError("connect failed");
-        return;
-      }
-      if (tables) {
-        auto login = TestClient::LoginBody(100000 + i, 1 + i, 0);
-        TestMessage reply;
-        if (!c->Request(kReqEnterTable, login.data(), login.size(), true,
-                        &reply)) {
-          state.SkipWithError("table entry failed");
-          return;
+    std::vector<int> fds;
+    auto connectLinks = [&] {
+      for (int i = 0; i < links; ++i) {
+        auto c = std::make_unique<TestClient>();
+        if (!c->Connect(server.port)) return false;
+        if (tables) {
+          auto login = TestClient::LoginBody(100000 + i, 1 + i, 0);
+          TestMessage reply;
+          if (!c->Request(kReqEnterTable, login.data(), login.size(), true,
+                          &reply))
+            return false;
         }
+        fds.push_back(c->Fd());
+        clients.push_back(std::move(c));
       }
-      clients.push_back(std::move(c));
+      return true;
+    };
+    if (!connectLinks()) {
+      state.SkipWithError("connect or table entry failed");
+      return;
     }
     TestClient flood;
     std::vector<uint8_t> floodBytes;
@@ -437,51 +492,109 @@ void BM_SteadyRate(benchmark::State& state) {
         floodBytes.insert(floodBytes.end(), f.begin(), f.end());
       }
     }
+    const size_t requestBytes =
+        clients[0]->RequestFrames(kReqQueryGameRunning, nullptr, 0, true).size();
+    // Both sets of links open at once when this process may hold them;
+    // else each turn opens its own set and the other's is closed (only
+    // links without tables: a link at a table keeps its seat).
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    const bool bothOpen = rlim_t(2 * links + 256) <= limit.rlim_cur;
+    if (!bothOpen && tables) {
+      state.SkipWithError("too many links at tables for two sets of descriptors");
+      return;
+    }
+    if (bothOpen && !echoLinks.Connect(links)) {
+      state.SkipWithError("echo baseline failed");
+      return;
+    }
     const long residentBefore = server.PeakResidentKiB();
-    std::vector<int> fds;
-    for (auto& c : clients) fds.push_back(c->Fd());
     std::vector<int32_t> serials(size_t(links), 0);
-    DriveSteadyRate(
-        links, seconds, fds,
-        [&](size_t i) {
-          serials[i] = clients[i]->Send(kReqQueryGameRunning, nullptr, 0, true);
-          return serials[i] != 0;
-        },
-        [&](size_t i) {
-          TestClient& c = *clients[i];
-          c.Pump(0);
-          c.Pending().clear();
-          TestMessage reply;
-          return serials[i] && c.TakeReply(serials[i], &reply);
-        },
-        [&] {
-          if (floodSent < floodBytes.size())
-            floodSent += flood.SendFor(floodBytes.data() + floodSent,
-                                       floodBytes.size() - floodSent, 0);
-        },
-        &latencies, &late);
+    bool failed = false;
+    auto serverTurn = [&] {
+      if (clients.empty() && !connectLinks()) {
+        failed = true;
+        return 0.0;
+      }
+      std::vector<double> turn;
+      DriveSteadyRate(
+          links, turnSeconds, fds,
+          [&](size_t i) {
+            serials[i] = clients[i]->Send(kReqQueryGameRunning, nullptr, 0, true);
+            return serials[i] != 0;
+          },
+          [&](size_t i) {
+            TestClient& c = *clients[i];
+            c.Pump(0);
+            c.Pending().clear();
+            TestMessage reply;
+            return serials[i] && c.TakeReply(serials[i], &reply);
+          },
+          [&] {
+            if (floodSent < floodBytes.size())
+              floodSent += flood.SendFor(floodBytes.data() + floodSent,
+                                         floodBytes.size() - floodSent, 0);
+          },
+          &turn, &late);
+      // A reply still out at the turn's end belongs to no turn.
+      for (size_t i = 0; i < size_t(links); ++i) serials[i] = 0;
+      if (!bothOpen) {
+        clients.clear();
+        fds.clear();
+      }
+      latencies.insert(latencies.end(), turn.begin(), turn.end());
+      return Percentile(turn, 0.99);
+    };
+    auto echoTurn = [&] {
+      if (echoLinks.clients.empty() && !echoLinks.Connect(links)) {
+        failed = true;
+        return 0.0;
+      }
+      std::vector<double> turn;
+      echoLinks.Drive(links, turnSeconds, requestBytes, &turn);
+      if (!bothOpen) echoLinks.Close();
+      echo.insert(echo.end(), turn.begin(), turn.end());
+      return Percentile(turn, 0.99);
+    };
+    if (!bothOpen) {
+      clients.clear();
+      fds.clear();
+    }
+    for (int k = 0; k < pairs && !failed; ++k) {
+      double sp, ep;
+      if (k % 2 == 0) {
+        sp = serverTurn();
+        ep = echoTurn();
+      } else {
+        ep = echoTurn();
+        sp = serverTurn();
+      }
+      serverP99s.push_back(sp);
+      echoP99s.push_back(ep);
+      if (ep > 0) ratios.push_back(sp / ep);
+    }
+    if (failed) {
+      state.SkipWithError("links could not be opened again");
+      return;
+    }
     state.counters["server_MiB_grown"] =
         double(server.PeakResidentKiB() - residentBefore) / 1024.0;
     if (flooder)
       state.counters["flood_MiB_taken"] = double(floodSent) / (1 << 20);
-    const size_t requestBytes =
-        clients[0]->RequestFrames(kReqQueryGameRunning, nullptr, 0, true).size();
     clients.clear();
     server.Stop();
-    // The baseline in the same run, once the server is gone.
-    if (!EchoLatencies(links, seconds, requestBytes, &echo)) {
-      state.SkipWithError("echo baseline failed");
-      return;
-    }
   }
-  const double p99 = Percentile(latencies, 0.99);
-  const double echoP99 = Percentile(echo, 0.99);
   state.counters["p50_ms"] = Percentile(latencies, 0.50);
-  state.counters["p99_ms"] = p99;
+  state.counters["p99_ms"] = Median(serverP99s);
   state.counters["echo_p50_ms"] = Percentile(echo, 0.50);
-  state.counters["echo_p99_ms"] = echoP99;
-  // The target: at most 1.5.
-  state.counters["p99_vs_echo"] = echoP99 > 0 ? p99 / echoP99 : 0.0;
+  state.counters["echo_p99_ms"] = Median(echoP99s);
+  // The target: at most 1.5. The spread of the turns' ratios says how far
+  // the machine's load moved the single figures.
+  state.counters["p99_vs_echo"] = Median(ratios);
+  if (!ratios.empty()) {
+    state.counters["p99_vs_echo_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["p99_vs_echo_max"] = *std::max_element(ratios.begin(), ratios.end());
+  }
   state.counters["max_ms"] =
       latencies.empty() ? 0.0 : *std::max_element(latencies.begin(), latencies.end());
   state.counters["replies"] = double(latencies.size());

@@ -505,10 +505,13 @@ void GameServer::Handle(Connection& c, const ClientRequest& r) {
     case kReqSeatPair:
       Reply(c, r, seated ? kResultOk : kResultFailed);
       break;
+    case kReqRoomNotice:
+      OnMatchHandOver(c);
+      Reply(c, r, kResultOk);
+      break;
     case kReqInGameNotice:
     case kReqNotifyFailure:
     case kReqTableValue:
-    case kReqRoomNotice:
     case kReqIdentity214102:
     case kReqIdentity214104:
     case kReqIdentity214110:

@@ -149,6 +149,8 @@ class GameServer : public TableHost {
     int32_t wins = 0;
     int32_t losses = 0;
     int32_t tableId = 0;     // the match table of the last round
+    bool handOver = false;   // its client reported the hand's end shown
+                             // (201221) since its table's hand ended
   };
   struct MatchState {
     MatchPhase phase = MatchPhase::kSignUp;
@@ -171,6 +173,10 @@ class GameServer : public TableHost {
   void StartMatch();
   void StartMatchRound();
   void MatchHandFinished(int32_t tableId);
+  // 201221: the client has shown the round's result and goes on.
+  void OnMatchHandOver(Connection& c);
+  // Every player with a link has reported its hand-over.
+  bool AllHandedOver() const;
   void EndMatch();
   void SendMatchRanking();
   void BroadcastSignUps();

@@ -255,10 +255,40 @@ uint64_t GameServer::TickMatch(uint64_t now) {
   }
   if (match_.nextRoundAt != 0) {
     if (now < match_.nextRoundAt) return match_.nextRoundAt;
+    // Each client shows the round's result for the seconds the result
+    // names and then reports its hand-over; a round started before that
+    // would begin a hand under a client that still holds the last one. A
+    // client that never reports holds the others only so long.
+    if (match_.round > 0 && !AllHandedOver()) {
+      const uint64_t latest = match_.nextRoundAt + uint64_t(config_.matchHandOverMs);
+      if (now < latest) return latest;
+      SERVER_LOG("match: round %d starts without every player's hand-over", match_.round + 1);
+    }
     match_.nextRoundAt = 0;
     StartMatchRound();
   }
   return 0;
+}
+
+bool GameServer::AllHandedOver() const {
+  for (const MatchPlayer& p : match_.players) {
+    if (p.handOver) continue;
+    // A player whose link is gone reports nothing.
+    for (const auto& kv : conns_) {
+      if (kv.second->userId == p.userId && !kv.second->ending) return false;
+    }
+  }
+  return true;
+}
+
+void GameServer::OnMatchHandOver(Connection& c) {
+  if (match_.phase != MatchPhase::kRunning || match_.round == 0) return;
+  MatchPlayer* p = FindMatchPlayer(c.userId);
+  // Only once the player's hand of this round is over: the report after
+  // the match's opening animation may come while the first hand runs.
+  if (p == nullptr || p->handOver || p->tableId == 0 || match_.playing.count(p->tableId) != 0) return;
+  p->handOver = true;
+  SERVER_LOG("match: user %d handed over after round %d", p->userId, match_.round);
 }
 
 void GameServer::StartMatch() {
@@ -283,6 +313,8 @@ void GameServer::StartMatch() {
 void GameServer::StartMatchRound() {
   ++match_.round;
   SERVER_LOG("match: round %d of %d", match_.round, config_.matchRounds);
+  // Only the players who play this round report a hand-over after it.
+  for (MatchPlayer& p : match_.players) p.handOver = true;
   for (size_t i = 0; i < match_.players.size(); ++i) {
     MatchPlayer& p = match_.players[i];
     Connection* c = nullptr;
@@ -329,6 +361,7 @@ void GameServer::StartMatchRound() {
       }
     }
     Notify(c->id, kNtfMatchRound, &round, sizeof round);
+    p.handOver = false;
     // Match seats do not get ready themselves: the server starts the hand.
     for (int s = 0; s < 4; ++s) table->Ready(s);
     if (table->HandRunning()) match_.playing.insert(table->Id());

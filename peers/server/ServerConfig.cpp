@@ -44,7 +44,7 @@ const char* ServerUsage() {
          "  [--read-budget BYTES]\n"
          "  [--forced-exit] [--log-requests] [--log-max-bytes N] [--log-keep N]\n"
          "  [--auto-ready] [--match] [--match-start-ms N] [--match-rounds N]\n"
-         "  [--match-round-gap-ms N] [--match-advancing N]\n"
+         "  [--match-round-gap-ms N] [--match-hand-over-ms N] [--match-advancing N]\n"
          "  [--sign-in yyyymmdd|off] [--sign-in-key N] [--sign-in-rewards A,B,C,D,E]\n"
          "  [--share-page URL] [--share-picture URL]\n";
 }
@@ -217,6 +217,8 @@ bool ParseServerArgs(int argc, char** argv, ServerConfig* c,
       ok = ToInt(value, 1, 100, &v) && ((c->matchRounds = int(v)), true);
     else if (strcmp(name, "--match-round-gap-ms") == 0)
       ok = ToInt(value, 0, 3600000, &v) && ((c->matchRoundGapMs = int(v)), true);
+    else if (strcmp(name, "--match-hand-over-ms") == 0)
+      ok = ToInt(value, 0, 3600000, &v) && ((c->matchHandOverMs = int(v)), true);
     else if (strcmp(name, "--match-advancing") == 0)
       ok = ToInt(value, 1, 100, &v) && ((c->matchAdvancing = int32_t(v)), true);
     else if (ParseSignInOption(name, value, c, &ok)) {

@@ -30,6 +30,10 @@ struct ServerConfig {
                                  // state to the match's start
   int matchRounds = 2;
   int matchRoundGapMs = 5000;    // from the start, and between rounds
+  int matchHandOverMs = 30000;   // after the gap, how long the next round
+                                 // waits at most for every player's
+                                 // hand-over (201221, sent once its client
+                                 // has shown the hand's result)
   int32_t matchAdvancing = 2;    // places that advance (ranked first)
   int32_t matchPointsNeeded = 100;  // rank points of the next level
   int botThinkMs = 800;          // how long a bot thinks before it plays

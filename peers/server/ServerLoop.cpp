@@ -249,7 +249,8 @@ void ServerLoop::Read(Link& link) {
       Hold(link, true);
       return;
     }
-    ssize_t n = recv(link.fd, buffer, std::min(sizeof buffer, budget), 0);
+    const size_t asked = std::min(sizeof buffer, budget);
+    ssize_t n = recv(link.fd, buffer, asked, 0);
     if (n > 0) {
       budget -= size_t(n);
       server_.SetNow(ServerNowMs());
@@ -261,6 +262,10 @@ void ServerLoop::Read(Link& link) {
       // total before the next read: one read's replies are the most a link
       // adds past the bounds.
       Flush(link);
+      // A short read took all the socket held: the link is watched level-
+      // triggered, so what comes later wakes the loop again, and the recv
+      // that would only answer EAGAIN is saved.
+      if (size_t(n) < asked) return;
       continue;
     }
     if (n == 0) {

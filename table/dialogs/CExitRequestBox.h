@@ -30,7 +30,7 @@ class CExitRequestBox : public CSysInfoBox {
   bool MeasureText(CanvasObject* canvas, const char* text, int32_t fontSize) override;
   void DrawText(CanvasObject* canvas, const char* text) override;
   const char* GetTemplateName() const override { return "系统通知框模板"; }
-  std::string GetCaptionText() const override { return std::string(); }
+  std::string GetCaption() const override { return std::string(); }
 
   const std::string& GetNickname() const { return nickname_; }
   const std::string& GetReason() const { return reason_; }

@@ -19,7 +19,6 @@ constexpr int32_t kFontSizeProperty = 5;
 constexpr int32_t kDefaultFontSize = 14;
 // Depths above the box: its text, the countdown's number over the text,
 // then the buttons and the picture.
-constexpr double kTextDz = 0.001;
 constexpr double kNumberDz = 0.01;
 constexpr double kButtonDz = 0.02;
 constexpr uint32_t kTextColour = 0;
@@ -30,7 +29,7 @@ int32_t CSysInfoBox::GetFontSize() const {
   return size > 0 ? size : kDefaultFontSize;
 }
 
-std::string CSysInfoBox::GetCaptionText() const {
+std::string CSysInfoBox::GetCaption() const {
   BoxServices* services = GetBoxServices();
   return services != nullptr ? services->BoxCaption() : std::string();
 }
@@ -69,14 +68,15 @@ void CSysInfoBox::Create(const char* text, const EventRecord* ok, const EventRec
   GetResource(&border, GetTemplateName(), 0);
   GetResource(&fill, GetTemplateName(), 1);
   CreateFrame(&border, &fill, contentWidth, contentHeight);
-  SetCaption(GetCaptionText().c_str());
+  SetCaption(GetCaption().c_str());
 
   EngineRect client;
   GetClientRect(&client);
-  textCanvas_->SetZ(GetZ() + kTextDz);
   textCanvas_->MoveTo(GetLeft() + client.left + m + pw + textWidth_ / 2.0,
                       GetTop() + client.top + fs + textHeight_ / 2.0);
-  AddChild(textCanvas_, kWidgetBodyFlags);
+  // The text area is the dialog's content (just above the frame); nothing
+  // lays the box out again, so it keeps its own size and place.
+  SetContent(textCanvas_);
   DrawText(textCanvas_, text_.c_str());
   textCanvas_->Refresh();
   SetPicture(pictureName);
@@ -286,7 +286,7 @@ void CSysInfoBox::DrawCaption() {
   caption->Clear();
   caption->SetFont(12, 400, "宋体");
   caption->SetColor(kTextColour, 1.0);
-  caption->DrawText(5, 6, GetCaption().c_str());
+  caption->DrawText(5, 6, SkinDialog::GetCaption().c_str());
   caption->Refresh();
 }
 

@@ -76,8 +76,9 @@ class CSysInfoBox : public SkinDialog {
   virtual int32_t GetMargin() const { return GetFontSize() * 3 / 2; }
   virtual int32_t GetSpacing() const { return GetFontSize(); }
   virtual const char* GetTemplateName() const { return "系统信息框模板"; }
-  // The application's game title.
-  virtual std::string GetCaptionText() const;
+  // The caption the box is built with: the application's game title. (The
+  // caption shown is SkinDialog::GetCaption; a maker may set another.)
+  virtual std::string GetCaption() const;
   virtual void OnCountdownTick();
   virtual void OnOk();
   virtual void OnCancel();

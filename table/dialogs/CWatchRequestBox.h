@@ -28,7 +28,7 @@ class CWatchRequestBox : public CSysInfoBox {
   bool MeasureText(CanvasObject* canvas, const char* text, int32_t fontSize) override;
   void DrawText(CanvasObject* canvas, const char* text) override;
   const char* GetTemplateName() const override { return "系统通知框模板"; }
-  std::string GetCaptionText() const override { return std::string(); }
+  std::string GetCaption() const override { return std::string(); }
 
   const std::string& GetName() const { return name_; }
   size_t GetNameLength() const { return name_.size(); }

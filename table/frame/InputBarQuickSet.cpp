@@ -112,7 +112,7 @@ void InputBar::SetSilverTo(int32_t target) {
       host->ShowWaitText("正在查询保护密码，请稍等......", true);
       std::string error;
       int32_t challenge = 0, code = 0;
-      const bool asked = host->QueryProtection(&error, &challenge, &code);
+      const bool asked = host->QueryProtectPassword(&error, &challenge, &code);
       host->ShowWaitText("正在查询保护密码，请稍等......", false);
       if (asked) {
         takePending_ = true;

@@ -415,6 +415,7 @@ int32_t CMainGameView::HandleEvent(EventRecord* record) {
     o->Deactivate();
     o->Refresh();
   };
+  if (HandleDealGlideEvent(record)) return 0;
   switch (record->code) {
     // The side panel's and the match's events that the table does not use.
     case 80000021: case 80000028: case 80000062:
@@ -433,6 +434,7 @@ int32_t CMainGameView::HandleEvent(EventRecord* record) {
       return 0;
     }
     case kEvDealDone:
+      EndDealGlides();
       if (!IsLookerOn()) SendGameRequest(kMsgDealDone, 0, nullptr, 0);
       return 0;
     case kEvPlayBegins:

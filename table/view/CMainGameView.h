@@ -327,6 +327,14 @@ class CMainGameView : public CardTableView {
   // allowed.
   bool SeatOk(int32_t seat, bool minusOneAllowed) const;
   void DealRound(int32_t round, bool animated);
+  // The deal's glide of the cards dealt (by pool index): started as a card
+  // is dealt, stepped on each tick, ended (the card at its place) after a
+  // deal step, at the deal's end or when the table is reset.
+  void StartDealGlide(int32_t card);
+  void StepDealGlides();
+  void EndDealGlide(int32_t card);
+  void EndDealGlides();
+  bool HandleDealGlideEvent(const EventRecord* record);
   void StoreSortType();
   // The card block, null without a table state.
   CardBlock* GetCardBlock() const;
@@ -339,6 +347,11 @@ class CMainGameView : public CardTableView {
   int32_t dealing_ = 0;
   int32_t dealtRounds_ = 0;
   uint64_t dealEvent_ = 0;
+  // Per pool card the time its glide began (odd; 0: not gliding).
+  uint32_t glideStart_[kGameCards] = {};
+  int32_t glides_ = 0;
+  uint64_t glideEvent_ = 0;
+  uint32_t lastGlideTime_ = 0;
   // The arranging state: the last select-all toggle.
   uint32_t lastSelectToggle_ = 0;
   int32_t missedTicks_ = 0;

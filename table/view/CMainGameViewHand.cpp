@@ -204,7 +204,7 @@ void CMainGameView::OnHandStartHook() {
   dealEvent_ = StartRepeatEvent(kDealStepMs, block->header.cardsPerHand, &step);
 }
 
-void CMainGameView::DealRound(int32_t r, bool) {
+void CMainGameView::DealRound(int32_t r, bool animated) {
   CardBlock* block = GetCardBlock();
   if (block == nullptr) return;
   const HandHeaderRecord& h = block->header;
@@ -231,7 +231,11 @@ void CMainGameView::DealRound(int32_t r, bool) {
     }
     c->UpdateLook();
     LayoutSeatCards(s);
+    if (animated) StartDealGlide(4 * r + s);
   }
+  // The layouts above put every card of the seats at its place; the
+  // gliding ones go back onto their way.
+  StepDealGlides();
 }
 
 void CMainGameView::OnDealStep() {
@@ -247,6 +251,7 @@ void CMainGameView::OnDealStep() {
     dealing_ = 0;
     dealEvent_ = 0;
     SortOwnHand(sortMode_);
+    StepDealGlides();
     EventRecord done = MakeEventRecord(GetId(), kEvDealDone);
     StartDelay(MinActionSteps(), &done);
   }
@@ -261,6 +266,7 @@ void CMainGameView::FinishDeal() {
   if (block == nullptr) return;
   const int32_t rounds = std::min(block->header.cardsPerHand, kGameHandCards);
   for (; dealtRounds_ < rounds; ++dealtRounds_) DealRound(dealtRounds_, false);
+  EndDealGlides();
 }
 
 void CMainGameView::ShowReplayHands() {

@@ -483,6 +483,7 @@ void CMainGameView::ResetTable() {
   dealtRounds_ = 0;
   if (dealEvent_ != 0) StopAction(dealEvent_);
   dealEvent_ = 0;
+  EndDealGlides();
   selectedCount_ = 0;
   lastSelectToggle_ = 0;
   autoPlayOffTime_ = 0;

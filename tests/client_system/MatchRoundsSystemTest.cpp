@@ -100,6 +100,16 @@ TEST(MatchRoundsSystemTest, ResultBoardAfterTheFirstHandAndTheFinishedBoardAtThe
   // round's table.
   ASSERT_TRUE(WaitUntil([&] { return Count(run.ClientLog(), "match hand over") >= 1; }, 60000))
       << run.ClientLog();
+  // The server's next round (its gap is shorter than the hand-over) waits
+  // for the client's report of it.
+  ASSERT_TRUE(WaitUntil([&] { return serverLog().find("match: round 2 of 2") != std::string::npos; }, 60000))
+      << serverLog();
+  {
+    const std::string log = serverLog();
+    const size_t handedOver = log.find("match: user 540 handed over after round 1");
+    ASSERT_NE(std::string::npos, handedOver) << log;
+    EXPECT_LT(handedOver, log.find("match: round 2 of 2")) << log;
+  }
 
   // Round two, then the end of the match while the hand's result holds
   // the frame's queue.

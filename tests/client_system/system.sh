@@ -54,12 +54,13 @@ case "$cmd" in
       --log-requests --log "$dir/matchserver.log" > "$dir/matchserver.out" 2>&1 &
     echo $! > "$dir/matchserver.pid"
     # A fourth one runs a match of two rounds (a hand each), for the end of
-    # a match hand and the boards after it; the rounds stand 15 s apart, so
-    # that the client's hand-over (5 s after a hand's result) comes first.
+    # a match hand and the boards after it. Its round gap (1 s) is shorter
+    # than the client's hand-over (5 s after a hand's result): the next
+    # round waits for the client's report of it.
     mkdir -p "$dir/matchroundsdata"
     rm -rf "$dir/matchroundsdata"/*
     "$server" --listen 127.0.0.1:0 --data "$dir/matchroundsdata" --bot-think-ms 0 --match \
-      --match-start-ms 20000 --match-rounds 2 --match-round-gap-ms 15000 \
+      --match-start-ms 20000 --match-rounds 2 --match-round-gap-ms 1000 \
       --log-requests --log "$dir/matchroundsserver.log" > "$dir/matchroundsserver.out" 2>&1 &
     echo $! > "$dir/matchroundsserver.pid"
     "$web" --listen 127.0.0.1:0 --root "$dir/web" --log "$dir/web.log" \

@@ -145,6 +145,33 @@ TEST_F(TimedActionTest, MoveTakesWholePixelSpeedsAndArrivesExactly) {
   EXPECT_EQ(530.0, actor->GetX());
 }
 
+// Between its 30 ms marks a move is shown on the way to the next mark by
+// the time gone, so a tick of 10 ms draws it at every tick; the marks and
+// the arrival fall where 30 ms ticks have them. A move by someone else
+// starts the marks again from the new place.
+TEST_F(TimedActionTest, MoveIsShownBetweenItsMarksOnEveryTick) {
+  // The module ticks on every 10 ms call, as in a host window.
+  objects->SetInterval(4);
+  actor->MoveTo(500, 350);
+  ASSERT_NE(0u, actor->StartMoveTo(actor, 512, 350, 3, 0, 0, nullptr));
+  const auto xs = Run(200, 10, [&] { return actor->GetX(); });
+  ExpectNear({503, 504, 505, 506, 507, 508, 509, 510, 511, 512}, xs);
+  EXPECT_EQ(0u, objects->GetActionCount());
+
+  actor->MoveTo(500, 350);
+  ASSERT_NE(0u, actor->StartMoveTo(actor, 530, 350, 6, 0, 0, nullptr));
+  TickAt(now += 10);  // the first mark at once: 506
+  TickAt(now += 10);  // a third of the way to 512
+  EXPECT_NEAR(508.0, actor->GetX(), 1e-9);
+  actor->MoveTo(400, 350);
+  TickAt(now += 10);  // from 400 again: its first mark
+  EXPECT_NEAR(406.0, actor->GetX(), 1e-9);
+  TickAt(now += 10);
+  EXPECT_NEAR(408.0, actor->GetX(), 1e-9);
+  objects->StopTargetActions(actor->GetId());
+  TickAt(now += 10);
+}
+
 TEST_F(TimedActionTest, MoveWithoutSpeedNeverArrivesUnlessWithinAPixel) {
   actor->MoveTo(500, 350);
   actor->StartMoveTo(actor, 600, 400, 0, 0, 0, nullptr);

@@ -44,9 +44,11 @@ class ServerMatchTest : public ::testing::Test {
     config.matchRounds = 2;
     config.matchRoundGapMs = 100;
     config.matchAdvancing = 1;
+    Adjust(&config);
     server_ = std::make_unique<ServerHarness>(config);
     ASSERT_TRUE(server_->Start());
   }
+  virtual void Adjust(ServerConfig*) {}
   void TearDown() override { server_->Stop(); }
 
   // 201220 as the client sends it; answers the result code.
@@ -68,14 +70,32 @@ class ServerMatchTest : public ::testing::Test {
     TestMessage m;
     return c.WaitNotify(kNtfSignUps, &m) ? m.Word(2) : -1;
   }
+  // 201221 as the client sends it once it has shown a hand's result.
+  static void HandOver(TestClient& c, int32_t userId) {
+    RoomNoticeBody body{};
+    body.userId = userId;
+    body.roomId = 77;
+    c.Request(kReqRoomNotice, &body, sizeof body, false);
+  }
+  // Signs both up and waits for the match's start.
+  static void StartTwo(TestClient& a, TestClient& b) {
+    TestMessage m;
+    EXPECT_EQ(kResultMatchNoSignUp, EnterMatch(a, 5001));
+    EXPECT_EQ(kResultMatchNoSignUp, EnterMatch(b, 5002));
+    SignUp(a, 5001, true);
+    SignUp(b, 5002, true);
+    for (TestClient* c : {&a, &b}) ASSERT_TRUE(c->WaitNotify(kNtfBegins, &m, kWaitMs));
+  }
   static void TableAction(TestClient& c, int32_t message) {
     TableActionHeader h{};
     h.messageId = message;
     c.Request(kReqTableAction, &h, sizeof h, false);
   }
   // One round at the player's match table: its start data, the hand (the
-  // seat played for by the server), the ranking after it.
-  void PlayRound(TestClient& c, int32_t userId, int round, MatchListHeader* ranking) {
+  // seat played for by the server), the ranking after it, and (unless told
+  // not to) the client's hand-over.
+  void PlayRound(TestClient& c, int32_t userId, int round, MatchListHeader* ranking,
+                 bool handOver = true) {
     TestMessage m;
     ASSERT_TRUE(c.WaitNotify(kNtfRound, &m, kWaitMs)) << userId << " round " << round;
     ASSERT_EQ(sizeof(ReplayBlock) + 4 * sizeof(MatchSeatRecord), m.data.size());
@@ -98,6 +118,14 @@ class ServerMatchTest : public ::testing::Test {
     ASSERT_TRUE(c.WaitNotify(kNtfRanking, &m, kWaitMs)) << userId;
     *ranking = m.As<MatchListHeader>();
     ASSERT_EQ(sizeof(MatchListHeader) + size_t(ranking->rows) * sizeof(MatchRankEntry), m.data.size());
+    if (handOver) HandOver(c, userId);
+  }
+
+  // The round for a (5001) and then for b (5002).
+  void PlayBoth(TestClient& a, TestClient& b, int round, bool handOver) {
+    MatchListHeader ra{}, rb{};
+    PlayRound(a, 5001, round, &ra, handOver);
+    PlayRound(b, 5002, round, &rb, handOver);
   }
 
   std::unique_ptr<ServerHarness> server_;
@@ -235,6 +263,42 @@ TEST_F(ServerMatchTest, ShortAndForeignRequestsAreDropped) {
   EXPECT_FALSE(a.WaitNotify(kNtfSignedUp, &m, 300));
   EXPECT_FALSE(a.WaitNotify(kNtfDetails, &m, 100));
   EXPECT_EQ(kResultMatchNoSignUp, EnterMatch(a, 5001)) << "still not signed up";
+}
+
+
+// The next round waits for every player's hand-over: a client shows the
+// hand's result for the seconds it names before it reports, and a round
+// begun before that would start a hand under a client still holding the
+// last one (its match stalled).
+TEST_F(ServerMatchTest, TheNextRoundWaitsForEveryHandOver) {
+  TestClient a, b;
+  ASSERT_TRUE(a.Connect(server_->Port()));
+  ASSERT_TRUE(b.Connect(server_->Port()));
+  StartTwo(a, b);
+  PlayBoth(a, b, 1, false);
+  // a has reported, b not yet: the round gap (100 ms) passes many times
+  // over and no round begins.
+  HandOver(a, 5001);
+  TestMessage m;
+  EXPECT_FALSE(a.WaitNotify(kNtfRound, &m, 2000)) << "round 2 began before b's hand-over";
+  HandOver(b, 5002);
+  PlayBoth(a, b, 2, true);
+}
+
+class ServerMatchSilentClientTest : public ServerMatchTest {
+ protected:
+  void Adjust(ServerConfig* config) override { config->matchHandOverMs = 300; }
+};
+
+// A client that never reports holds the match only for the hand-over
+// limit.
+TEST_F(ServerMatchSilentClientTest, ASilentClientDelaysTheRoundOnlySoLong) {
+  TestClient a, b;
+  ASSERT_TRUE(a.Connect(server_->Port()));
+  ASSERT_TRUE(b.Connect(server_->Port()));
+  StartTwo(a, b);
+  PlayBoth(a, b, 1, false);
+  PlayBoth(a, b, 2, false);
 }
 
 }  // namespace

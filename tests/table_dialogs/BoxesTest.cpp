@@ -242,6 +242,11 @@ TEST_F(BoxesTest, TextAreaSizes) {
   const auto rows = InkRows(box->GetTextCanvas());
   ASSERT_GE(rows.first, 0);
   EXPECT_NEAR(box->GetTextHeight() - 1 - rows.second, rows.first, 4) << "as much room above as below";
+  // The text area is the dialog's content, at its own size (not the
+  // client area's), so no second canvas covers the text.
+  EXPECT_EQ(box->GetTextCanvas(), box->GetContent());
+  EXPECT_EQ(17 * 14, box->GetTextCanvas()->GetPixelWidth());
+  EXPECT_EQ(4 * 14, box->GetTextCanvas()->GetPixelHeight());
   // The exit box grows by the reason's wrapped height.
   CExitRequestBox* one = Exit("Other", "短", 0);
   std::string longReason;
@@ -316,7 +321,8 @@ TEST_F(BoxesTest, TheForcedExitReasonGoesToTheMakerOrIsFreed) {
   CForceExitRequestBox* box = make(view->GetId());
   EXPECT_EQ(0x05u, box->GetStyle());
   EXPECT_EQ(0, box->GetSecondsLeft()) << "no countdown";
-  EXPECT_EQ("请求强退", box->GetCaption());
+  EXPECT_EQ("请求强退", box->SkinDialog::GetCaption()) << "the maker's caption is shown";
+  EXPECT_EQ("升级", box->GetCaption()) << "built with the game title";
   std::string reason;
   for (int i = 0; i < 40; ++i) reason += "走";
   box->SetReason(reason);

@@ -91,6 +91,18 @@ TEST_F(AmountInputTest, OnlyDigitKeysTypeAndOnlyWithTheKeysFlag) {
   EXPECT_EQ("539", edit->Text());
 }
 
+TEST_F(AmountInputTest, TheFocusClearsAShownHintAndKeepsTypedText) {
+  NumberEdit* edit = MakeEdit(8);
+  edit->ShowHint("100", 0x808080);
+  ASSERT_TRUE(edit->IsHintShown());
+  edit->SetFocus();
+  EXPECT_FALSE(edit->IsHintShown());
+  EXPECT_EQ("", edit->Text()) << "the hint would be typed on";
+  edit->InsertText("42");
+  edit->SetFocus();
+  EXPECT_EQ("42", edit->Text());
+}
+
 TEST_F(AmountInputTest, TheMaximumCutsBeforeTheCaretNotAtTheEnd) {
   NumberEdit* edit = MakeEdit(8);
   for (char c : std::string("123456789")) {

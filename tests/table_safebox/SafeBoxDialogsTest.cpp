@@ -108,6 +108,24 @@ TEST_F(SafeBoxFlowTest, OpeningShowsTheBalanceCentredAndARefusedQueryShowsTheFai
   EXPECT_EQ(-5, box->GetBalance());
 }
 
+TEST_F(SafeBoxFlowTest, TheClientSizeTakesOnlyPositiveSizes) {
+  SafeBoxDlg* box = Open(10);
+  ASSERT_NE(nullptr, box);
+  auto client = [box] {
+    EngineRect r;
+    box->GetClientRect(&r);
+    return std::make_pair(r.right - r.left, r.bottom - r.top);
+  };
+  EXPECT_EQ(std::make_pair(366, 235), client());
+  const std::pair<int, int> ignored[] = {{0, 100}, {-1, 50}, {400, 0}, {400, -3}};
+  for (const auto& size : ignored) {
+    box->SetClientSize(size.first, size.second);
+    EXPECT_EQ(std::make_pair(366, 235), client()) << size.first << " x " << size.second;
+  }
+  box->SetClientSize(400, 260);
+  EXPECT_EQ(std::make_pair(400, 260), client()) << "the frame is laid out around the new size";
+}
+
 TEST_F(SafeBoxFlowTest, SaveAskesFirstThenSavesAndRemembersOnce) {
   SafeBoxDlg* box = Open(1000);
   SaveDepositDlg* save = OpenSave(box);

@@ -51,7 +51,7 @@ class FakeSafeBoxHost : public SafeBoxHost {
     *text = a.text;
     return a.ok;
   }
-  bool QueryProtection(std::string* text, int32_t* challenge, int32_t* resultCode) override {
+  bool QueryProtectPassword(std::string* text, int32_t* challenge, int32_t* resultCode) override {
     const Answer a = Next("200043");
     *text = a.text;
     *resultCode = a.code;

@@ -153,6 +153,34 @@ TEST_F(MainGameHandTest, DealOfFortyOneRoundsThenTheDoneRequest) {
   EXPECT_EQ(kWidgetIdle, view->GetFlipCard()->kind);
 }
 
+// A dealt card is drawn on its way from the middle of the table to its
+// place for one deal step, then at its place; once the deal is done every
+// card stands where its layout put it.
+TEST_F(MainGameHandTest, DealtCardsGlideFromTheMiddleIntoTheirPlaces) {
+  view->OnHandStart();
+  CCardHand* c = view->GetHandCard(0);  // the first round's card of seat 0
+  for (int i = 0; i < 30 && c->kind != kWidgetHand; ++i) Tick();
+  ASSERT_EQ(kWidgetHand, c->kind);
+  // The middle of the view area (0, 0, 1000, 700).
+  const double mx = 500, my = 350;
+  EXPECT_FALSE(c->GetX() == c->posX && c->GetY() == c->posY);
+  EXPECT_LE(std::min<double>(c->posX, mx), c->GetX());
+  EXPECT_GE(std::max<double>(c->posX, mx), c->GetX());
+  EXPECT_LE(std::min<double>(c->posY, my), c->GetY());
+  EXPECT_GE(std::max<double>(c->posY, my), c->GetY());
+  RunFor(80);
+  EXPECT_EQ(double(c->posX), c->GetX());
+  EXPECT_EQ(double(c->posY), c->GetY());
+  RunFor(41 * 60 + 100);
+  ASSERT_EQ(0, view->IsDealing());
+  for (int s = 0; s < 4; ++s) {
+    for (CCardHand* h : Cards(s, kWidgetHand)) {
+      EXPECT_EQ(double(h->posX), h->GetX()) << "seat " << s << " card " << h->index;
+      EXPECT_EQ(double(h->posY), h->GetY()) << "seat " << s << " card " << h->index;
+    }
+  }
+}
+
 TEST_F(MainGameHandTest, FirstHandShowsTheFlipCardAtRoundTwentyOne) {
   app->table.GetCardBlock()->header.handCount = 1;
   view->OnHandStart();

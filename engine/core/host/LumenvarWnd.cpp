@@ -84,6 +84,12 @@ void CLumenvarWnd::Initialize(AreaObject* rootScene, ResourceModule* resourceMod
   if (objectModule) {
     factory_ = std::make_unique<PictureObjectFactory>();
     objectModule->SetFactory(factory_.get());
+    // The scene steps and paints on every timer call. A window timer fires
+    // every 10 ms at best (the system's floor for the 5 ms asked), and a
+    // module ticks only when more than its interval has passed: with the
+    // default 10 ms the scene would skip every other call and paint at
+    // most 50 frames a second.
+    objectModule->SetInterval(kSceneTickMs);
   }
   if (paintModule && objectModule) {
     paintModule->Resize(width_, height_);

@@ -30,6 +30,9 @@ class ResourceModule;
 // The first engine timer id; each host window takes the next one.
 constexpr UINT_PTR kFirstEngineTimerId = 19840323;
 constexpr UINT kEngineTimerMs = 5;
+// The object module's tick interval in a host window: under the timer's
+// period, so that it ticks on each timer call.
+constexpr uint32_t kSceneTickMs = kEngineTimerMs - 1;
 
 class CLumenvarWnd : public CWnd {
  public:

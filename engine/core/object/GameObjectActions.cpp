@@ -77,10 +77,16 @@ uint64_t GameObject::StartMoveTo(SceneObject* target, int32_t x, int32_t y, doub
   if (!target) return 0;
   ActionRecord* r = NewActionRecord();
   if (!r) return 0;
-  MoveParams p{WholeMagnitude(speed), WholeMagnitude(acceleration), WholeMagnitude(maximumSpeed),
-               static_cast<double>(x), static_cast<double>(y)};
+  MoveParams p{};
+  p.speed = WholeMagnitude(speed);
+  p.acceleration = WholeMagnitude(acceleration);
+  p.maximumSpeed = WholeMagnitude(maximumSpeed);
+  p.x = static_cast<double>(x);
+  p.y = static_cast<double>(y);
   if (p.maximumSpeed == 0.0) p.maximumSpeed = 99999999.0;
-  return PostAction(r, target, MoveStep, kMinActionInterval, end, &p, sizeof p);
+  // Stepped on every tick: MoveStep keeps the marks every kMinActionInterval
+  // ms and shows the target between them.
+  return PostAction(r, target, MoveStep, 0, end, &p, sizeof p);
 }
 
 uint64_t GameObject::StartDelay(uint32_t ms, const EventRecord* end) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/util/GameCore.h"
 #include "engine/core/music/MusicModule.h"
+#include "engine/core/object/GameObject.h"
 #include "engine/core/scene/ObjectModule.h"
 #include "engine/core/scene/SceneObject.h"
 #include "engine/imaging/ImageFrameHandle.h"
@@ -77,40 +78,78 @@ int32_t SetActiveStep(SceneObject* target, void* params, GameCore*, uint32_t) {
   return 1;
 }
 
-int32_t MoveStep(SceneObject* target, void* params, GameCore*, uint32_t) {
-  MoveParams* p = static_cast<MoveParams*>(params);
+namespace {
+
+// One mark of a move: the speed grows by the acceleration (up to the
+// highest speed), and the place moves by the speed toward the target, or
+// onto it when it is within the speed.
+void NextMark(MoveParams* p, double x, double y, double* nx, double* ny) {
   p->speed += p->acceleration;
   if (p->acceleration > 0 && p->speed > p->maximumSpeed) p->speed = p->maximumSpeed;
-  const double x = target->GetX(), y = target->GetY();
   const double tx = p->x, ty = p->y;
-  double nx = x, ny = y;
+  *nx = x;
+  *ny = y;
   if (x == tx && y == ty) {
     // already there
   } else if (x == tx) {
     if (static_cast<double>(std::llabs(Trunc(y - ty))) <= p->speed) {
-      ny = ty;
+      *ny = ty;
     } else {
-      ny = y <= ty ? y + p->speed : y - p->speed;
+      *ny = y <= ty ? y + p->speed : y - p->speed;
     }
   } else if (y == ty) {
     if (static_cast<double>(std::llabs(Trunc(x - tx))) <= p->speed) {
-      nx = tx;
+      *nx = tx;
     } else {
-      nx = x <= tx ? x + p->speed : x - p->speed;
+      *nx = x <= tx ? x + p->speed : x - p->speed;
     }
   } else {
     const double d = static_cast<double>(Trunc(std::sqrt((tx - x) * (tx - x) + (ty - y) * (ty - y))));
     if (d <= p->speed) {
-      nx = tx;
-      ny = ty;
+      *nx = tx;
+      *ny = ty;
     } else {
-      nx = x + p->speed * (tx - x) / d;
-      ny = y + p->speed * (ty - y) / d;
+      *nx = x + p->speed * (tx - x) / d;
+      *ny = y + p->speed * (ty - y) / d;
     }
+  }
+}
+
+bool Near(double a, double b) { return std::fabs(a - b) < 1e-6; }
+
+}  // namespace
+
+int32_t MoveStep(SceneObject* target, void* params, GameCore*, uint32_t elapsed) {
+  MoveParams* p = static_cast<MoveParams*>(params);
+  const bool movedElsewhere =
+      p->started && (!Near(target->GetX(), p->shownX) || !Near(target->GetY(), p->shownY));
+  if (!p->started || movedElsewhere) {
+    // The first mark is taken at once, from where the target stands.
+    p->started = 1;
+    p->markTime = elapsed;
+    NextMark(p, target->GetX(), target->GetY(), &p->fromX, &p->fromY);
+    NextMark(p, p->fromX, p->fromY, &p->toX, &p->toY);
+  }
+  const bool arrived = p->fromX == p->x && p->fromY == p->y;
+  while (!arrived && elapsed - p->markTime >= kMinActionInterval) {
+    p->markTime += kMinActionInterval;
+    p->fromX = p->toX;
+    p->fromY = p->toY;
+    if (p->fromX == p->x && p->fromY == p->y) break;
+    NextMark(p, p->fromX, p->fromY, &p->toX, &p->toY);
+  }
+  double nx = p->fromX, ny = p->fromY;
+  const bool done = nx == p->x && ny == p->y;
+  if (!done) {
+    const double f = double(elapsed - p->markTime) / double(kMinActionInterval);
+    nx += (p->toX - p->fromX) * f;
+    ny += (p->toY - p->fromY) * f;
   }
   target->MoveTo(nx, ny);
   target->Refresh();
-  return nx == tx && ny == ty ? 1 : 0;
+  p->shownX = target->GetX();
+  p->shownY = target->GetY();
+  return done ? 1 : 0;
 }
 
 int32_t DelayStep(SceneObject*, void* params, GameCore*, uint32_t elapsed) {

@@ -37,12 +37,24 @@ struct FadeParams {
 struct SetActiveParams {
   uint8_t active;
 };
+// A move steps its speed toward the target every kMinActionInterval ms
+// (its marks); between two marks it is shown on the line from one mark's
+// place to the next by the time gone, so it moves on every tick.
 struct MoveParams {
   double speed;
   double acceleration;
   double maximumSpeed;
   double x;
   double y;
+  // The place of the last mark reached and of the next one.
+  double fromX, fromY, toX, toY;
+  // Where the step last put the target; anything else moved it when it is
+  // elsewhere, and the marks start again from there.
+  double shownX, shownY;
+  // Time of the last mark (ms since the move's first step); 1 once the
+  // first mark is taken.
+  uint32_t markTime;
+  uint32_t started;
 };
 struct DelayParams {
   uint32_t ms;

@@ -64,9 +64,11 @@ class EditBox : public RichTextBox {
   const std::vector<std::string>& GetHistory() const { return history_; }
   int32_t GetHistoryIndex() const { return historyIndex_; }
 
- private:
+ protected:
   // Removes a shown hint (the box is cleared).
   void RemoveHint();
+
+ private:
 
   bool hintShown_ = false;
   bool hideAfterSubmit_ = false;

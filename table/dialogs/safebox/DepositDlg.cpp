@@ -32,9 +32,15 @@ void DepositDlg::Create(const std::string& gameTitle) {
   SetName(DialogName());
   SetGameTitle(gameTitle);
   BuildFrame(kClientWidth, kClientHeight, DialogCaption());
-  content_ = CreateInsetContent();
+  CreateContent();
   DrawTexts();
   CreateAmountInput();
+  CreateButtons();
+}
+
+void DepositDlg::CreateContent() { content_ = CreateInsetContent(); }
+
+void DepositDlg::CreateButtons() {
   const EngineRect client = ClientRectInScene();
   AddOkCancel(OkCode(), CancelCode(), client.top + ClientHeight() * 7 / 8 - 2);
   AddCornerClose(CancelCode());
@@ -222,7 +228,7 @@ void TakeDepositDlg::OnOk() {
   int32_t challenge = 0;
   int32_t code = 0;
   host_->ShowWaitText("正在查询保护密码，请稍等......", true);
-  const bool ok = host_->QueryProtection(&text, &challenge, &code);
+  const bool ok = host_->QueryProtectPassword(&text, &challenge, &code);
   host_->ShowWaitText("正在查询保护密码，请稍等......", false);
   if (ok) {
     if (auto* owner = dynamic_cast<KeyPadOwner*>(FindByName(kInputBarName))) {

@@ -44,7 +44,14 @@ class DepositDlg : public GameDialog {
   virtual const char* RecentKey() const = 0;  // "Save" or "Take"
   virtual uint32_t OkCode() const = 0;
   virtual uint32_t CancelCode() const = 0;
+  // The content canvas 15 pixels inside the client area.
+  virtual void CreateContent();
   virtual void DrawTexts() = 0;
+  // The amount combo with the recent amounts of the ini.
+  virtual void CreateAmountInput();
+  // 确定 and 取消 at 7/8 of the client height, and the corner close
+  // (which cancels).
+  virtual void CreateButtons();
   // The combo's centre relative to the content's top left.
   virtual void AmountInputCentre(int32_t contentWidth, double* x, double* y) const = 0;
   virtual void OnOk() = 0;
@@ -63,9 +70,6 @@ class DepositDlg : public GameDialog {
   DropCombo* amountInput_ = nullptr;
   std::string gameTitle_;
   RecentAmounts recent_;
-
- private:
-  void CreateAmountInput();
 };
 
 class SaveDepositDlg : public DepositDlg {

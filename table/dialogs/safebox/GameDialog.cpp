@@ -18,14 +18,20 @@ constexpr uint32_t kButtonCaptionColour = 0x2E23;
 constexpr int32_t kContentInset = 15;
 }  // namespace
 
-void GameDialog::BuildFrame(int32_t clientWidth, int32_t clientHeight, const char* caption) {
+void GameDialog::SetClientSize(int32_t clientWidth, int32_t clientHeight) {
+  if (clientWidth <= 0 || clientHeight <= 0) return;
   clientWidth_ = clientWidth;
   clientHeight_ = clientHeight;
+  if (GetFrameCanvas() != nullptr) SkinDialog::SetClientSize(clientWidth, clientHeight);
+}
+
+void GameDialog::BuildFrame(int32_t clientWidth, int32_t clientHeight, const char* caption) {
+  SetClientSize(clientWidth, clientHeight);
   ImageInfo border;
   ImageInfo fill;
   GetResource(&border, kGameDialogSkin, 0);
   GetResource(&fill, kGameDialogSkin, 1);
-  CreateFrame(&border, &fill, clientWidth, clientHeight);
+  CreateFrame(&border, &fill, clientWidth_, clientHeight_);
   SetCaption(caption);
 }
 

@@ -25,6 +25,11 @@ class GameDialog : public SkinDialog {
   ~GameDialog() override = default;
 
   void DrawCaption() override;
+  // The client size the frame is built with; ignored unless both are
+  // above 0. A frame already built is laid out again around it.
+  void SetClientSize(int32_t clientWidth, int32_t clientHeight) override;
+  int32_t ClientWidth() const { return clientWidth_; }
+  int32_t ClientHeight() const { return clientHeight_; }
   // Deactivates and refreshes.
   virtual void Close();
   // The dialog's middle on the middle of the drawing surface.
@@ -33,7 +38,8 @@ class GameDialog : public SkinDialog {
   void SetZ(double z) override { MoveZ(z - GetZ()); }
 
  protected:
-  // Frame from the skin with that client size, and the caption.
+  // Frame from the skin with that client size (SetClientSize), and the
+  // caption.
   void BuildFrame(int32_t clientWidth, int32_t clientHeight, const char* caption);
   // A transparent canvas of (client - 30) on both axes, 15 pixels inside
   // the client area, made the content.
@@ -56,8 +62,6 @@ class GameDialog : public SkinDialog {
   // Sends {0, code, 0, 0} at once to the object of that name; false when
   // none is registered.
   bool Deliver(const char* name, uint32_t code);
-  int32_t ClientWidth() const { return clientWidth_; }
-  int32_t ClientHeight() const { return clientHeight_; }
   // The client area's rectangle in scene coordinates.
   EngineRect ClientRectInScene() const;
 

@@ -52,6 +52,7 @@ void NumberEdit::OnKeyDown(const InputState* in) {
 void NumberEdit::SetFocus() {
   SetFocusObject(GetId());
   PlaceCaret(GetCaretSegment());
+  RemoveHint();
 }
 
 std::string NumberEdit::Text() const {

@@ -31,7 +31,7 @@ class NumberEdit : public EditBox {
   void OnChar(const InputState* snapshot) override;
   void OnKeyDown(const InputState* snapshot) override;
   // Takes the focus and shows the caret where it is, without raising the
-  // box.
+  // box; a shown hint goes (the box is cleared for typing).
   void SetFocus() override;
 
   void SetEditFlags(uint32_t flags) { editFlags_ = flags; }

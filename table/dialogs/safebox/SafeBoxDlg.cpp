@@ -41,7 +41,8 @@ bool IsWebAddress(const std::string& address) {
 void SafeBoxDlg::Create(int32_t balance) {
   SetName("SafeBoxDlg");
   SetBalance(balance);
-  BuildFrame(kClientWidth, kClientHeight, "保险箱");
+  SetClientSize(kClientWidth, kClientHeight);
+  BuildFrame(ClientWidth(), ClientHeight(), "保险箱");
   CreateContent();
   UpdateBalanceText();
   CreateButtons();
@@ -52,12 +53,12 @@ void SafeBoxDlg::SetBalance(int32_t balance) {
 }
 
 void SafeBoxDlg::CreateContent() {
-  content_ = dynamic_cast<CanvasObject*>(CreateCanvas(kClientWidth + 1, kClientHeight, kWidgetTransparent));
+  content_ = dynamic_cast<CanvasObject*>(CreateCanvas(ClientWidth() + 1, ClientHeight(), kWidgetTransparent));
   if (content_ == nullptr) return;
   content_->SetTopLayer();
   SetContent(content_);
   const EngineRect client = ClientRectInScene();
-  content_->MoveTo(client.left + (kClientWidth + 1) / 2.0, client.top + kClientHeight / 2.0);
+  content_->MoveTo(client.left + (ClientWidth() + 1) / 2.0, client.top + ClientHeight() / 2.0);
   content_->Refresh();
 }
 
@@ -139,7 +140,7 @@ void SafeBoxDlg::CreateButtons() {
   ImageSize(kFrameLineImage, &lw, &fh);
   const EngineRect client = ClientRectInScene();
   const int32_t row = 2 * tw + cw + 48;
-  const double left = client.left + (kClientWidth - row) / 2.0;
+  const double left = client.left + (ClientWidth() - row) / 2.0;
   const double contentTop = content_ != nullptr ? content_->GetTop() : client.top;
   const double y = ((contentTop + bh + fh + 60) + client.bottom) / 2.0;
   takeButton_ = AddButton(kTransferButtonImage, "划拨到游戏", kSafeBoxTake, left + tw / 2.0, y);

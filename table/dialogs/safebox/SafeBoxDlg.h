@@ -37,6 +37,11 @@ class SafeBoxDlg : public GameDialog {
   virtual void RefreshBalance();
   // Centres the shown transfer dialogs on the drawing surface.
   virtual void CenterSubDialogs();
+  // The content canvas over the client area (one pixel wider).
+  virtual void CreateContent();
+  // 划拨到游戏, 存入保险箱 and 关闭 in one row under the help text, and
+  // the corner close; the transfers disabled where the room forbids them.
+  virtual void CreateButtons();
   virtual void OpenSaveDialog();
   virtual void OpenTakeDialog();
 
@@ -48,8 +53,6 @@ class SafeBoxDlg : public GameDialog {
   CanvasObject* GetBanner() const { return banner_; }
 
  private:
-  void CreateContent();
-  void CreateButtons();
   void OpenPayPage();
 
   SafeBoxHost* host_ = nullptr;

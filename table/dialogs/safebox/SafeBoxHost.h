@@ -30,7 +30,7 @@ class SafeBoxHost {
   virtual bool TakeFromSafeBox(std::string* text, int32_t amount, int32_t keyPadValue) = 0;
   // 200043: the challenge for the key pad. False with the text and the
   // result code (60000: the account has no protection password).
-  virtual bool QueryProtection(std::string* text, int32_t* challenge, int32_t* resultCode) = 0;
+  virtual bool QueryProtectPassword(std::string* text, int32_t* challenge, int32_t* resultCode) = 0;
 
   // A notice box: the text, the record its OK delivers (null: none), the
   // countdown in seconds, the style flags and the picture.
