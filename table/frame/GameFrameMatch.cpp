@@ -104,9 +104,15 @@ void GameFrame::CreateMatchParts() {
     feeText_ = MakeImageText(kFeeWords, "word_waitmatchstart");
     signUpButton_->AddChild(feeText_, kFeeChildFlags);
   }
-  if (roundLabel_ == nullptr) roundLabel_ = MakeImageText("定局淘汰第轮", "word_washturn");
+  // The round label stands at the table's middle too, and the tables
+  // label above the waiting animation: both on the top layer.
+  if (roundLabel_ == nullptr) {
+    roundLabel_ = MakeImageText("定局淘汰第轮", "word_washturn");
+    roundLabel_->SetTopLayer();
+  }
   if (tablesLabel_ == nullptr) {
     tablesLabel_ = MakeImageText("还有桌游戏中前名晋级，", "word_resttable");
+    tablesLabel_->SetTopLayer();
     if (waitAnimation_ != nullptr) {
       tablesLabel_->MoveTo(waitAnimation_->GetX(), waitAnimation_->GetTop() - tablesLabel_->GetHeight() / 2 - 10);
     }

@@ -9,8 +9,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <algorithm>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -171,20 +169,12 @@ TEST(PanelSystemTest, ChatLineAndFaceComeBackAndTheSplitterFoldsThePanel) {
 
   // The splitter's arrow, in the middle of the strip left of the panel,
   // folds the panel: the chat is no longer on the screen, and the table
-  // laid out over the whole width stands still (two shots a quarter of a
-  // second apart alike below the sign-in button, whose glow turns).
+  // laid out over the whole width stands still.
   ClickClient(main, g.left - 6 + 3, 25 + (g.bottom - 25 + 1) / 2);
-  WindowShot folded, previous;
-  auto still = [](const WindowShot& a, const WindowShot& b) {
-    const size_t from = size_t(a.width) * 110;
-    return a.width == b.width && a.pixels.size() == b.pixels.size() && a.pixels.size() > from &&
-           std::equal(a.pixels.begin() + from, a.pixels.end(), b.pixels.begin() + from);
-  };
-  EXPECT_TRUE(WaitUntil([&] {
-    previous = folded;
-    folded = CaptureClient(main);
-    return CountNear(folded, g, ownColour, 24) <= ownBefore && still(folded, previous);
-  }, 15000, 250)) << "the panel did not fold";
+  WindowShot folded;
+  EXPECT_TRUE(CaptureStill(main, &folded, [&](const WindowShot& s) {
+    return CountNear(s, g, ownColour, 24) <= ownBefore;
+  })) << "the panel did not fold";
   EXPECT_TRUE(SavePng(folded, Shot("panel-folded.png")));
 
   ::PostMessageA(main, WM_CLOSE, 0, 0);

@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -140,6 +141,25 @@ template <typename Ok>
 bool CaptureUntil(HWND window, WindowShot* out, Ok ok, DWORD ms = 10000) {
   return TakeUntil(
       out, [&](WindowShot* s) { *s = CaptureClient(window); }, ok, ms);
+}
+
+// Shots of the window every quarter of a second until one holds ok and is
+// alike to the one before from row fromRow down (the rows above may move:
+// the sign-in button's glow turns); *out keeps the last one. False when ms
+// passed without it.
+template <typename Ok>
+bool CaptureStill(HWND window, WindowShot* out, Ok ok, int fromRow = 110, DWORD ms = 15000) {
+  WindowShot previous;
+  return WaitUntil(
+      [&] {
+        previous = *out;
+        *out = CaptureClient(window);
+        const size_t from = size_t(out->width) * size_t(fromRow);
+        return ok(*out) && out->width == previous.width && out->pixels.size() == previous.pixels.size() &&
+               out->pixels.size() > from &&
+               std::equal(out->pixels.begin() + from, out->pixels.end(), previous.pixels.begin() + from);
+      },
+      ms, 250);
 }
 
 // The review of the engine window's screen as it stands (the faults a

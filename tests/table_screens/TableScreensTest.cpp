@@ -12,6 +12,7 @@
 #include "client/GameProtocol.h"
 #include "engine/core/picture/PictureObject.h"
 #include "engine/widgets/ImageButton.h"
+#include "engine/widgets/ImageText.h"
 #include "engine/core/review/PresentedReview.h"
 #include "table/dialogs/CGuideBoard.h"
 #include "table/dialogs/SignInBoard.h"
@@ -203,6 +204,24 @@ TEST_F(TableScreenTest, MatchSignUpAndItsNotice) {
     Settle();
     frame->OnSignUpConfirmed();
   });
+}
+
+TEST_F(TableScreenTest, MatchCountdownOverThePiles) {
+  // The countdown before the match stands at the table's middle, where the
+  // view's two piles of undealt cards lie: the piles must not cut into it.
+  auto inside = [](const SceneObject* o, const SceneObject* holder) {
+    for (; o != nullptr && holder != nullptr; o = o->GetParent()) {
+      if (o == holder) return true;
+    }
+    return false;
+  };
+  EachSize("match_countdown", [&] {
+    host.match = true;
+    frame->ShowSignUpBoard();
+    Settle();
+    frame->Match().countdown = 18;
+    frame->ShowMatchWaiting();
+  }, [&](const ScreenItem& i) { return inside(i.object, frame->GetCountdownText()); });
 }
 
 TEST_F(TableScreenTest, OwnHandOfFortyOneCards) {

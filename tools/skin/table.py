@@ -474,7 +474,9 @@ glyphs("word_waitmatchstart", FRAME, (30, 34), "比赛倒计时:天时分秒小�
 digits("digit_waitmatchstart", FRAME, (20, 34), "countdown and fee digits")
 glyphs("word_washturn", FRAME, (30, 34), "定局淘汰第轮", "round label words")
 glyphs("word_resttable", FRAME, (30, 34), "还有桌游戏中前名晋级，", "remaining tables words")
-image("MatchResultDlg", FRAME, (280, 230), board_image("比赛结果"), "match result board")
+# The frame writes the award in yellow, the points in cyan and the rest in
+# white on it: a dark board.
+image("MatchResultDlg", FRAME, (280, 230), board_image("比赛结果", fill="dark"), "match result board")
 digits("digit_MatchRank", FRAME, (26, 40), "rank digits", colour=GOLD_LIGHT)
 image("char_第", FRAME, (40, 40), label_image("第"), "glyph 第")
 image("char_名", FRAME, (40, 40), label_image("名"), "glyph 名")
@@ -524,7 +526,24 @@ image("滚动角", COMMON, (TRACK, TRACK), lambda u, w, h, f: f'<rect width="{w}
 image("bit_LookOn", COMMON, (24, 20), paint_icon(eye_icon), "looker-on mark")
 # The bar's title, status line, avatar and digits take its upper 150 pixels;
 # the list (168 high) ends 6 above its bottom.
-image("SystemMatchListBar", COMMON, (282, 330), board_image(fill="felt", radius=6), "match list bar body")
+
+
+def paint_match_cup(w, h):
+    """A faint cup in the middle of the match list bar: until the ranking
+    comes the bar shows its title alone, and the body still reads as the
+    match's board."""
+    cx, top = w / 2, h * 0.3
+    return (f'<g opacity="0.22" fill="{GOLD}">'
+            f'<path d="M{cx - 44},{top} h88 c0,52 -18,74 -36,80 v22 h20 v12 h-56 v-12 h20 v-22 '
+            f'c-18,-6 -36,-28 -36,-80 z"/>'
+            f'<path d="M{cx - 44},{top + 10} c-26,0 -26,36 6,44" fill="none" stroke="{GOLD}" stroke-width="6"/>'
+            f'<path d="M{cx + 44},{top + 10} c26,0 26,36 -6,44" fill="none" stroke="{GOLD}" stroke-width="6"/>'
+            f'</g>')
+
+
+# A dark board: the bar writes its status in light greens and white on it.
+image("SystemMatchListBar", COMMON, (282, 330), board_image(fill="dark", radius=6, extra=paint_match_cup),
+      "match list bar body")
 strip("MatchListBlock", COMMON, (282, 22), 5,
       paint_rows([("#fff1c4", "#f6dd98"), ("#ffe0d0", "#f5c6b0"), ("#f8f1df", "#f1e7cd"),
                   ("#e8f3e2", "#d9ead0"), ("#fffdf6", "#faf5e8")]),

@@ -362,6 +362,8 @@ ScreenSheet ReadScreen(const ObjectModule& objects, int32_t width, int32_t heigh
       return std::make_pair(s.x + lx * c - ly * sn, s.y + lx * sn + ly * c);
     };
     for (const CanvasInk& k : canvas->Ink()) {
+      // Spaces leave no ink: nothing of them is seen.
+      if (!k.image && k.text.find_first_not_of(" \t\r\n") == std::string::npos) continue;
       ScreenItem item;
       item.text = !k.image;
       item.wholeObject = false;
