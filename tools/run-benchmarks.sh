@@ -94,7 +94,7 @@ if r:
          "%.1f/%.1f" % (r["p99_ms"], r["echo_p99_ms"]), "<= 1.5x",
          r["p99_vs_echo"] / 1.5)
     if "p99_vs_echo_min" in r:
-        line("  median of seven pairs of turns; the pairs' ratios from-to",
+        line("  medians of seven pairs of turns; the pairs' own ratios",
              "%.2f-%.2f" % (r["p99_vs_echo_min"], r["p99_vs_echo_max"]), "-", None)
 quiet = find(steady, "BM_SteadyRate/links:1000/tables:0/flooder:0")
 flood = find(steady, "BM_SteadyRate/links:1000/tables:0/flooder:1")

@@ -420,8 +420,8 @@ double Median(std::vector<double> v) {
 // are driven in turns of a few seconds each (server then echo, then echo
 // then server, and so on, so that a load that drifts over the run weighs
 // on both alike); each turn gives a p99, and the figures are the medians
-// of the turns' p99s and of each pair's ratio (p99_vs_echo), so one turn
-// that a neighbour's burst hit does not decide the result.
+// of each side's turns and their ratio (p99_vs_echo), so one turn that a
+// neighbour's burst hit does not decide the result.
 void BM_SteadyRate(benchmark::State& state) {
   const int links = int(state.range(0));
   const bool tables = state.range(1) != 0;
@@ -584,13 +584,16 @@ void BM_SteadyRate(benchmark::State& state) {
     clients.clear();
     server.Stop();
   }
+  const double p99 = Median(serverP99s), echoP99 = Median(echoP99s);
   state.counters["p50_ms"] = Percentile(latencies, 0.50);
-  state.counters["p99_ms"] = Median(serverP99s);
+  state.counters["p99_ms"] = p99;
   state.counters["echo_p50_ms"] = Percentile(echo, 0.50);
-  state.counters["echo_p99_ms"] = Median(echoP99s);
-  // The target: at most 1.5. The spread of the turns' ratios says how far
-  // the machine's load moved the single figures.
-  state.counters["p99_vs_echo"] = Median(ratios);
+  state.counters["echo_p99_ms"] = echoP99;
+  // The target: at most 1.5. The ratio of the two medians: a turn that a
+  // neighbour's burst hit moves neither median much, where it moves its
+  // pair's ratio a lot. The spread of the pairs' ratios says how far the
+  // machine's load moved the single turns.
+  state.counters["p99_vs_echo"] = echoP99 > 0 ? p99 / echoP99 : 0.0;
   if (!ratios.empty()) {
     state.counters["p99_vs_echo_min"] = *std::min_element(ratios.begin(), ratios.end());
     state.counters["p99_vs_echo_max"] = *std::max_element(ratios.begin(), ratios.end());

@@ -74,7 +74,7 @@ TEST(ReplaySystemTest, AFileOnTheCommandLinePlaysToItsEndAfterAClickOnPlay) {
   EXPECT_FALSE(WaitUntil(
       [&] { return ReadFileText(runLog).find("playback reached the last record") != std::string::npos; }, 1500))
       << ReadFileText(runLog);
-  ClickReplayPlay(main);
+  ASSERT_TRUE(PressReplayPlay(main, runLog)) << ReadFileText(runLog);
   EXPECT_TRUE(WaitUntil(
       [&] { return ReadFileText(runLog).find("playback reached the last record (3 played)") != std::string::npos; },
       10000))

@@ -1,6 +1,7 @@
 // A fresh directory under the system's temporary folder for one test, made
 // the program's directory so the logs land in it. The name holds the process
-// id, so test programs that run at the same time never share a folder.
+// id, so test programs that run at the same time never share a folder; the
+// directory goes when the test program ends.
 #pragma once
 
 #ifdef _WIN32
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "engine/core/util/FileUtil.h"
+#include "tests/support/ScratchFolders.h"
 
 inline std::string MakeTestDir(const char* tag) {
   static int counter = 0;
@@ -31,6 +33,7 @@ inline std::string MakeTestDir(const char* tag) {
                 kEnginePathSeparator);
   // The last component is a file name, so the directory itself is made.
   CreateDirectoryTree((std::string(name) + "x").c_str(), 1);
+  ScratchFolders::RemoveAtExit(name);
   return name;
 }
 

@@ -57,14 +57,17 @@ TEST(RecordedReplayTest, TheLiveClientsRecordingOfAWholeHandPlaysToItsEnd) {
   std::string runLog;
   HWND main = StartReplayRun(run, "hwmb-recorded-replay", bytes, &runLog);
   ASSERT_NE(nullptr, main);
-  ::Sleep(1500);
-  ClickReplayPlay(main);
+  // The panel's play button is pressed once the frame is on the screen.
+  WindowShot shown;
+  ASSERT_TRUE(CaptureUntil(main, &shown, [&](const WindowShot& s) { return FramePainted(s, main); }, 60000));
+  ASSERT_TRUE(PressReplayPlay(main, runLog)) << ReadFileText(runLog);
   // Played at the recorded pace, each gap at most 5 s.
   const std::string done = "playback reached the last record (" + std::to_string(records) + " played)";
   EXPECT_TRUE(WaitUntil([&] { return ReadFileText(runLog).find(done) != std::string::npos; }, 240000))
       << ReadFileText(runLog).substr(0, 4000);
-  ::Sleep(500);
-  EXPECT_TRUE(SavePng(main, std::string(std::getenv("QEF_SCREENSHOT_DIR")) + "\\recorded-replay-played.png"));
+  WindowShot played;
+  EXPECT_TRUE(CaptureUntil(main, &played, [&](const WindowShot& s) { return FramePainted(s, main); }, 60000));
+  EXPECT_TRUE(SavePng(played, std::string(std::getenv("QEF_SCREENSHOT_DIR")) + "\\recorded-replay-played.png"));
   // Nothing the file holds was refused or missing.
   EXPECT_EQ(std::string::npos, ReadFileText(runLog).find("does not exists!"));
   ::PostMessageA(main, WM_CLOSE, 0, 0);

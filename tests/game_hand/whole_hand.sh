@@ -27,6 +27,10 @@ shots="$build/tests/game_hand"
 
 fail() {
   echo "FAIL: $*" >&2
+  # What the screen showed when the step failed.
+  if [ -n "${DISPLAY:-}" ] && declare -F shot >/dev/null; then
+    shot failed 2>/dev/null && echo "screen at the failure: $shots/failed.png" >&2
+  fi
   echo "--- client log" >&2
   cat "$work"/bin/Game*.log 2>/dev/null | tail -40 >&2
   echo "--- server log" >&2
@@ -183,10 +187,27 @@ echo "$upload" | grep -q "_hwmb_500.jpg [0-9]* 520x320 " || fail "the upload is 
 wait_for 'grep -q "cgi_qzshare_onekey" "$work/bin/caught.txt" 2>/dev/null' 60 || fail "no share page opened"
 grep -q "pics=http://127.0.0.1:$webport/img/1_hwmb_500.jpg|" "$work/bin/caught.txt" ||
   fail "the share page has not the uploaded picture: $(cat "$work/bin/caught.txt")"
+# The OK closes the box and the start button comes back. A press the
+# program did not take leaves the box on the screen (a window that opens
+# beside the program, as the share's page, can take the focus between the
+# pointer's move and the press: the table then forgets the button under
+# the pointer), so OK is pressed again while the box is shown.
 starts=$(clientlog | grep -c "main game view: start button at")
-click "$BX" $(( BY + OK ))
-wait_for '[ "$(clientlog | grep -c "main game view: start button at")" -gt "$starts" ]' 60 ||
-  fail "closing the result box showed no start button"
+start_shown() { [ "$(clientlog | grep -c "main game view: start button at")" -gt "$starts" ]; }
+shot box-shown || fail "screenshot box-shown"
+box_shown() { shot closing && ! differs box-shown closing $(( BX - 20 )) $(( BY - 60 )); }
+presses=0
+end=$((SECONDS + 120))
+until start_shown; do
+  [ $SECONDS -lt $end ] || fail "closing the result box showed no start button (OK pressed $presses times)"
+  if [ "$presses" = 0 ] || box_shown; then
+    click "$BX" $(( BY + OK ))
+    presses=$((presses + 1))
+  fi
+  wait_for start_shown 15 || true
+done
+[ "$presses" = 1 ] || echo "the result box's OK was pressed $presses times"
+rm -f "$shots/box-shown.png" "$shots/closing.png"
 
 # The server accepted every request of the client; throws and passes went
 # out; no resource was missing.

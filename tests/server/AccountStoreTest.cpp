@@ -6,14 +6,14 @@
 #include <string>
 
 #include "peers/server/AccountStore.h"
+#include "tests/server/TestFiles.h"
 
 namespace {
 
 class AccountStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/hwmb-accounts-XXXXXX";
-    folder_ = mkdtemp(tmpl);
+    folder_ = MakeTestFolder("hwmb-accounts");
     ASSERT_TRUE(store_.Open(folder_));
     for (int32_t id = 1; id <= 4; ++id) {
       Account a;

@@ -18,6 +18,7 @@
 #include "tests/server/FourSeatTable.h"
 #include "tests/server/ServerHarness.h"
 #include "tests/server/TestClient.h"
+#include "tests/server/TestFiles.h"
 
 namespace {
 
@@ -61,8 +62,7 @@ class ServerFaultTest : public ::testing::Test {
  protected:
   void SetUp() override {
     config_ = ServerHarness::FastConfig();
-    char tmpl[] = "/tmp/hwmb-server-fault-XXXXXX";
-    config_.dataFolder = mkdtemp(tmpl);
+    config_.dataFolder = MakeTestFolder("hwmb-server-fault");
     server_ = std::make_unique<ServerHarness>(config_);
     ASSERT_TRUE(server_->Start());
   }

@@ -14,14 +14,11 @@
 #include "tests/server/HandPlayer.h"
 #include "tests/server/ServerHarness.h"
 #include "tests/server/TestClient.h"
+#include "tests/server/TestFiles.h"
 
 namespace {
 
-std::string TempFolder() {
-  char tmpl[] = "/tmp/hwmb-server-test-XXXXXX";
-  char* dir = mkdtemp(tmpl);
-  return dir ? dir : "/tmp";
-}
+std::string TempFolder() { return MakeTestFolder("hwmb-server-test"); }
 
 // Connects, checks the version and enters a table; answers the entry reply.
 bool Enter(TestClient& c, uint16_t port, int32_t user, int32_t table,

@@ -12,14 +12,14 @@
 #include "peers/server/ServerConfig.h"
 #include "tests/server/ServerHarness.h"
 #include "tests/server/TestClient.h"
+#include "tests/server/TestFiles.h"
 
 namespace {
 
 class ServerPanelTest : public ::testing::Test {
  protected:
   void StartServer() {
-    char tmpl[] = "/tmp/hwmb-server-panel-XXXXXX";
-    config_.dataFolder = mkdtemp(tmpl);
+    config_.dataFolder = MakeTestFolder("hwmb-server-panel");
     server_ = std::make_unique<ServerHarness>(config_);
     ASSERT_TRUE(server_->Start());
   }

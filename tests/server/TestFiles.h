@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ScratchFolders.h"
+
 // The whole text of a file (a server's log).
 inline std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path);
@@ -15,11 +17,14 @@ inline std::string ReadWholeFile(const std::string& path) {
   return text.str();
 }
 
-// A new folder under /tmp for one test's data and log.
+// A new folder under /tmp for one test's data and log, removed when the
+// test program ends.
 inline std::string MakeTestFolder(const char* name) {
   std::string pattern = std::string("/tmp/") + name + "-XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   const char* made = mkdtemp(buffer.data());
-  return made ? made : "/tmp";
+  if (made == nullptr) return "/tmp";
+  ScratchFolders::RemoveAtExit(made);
+  return made;
 }

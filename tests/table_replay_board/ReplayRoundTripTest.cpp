@@ -10,6 +10,7 @@
 #include "tests/server/HandPlayer.h"
 #include "tests/server/ServerHarness.h"
 #include "tests/server/TestClient.h"
+#include "tests/server/TestFiles.h"
 #include "tests/table_replay_board/ReplayBoardFixture.h"
 #include "engine/widgets/ImageButton.h"
 #include "tests/table_replay_board/ReplayFiles.h"
@@ -26,8 +27,7 @@ class ReplayRoundTripTest : public ReplayBoardTest {};
 
 TEST_F(ReplayRoundTripTest, AHandAgainstBotsPlaysBackAsItCame) {
   ServerConfig config = ServerHarness::FastConfig();
-  char folder[] = "/tmp/hwmb-replay-round-XXXXXX";
-  config.dataFolder = mkdtemp(folder);
+  config.dataFolder = MakeTestFolder("hwmb-replay-round");
   ServerHarness server(config);
   ASSERT_TRUE(server.Start());
   TestClient c;

@@ -1,12 +1,13 @@
 // safebox-probe.exe: the client program (hwmb.exe's application object and
 // rule object) with a driver thread that works the safe box at the live
-// table the way a player does: mouse and key messages posted to the table
+// table the way a player does: mouse and key messages sent to the table
 // window, the scene read under the engine's run lock only to find where to
-// click, what the notices say and which digit each key pad key shows. The
-// stand-in hall starts it against the stand-in server, whose accounts.db
-// the test's runner reads whenever the driver asks (the files db-ask.txt
-// and db-answer.txt beside the program). Each step's outcome goes to
-// probe-result.txt; the program then exits with 0 when every step held.
+// click, what the notices say, what an edit reads and which digit each key
+// pad key shows. The stand-in hall starts it against the stand-in server,
+// whose accounts.db the test's runner reads whenever the driver asks (the
+// files db-ask.txt and db-answer.txt beside the program). Each step's
+// outcome goes to probe-result.txt; the program then exits with 0 when
+// every step held.
 #include <windows.h>
 
 #include <algorithm>
@@ -21,6 +22,8 @@
 
 #include "client/ProgramRule.h"
 #include "client/CCardGameApp.h"
+#include "client/ClientResources.h"
+#include "client/CommThread.h"
 #include "client/PlayerRecord.h"
 #include "engine/core/host/LumenvarWnd.h"
 #include "engine/core/object/AreaObject.h"
@@ -45,6 +48,11 @@ namespace {
 // The account's protection password, given to the server by the runner.
 constexpr char kPassword[] = "20240305";
 constexpr int32_t kStartSilver = 10000;
+// How long a state may take on a loaded machine before its wait fails.
+constexpr DWORD kStateMs = 30000;
+// How long a click may take to show before it counts as dropped and is
+// made again.
+constexpr DWORD kClickMs = 15000;
 
 std::string ProgramFile(const char* name) { return CGameApp::GetModuleDir() + name; }
 
@@ -81,6 +89,9 @@ class Driver {
     Check(ready, "the table shows the safe-box button (" + std::string(Button() != nullptr ? "found" : "none") +
                      "), the game silver is " + std::to_string(OwnSilver()));
     if (!ready) return Finish();
+    // The connection's wait text was shown before the table and is hidden
+    // by now or soon: its show may still take the table window's activation.
+    WaitTextCameAndWent("the connection's wait text");
     QuickSetMenu();
     OpenSafeBoxFromTheMenu();
     SaveZeroIsRefused();
@@ -121,8 +132,10 @@ class Driver {
   void OpenSafeBoxFromTheMenu() {
     Step("the safe box opens from the menu");
     ShowMenu();
+    BlankWaitText();
     ClickMenuItem(7);
-    Check(WaitFor("the safe box", 10000, [&] { return Box() != nullptr && Box()->IsActive(); }), "the safe box shows");
+    Check(WaitFor("the safe box", kStateMs, [&] { return Box() != nullptr && Box()->IsActive(); }), "the safe box shows");
+    WaitTextCameAndWent("the safe box's wait text");
     int32_t balance = -1;
     Locked([&] { balance = Box() != nullptr ? Box()->GetBalance() : -1; });
     Check(balance == 0, "its balance is the server's 0");
@@ -135,8 +148,8 @@ class Driver {
     TypeAmount(save, "0");
     const uint32_t seen = NewestNoticeId();
     ClickButtonWithCode(save, kSaveOk);
-    CSysInfoBox* notice = WaitNotice(seen);
-    Check(notice != nullptr && NoticeText(notice) == "请输入银子数额。", "the notice asks for an amount");
+    const uint32_t notice = WaitNotice(seen);
+    Check(notice != 0 && NoticeText(notice) == "请输入银子数额。", "the notice asks for an amount");
     CloseNotice(notice, 0);
     ExpectDatabase(kStartSilver, 0, "nothing moved");
   }
@@ -148,8 +161,8 @@ class Driver {
     TypeAmount(save, "500");
     const uint32_t seen = NewestNoticeId();
     ClickButtonWithCode(save, kSaveOk);
-    CSysInfoBox* confirm = WaitNotice(seen);
-    Check(confirm != nullptr && ButtonCount(confirm) == 2, "the save asks to confirm with OK and Cancel");
+    const uint32_t confirm = WaitNotice(seen);
+    Check(confirm != 0 && ButtonCount(confirm) == 2, "the save asks to confirm with OK and Cancel");
     CloseNotice(confirm, 1);
     // A transfer that went anyway would show here or, were it late, in the
     // exact balances the next steps expect.
@@ -163,32 +176,34 @@ class Driver {
     TypeAmount(save, "500");
     uint32_t seen = NewestNoticeId();
     ClickButtonWithCode(save, kSaveOk);
-    CSysInfoBox* confirm = WaitNotice(seen);
-    Check(confirm != nullptr && ButtonCount(confirm) == 2, "the confirmation");
+    const uint32_t confirm = WaitNotice(seen);
+    Check(confirm != 0 && ButtonCount(confirm) == 2, "the confirmation");
     seen = NewestNoticeId();
+    BlankWaitText();
     CloseNotice(confirm, 0);
-    CSysInfoBox* done = WaitNotice(seen);
-    Check(done != nullptr && NoticeText(done) == "银子已经存入保险箱！", "the success notice: " + NoticeText(done));
-    ExpectDatabase(kStartSilver - 500, 500, "500 went into the safe box");
+    WaitTextCameAndWent("the save's wait text");
+    const uint32_t done = WaitNotice(seen);
+    Check(done != 0 && NoticeText(done) == "银子已经存入保险箱！", "the success notice: " + NoticeText(done));
     CloseNotice(done, 0);
-    Check(WaitFor("the safe box to close", 15000, [&] { return !Box()->IsActive(); }),
+    Check(WaitFor("the safe box to close", kStateMs, [&] { return !Box()->IsActive(); }),
           "the success notice's OK closes the safe box");
+    ExpectDatabase(kStartSilver - 500, 500, "500 went into the safe box");
   }
 
   void TakeThreeHundredByTheKeyPad() {
     Step("take 300 through the key pad");
     Take("300", kPassword, "safebox-keypad.png");
-    CSysInfoBox* done = WaitNotice(noticeBefore_);
-    Check(done != nullptr && NoticeText(done).find("银子已经成功划入") == 0, "the success notice: " + NoticeText(done));
-    ExpectDatabase(kStartSilver - 200, 200, "300 came out of the safe box");
+    const uint32_t done = WaitNotice(noticeBefore_);
+    Check(done != 0 && NoticeText(done).find("银子已经成功划入") == 0, "the success notice: " + NoticeText(done));
     CloseNotice(done, 0);
+    ExpectDatabase(kStartSilver - 200, 200, "300 came out of the safe box");
   }
 
   void AWrongPasswordIsRefused() {
     Step("a wrong password");
     Take("100", "11112222");
-    CSysInfoBox* refused = WaitNotice(noticeBefore_);
-    Check(refused != nullptr && NoticeText(refused) == "保护密码计算结果错误。",
+    const uint32_t refused = WaitNotice(noticeBefore_);
+    Check(refused != 0 && NoticeText(refused) == "保护密码计算结果错误。",
           "the server's 1011 text: " + NoticeText(refused));
     CloseNotice(refused, 0);
     ExpectDatabase(kStartSilver - 200, 200, "nothing moved");
@@ -200,7 +215,7 @@ class Driver {
     ShowMenu();
     ClickMenuItem(6);
     SetDepositDlg* dialog = nullptr;
-    Check(WaitFor("the quick-amount dialog", 10000, [&] {
+    Check(WaitFor("the quick-amount dialog", kStateMs, [&] {
             dialog = Dialogs() != nullptr ? Dialogs()->GetQuickAmountDialog() : nullptr;
             return dialog != nullptr && dialog->IsActive();
           }),
@@ -218,7 +233,7 @@ class Driver {
       Check(text == amounts[i], std::string("input ") + std::to_string(i) + " reads " + amounts[i] + ", not " + text);
     }
     ClickButtonWithCode(dialog, kQuickAmountsOk);
-    Check(WaitFor("the dialog to close", 15000, [&] { return !dialog->IsActive(); }), "OK closes the dialog");
+    Check(WaitFor("the dialog to close", kStateMs, [&] { return !dialog->IsActive(); }), "OK closes the dialog");
     SafeBoxHost* host = app_->SafeBox();
     for (int i = 0; i < SetDepositDlg::kAmounts; ++i) {
       char key[8];
@@ -236,31 +251,35 @@ class Driver {
     Locked([&] { caption = Menu()->GetItem(0)->GetCaption(); });
     Check(caption == "9000 两", "the menu reads the file again: " + caption);
     const uint32_t seen = NewestNoticeId();
+    BlankWaitText();
     ClickMenuItem(0);
-    CSysInfoBox* done = WaitNotice(seen);
-    Check(done != nullptr && NoticeText(done).find("(已经存入保险箱 800 两，") != std::string::npos &&
+    WaitTextCameAndWent("the quick save's wait text");
+    const uint32_t done = WaitNotice(seen);
+    Check(done != 0 && NoticeText(done).find("(已经存入保险箱 800 两，") != std::string::npos &&
               NoticeText(done).find("当前有银子 9000 两)") != std::string::npos,
           "the notice names 800 and 9000: " + NoticeText(done));
-    ExpectDatabase(9000, 1000, "exactly 800 was saved");
     CloseNotice(done, 0);
+    ExpectDatabase(9000, 1000, "exactly 800 was saved");
   }
 
   void QuickSetTakesTheExactDifference() {
     Step("the quick set takes what is below the amount");
-    WaitFor("the game silver", 15000, [&] { return OwnSilver() == 9000; });
+    WaitFor("the game silver", kStateMs, [&] { return OwnSilver() == 9000; });
     ShowMenu();
+    BlankWaitText();
     ClickMenuItem(1);
     NumKeyPadDlg* pad = WaitKeyPad();
+    WaitTextCameAndWent("the protection query's wait text");
     if (pad == nullptr) return;
     Check(pad->GetMode() == 1, "the bar's key pad answers the bar");
     const uint32_t seen = NewestNoticeId();
     TypeOnKeyPad(pad, kPassword);
-    CSysInfoBox* done = WaitNotice(seen);
-    Check(done != nullptr && NoticeText(done).find("(已经从保险箱中取出 600 两，") != std::string::npos &&
+    const uint32_t done = WaitNotice(seen);
+    Check(done != 0 && NoticeText(done).find("(已经从保险箱中取出 600 两，") != std::string::npos &&
               NoticeText(done).find("当前有银子 9600 两)") != std::string::npos,
           "the notice names 600 and 9600: " + NoticeText(done));
-    ExpectDatabase(9600, 400, "exactly 600 was taken");
     CloseNotice(done, 0);
+    ExpectDatabase(9600, 400, "exactly 600 was taken");
   }
 
   void KeyPadsWereShuffled() {
@@ -282,8 +301,10 @@ class Driver {
   DepositDlg* OpenTransferOf(bool save) {
     if (Box() == nullptr || !Box()->IsActive()) {
       ShowMenu();
+      BlankWaitText();
       ClickMenuItem(7);
-      WaitFor("the safe box", 10000, [&] { return Box() != nullptr && Box()->IsActive(); });
+      WaitFor("the safe box", kStateMs, [&] { return Box() != nullptr && Box()->IsActive(); });
+      WaitTextCameAndWent("the safe box's wait text");
     }
     DepositDlg* dialog = nullptr;
     auto current = [&] {
@@ -301,7 +322,7 @@ class Driver {
       ImageButton* button = nullptr;
       Locked([&] { button = Box() != nullptr ? (save ? Box()->GetSaveButton() : Box()->GetTakeButton()) : nullptr; });
       ClickObject(button);
-      shown = WaitFor(save ? "the save dialog" : "the take dialog", 10000, current);
+      shown = WaitFor(save ? "the save dialog" : "the take dialog", kClickMs, current);
     }
     Check(shown, save ? "the save dialog shows" : "the take dialog shows");
     return shown ? dialog : nullptr;
@@ -314,8 +335,10 @@ class Driver {
     if (take == nullptr) return;
     TypeAmount(take, amount);
     const WindowShot before = CaptureClient(Window());
+    BlankWaitText();
     ClickButtonWithCode(take, kTakeOk);
     NumKeyPadDlg* pad = WaitKeyPad();
+    WaitTextCameAndWent("the protection query's wait text");
     if (pad == nullptr) return;
     Check(pad->GetMode() == 0, "the take dialog's key pad answers the dialog");
     const char* shots = std::getenv("QEF_SCREENSHOT_DIR");
@@ -349,7 +372,7 @@ class Driver {
 
   NumKeyPadDlg* WaitKeyPad() {
     NumKeyPadDlg* pad = nullptr;
-    const bool shown = WaitFor("the key pad", 10000, [&] {
+    const bool shown = WaitFor("the key pad", kStateMs, [&] {
       pad = Dialogs() != nullptr ? Dialogs()->GetKeyPad() : nullptr;
       return pad != nullptr && pad->IsActive();
     });
@@ -358,7 +381,8 @@ class Driver {
   }
 
   // Reads which digit each key shows, then clicks the keys of the digits
-  // and OK. The digits are never written anywhere.
+  // and OK, which takes the silver behind a wait text. The digits are never
+  // written anywhere.
   void TypeOnKeyPad(NumKeyPadDlg* pad, const char* digits) {
     std::vector<int32_t> layout;
     Locked([&] {
@@ -377,7 +401,7 @@ class Driver {
         // A click the busy machine dropped is made again.
         for (int attempt = 0; attempt < 3; ++attempt) {
           ClickObject(key);
-          if (WaitFor("the key's digit", 10000, [&] { return pad->TypedLength() > before; })) break;
+          if (WaitFor("the key's digit", kClickMs, [&] { return pad->TypedLength() > before; })) break;
         }
       }
     }
@@ -386,7 +410,9 @@ class Driver {
     Check(typed == std::strlen(digits), "every key click typed one digit");
     ImageButton* ok = nullptr;
     Locked([&] { ok = pad->GetKey(11); });
+    BlankWaitText();
     ClickObject(ok);
+    WaitTextCameAndWent("the take's wait text");
   }
 
   void TypeAmount(DepositDlg* dialog, const char* amount) {
@@ -399,16 +425,35 @@ class Driver {
     const std::string text = input != nullptr ? TypeInto(edit, input, amount) : std::string();
     Check(text == amount, std::string("the typed amount reads ") + amount + ", not " + text);
   }
-  // Clicks into the edit and types; the whole is made again when the input
-  // does not read the text (a busy machine dropped the click). Answers what
-  // the input reads at the end.
+  // Clicks into the edit, empties it and types the amount a digit at a
+  // time, each one read back before the next. Every key is taken by the
+  // window before the next is made (see Key), so when a state does not come
+  // (the click did not give the edit the focus, a digit went astray) nothing
+  // is left in flight and the whole is made again from the empty edit.
+  // Answers what the input reads at the end.
   template <typename Input>
   std::string TypeInto(NumberEdit* edit, Input* input, const char* amount) {
+    auto read = [&] { return input->GetText(); };
     std::string text;
-    for (int attempt = 0; attempt < 3 && text != amount; ++attempt) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (attempt > 0) Log("  typing again: the edit read '" + text + "'");
       ClickObject(edit);
-      ClearAndType(amount);
-      Locked([&] { text = input->GetText(); });
+      if (!WaitFor("the edit to take the focus", kClickMs, [&] { return (edit->GetFlags() & kSceneHasFocus) != 0; })) {
+        continue;
+      }
+      // The caret to the end of what the box holds, everything before it
+      // removed.
+      for (int i = 0; i < 12; ++i) Key(VK_RIGHT, 0);
+      for (int i = 0; i < 12; ++i) Key(VK_BACK, 0);
+      if (!WaitFor("the edit to read empty", kStateMs, [&] { return (text = read()).empty(); })) continue;
+      std::string typed;
+      for (const char* c = amount; *c != '\0' && text == typed; ++c) {
+        const std::string before = text;
+        Key(static_cast<UINT>(*c), *c);
+        typed += *c;
+        WaitFor("the digit in the edit", kStateMs, [&] { return (text = read()) != before; });
+      }
+      if (text == amount) return text;
     }
     return text;
   }
@@ -442,61 +487,59 @@ class Driver {
   }
 
   // The notice boxes are the scene's CSysInfoBox objects; the newest has
-  // the highest id.
-  CSysInfoBox* NewestNotice() {
-    CSysInfoBox* newest = nullptr;
+  // the highest id. A notice closes itself after a while and may then be
+  // gone, so the driver holds notices by id and looks them up under the
+  // lock.
+  CSysInfoBox* Notice(uint32_t id) {
     CLumenvarWnd* window = app_->GetMainWindow();
     AreaObject* root = window != nullptr ? window->GetRootScene() : nullptr;
-    if (root == nullptr) return nullptr;
-    for (uint32_t id = 1; id < 200000; ++id) {
-      if (auto* box = dynamic_cast<CSysInfoBox*>(root->FindById(id))) {
-        if (box->IsActive()) newest = box;
-      }
-    }
-    return newest;
+    auto* box = root != nullptr && id != 0 ? dynamic_cast<CSysInfoBox*>(root->FindById(id)) : nullptr;
+    return box != nullptr && box->IsActive() ? box : nullptr;
   }
   uint32_t NewestNoticeId() {
-    uint32_t id = 0;
+    uint32_t newest = 0;
     Locked([&] {
-      if (CSysInfoBox* box = NewestNotice()) id = box->GetId();
+      for (uint32_t id = 1; id < 200000; ++id) {
+        if (Notice(id) != nullptr) newest = id;
+      }
     });
-    return id;
+    return newest;
   }
-  CSysInfoBox* WaitNotice(uint32_t after) {
-    CSysInfoBox* found = nullptr;
-    WaitFor("a notice", 15000, [&] {
-      CSysInfoBox* box = NewestNotice();
-      if (box == nullptr || box->GetId() <= after) return false;
-      found = box;
-      return true;
+  uint32_t WaitNotice(uint32_t after) {
+    uint32_t found = 0;
+    WaitFor("a notice", kStateMs, [&] {
+      for (uint32_t id = after + 1; id < 200000; ++id) {
+        if (Notice(id) != nullptr) found = id;
+      }
+      return found != 0;
     });
     return found;
   }
-  std::string NoticeText(CSysInfoBox* box) {
+  std::string NoticeText(uint32_t id) {
     std::string text = "(none)";
-    if (box != nullptr) Locked([&] { text = box->GetText(); });
+    Locked([&] {
+      if (CSysInfoBox* box = Notice(id)) text = box->GetText();
+    });
     return text;
   }
-  size_t ButtonCount(CSysInfoBox* box) {
+  size_t ButtonCount(uint32_t id) {
     size_t n = 0;
-    Locked([&] { n = box->GetButtonCount(); });
+    Locked([&] {
+      if (CSysInfoBox* box = Notice(id)) n = box->GetButtonCount();
+    });
     return n;
   }
-  // A notice box goes away once answered: it is followed by its id.
-  void CloseNotice(CSysInfoBox* box, size_t button) {
-    if (box == nullptr) return;
+  // A notice box goes away once answered.
+  void CloseNotice(uint32_t id, size_t button) {
+    if (id == 0) return;
     ImageButton* b = nullptr;
-    uint32_t id = 0;
     Locked([&] {
-      b = box->GetButton(button);
-      id = box->GetId();
+      if (CSysInfoBox* box = Notice(id)) b = box->GetButton(button);
     });
+    Check(b != nullptr, "the notice is there to be answered");
+    if (b == nullptr) return;
     ClickObject(b);
-    WaitFor("the notice to close", 15000, [&] {
-      CLumenvarWnd* window = app_->GetMainWindow();
-      auto* left = dynamic_cast<CSysInfoBox*>(window->GetRootScene()->FindById(id));
-      return left == nullptr || !left->IsActive();
-    });
+    WaitFor("the notice to close", kStateMs, [&] { return Notice(id) == nullptr; });
   }
 
   void ShowMenu() {
@@ -504,17 +547,17 @@ class Driver {
     ImageButton* button = nullptr;
     Locked([&] { button = Button(); });
     ClickObject(button);
-    if (!WaitFor("the quick-set menu", 10000, [&] { return Menu() != nullptr && Menu()->IsActive(); })) {
+    if (!WaitFor("the quick-set menu", kClickMs, [&] { return Menu() != nullptr && Menu()->IsActive(); })) {
       // The button was left checked: the next press opens the menu.
       ClickObject(button);
-      WaitFor("the quick-set menu", 10000, [&] { return Menu() != nullptr && Menu()->IsActive(); });
+      WaitFor("the quick-set menu", kStateMs, [&] { return Menu() != nullptr && Menu()->IsActive(); });
     }
   }
   void HideMenu() {
     ImageButton* button = nullptr;
     Locked([&] { button = Button(); });
     ClickObject(button);
-    WaitFor("the menu to close", 15000, [&] { return !Menu()->IsActive(); });
+    WaitFor("the menu to close", kStateMs, [&] { return !Menu()->IsActive(); });
   }
   void ClickMenuItem(int i) {
     PopupMenuItem* item = nullptr;
@@ -545,6 +588,17 @@ class Driver {
     CLumenvarWnd* window = app_->GetMainWindow();
     return window != nullptr ? window->GetSafeHwnd() : nullptr;
   }
+  // Input goes to the table window's procedure by SendMessage: each message
+  // is taken before the next is made, so nothing typed or clicked is still
+  // queued when the driver reads what it did or makes it again. Sent, not
+  // posted, also keeps the message loop's TranslateMessage out: a posted
+  // key down gains a character of its own there, on top of the one the
+  // driver sends, and whether the edit takes it depends on whether the key
+  // up came before it. The window's engine acts on the messages at its next
+  // tick.
+  LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) {
+    return ::SendMessageA(Window(), message, wParam, lParam);
+  }
   // A left click at the object's centre, as the window receives one.
   void ClickObject(SceneObject* object) {
     if (object == nullptr) {
@@ -561,27 +615,52 @@ class Driver {
     POINT screen = {x, y};
     ::ClientToScreen(window, &screen);
     ::SetCursorPos(screen.x, screen.y);
-    ::PostMessageA(window, WM_MOUSEMOVE, 0, at);
+    // A hand's pace between the pointer's arrival, the press and the release.
+    Send(WM_MOUSEMOVE, 0, at);
     ::Sleep(120);
-    ::PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, at);
     ::Sleep(120);
-    ::PostMessageA(window, WM_LBUTTONUP, 0, at);
-    ::Sleep(250);
+    Send(WM_LBUTTONUP, 0, at);
   }
+  // A key pressed and released, with the character it types (c, or none).
   void Key(UINT vk, char c) {
-    HWND window = Window();
-    ::PostMessageA(window, WM_KEYDOWN, vk, 1);
-    if (c != 0) ::PostMessageA(window, WM_CHAR, static_cast<unsigned char>(c), 1);
-    ::PostMessageA(window, WM_KEYUP, vk, 0xC0000001);
-    ::Sleep(100);
+    Send(WM_KEYDOWN, vk, 1);
+    if (c != 0) Send(WM_CHAR, static_cast<unsigned char>(c), 1);
+    Send(WM_KEYUP, vk, 0xC0000001);
   }
-  // The caret to the end of what the box holds, everything before it
-  // removed, then the digits.
-  void ClearAndType(const char* text) {
-    for (int i = 0; i < 12; ++i) Key(VK_RIGHT, 0);
-    for (int i = 0; i < 12; ++i) Key(VK_BACK, 0);
-    for (const char* c = text; *c != '\0'; ++c) Key(static_cast<UINT>(*c), *c);
-    ::Sleep(200);
+
+  // The wait text of a request: the communication thread shows it, which
+  // brings its dialog to the foreground and so takes the activation from
+  // the table window, and hides it again; both are posted to that thread
+  // and happen whenever it gets to them. A table window that loses the
+  // activation makes its engine forget the pressed button, the pointer's
+  // object and the keyboard focus, and open pop-ups close: a click or a
+  // key made before the window has taken that loss goes astray. So the
+  // dialog's text is blanked before an action that shows a wait text, and
+  // after it the driver waits until the text has come (the show was
+  // handled), the dialog is hidden (so was the hide) and the table
+  // window's thread has taken whatever the show sent it.
+  void BlankWaitText() {
+    if (HWND wait = CommThreadControl::WaitWindow()) ::SetDlgItemTextA(wait, IDC_WAIT_TEXT, "");
+  }
+  void WaitTextCameAndWent(const char* what) {
+    HWND wait = CommThreadControl::WaitWindow();
+    if (wait == nullptr) {
+      Check(false, std::string(what) + ": the wait dialog exists");
+      return;
+    }
+    char text[256] = "";
+    const bool came = WaitOutside(std::string(what) + " to show", [&] {
+      return ::GetDlgItemTextA(wait, IDC_WAIT_TEXT, text, sizeof text) > 0;
+    });
+    // Once a message sent to the dialog is answered, the show's handler has
+    // ended: the dialog was brought to the foreground before it shows.
+    ::SendMessageA(wait, WM_NULL, 0, 0);
+    const bool went = WaitOutside(std::string(what) + " to hide", [&] { return !::IsWindowVisible(wait); });
+    // Sent messages reach a thread in order: what the show sent the table
+    // window's thread has been handled once this one is.
+    Send(WM_NULL, 0, 0);
+    Check(came && went, std::string(what) + " came and went");
   }
 
   // ------------------------------------------------------------ results
@@ -593,7 +672,7 @@ class Driver {
     WriteText(ProgramFile("db-ask.txt"), std::to_string(asked_) + "\n");
     long gotAsk = -1, gotSilver = -1, gotSafe = -1;
     // Only the answer to this ask counts: an earlier one may still stand.
-    const bool answered = WaitFor("the database", 20000, [&] {
+    const bool answered = WaitFor("the database", kStateMs, [&] {
       return std::sscanf(ReadText(answer).c_str(), "%ld %ld %ld", &gotAsk, &gotSilver, &gotSafe) == 3 &&
              gotAsk == asked_;
     });
@@ -603,18 +682,23 @@ class Driver {
     Check(answered && gotSilver == silver && gotSafe == safeBox, what + "; " + line);
   }
 
+  // A state of the scene, read under the engine's run lock.
   bool WaitFor(const char* what, DWORD ms, const std::function<bool()>& ok) {
-    const DWORD start = ::GetTickCount();
-    for (;;) {
-      bool held = false;
-      Locked([&] { held = ok(); });
-      if (held) return true;
-      if (::GetTickCount() - start > ms) {
-        Log(std::string("  waited in vain for ") + what);
-        return false;
-      }
-      ::Sleep(50);
-    }
+    return Waited(what, ::WaitUntil(
+                            [&] {
+                              bool held = false;
+                              Locked([&] { held = ok(); });
+                              return held;
+                            },
+                            ms, 50));
+  }
+  // A state outside the engine (a window of another thread).
+  bool WaitOutside(const std::string& what, const std::function<bool()>& ok) {
+    return Waited(what, ::WaitUntil(ok, kStateMs));
+  }
+  bool Waited(const std::string& what, bool held) {
+    if (!held) Log("  waited in vain for " + what);
+    return held;
   }
   void Step(const char* name) { Log(std::string("step ") + name); }
   void Check(bool held, const std::string& what) {

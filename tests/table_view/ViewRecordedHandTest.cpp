@@ -20,6 +20,7 @@
 #include "tests/server/HandPlayer.h"
 #include "tests/server/ServerHarness.h"
 #include "tests/server/TestClient.h"
+#include "tests/server/TestFiles.h"
 #include "tests/table_view/ViewFixture.h"
 
 namespace {
@@ -35,10 +36,8 @@ struct Recording {
 
 // Plays one hand at the stand-in server and keeps what the seat received.
 void RecordHand(Recording* out) {
-  char folder[] = "/tmp/hwmb-view-hand-XXXXXX";
-  ASSERT_NE(nullptr, mkdtemp(folder));
   ServerConfig config = ServerHarness::FastConfig();
-  config.dataFolder = folder;
+  config.dataFolder = MakeTestFolder("hwmb-view-hand");
   ServerHarness server(config);
   ASSERT_TRUE(server.Start());
   TestClient client;
@@ -67,7 +66,6 @@ void RecordHand(Recording* out) {
   ASSERT_TRUE(player.Over()) << "the hand did not end";
   ASSERT_TRUE(player.Problems().empty()) << player.Problems().front();
   server.Stop();
-  std::system((std::string("rm -rf ") + folder).c_str());
 }
 
 // The hand as the notifications tell it.

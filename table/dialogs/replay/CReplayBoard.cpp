@@ -247,6 +247,8 @@ void CReplayBoard::CancelStep() {
 
 void CReplayBoard::TogglePlay() {
   playing_ = !playing_;
+  // Each press is logged, so whoever drives the board knows it was taken.
+  WriteRunLog("replay: %s at record %d", playing_ ? "playing" : "paused", static_cast<int>(playedCount_));
   if (!playing_) {
     CancelStep();
     SetPlayImage(kPlayImage);
