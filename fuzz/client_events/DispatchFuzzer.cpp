@@ -5,7 +5,10 @@
 // 164 cards) is built once and used by many inputs: each input has a client
 // of its own, and after it the view's table is cleared and reset as between
 // two tables; every kInputsPerScene inputs the scene is built anew, so that
-// what the resets leave (posted messages, chat lines) stays bounded.
+// what the resets leave (posted messages, chat lines) stays bounded. The
+// notice boxes an input opens wait for a player's answer; they go after the
+// input, so that an input frees what it allocated and libFuzzer's leak check
+// (run after any input that does not) stays rare.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -19,6 +22,7 @@
 #include "client/ClientPlatform.h"
 #include "engine/core/scene/ObjectModule.h"
 #include "engine/core/util/GameCore.h"
+#include "table/dialogs/CSysInfoBox.h"
 #include "table/frame/CGameScene.h"
 #include "table/view/CardTableView.h"
 
@@ -88,6 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   ++scene->inputs;
   CGameScene* root = scene->root;
+  ObjectModule* objects = scene->objects;
+  const uint32_t lastBefore = objects->GetLastId();
   FuzzClient app(platform);
   app.SetRootScene(root);
   app.Start().userId = 500;
@@ -118,6 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // What the input posted is handled now, with its client still there.
   scene->core.Run();
+  for (uint32_t id = lastBefore + 1; id <= objects->GetLastId(); ++id) {
+    if (dynamic_cast<CSysInfoBox*>(objects->FindById(id))) objects->RemoveObject(id);
+  }
   app.SetRootScene(nullptr);
   return 0;
 }

@@ -440,6 +440,12 @@ int32_t CMainGameView::HandleEvent(EventRecord* record) {
     case kEvPlayBegins:
       OnPlayBegins();
       return 0;
+    case kEvShowResultBox:
+      ShowResultBox();
+      return 0;
+    case kEvShowBirdKingBox:
+      ShowBirdKingResultBox();
+      return 0;
     case kEvShowReplayHands:
       playStartTimer_ = 0;
       ShowReplayHands();

@@ -280,6 +280,14 @@ class CMainGameView : public CardTableView {
   void SetSeatCards(int32_t seat, const int32_t* cards, int32_t count) override;
   // Makes the score area (pool number, pens, banners, both result boxes).
   void CreateScoreArea();
+  // The score area's work, as the view's operations: the result boxes
+  // (events 80000157 and 80000158 after a hand's scores), the pool going
+  // to the seat that won the round and the points flying to a view
+  // position's board.
+  void ShowResultBox();
+  void ShowBirdKingResultBox();
+  void AwardTablePool(int32_t seat);
+  void AnimateScoreGain(int32_t position, int32_t points);
   // The phrase menu right above the voice button.
   void PlacePhraseMenu();
   // Every one of the 164 card widgets sets its picture again and redraws:

@@ -441,7 +441,7 @@ void CMainGameView::OnPassNotify(const void* data, size_t length) {
   if (trickEnded) {
     if (int32_t* trick = GetTrickRecord()) trick[0] = -1;
     RetirePlayedCards(-1);
-    if (scoreArea_ != nullptr) scoreArea_->AwardTablePool(winner);
+    AwardTablePool(winner);
   }
   MoveClockToSeat(next, RecordWord(data, 8));
   BeginTurn();

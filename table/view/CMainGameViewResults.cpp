@@ -52,6 +52,22 @@ void CMainGameView::ShowHandScores() {
   if (scoreArea_ != nullptr) scoreArea_->ShowHandScores();
 }
 
+void CMainGameView::ShowResultBox() {
+  if (scoreArea_ != nullptr) scoreArea_->ShowResultBox();
+}
+
+void CMainGameView::ShowBirdKingResultBox() {
+  if (scoreArea_ != nullptr) scoreArea_->ShowBirdKingResultBox();
+}
+
+void CMainGameView::AwardTablePool(int32_t seat) {
+  if (scoreArea_ != nullptr) scoreArea_->AwardTablePool(seat);
+}
+
+void CMainGameView::AnimateScoreGain(int32_t position, int32_t points) {
+  if (scoreArea_ != nullptr) scoreArea_->AnimateScoreGain(position, points);
+}
+
 void CMainGameView::SetSeatCards(int32_t seat, const int32_t* cards, int32_t count) {
   if (scoreArea_ != nullptr) scoreArea_->SetSeatCards(seat, cards, count);
 }

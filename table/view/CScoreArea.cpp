@@ -127,12 +127,6 @@ CPlayerBoard* CScoreArea::BoardAt(int32_t position) const {
 int32_t CScoreArea::HandleEvent(EventRecord* record) {
   if (record == nullptr || view_ == nullptr) return GameObject::HandleEvent(record);
   switch (record->code) {
-    case kEvShowResultBox:
-      ShowResultBox();
-      return 1;
-    case kEvShowBirdKingBox:
-      ShowBirdKingResultBox();
-      return 1;
     case kEvBirdKingBoxDrag: {
       const int32_t* input = reinterpret_cast<const int32_t*>(record->data);
       CanvasObject* box = birdKingBox_.GetCanvas();
@@ -461,10 +455,10 @@ void CScoreArea::ShowHandScores() {
     int32_t flags[kSeats];
     for (int32_t s = 0; s < kSeats; ++s) flags[s] = r.jokerCount[s];
     ShowBirdKing(flags);
-    const EventRecord show = MakeEventRecord(GetId(), kEvShowBirdKingBox);
+    const EventRecord show = MakeEventRecord(view_->GetId(), kEvShowBirdKingBox);
     view_->StartDelay(2000, &show);
   } else {
-    const EventRecord show = MakeEventRecord(GetId(), kEvShowResultBox);
+    const EventRecord show = MakeEventRecord(view_->GetId(), kEvShowResultBox);
     view_->StartDelay(view_->MinActionSteps(), &show);
   }
   block->tablePoints = 0;

@@ -5,9 +5,10 @@
 // and the two result boxes (plain and bird-king).
 //
 // The view attaches one and makes it in its background step. The area's
-// own timed events (the boxes' show, the bird-king box's drag, the ends of
-// the flying points and of the banners) come to the area itself; the
-// boxes' close, share, plain drag and avatar events go to the view.
+// own timed events (the bird-king box's drag, the ends of the flying
+// points and of the banners) come to the area itself; the boxes' show
+// (the view shows them through the area), close, share, plain drag and
+// avatar events go to the view.
 // Everything it reads of a hand comes from the table state's card block
 // and hand result.
 //
@@ -32,9 +33,9 @@ class CTableState;
 class ImageNumber;
 class PictureObject;
 
-// The area's own events: show the result box (30 ms after the scores),
-// the bird-king box (2000 ms after), the flying points ended, the
-// bird-king and prize banners ended.
+// The view's events of a hand's end: show the result box (30 ms after the
+// scores), the bird-king box (2000 ms after). The area's own: the flying
+// points ended, the bird-king and prize banners ended.
 constexpr uint32_t kEvShowResultBox = 80000157;
 constexpr uint32_t kEvShowBirdKingBox = 80000158;
 constexpr uint32_t kEvScoreGainEnded = 80000164;

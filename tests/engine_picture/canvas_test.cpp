@@ -239,6 +239,28 @@ TEST_F(CanvasTest, ResampleScalesThePixelsAndTheRecord) {
   EXPECT_EQ(2.0, c->GetWidth());  // the object's own size is not touched
 }
 
+TEST_F(CanvasTest, ResizeClearedGivesTheSizeAndTheBackColourEverywhere) {
+  struct Case {
+    int32_t width, height;  // asked for
+    int32_t wantW, wantH;
+  } cases[] = {{4, 6, 4, 6}, {2, 2, 2, 2}, {1, 9, 1, 9}, {0, 5, 2, 2} /* ignored, still cleared */};
+  for (const Case& k : cases) {
+    auto c = Make(2, 2, 0x204060);
+    c->SetPixel(1, 1, 0x0000FF);
+    c->DrawText(0, 0, "a");
+    c->ResizeCleared(k.width, k.height);
+    ASSERT_EQ(k.wantW, c->GetPixelWidth()) << k.width;
+    ASSERT_EQ(k.wantH, c->GetPixelHeight()) << k.width;
+    ImageInfo info;
+    c->GetImageInfo(&info);
+    EXPECT_EQ(k.wantW, info.record->frameWidth) << k.width;
+    EXPECT_EQ(uint32_t(k.wantW * k.wantH * 4), info.record->dataSize) << k.width;
+    for (int32_t y = 0; y < k.wantH; ++y)
+      for (int32_t x = 0; x < k.wantW; ++x) EXPECT_EQ(0x204060u, c->GetPixel(x, y)) << x << "," << y;
+    EXPECT_TRUE(c->Ink().empty()) << k.width;
+  }
+}
+
 TEST_F(CanvasTest, MaskAlphaClearsWhereTheMaskIsTransparent) {
   auto c = Make(2, 1, 0x000000);
   OwnedRecord mask(2, 1, 0xFF000000u);

@@ -80,7 +80,7 @@ TEST_F(ReplayRoundTripTest, AHandAgainstBotsPlaysBackAsItCame) {
   CReplayRecorder* player2 = MakeBoard<CReplayRecorder>();
   app->handler.got.clear();
   ASSERT_TRUE(player2->OpenReplayFile(path.c_str()));
-  EXPECT_EQ(1092, player2->Reader().RecordsOffset());
+  EXPECT_EQ(1092, player2->GetRecordsOffset());
   EXPECT_EQ(static_cast<int32_t>(fed.size()), player2->Reader().RecordCount());
   ClickObject(player2->GetPlayButton());
   Run(5200 * static_cast<uint64_t>(fed.size()));
@@ -99,6 +99,43 @@ TEST_F(ReplayRoundTripTest, AHandAgainstBotsPlaysBackAsItCame) {
   }
 }
 
+// The board's view of its loaded stream, for both variants of a file of
+// four seats: the header at the start, the table block after it, the seat
+// blocks in a row, the first record after them; nothing past the seats
+// and no marked record in files written here.
+TEST_F(ReplayRoundTripTest, TheBoardReadsItsLoadedStream) {
+  const struct {
+    ReplayVariant variant;
+    int32_t header, seatBytes;
+  } cases[] = {{ReplayVariant::kNormal, 108, 192}, {ReplayVariant::kMatch, 172, 180}};
+  for (const auto& c : cases) {
+    TestFileOptions o;
+    o.variant = c.variant;
+    app->SetMatchMode(c.variant == ReplayVariant::kMatch);
+    CReplayBoard* board = c.variant == ReplayVariant::kMatch
+                              ? static_cast<CReplayBoard*>(MakeBoard<CMatchReplayRecorder>())
+                              : static_cast<CReplayBoard*>(MakeBoard<CReplayRecorder>());
+    EXPECT_EQ(nullptr, board->GetHeader());
+    EXPECT_EQ(nullptr, board->GetTableBlock());
+    EXPECT_EQ(-1, board->GetRecordsOffset());
+    const std::vector<uint8_t> file = MakeReplayFile({{0, 211040, Bytes({1})}, {20, 211080, Bytes({3})}}, o);
+    ASSERT_TRUE(board->OpenReplayFile(WriteFile("stream.zqrep", file).c_str()));
+    const auto* start = static_cast<const uint8_t*>(board->GetHeader());
+    ASSERT_NE(nullptr, start);
+    EXPECT_EQ(0, std::memcmp(start, "ZqRep", 5));
+    const int32_t tableBytes = c.variant == ReplayVariant::kMatch ? 252 : 216;
+    EXPECT_EQ(start + c.header, board->GetTableBlock());
+    for (int32_t s = 0; s < 4; ++s) {
+      EXPECT_EQ(start + c.header + tableBytes + s * c.seatBytes, board->GetSeatBlock(s)) << s;
+    }
+    EXPECT_EQ(nullptr, board->GetSeatBlock(4));
+    EXPECT_EQ(nullptr, board->GetSeatBlock(-1));
+    EXPECT_EQ(c.header + tableBytes + 4 * c.seatBytes, board->GetRecordsOffset());
+    int32_t length = 7;
+    EXPECT_EQ(nullptr, board->GetMarkedRecord(&length));
+  }
+}
+
 TEST_F(ReplayRoundTripTest, AMatchFileRestoresTheBlockAndItsSeats) {
   TestFileOptions match;
   match.variant = ReplayVariant::kMatch;
@@ -106,7 +143,7 @@ TEST_F(ReplayRoundTripTest, AMatchFileRestoresTheBlockAndItsSeats) {
       MakeReplayFile({{0, 211040, Bytes({1})}, {10, 211160, Bytes({2})}, {20, 211080, Bytes({3})}}, match);
   CMatchReplayRecorder* board = MakeBoard<CMatchReplayRecorder>();
   ASSERT_TRUE(board->OpenReplayFile(WriteFile("match.zqrep", file).c_str()));
-  EXPECT_EQ(1144, board->Reader().RecordsOffset());
+  EXPECT_EQ(1144, board->GetRecordsOffset());
   EXPECT_EQ(13, app->GetTableId());
   EXPECT_EQ(9, app->GetReplayBlockWord1());
   EXPECT_EQ(35, app->Replay().replayValue);

@@ -109,12 +109,53 @@ TEST_F(SavePathTest, TheBoardMakesTheFoldersAndTheUsersNameFile) {
   EXPECT_EQ("小明", ReadText(NormalizePath((hall + "replays\\4711\\user.text").c_str())));
   EXPECT_TRUE(FileExists(NormalizePath((hall + "replays\\skins\\").c_str()).c_str()));
 
-  // A path that would not fit is not made.
+  // A path past the system's limit is answered all the same; no folder is
+  // made for it.
   std::string longTitle(60, 't');
   std::snprintf(app->Start().title, sizeof app->Start().title, "%s", longTitle.c_str());
-  platform.Set("C:\\WINDOWS\\system32\\mwrn.ini", "SYSTEM", "ExePath",
-               hall + std::string(150, 'h') + "\\hall.exe");
-  EXPECT_EQ("", board->GetSavePath());
+  const std::string longHall = hall + std::string(150, 'h') + "\\";
+  platform.Set("C:\\WINDOWS\\system32\\mwrn.ini", "SYSTEM", "ExePath", longHall + "hall.exe");
+  const std::string tooLong = board->GetSavePath();
+  EXPECT_GE(tooLong.size(), kReplayPathLimit);
+  EXPECT_EQ(0u, tooLong.find(longHall + "replays\\4711\\" + longTitle + "\\")) << tooLong;
+  EXPECT_FALSE(FileExists(NormalizePath((longHall + "replays\\").c_str()).c_str()));
+}
+
+// A hand whose file is not written says so in the chat, never that it was
+// saved: a path past the system's limit, a folder that cannot be made.
+TEST_F(SavePathTest, ASaveThatFailsShowsTheFailureLine) {
+  platform.Set(app->GetIniPath(), "Replay", "Record", "1");
+  app->Start().userId = 4711;
+  const struct {
+    const char* what;
+    std::function<void()> arrange;
+  } cases[] = {
+      {"path past the limit",
+       [&] {
+         platform.Set("C:\\WINDOWS\\system32\\mwrn.ini", "SYSTEM", "ExePath",
+                      hall + std::string(200, 'h') + "\\hall.exe");
+       }},
+      {"folder taken by a file",
+       [&] {
+         platform.Set("C:\\WINDOWS\\system32\\mwrn.ini", "SYSTEM", "ExePath", hall + "hall.exe");
+         CreateDirectoryTree(NormalizePath((hall + "replays\\4711\\x").c_str()).c_str(), 1);
+         const uint8_t byte = 1;
+         WriteWholeFile(NormalizePath((hall + "replays\\4711\\升级").c_str()).c_str(), &byte, 1);
+       }},
+  };
+  std::snprintf(app->Start().title, sizeof app->Start().title, "%s", "升级");
+  const uint8_t one[4] = {1, 0, 0, 0};
+  for (const auto& c : cases) {
+    c.arrange();
+    CReplayRecorder* board = MakeBoard<CReplayRecorder>();
+    app->lines.clear();
+    board->RecordNotification(211040, one, 4);
+    board->RecordNotification(211080, one, 4);
+    EXPECT_TRUE(board->LastSaveFailed()) << c.what;
+    ASSERT_EQ(1u, app->lines.size()) << c.what;
+    EXPECT_EQ(ReplayNotSavedChatLine(), app->lines[0]) << c.what;
+    EXPECT_FALSE(FileExists(NormalizePath(board->GetSavePath().c_str()).c_str())) << c.what;
+  }
 }
 
 }  // namespace

@@ -189,7 +189,7 @@ TEST_F(TableScreenTest, ResultBox) {
   // What the box draws (marks, labels, digits) stands clear of its buttons
   // and of each other.
   EachSize("result", [&] {
-    view->GetScoreArea()->ShowResultBox();
+    view->ShowResultBox();
     RunFor(3000);
   }, [&](const ScreenItem& i) {
     const SceneObject* box = view->GetScoreArea()->PlainBox().GetCanvas();

@@ -124,7 +124,14 @@ TEST_F(ScoreAreaTest, HandScoresGoToTheChatWithPaddedEscapedNames) {
   }
 }
 
+// The boxes come through the view: the delayed show reaches the view,
+// which has its own area show its box.
 TEST_F(ScoreAreaTest, PlainBoxAfter30MsBirdKingBoxAfter2000Ms) {
+  CScoreArea* area = view->GetScoreArea();
+  ASSERT_NE(area, nullptr);
+  area->playVoice = [this](int32_t seat, const char* text) {
+    voices.push_back(std::to_string(seat) + ":" + text);
+  };
   Load(Result());
   area->ShowHandScores();
   CanvasObject* plain = area->PlainBox().GetCanvas();
@@ -149,7 +156,7 @@ TEST_F(ScoreAreaTest, PlainBoxAfter30MsBirdKingBoxAfter2000Ms) {
   EXPECT_DOUBLE_EQ(450 - 30.0, area->GetBirdKingBanner()->GetY());
   ASSERT_EQ(1u, voices.size());
   EXPECT_EQ("1:哎，鸟王了", voices[0]);
-  PictureObject* mark = area->boards[view->SeatToViewPos(1)]->GetFinishPicture();
+  PictureObject* mark = view->GetGameBoard(view->SeatToViewPos(1))->GetFinishPicture();
   ASSERT_NE(mark, nullptr);
   EXPECT_TRUE(mark->IsActive());
   RunFor(1900);
@@ -278,6 +285,24 @@ TEST_F(ScoreAreaTest, PoolGrowsByCountingCardsAndGoesToTheWinner) {
   EXPECT_FALSE(gain->IsActive());
   EXPECT_DOUBLE_EQ(target.y - 60, gain->GetY());
   EXPECT_EQ(25, area->boards[1]->GetScoreNumber()->GetValue());
+}
+
+// The view's own pool operations work on its area: the seat's points
+// grow and fly from that seat's side of the table.
+TEST_F(ScoreAreaTest, TheViewAwardsThePoolToTheSeatAndTheGainFliesFromItsSide) {
+  CScoreArea* own = view->GetScoreArea();
+  ASSERT_NE(own, nullptr);
+  Block()->tablePoints = 15;
+  view->AwardTablePool(3);
+  EXPECT_EQ(15, Block()->seats[3].trickPoints);
+  EXPECT_EQ(0, Block()->tablePoints);
+  CanvasObject* gain = own->GetScoreGain();
+  ASSERT_NE(gain, nullptr);
+  EXPECT_TRUE(gain->IsActive());
+  EXPECT_DOUBLE_EQ(own->GetScoreTarget(view->SeatToViewPos(3)).x, gain->GetX());
+  view->AnimateScoreGain(2, 7);
+  EXPECT_DOUBLE_EQ(own->GetScoreTarget(2).x, gain->GetX());
+  EXPECT_DOUBLE_EQ(own->GetScoreTarget(2).y, gain->GetY());
 }
 
 TEST_F(ScoreAreaTest, AnEmptyPoolStillClearsTheRoundAndTheWonListStopsAt36) {

@@ -204,15 +204,23 @@ TEST_F(ViewBaseTest, ClaimedReliefShowsTheAmount) {
             app->reliefReports);
 }
 
-TEST_F(ViewBaseTest, TableOptionRequestGoesOnlyWithRoomBitTwo) {
-  app->Room().optionsEx = 0;
-  base->SendTableOptionRequest();
-  EXPECT_TRUE(app->link.sent.empty());
-  app->Room().optionsEx = 0x82;
-  app->link.Reply(10);
-  base->SendTableOptionRequest();
-  ASSERT_EQ(1u, app->link.sent.size());
-  EXPECT_EQ(201302, app->link.sent[0].id);
+// The random start (201302) goes for a seated player (own table number 0)
+// in a room with the extra options 0x2 and 0x80, and only then.
+TEST_F(ViewBaseTest, TableOptionRequestGoesOnlyForASeatedPlayerWithBothRoomBits) {
+  const struct {
+    uint32_t optionsEx;
+    int32_t myTable;
+    bool sent;
+  } cases[] = {{0, 0, false}, {0x02, 0, false}, {0x80, 0, false}, {0x82, 3, false}, {0x82, 0, true}};
+  for (const auto& c : cases) {
+    app->link.sent.clear();
+    app->Room().optionsEx = c.optionsEx;
+    app->Start().myTable = c.myTable;
+    app->link.Reply(10);
+    base->SendTableOptionRequest();
+    ASSERT_EQ(c.sent ? 1u : 0u, app->link.sent.size()) << std::hex << c.optionsEx << " table " << c.myTable;
+    if (c.sent) EXPECT_EQ(201302, app->link.sent[0].id);
+  }
 }
 
 TEST_F(ViewBaseTest, NoConnectionOrNoBoardChangesNothing) {

@@ -171,7 +171,7 @@ TEST_F(ViewDialogsTest, TheShareRunsInOrderWithTheShownBoxAndTheGameRecord) {
   // The result box dropped in: a real click on its share button takes the
   // box's rectangle.
   ASSERT_NE(nullptr, view->GetScoreArea());
-  view->GetScoreArea()->ShowResultBox();
+  view->ShowResultBox();
   RunFor(2000);
   SceneObject* box = view->GetResultBox();
   ASSERT_NE(nullptr, box);

@@ -18,6 +18,19 @@ constexpr uint32_t kCanvasFlags = LUMENVAR_IMAGE_COLORKEY | LUMENVAR_IMAGE_ALPHA
 
 uint32_t AlphaOf(uint32_t p) { return p >> 24; }
 
+// Sets n words to the value: the first by hand, then copies that double
+// what is set, so a large canvas is cleared by a few block copies (in an
+// instrumented build too, where a loop pays for a check on every word).
+void FillWords(uint32_t* words, size_t n, uint32_t value) {
+  if (n == 0) return;
+  words[0] = value;
+  for (size_t done = 1; done < n;) {
+    const size_t k = std::min(done, n - done);
+    std::memcpy(words + done, words, k * sizeof *words);
+    done += k;
+  }
+}
+
 }  // namespace
 
 CanvasObject::~CanvasObject() { ReleaseRecord(); }
@@ -131,8 +144,8 @@ void CanvasObject::ClearRect(int32_t left, int32_t top, int32_t right, int32_t b
   bottom = std::min(bottom, h);
   if (pixels_) {
     const uint32_t p = ToPixel(backColor_, GetColorKey());
-    for (int32_t y = top; y < bottom; ++y)
-      for (int32_t x = left; x < right; ++x) pixels_[size_t(y) * size_t(w) + size_t(x)] = p;
+    for (int32_t y = top; y < bottom && left < right; ++y)
+      FillWords(pixels_ + size_t(y) * size_t(w) + size_t(left), size_t(right - left), p);
   }
   image_.MarkChanged();
 }
@@ -142,7 +155,7 @@ void CanvasObject::Clear() {
   if (pixels_) {
     const uint32_t key = GetColorKey();
     const uint32_t p = backColor_ == key ? 0u : ToPixel(backColor_, key);
-    std::fill(pixels_, pixels_ + size_t(GetPixelWidth()) * size_t(GetPixelHeight()), p);
+    FillWords(pixels_, size_t(GetPixelWidth()) * size_t(GetPixelHeight()), p);
   }
   image_.MarkChanged();
 }
@@ -406,6 +419,21 @@ void CanvasObject::Resample(int32_t width, int32_t height) {
   std::free(pixels_);
   pixels_ = reinterpret_cast<uint32_t*>(fresh);
   Refresh();
+}
+
+void CanvasObject::ResizeCleared(int32_t width, int32_t height) {
+  const bool valid = width > 0 && height > 0 && width <= 65535 && height <= 65535 && pixels_ && record_;
+  if (valid && (width != GetPixelWidth() || height != GetPixelHeight())) {
+    auto* fresh = static_cast<uint32_t*>(std::malloc(size_t(width) * size_t(height) * 4u));
+    if (fresh) {
+      MakeRecord(width, height, fresh);
+      image_.SetSize(width, height);
+      std::free(pixels_);
+      pixels_ = fresh;
+    }
+  }
+  Clear();
+  if (valid) Refresh();
 }
 
 void CanvasObject::ApplyColorKeyIn(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

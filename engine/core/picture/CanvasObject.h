@@ -74,6 +74,10 @@ class CanvasObject : public SceneObject {
   virtual void InvertRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
   virtual void FitHeightToText(const char* text, int32_t width);
   virtual void Resample(int32_t width, int32_t height);
+  // Resample followed by Clear, without scaling pixels that the clear
+  // overwrites: a new buffer of the size (the same one when the size does
+  // not change), cleared to the back colour.
+  void ResizeCleared(int32_t width, int32_t height);
   virtual void ApplyColorKey();
   virtual void Tint(uint32_t color, double amount);
   // Keeps canvas alpha only where the mask image's current frame (of the

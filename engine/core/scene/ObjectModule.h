@@ -115,6 +115,8 @@ class ObjectModule : public Module {
     if (!names_.empty()) names_.clear();
   }
   uint32_t GetObjectCount() const { return static_cast<uint32_t>(records_.size()); }
+  // The id the object registered last was given (ids only grow).
+  uint32_t GetLastId() const { return lastId_; }
   uint32_t GetActionCount() const;
   // Installs the maker of pictures and canvases (not owned; null: none).
   void SetFactory(ObjectFactory* factory) { factory_ = factory; }

@@ -244,13 +244,11 @@ void RichTextBox::Relayout(int32_t width, int32_t height) {
   const int32_t vw = static_cast<int32_t>(viewWidth_), vh = static_cast<int32_t>(viewHeight_);
   // Pixels and object size; SetSize would also resize the shown objects
   // and the caret, which follow their canvas's size.
-  text_->Resample(vw, vh);
+  text_->ResizeCleared(vw, vh);
   text_->SetSizeClamped(vw, vh);
-  text_->Clear();
   if (selection_) {
-    selection_->Resample(vw, vh);
+    selection_->ResizeCleared(vw, vh);
     selection_->SetSizeClamped(vw, vh);
-    selection_->Clear();
   }
   // Objects fit themselves to the new view.
   for (RichSegment* s = first_; s; s = s->next) {

@@ -74,7 +74,7 @@ void CMatchReplayRecorder::WriteSeatBlock(int32_t seat) {
 }
 
 void CMatchReplayRecorder::RestoreStartData() {
-  const MatchReplayTableBlock* t = reader_.MatchTable();
+  const auto* t = static_cast<const MatchReplayTableBlock*>(GetTableBlock());
   if (app_ == nullptr || t == nullptr) return;
   // The application's block and seat records take the file's fields; the
   // rest of them stays. ApplyReplayStartBlock then sets the ids and fills
@@ -94,7 +94,7 @@ void CMatchReplayRecorder::RestoreStartData() {
   for (int32_t s = 0; s < count; ++s) {
     MatchSeatRecord r{};
     if (const MatchSeatRecord* own = app_->MatchSeat(s)) r = *own;
-    const void* seatBlock = reader_.SeatBlock(s);
+    const void* seatBlock = GetSeatBlock(s);
     if (seatBlock == nullptr) {
       WriteRunLog("match replay: seat block %d missing; the seat keeps its record", s);
       std::memcpy(start.data() + sizeof block + size_t(s) * sizeof r, &r, sizeof r);

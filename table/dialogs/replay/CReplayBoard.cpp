@@ -341,7 +341,7 @@ int32_t CReplayBoard::PlayNextRecord() {
   currentTime_ = r.time;
   if (r.id == kNtfGameStarted) {
     int32_t length = 0;
-    if (const uint8_t* marked = reader_.MarkedRecord(&length)) {
+    if (const uint8_t* marked = GetMarkedRecord(&length)) {
       int32_t id = 0;
       std::memcpy(&id, marked + 4, 4);
       DispatchRecord(id, marked + 12, length);

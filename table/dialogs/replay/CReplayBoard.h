@@ -79,8 +79,11 @@ class CReplayBoard : public ProxyObject, public ReplayBoard {
   virtual void AddRecord(int32_t id, const void* data, int32_t length);
   virtual void MarkAndAppend(const void* data, int32_t length);
   // Ends the recording; with write, the file goes to GetSavePath. Answers
-  // the path (empty when no path could be made).
+  // the path in every case; LastSaveFailed tells whether a wanted file
+  // was not written (a path past the system's limit, a file that cannot
+  // be created).
   virtual std::string SaveReplay(bool write);
+  bool LastSaveFailed() const { return saveFailed_; }
   bool IsRecording() const { return writer_.IsRecording(); }
 
   // --- Loader ---
@@ -89,9 +92,24 @@ class CReplayBoard : public ProxyObject, public ReplayBoard {
   virtual bool LoadReplay(const uint8_t* data, int64_t size);
   // Restores the start data and stands at the first record, nothing played.
   virtual void StartPlayback();
-  // "<hall>replays\<user>\<title>\<name>_<time>.zqrep", its folders made;
-  // empty (logged) when the path would not fit.
+  // "<hall>replays\<user>\<title>\<name>_<time>.zqrep" with its folders
+  // made; a path past the system's limit is answered as well (the save
+  // refuses it) and no folder is made for it.
   virtual std::string GetSavePath();
+
+  // --- The loaded stream (null, or -1, without one) ---
+  // The header (ReplayHeader or MatchReplayHeader by the variant).
+  virtual const void* GetHeader() const;
+  // The table block (ReplayTableBlock or MatchReplayTableBlock).
+  virtual const void* GetTableBlock() const;
+  // Seat block index (ReplaySeatBlock or MatchReplaySeatBlock); null at or
+  // past the seats the application takes or past the stream's end.
+  virtual const void* GetSeatBlock(int32_t index) const;
+  // The marked record (its 12-byte head, then the payload), only when it
+  // lies wholly in the stream; the payload's length through *length.
+  virtual const uint8_t* GetMarkedRecord(int32_t* length) const;
+  // Stream offset of the first record.
+  virtual int32_t GetRecordsOffset() const;
 
   // --- Player ---
   virtual void SeekToIndex(int32_t n);
@@ -174,6 +192,7 @@ class CReplayBoard : public ProxyObject, public ReplayBoard {
   bool playing_ = false;
   bool previousStepOff_ = false;
   bool endLogged_ = false;
+  bool saveFailed_ = false;
   std::string timeText_;
   CardTableView* tableView_ = nullptr;
 };

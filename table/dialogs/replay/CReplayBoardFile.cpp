@@ -54,7 +54,10 @@ void CReplayBoard::RecordNotification(int32_t id, const void* data, size_t lengt
       AddRecord(id, data, n);
       ViewReservedHook();
       const std::string path = SaveReplay(app_ != nullptr && app_->IsRecordingEnabled());
-      if (app_ != nullptr && !path.empty()) app_->ShowSystemText(ReplaySavedChatLine(path).c_str());
+      if (app_ != nullptr && !path.empty()) {
+        app_->ShowSystemText(LastSaveFailed() ? ReplayNotSavedChatLine().c_str()
+                                              : ReplaySavedChatLine(path).c_str());
+      }
       break;
     }
     default:
@@ -105,16 +108,23 @@ void CReplayBoard::MarkAndAppend(const void* data, int32_t length) {
 }
 
 std::string CReplayBoard::SaveReplay(bool write) {
+  saveFailed_ = false;
   if (platform_ == nullptr) return std::string();
   const std::string path = GetSavePath();
+  const bool fits = !path.empty() && path.size() < kReplayPathLimit;
   std::vector<uint8_t> file;
-  const bool made = writer_.Finish(write && !path.empty(), &file);
-  if (write && made && !path.empty()) {
-    if (WriteWholeFile(NormalizePath(path.c_str()).c_str(), file.data(), static_cast<uint32_t>(file.size())) != 1) {
-      WriteRunLog("replay: the file could not be written");
-    } else if (variant_ == ReplayVariant::kMatch && app_ != nullptr && app_->GetReplayValue() != 0) {
-      platform_->UploadMatchReplay(path);
-    }
+  const bool made = writer_.Finish(write && fits, &file);
+  if (!write) return path;
+  if (!fits) {
+    WriteRunLog("replay: the save path is %d bytes long, past the system's limit; the replay is not written",
+                static_cast<int>(path.size()));
+    saveFailed_ = true;
+  } else if (!made || WriteWholeFile(NormalizePath(path.c_str()).c_str(), file.data(),
+                                     static_cast<uint32_t>(file.size())) != 1) {
+    WriteRunLog("replay: the file could not be written");
+    saveFailed_ = true;
+  } else if (variant_ == ReplayVariant::kMatch && app_ != nullptr && app_->GetReplayValue() != 0) {
+    platform_->UploadMatchReplay(path);
   }
   return path;
 }
@@ -128,11 +138,8 @@ std::string CReplayBoard::GetSavePath() {
   const std::string user = std::to_string(app_->GetUserId());
   const std::string folder = hall + "replays\\" + user + "\\" + title + "\\";
   const std::string path = folder + base + ".zqrep";
-  if (path.size() >= kReplayPathLimit) {
-    WriteRunLog("replay: the save path would be %d bytes long; the replay is not written",
-                static_cast<int>(path.size()));
-    return std::string();
-  }
+  // Nothing will be saved there: no folders for it (SaveReplay says why).
+  if (path.size() >= kReplayPathLimit) return path;
   CreateDirectoryTree(NormalizePath(path.c_str()).c_str(), 1);
   const std::string nickname = app_->GetPlayerNickname(app_->GetUserId());
   const std::string userText = NormalizePath((hall + "replays\\" + user + "\\user.text").c_str());
@@ -198,6 +205,22 @@ bool CReplayBoard::LoadReplay(const uint8_t* data, int64_t size) {
   return true;
 }
 
+const void* CReplayBoard::GetHeader() const {
+  if (variant_ == ReplayVariant::kMatch) return reader_.MatchHeader();
+  return reader_.NormalHeader();
+}
+
+const void* CReplayBoard::GetTableBlock() const {
+  if (variant_ == ReplayVariant::kMatch) return reader_.MatchTable();
+  return reader_.NormalTable();
+}
+
+const void* CReplayBoard::GetSeatBlock(int32_t index) const { return reader_.SeatBlock(index); }
+
+const uint8_t* CReplayBoard::GetMarkedRecord(int32_t* length) const { return reader_.MarkedRecord(length); }
+
+int32_t CReplayBoard::GetRecordsOffset() const { return reader_.Loaded() ? reader_.RecordsOffset() : -1; }
+
 void CReplayBoard::StartPlayback() {
   if (!reader_.Loaded()) return;
   reader_.Rewind();
@@ -211,7 +234,7 @@ void CReplayBoard::StartPlayback() {
 
 void CReplayBoard::ShowReplayHands() {
   int32_t length = 0;
-  const uint8_t* marked = reader_.MarkedRecord(&length);
+  const uint8_t* marked = GetMarkedRecord(&length);
   CardTableView* view = tableView_;
   if (marked == nullptr || view == nullptr || app_ == nullptr) return;
   const int32_t seats = std::min<int32_t>(app_->GetPlayerCount(), kReplayMaxSeats);

@@ -76,14 +76,14 @@ void CReplayRecorder::WriteSeatBlock(int32_t seat) {
 }
 
 void CReplayRecorder::RestoreStartData() {
-  const ReplayTableBlock* table = reader_.NormalTable();
+  const auto* table = static_cast<const ReplayTableBlock*>(GetTableBlock());
   if (app_ == nullptr || table == nullptr) return;
   ReplayTableBlock ids;
   std::memcpy(&ids, table, sizeof ids);
   ids.seatCount = reader_.UsedSeatCount();
   app_->SetTableIds(&ids, sizeof ids);
   for (int32_t s = 0; s < reader_.UsedSeatCount(); ++s) {
-    const auto* seat = static_cast<const ReplaySeatBlock*>(reader_.SeatBlock(s));
+    const auto* seat = static_cast<const ReplaySeatBlock*>(GetSeatBlock(s));
     PlayerRecord* p = app_->SeatRecord(s);
     if (seat == nullptr || p == nullptr) break;
     ReplaySeatBlock copy;

@@ -62,3 +62,5 @@ std::string ReplaySavedChatLine(const std::string& path) {
   return " <z=zq系统通知><c=255> 游戏录像已保存到<url_text=" + ReplayFolderLinkAddress(ReplayFolderOf(path)) +
          ",录像目录><c=255>\r\n";
 }
+
+std::string ReplayNotSavedChatLine() { return " <z=zq系统通知><c=255> 游戏录像未能保存。<c=255>\r\n"; }

@@ -40,3 +40,6 @@ std::string ReplayFolderLinkAddress(const std::string& folder);
 // The chat line that tells where a replay was saved, with the folder of
 // the saved path as the link's address.
 std::string ReplaySavedChatLine(const std::string& path);
+
+// The chat line of a replay that could not be saved.
+std::string ReplayNotSavedChatLine();
