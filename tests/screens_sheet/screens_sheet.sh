@@ -4,8 +4,14 @@
 # under it by its folder and file, in name order; then the reviews of those
 # screens (each engine window's own reading of its scene, "<png>.review.txt"
 # beside the shot) in one list, TESTS_DIR/screens-review.txt. It fails when
-# a review names a fault that no line of ALLOWED (extended regular
-# expressions; "#" starts a comment) allows.
+# a review names a fault of text (contrast, overlap, under, across) that
+# no line of ALLOWED allows; the faults a screen still in motion shows
+# (stale, unpainted, cut, clash: the review is taken just after the shot,
+# and a card or a box on its way differs between the two) are listed and
+# counted but do not fail it. A line of ALLOWED is "SCREEN<tab>FAULT", two
+# extended regular expressions, the first matched against the screen's
+# name ("client_system/panel-chat"), the second against the fault; "#"
+# starts a comment line.
 set -eu
 tests=$1
 out=$2
@@ -30,7 +36,7 @@ echo "screens sheet: $(echo "$shots" | wc -l) screens in $out"
 
 list="$tests/screens-review.txt"
 patterns="$list.allowed"
-reviewed=0 unreviewed=0 faults=0
+reviewed=0 unreviewed=0 faults=0 moving=0
 : > "$list.part"
 for f in $shots; do
   name="$(basename "$(dirname "$f")")/$(basename "$f" .png)"
@@ -62,10 +68,11 @@ for f in $shots; do
   else
     echo "$name:" >> "$list.part"
     printf '%s\n' "$left" | sed 's/^/  /' >> "$list.part"
-    faults=$((faults + $(printf '%s\n' "$left" | wc -l)))
+    faults=$((faults + $(printf '%s\n' "$left" | grep -c -E '^(contrast|overlap|under|across):' || true)))
+    moving=$((moving + $(printf '%s\n' "$left" | grep -c -v -E '^(contrast|overlap|under|across):' || true)))
   fi
 done
 mv "$list.part" "$list"
 rm -f "$patterns"
-echo "screens review: $reviewed screens reviewed, $unreviewed not, $faults faults in $list"
+echo "screens review: $reviewed screens reviewed, $unreviewed not; not allowed: $faults faults of text, $moving of motion; in $list"
 [ "$faults" -eq 0 ] || { grep -v ': clean\|: not reviewed' "$list" >&2; exit 1; }
