@@ -30,7 +30,7 @@ class ServerWire : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     server_ = new ServerProcess;
-    ASSERT_TRUE(server_->Start({"--data", MakeTestFolder("hwmb-client") + "/data",
+    ASSERT_TRUE(server_->Start({"--data", folder_.Hold(MakeTestFolder("hwmb-client")) + "/data",
                                 "--bots", "3", "--bot-think-ms", "0",
                                 "--start-silver", std::to_string(kStartSilver),
                                 "--min-silver", std::to_string(kMinSilver)}));
@@ -38,6 +38,7 @@ class ServerWire : public ::testing::Test {
   static void TearDownTestSuite() {
     delete server_;
     server_ = nullptr;
+    folder_.Remove();
   }
 
   // The hall's start data for the user at table 1, seat 0, in a room with
@@ -50,6 +51,7 @@ class ServerWire : public ::testing::Test {
   }
 
   static ServerProcess* server_;
+  static inline TestFolderGuard folder_;
   FakePlatform platform;
   TestClientLink link{server_->port};
   PromptApp app;

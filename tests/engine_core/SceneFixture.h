@@ -94,8 +94,11 @@ class FakeDesktop : public EngineDesktop {
 
 class SceneTest : public ::testing::Test {
  protected:
+  // Declared first, so the folder goes after everything that may hold a file in it.
+  TestFolderGuard sceneFolder_;
+
   void SetUp() override {
-    SetAppDir(MakeTestDir("scene").c_str());
+    SetAppDir(sceneFolder_.Hold(MakeTestDir("scene")).c_str());
     SetEngineDesktop(&desktop);
     auto c = std::make_unique<ManualEngineClock>();
     clock = c.get();

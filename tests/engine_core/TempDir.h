@@ -1,40 +1,18 @@
 // A fresh directory under the system's temporary folder for one test, made
 // the program's directory so the logs land in it. The name holds the process
-// id, so test programs that run at the same time never share a folder; the
-// directory goes when the test program ends.
+// id, so test programs that run at the same time never share a folder. The
+// test holds it in a TestFolderGuard, which removes it when the test ends.
 #pragma once
 
-#ifdef _WIN32
-#include <process.h>
-#define ENGINE_TEST_PID _getpid
-#else
-#include <unistd.h>
-#define ENGINE_TEST_PID getpid
-#endif
-
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/util/FileUtil.h"
-#include "tests/support/ScratchFolders.h"
+#include "tests/support/TestFolderGuard.h"
 
+// The path ends in the separator, as the engine's folder paths do.
 inline std::string MakeTestDir(const char* tag) {
-  static int counter = 0;
-  const char* base = std::getenv("TMPDIR");
-#ifdef _WIN32
-  if (!base) base = std::getenv("TEMP");
-#endif
-  if (!base) base = "/tmp";
-  char name[512];
-  std::snprintf(name, sizeof name, "%s%cengine_core_%s_%ld_%ld_%d%c", base, kEnginePathSeparator, tag,
-                static_cast<long>(ENGINE_TEST_PID()), static_cast<long>(std::time(nullptr)), counter++,
-                kEnginePathSeparator);
-  // The last component is a file name, so the directory itself is made.
-  CreateDirectoryTree((std::string(name) + "x").c_str(), 1);
-  ScratchFolders::RemoveAtExit(name);
-  return name;
+  return MakeOwnTempFolder(std::string("engine_core_") + tag) + kEnginePathSeparator;
 }
 
 inline std::string ReadText(const std::string& path) {

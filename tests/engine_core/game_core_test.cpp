@@ -91,8 +91,10 @@ class RecordingDesktop : public EngineDesktop {
 
 class GameCoreTest : public ::testing::Test {
  protected:
+  TestFolderGuard folder_;
+
   void SetUp() override {
-    dir = MakeTestDir("core");
+    dir = folder_.Hold(MakeTestDir("core"));
     SetAppDir(dir.c_str());
     SetEngineDesktop(&desktop);
     auto c = std::make_unique<ManualEngineClock>();

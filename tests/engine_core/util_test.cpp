@@ -284,8 +284,10 @@ TEST(Compress, DamagedStreamReportsFailure) {
 
 class FilesAndLogs : public ::testing::Test {
  protected:
+  TestFolderGuard folder_;
+
   void SetUp() override {
-    dir = MakeTestDir("files");
+    dir = folder_.Hold(MakeTestDir("files"));
     SetAppDir(dir.c_str());
   }
   std::string dir;

@@ -8,6 +8,7 @@
 
 #include "engine/core/util/FileUtil.h"
 #include "engine/imaging/PpsCodec.h"
+#include "tests/support/TestFolderGuard.h"
 
 namespace {
 
@@ -392,7 +393,8 @@ TEST(PpsCodec, EveryPrefixOfAFileIsRefused) {
 TEST(PpsCodec, SaveWritesTheImage) {
   SourceImage img(5, 5, 1, 0);
   const Bytes file = EncodePps(img.record, nullptr, PPS_MODE_SMALLER);
-  const std::string path = testing::TempDir() + "pps_save_test.pps";
+  const TestFolderGuard folder(MakeOwnTempFolder("pps-save"));
+  const std::string path = folder.path() + "/pps_save_test.pps";
   ASSERT_EQ(SavePpsFile(file, path.c_str()), 1);
   uint32_t size = 0;
   uint8_t* back = ReadWholeFile(path.c_str(), &size);
@@ -405,7 +407,7 @@ TEST(PpsCodec, SaveWritesTheImage) {
   notPps[0] = 'x';
   EXPECT_EQ(SavePpsFile(notPps, path.c_str()), 0);
   EXPECT_EQ(SavePpsFile(Bytes(file.begin(), file.end() - 1), path.c_str()), 0);
-  const std::string noDir = testing::TempDir() + "no-such-dir/x/y.pps";
+  const std::string noDir = folder.path() + "/no-such-dir/x/y.pps";
   EXPECT_EQ(SavePpsFile(file, noDir.c_str()), 0);
 }
 

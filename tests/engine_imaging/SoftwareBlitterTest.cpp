@@ -6,6 +6,7 @@
 #include "engine/imaging/ImageResample.h"
 #include "engine/imaging/SoftwareBlitter.h"
 #include "tests/engine_imaging/ImagingTestSupport.h"
+#include "tests/support/TestFolderGuard.h"
 
 namespace {
 
@@ -356,11 +357,15 @@ TEST(SoftwareBlitter, PaletteWithAlphaAndScaling) {
 }
 
 TEST(SoftwareBlitter, PaletteWithoutPaletteDrawsNothing) {
-  SetAppDir(testing::TempDir().c_str());  // the day log goes there
+  // The day log goes to a folder of the test's; the program's folder comes back after.
+  const std::string programDir = GetAppDir();
+  const TestFolderGuard folder(MakeOwnTempFolder("blitter-log"));
+  SetAppDir((folder.path() + kEnginePathSeparator).c_str());
   TestPicture p(2, 1, 1, LUMENVAR_IMAGE_PALETTE_RGB);
   TestSurface s(2, 1, kBack);
   Draw(s, CommandAt(0, 0, 2, 1), p, 0, 0, 2, 1);
   EXPECT_EQ(s.pixels, std::vector<uint32_t>(2, kBack));
+  SetAppDir(programDir.c_str());
 }
 
 TEST(SoftwareBlitter, RadiusIsFilledIn) {

@@ -185,7 +185,8 @@ TEST_F(MidiTest, DamagedFilesAreRefused) {
       {"SysEx length past the end", sysexHuge.Build()},
       {"unknown system status", badStatus.Build()},
   };
-  const std::string dir = MakeTestDir("midi");
+  TestFolderGuard folder(MakeTestDir("midi"));
+  const std::string& dir = folder.path();
   SetAppDir(dir.c_str());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

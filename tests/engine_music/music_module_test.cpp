@@ -42,8 +42,10 @@ std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s
 
 class MusicTest : public ::testing::Test {
  protected:
+  TestFolderGuard folder_;
+
   void SetUp() override {
-    dir = MakeTestDir("music");
+    dir = folder_.Hold(MakeTestDir("music"));
     SetAppDir(dir.c_str());
     core.SetWindow(&window);
     windowHandle = &window;

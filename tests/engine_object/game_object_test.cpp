@@ -36,9 +36,11 @@ class Watcher : public GameObject {
 
 class FacadeTest : public SceneTest {
  protected:
+  TestFolderGuard facadeFolder_;
+
   void SetUp() override {
     SceneTest::SetUp();
-    dir = MakeTestDir("facade");
+    dir = facadeFolder_.Hold(MakeTestDir("facade"));
     SetAppDir(dir.c_str());
     StartRunLog();
     core->SetDefaultProperties();

@@ -426,7 +426,8 @@ TEST(SystemCodecs, BadTifAndWmfFilesAreRefused) {
   };
   for (const RefusalCase& c : cases) ExpectDecodeRefused(c);
   // The image cache's decoding refuses each with a line in the day log.
-  const std::string dir = MakeTestDir("system_codecs");
+  TestFolderGuard folder(MakeTestDir("system_codecs"));
+  const std::string& dir = folder.path();
   SetAppDir(dir.c_str());
   MemoryPaintModule paint;
   for (const auto& c : cases) {

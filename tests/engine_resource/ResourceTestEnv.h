@@ -16,8 +16,10 @@
 
 class ResourceTest : public ::testing::Test {
  protected:
+  TestFolderGuard folder_;
+
   void SetUp() override {
-    dir = MakeTestDir("resource");
+    dir = folder_.Hold(MakeTestDir("resource"));
     SetAppDir(dir.c_str());
     auto* m = new ResourceModule;
     ASSERT_EQ(LUMENVAR_RETURN_OK, core.LoadModule(m, 1, 1));

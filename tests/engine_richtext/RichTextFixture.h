@@ -27,11 +27,13 @@
 
 class RichTextTest : public ::testing::Test, public InputSteps {
  protected:
+  TestFolderGuard folder_;
+
   static constexpr int32_t kViewW = 800;
   static constexpr int32_t kViewH = 600;
 
   void SetUp() override {
-    SetAppDir(MakeTestDir("richtext").c_str());
+    SetAppDir(folder_.Hold(MakeTestDir("richtext")).c_str());
     StartRunLog();
     rig = std::make_unique<PaintRig>(kViewW, kViewH);
     rig->core->SetDefaultProperties();

@@ -64,9 +64,11 @@ class Recorder : public ProxyObject {
 
 class WidgetTest : public SceneTest, public InputSteps {
  protected:
+  TestFolderGuard widgetFolder_;
+
   void SetUp() override {
     SceneTest::SetUp();
-    dir = MakeTestDir("widgets");
+    dir = widgetFolder_.Hold(MakeTestDir("widgets"));
     SetAppDir(dir.c_str());
     StartRunLog();
     core->SetDefaultProperties();

@@ -12,6 +12,7 @@
 
 #include "net/QefLog.h"
 #include "tests/net/QefFakePlatform.h"
+#include "tests/support/TestFolderGuard.h"
 
 namespace {
 
@@ -20,11 +21,7 @@ namespace fs = std::filesystem;
 class QefLogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("qef-log-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = folder_.Hold(MakeOwnTempFolder("qef-log"));
     platform_.modulePath = (dir_ / "program.exe").string();
     platform_.fixedTime = true;
     platform_.time.year = 2024;
@@ -36,8 +33,6 @@ class QefLogTest : public ::testing::Test {
   }
   void TearDown() override {
     QefLogInit("QEFLog", kQefLogDefaultFlags);
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
   std::string Read(const std::string& name) {
     std::ifstream in(dir_ / name, std::ios::binary);
@@ -53,6 +48,7 @@ class QefLogTest : public ::testing::Test {
     return names;
   }
 
+  TestFolderGuard folder_;  // removed after TearDown closed the log
   fs::path dir_;
   QefFakePlatform platform_;
 };

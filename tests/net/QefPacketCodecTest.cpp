@@ -14,6 +14,7 @@
 #include "net/QefAesCore.h"
 #include "net/QefPacketCodec.h"
 #include "net/QefUtilWords.h"
+#include "tests/support/TestFolderGuard.h"
 
 namespace {
 
@@ -218,8 +219,8 @@ TEST(QefPacketCodec, UnsupportedKeyBitsFailTheCipherLayer) {
 
 TEST(QefPacketCodec, CipherFileRoundTrips) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "qef-cipher-file-test";
-  fs::create_directories(dir);
+  const TestFolderGuard folder(MakeOwnTempFolder("qef-cipher-file"));
+  const fs::path dir = folder.path();
   const std::string plain = (dir / "plain.bin").string();
   const std::string sealed = (dir / "sealed.bin").string();
   const std::string back = (dir / "back.bin").string();
@@ -243,8 +244,6 @@ TEST(QefPacketCodec, CipherFileRoundTrips) {
   EXPECT_FALSE(codec.CipherFile((dir / "none").string().c_str(), back.c_str(),
                                 4096, kQefEncode));
   EXPECT_FALSE(codec.CipherFile(plain.c_str(), back.c_str(), 0, kQefEncode));
-  std::error_code ignored;
-  fs::remove_all(dir, ignored);
 }
 
 // zlib layer.

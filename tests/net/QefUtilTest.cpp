@@ -12,6 +12,7 @@
 #include "net/QefLog.h"
 #include "net/QefUtil.h"
 #include "tests/net/QefFakePlatform.h"
+#include "tests/support/TestFolderGuard.h"
 
 namespace {
 
@@ -134,8 +135,8 @@ TEST(QefModuleDir, IsTheProgramsDirectoryWithItsSeparator) {
 
 TEST(QefFileExists, TellsFilesFromDirectories) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "qef-exists-test";
-  fs::create_directories(dir);
+  const TestFolderGuard folder(MakeOwnTempFolder("qef-exists"));
+  const fs::path dir = folder.path();
   const fs::path file = dir / "f.txt";
   std::ofstream(file) << "x";
   EXPECT_TRUE(QefFileExists(dir.string().c_str(), true));
@@ -145,7 +146,6 @@ TEST(QefFileExists, TellsFilesFromDirectories) {
   EXPECT_FALSE(QefFileExists((dir / "none").string().c_str(), false));
   EXPECT_FALSE(QefFileExists("", false));
   EXPECT_FALSE(QefFileExists(nullptr, true));
-  fs::remove_all(dir);
 }
 
 TEST(QefCopyString, LimitsAndTermination) {

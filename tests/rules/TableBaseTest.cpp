@@ -5,6 +5,7 @@
 
 #include "rules/CGameRule.h"
 #include "tests/rules/RulesTestUtil.h"
+#include "tests/support/TestFolderGuard.h"
 
 using namespace rulestest;
 
@@ -206,7 +207,8 @@ TEST_F(TableBase, SeatsRecordNeedsEverySeat) {
 }
 
 TEST_F(TableBase, IniFileReadsIntegers) {
-  const std::string path = ::testing::TempDir() + "rules_ini_test.ini";
+  const TestFolderGuard folder(MakeOwnTempFolder("rules-ini"));
+  const std::string path = folder.path() + "/rules_ini_test.ini";
   FILE* f = std::fopen(path.c_str(), "w");
   ASSERT_NE(f, nullptr);
   std::fputs("[throwwait]\nfirstthrowtime = 25\n[basescore]\n7=300\n[ScoreMult]\nMultNum=x\n", f);
@@ -220,7 +222,6 @@ TEST_F(TableBase, IniFileReadsIntegers) {
   EXPECT_EQ(GetServerIniPathBase("/opt/game/hwmb-server"), "/opt/game/hwmbsvr.ini");
   EXPECT_EQ(GetServerIniPathBase("C:\\game\\hwmb.exe"), "C:\\game\\hwmbsvr.ini");
   EXPECT_EQ(GetServerIniPathBase("hwmb.exe"), "hwmbsvr.ini");
-  std::remove(path.c_str());
 }
 
 }  // namespace

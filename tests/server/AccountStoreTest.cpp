@@ -13,7 +13,7 @@ namespace {
 class AccountStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = MakeTestFolder("hwmb-accounts");
+    folder_ = guard_.Hold(MakeTestFolder("hwmb-accounts"));
     ASSERT_TRUE(store_.Open(folder_));
     for (int32_t id = 1; id <= 4; ++id) {
       Account a;
@@ -26,6 +26,7 @@ class AccountStoreTest : public ::testing::Test {
     return store_.Find(id, &a) ? a.silver : -1;
   }
 
+  TestFolderGuard guard_;  // declared first: removed after the store closes
   std::string folder_;
   AccountStore store_;
 };

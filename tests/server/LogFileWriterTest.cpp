@@ -16,7 +16,8 @@ bool Exists(const std::string& path) {
 }
 
 TEST(LogFileWriterTest, WritesOnFlushAndRotatesKeepingTheNewestFiles) {
-  const std::string path = MakeTestFolder("hwmb-log") + "/server.log";
+  const TestFolderGuard folder(MakeTestFolder("hwmb-log"));
+  const std::string path = folder.path() + "/server.log";
   LogFileWriter log;
   ASSERT_TRUE(log.Open(path));
   log.SetRotation(100, 2);
@@ -43,7 +44,8 @@ TEST(LogFileWriterTest, WritesOnFlushAndRotatesKeepingTheNewestFiles) {
 }
 
 TEST(LogFileWriterTest, AnOpenedFileIsAppendedToAndCountsTowardsRotation) {
-  const std::string path = MakeTestFolder("hwmb-log") + "/server.log";
+  const TestFolderGuard folder(MakeTestFolder("hwmb-log"));
+  const std::string path = folder.path() + "/server.log";
   {
     LogFileWriter first;
     ASSERT_TRUE(first.Open(path));

@@ -78,7 +78,7 @@ class ServerAbuseTest : public ::testing::Test {
   }
 
   void StartServer(std::vector<std::string> args, int descriptorLimit = 0) {
-    folder_ = MakeTestFolder("hwmb-abuse");
+    folder_ = guard_.Hold(MakeTestFolder("hwmb-abuse"));
     log_ = folder_ + "/server.log";
     args.insert(args.end(), {"--data", folder_ + "/data", "--log", log_});
     ASSERT_TRUE(server_.Start(args, descriptorLimit));
@@ -88,6 +88,7 @@ class ServerAbuseTest : public ::testing::Test {
     return ReadWholeFile(log_);
   }
 
+  TestFolderGuard guard_;  // declared first: removed after the server stops
   ServerProcess server_;
   std::string folder_;
   std::string log_;

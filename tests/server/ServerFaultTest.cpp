@@ -62,12 +62,13 @@ class ServerFaultTest : public ::testing::Test {
  protected:
   void SetUp() override {
     config_ = ServerHarness::FastConfig();
-    config_.dataFolder = MakeTestFolder("hwmb-server-fault");
+    config_.dataFolder = folder_.Hold(MakeTestFolder("hwmb-server-fault"));
     server_ = std::make_unique<ServerHarness>(config_);
     ASSERT_TRUE(server_->Start());
   }
   void TearDown() override { server_->Stop(); }
 
+  TestFolderGuard folder_;  // declared first: removed after the server stops
   ServerConfig config_;
   std::unique_ptr<ServerHarness> server_;
 };

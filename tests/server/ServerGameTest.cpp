@@ -18,8 +18,6 @@
 
 namespace {
 
-std::string TempFolder() { return MakeTestFolder("hwmb-server-test"); }
-
 // Connects, checks the version and enters a table; answers the entry reply.
 bool Enter(TestClient& c, uint16_t port, int32_t user, int32_t table,
            int32_t seat, TestMessage* reply, int32_t ownTable = 0) {
@@ -72,12 +70,13 @@ class ServerGameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     config_ = ServerHarness::FastConfig();
-    config_.dataFolder = TempFolder();
+    config_.dataFolder = folder_.Hold(MakeTestFolder("hwmb-server-test"));
     server_ = std::make_unique<ServerHarness>(config_);
     ASSERT_TRUE(server_->Start());
   }
   void TearDown() override { server_->Stop(); }
 
+  TestFolderGuard folder_;  // declared first: removed after the server stops
   ServerConfig config_;
   std::unique_ptr<ServerHarness> server_;
 };

@@ -19,7 +19,7 @@ namespace {
 class ServerPanelTest : public ::testing::Test {
  protected:
   void StartServer() {
-    config_.dataFolder = MakeTestFolder("hwmb-server-panel");
+    config_.dataFolder = folder_.Hold(MakeTestFolder("hwmb-server-panel"));
     server_ = std::make_unique<ServerHarness>(config_);
     ASSERT_TRUE(server_->Start());
   }
@@ -35,6 +35,7 @@ class ServerPanelTest : public ::testing::Test {
     ASSERT_EQ(kResultEnterWaiting, reply.id);
   }
 
+  TestFolderGuard folder_;  // declared first: removed after the server stops
   ServerConfig config_ = ServerHarness::FastConfig();
   std::unique_ptr<ServerHarness> server_;
 };

@@ -25,7 +25,7 @@ class ServerSignInTest : public ::testing::Test {
  protected:
   void SetUp() override {
     config_ = ServerHarness::FastConfig();
-    config_.dataFolder = MakeTestFolder("hwmb-signin");
+    config_.dataFolder = folder_.Hold(MakeTestFolder("hwmb-signin"));
     config_.signInFirstDay = 20260228;
     config_.signInToday = 20260228;
     config_.signInKey = 69;
@@ -92,6 +92,7 @@ class ServerSignInTest : public ::testing::Test {
     return a.score;
   }
 
+  TestFolderGuard folder_;  // declared first: removed after the server stops
   ServerConfig config_;
   std::unique_ptr<ServerHarness> server_;
   TestClient client_;

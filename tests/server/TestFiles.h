@@ -1,4 +1,4 @@
-// Files of the server tests: a fresh folder under /tmp and a file's text.
+// Files of the server tests: a fresh folder for one test and a file's text.
 #pragma once
 
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ScratchFolders.h"
+#include "tests/support/TestFolderGuard.h"
 
 // The whole text of a file (a server's log).
 inline std::string ReadWholeFile(const std::string& path) {
@@ -17,14 +17,6 @@ inline std::string ReadWholeFile(const std::string& path) {
   return text.str();
 }
 
-// A new folder under /tmp for one test's data and log, removed when the
-// test program ends.
-inline std::string MakeTestFolder(const char* name) {
-  std::string pattern = std::string("/tmp/") + name + "-XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  const char* made = mkdtemp(buffer.data());
-  if (made == nullptr) return "/tmp";
-  ScratchFolders::RemoveAtExit(made);
-  return made;
-}
+// A new folder under the temporary folder for one test's data and log; the
+// test holds it in a TestFolderGuard, which removes it when the test ends.
+inline std::string MakeTestFolder(const char* name) { return MakeOwnTempFolder(name); }

@@ -228,7 +228,8 @@ TEST_F(FrameTest, AreaLookupsWithAndWithoutARoot) {
 }
 
 TEST_F(FrameTest, AvatarFallsBackToCharacterZeroThenToNothing) {
-  const std::string root = MakeTestDir("avatars") + "/";
+  TestFolderGuard folder(MakeTestDir("avatars"));
+  const std::string root = folder.path() + "/";
   host.characterRoot = root;
   Start(1280, 700);
   std::filesystem::create_directories(root + "0");

@@ -317,7 +317,8 @@ TEST_F(FramePlayerBoardTest, TheDetailAndSystemBoardsSitOnTheTopLayer) {
 // 32 x 32 picture stands at (10, 10) in its own size and the board's
 // background shows beside it.
 TEST_F(FramePlayerBoardTest, TheFigureIsCutFromThePicturesOriginNotScaled) {
-  const std::string root = MakeTestDir("figures") + "/";
+  TestFolderGuard folder(MakeTestDir("figures"));
+  const std::string root = folder.path() + "/";
   host.characterRoot = root;
   std::filesystem::create_directories(root + "4");
   std::filesystem::copy_file(FRAME_SAMPLE_PNG, root + "4/135x270.png");

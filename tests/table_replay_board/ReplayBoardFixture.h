@@ -86,10 +86,12 @@ class FakeReplayPlatform : public ReplayPlatform, public IReplayClock {
 
 class ReplayBoardTest : public SkinSceneTest {
  protected:
+  TestFolderGuard hallFolder_;
+
   void SetUp() override {
     SkinSceneTest::SetUp();
     LoadSkinScene(REPLAY_PROGRAM_DIR);
-    hall = MakeTestDir("replay-hall");
+    hall = hallFolder_.Hold(MakeTestDir("replay-hall"));
     // The hall's folder comes from the system ini's ExePath.
     platform.Set("C:\\WINDOWS\\system32\\mwrn.ini", "SYSTEM", "ExePath", hall + "hall.exe");
     app = std::make_unique<ReplayTestApp>(platform, &now);

@@ -27,7 +27,8 @@ class ReplayRoundTripTest : public ReplayBoardTest {};
 
 TEST_F(ReplayRoundTripTest, AHandAgainstBotsPlaysBackAsItCame) {
   ServerConfig config = ServerHarness::FastConfig();
-  config.dataFolder = MakeTestFolder("hwmb-replay-round");
+  const TestFolderGuard folder(MakeTestFolder("hwmb-replay-round"));
+  config.dataFolder = folder.path();
   ServerHarness server(config);
   ASSERT_TRUE(server.Start());
   TestClient c;

@@ -40,7 +40,7 @@ class NoticeApp : public CGameClient {
 class SafeBoxServerTest : public SafeBoxTest {
  protected:
   void SetUp() override {
-    data = MakeTestFolder("hwmb-safebox") + "/data";
+    data = folder.Hold(MakeTestFolder("hwmb-safebox")) + "/data";
     log = data + "-server.log";
     ASSERT_TRUE(server.Start({"--data", data, "--bots", "3", "--start-silver", "10000", "--log", log,
                               "--log-requests", "--protect", std::to_string(kUser) + "=" + kPassword}));
@@ -90,6 +90,7 @@ class SafeBoxServerTest : public SafeBoxTest {
     TypeOnKeyPad(digits);
   }
 
+  TestFolderGuard folder;  // declared first: removed after the server stops
   ServerProcess server;
   std::string data;
   std::string log;

@@ -36,8 +36,9 @@ struct Recording {
 
 // Plays one hand at the stand-in server and keeps what the seat received.
 void RecordHand(Recording* out) {
+  const TestFolderGuard folder(MakeTestFolder("hwmb-view-hand"));
   ServerConfig config = ServerHarness::FastConfig();
-  config.dataFolder = MakeTestFolder("hwmb-view-hand");
+  config.dataFolder = folder.path();
   ServerHarness server(config);
   ASSERT_TRUE(server.Start());
   TestClient client;

@@ -11,6 +11,7 @@
 #include "net/QefKeySettings.h"
 #include "table/dialogs/web/DomainList.h"
 #include "table/dialogs/web/UrlFilter.h"
+#include "tests/support/TestFolderGuard.h"
 #include "tests/support/TestKeys.h"
 
 namespace {
@@ -52,11 +53,12 @@ class ListFile : public ::testing::Test {
     if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
   }
-  void TearDown() override { std::remove(path_.c_str()); }
   size_t Load(std::vector<std::string>* list) {
     return LoadDomainListFile(path_.c_str(), kKey, list);
   }
-  std::string path_ = "domain_list_test.dat";
+  // A folder of the test's own: two runs of the program at once never share the file.
+  TestFolderGuard folder_{MakeOwnTempFolder("domain-list")};
+  std::string path_ = folder_.path() + "/domain_list_test.dat";
 };
 
 TEST_F(ListFile, RecordsBecomeLowerCaseEntries) {
