@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "engine/core/util/Win32Desktop.h"
+#include "tests/window_support/WaitUntil.h"
 
 namespace {
 
@@ -39,8 +40,17 @@ TEST(Win32DesktopTest, MinimisedStateAndClientOrigin) {
   DestroyWindow(w);
 }
 
+// The engine confines the pointer during a drag in its own window, which is
+// then in front. The test sets that up: a program's first window also starts
+// Wine's desktop, which frees the pointer as it comes up, so the clip is set
+// once the window is in front.
 TEST(Win32DesktopTest, CursorClipRoundTrip) {
+  HWND w = MakeWindow();
+  ASSERT_NE(nullptr, w);
+  SetForegroundWindow(w);
+  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == w; })) << "the window never came to the front";
   Win32Desktop desktop;
+  desktop.SetMainWindow(w);
   EngineRect before;
   ASSERT_TRUE(desktop.GetCursorClip(&before));
   desktop.SetCursorClip(MakeRect(10, 20, 200, 220));
@@ -50,6 +60,7 @@ TEST(Win32DesktopTest, CursorClipRoundTrip) {
   desktop.SetCursorClip(before);
   ASSERT_TRUE(desktop.GetCursorClip(&now));
   EXPECT_EQ(before, now);
+  DestroyWindow(w);
 }
 
 TEST(Win32DesktopTest, LastErrorText) {
