@@ -39,6 +39,16 @@ bool LongEnough(const char* what, const void* data, size_t length,
   return true;
 }
 
+// The names, the purse and the level: the same fields in every form of a
+// player's record.
+template <typename To, typename From>
+void CopyNamesAndPurse(To* to, const From& from) {
+  CopyTextField(to->nickname, sizeof to->nickname, from.nickname, sizeof from.nickname);
+  CopyTextField(to->secondName, sizeof to->secondName, from.secondName, sizeof from.secondName);
+  to->silver = from.silver;
+  to->level = from.level;
+}
+
 }  // namespace
 
 void CGameAppData::ServerUserFromPlayer(ServerUserRecord* out,
@@ -53,12 +63,7 @@ void CGameAppData::ServerUserFromPlayer(ServerUserRecord* out,
   out->word6 = p.word18;
   out->word7 = p.word29;
   out->word8 = p.word19;
-  CopyTextField(out->nickname, sizeof out->nickname, p.nickname,
-                sizeof p.nickname);
-  CopyTextField(out->secondName, sizeof out->secondName, p.secondName,
-                sizeof p.secondName);
-  out->silver = p.silver;
-  out->level = p.level;
+  CopyNamesAndPurse(out, p);
   out->score = p.score;
   out->word24 = p.word28;
   out->handsWon = p.handsWon;
@@ -79,12 +84,7 @@ void CGameAppData::PlayerFromServerUser(PlayerRecord* p,
   p->word18 = r.word6;
   p->word29 = r.word7;
   p->word19 = r.word8;
-  CopyTextField(p->nickname, sizeof p->nickname, r.nickname,
-                sizeof r.nickname);
-  CopyTextField(p->secondName, sizeof p->secondName, r.secondName,
-                sizeof r.secondName);
-  p->silver = r.silver;
-  p->level = r.level;
+  CopyNamesAndPurse(p, r);
   const std::string title = GetStartListText(r.level);
   CopyTextField(p->levelTitle, sizeof p->levelTitle, title.c_str(),
                 title.size());
@@ -107,12 +107,7 @@ void CGameAppData::PlayerFromServerRecord(PlayerRecord* p,
   p->word17 = r.word17;
   p->word18 = r.word18;
   p->word19 = r.word19;
-  CopyTextField(p->nickname, sizeof p->nickname, r.nickname,
-                sizeof r.nickname);
-  CopyTextField(p->secondName, sizeof p->secondName, r.secondName,
-                sizeof r.secondName);
-  p->silver = r.silver;
-  p->level = r.level;
+  CopyNamesAndPurse(p, r);
   CopyTextField(p->levelTitle, sizeof p->levelTitle, r.levelTitle,
                 sizeof r.levelTitle);
   p->score = r.score;

@@ -25,6 +25,8 @@
 #include "client/ServerLink.h"
 #include "net/QefKeySettings.h"
 
+struct OwnedReply;
+
 // Frees a reply data block handed to the caller.
 void FreeReplyData(uint8_t* data);
 
@@ -142,6 +144,10 @@ class CGameServerConn {
   // Sends a body without waiting and answers the send result.
   int SendOnly(int32_t id, const void* body, int32_t length);
   int SendSeatBody(int32_t id);
+  // Sends a table or match entry request and waits for its reply; without
+  // one, *text says the server did not answer and the answer is false.
+  bool AwaitEntryReply(int32_t id, std::string* text, const void* body, int32_t* length,
+                       int32_t* result, OwnedReply* reply);
   // Sends the 32-byte seat body and waits; the reply data to *reply.
   int AwaitSeatBody(int32_t id, std::string* text, int32_t* result,
                     uint8_t** reply, int32_t* length);

@@ -179,12 +179,8 @@ int CGameServerConn::EnterTable(std::string* text) {
                                              : int32_t(sizeof body.login);
   int32_t result = 0;
   OwnedReply reply;
-  if (!SendRequestAndWait(text, kReqEnterTable, &length, &body, &result,
-                          &reply.data, 1)) {
-    *text = "服务器未回应登入请求!";
-    return 0;
-  }
-  const size_t size = reply.data && length > 0 ? size_t(length) : 0;
+  if (!AwaitEntryReply(kReqEnterTable, text, &body, &length, &result, &reply)) return 0;
+  const size_t size = ReplySize(reply, length);
   switch (result) {
     case kResultEnterWaiting:
       app_->SetEnterState(0);
@@ -209,6 +205,13 @@ int CGameServerConn::EnterTable(std::string* text) {
   }
 }
 
+bool CGameServerConn::AwaitEntryReply(int32_t id, std::string* text, const void* body,
+                                      int32_t* length, int32_t* result, OwnedReply* reply) {
+  if (SendRequestAndWait(text, id, length, body, result, &reply->data, 1)) return true;
+  *text = "服务器未回应登入请求!";
+  return false;
+}
+
 int CGameServerConn::EnterMatch(std::string* text) {
   std::string ignored;
   if (!text) text = &ignored;
@@ -221,12 +224,8 @@ int CGameServerConn::EnterMatch(std::string* text) {
   int32_t length = sizeof body;
   int32_t result = 0;
   OwnedReply reply;
-  if (!SendRequestAndWait(text, kReqEnterMatch, &length, &body, &result,
-                          &reply.data, 1)) {
-    *text = "服务器未回应登入请求!";
-    return 0;
-  }
-  const size_t size = reply.data && length > 0 ? size_t(length) : 0;
+  if (!AwaitEntryReply(kReqEnterMatch, text, &body, &length, &result, &reply)) return 0;
+  const size_t size = ReplySize(reply, length);
   switch (result) {
     case kResultMatchSeat: app_->OnMatchSeat(reply.data, size); return 1;
     case kResultMatchNoSignUp: app_->OnMatchNoSignUp(); return 1;
@@ -257,7 +256,7 @@ int CGameServerConn::SendStartRequest(int32_t id, std::string* text) {
   int32_t result = 0;
   OwnedReply reply;
   if (!AwaitSeatBody(id, text, &result, &reply.data, &length)) return 0;
-  const size_t size = reply.data && length > 0 ? size_t(length) : 0;
+  const size_t size = ReplySize(reply, length);
   switch (result) {
     case kResultSilverTooLow:
       if (app_) app_->PromptSilverTooLow(reply.data, size);

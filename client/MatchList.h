@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "table/frame/MatchRecords.h"
+#include "client/MatchRecords.h"
 
 struct MatchListHeader {
   int32_t word0;           // 0

@@ -25,6 +25,11 @@ struct OwnedReply {
   uint8_t* data = nullptr;
 };
 
+// The bytes of a reply of that length (0 without data).
+inline size_t ReplySize(const OwnedReply& reply, int32_t length) {
+  return reply.data != nullptr && length > 0 ? static_cast<size_t>(length) : 0;
+}
+
 // Copies what the reply holds of a record of n bytes; the rest is zero.
 inline void CopyReply(void* out, size_t n, const uint8_t* reply,
                       int32_t length) {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bench/BaselineTiming.h"
-#include "client/CGameClient.h"
-#include "client/CGameTableEvents.h"
+#include "app/CGameClient.h"
+#include "app/CGameTableEvents.h"
 #include "client/ClientPlatform.h"
 #include "engine/core/scene/ObjectModule.h"
 #include "engine/core/util/CompressBuffer.h"

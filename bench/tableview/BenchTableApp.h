@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "client/CGameClient.h"
+#include "app/CGameClient.h"
 #include "client/CTableState.h"
 #include "table/frame/FrameDesktop.h"
 #include "table/frame/GameFrameHost.h"

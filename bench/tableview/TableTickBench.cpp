@@ -17,7 +17,7 @@
 
 #include "bench/BenchEngine.h"
 #include "bench/tableview/BenchTableApp.h"
-#include "client/CGameClient.h"
+#include "app/CGameClient.h"
 #include "client/CTableState.h"
 #include "engine/core/picture/PictureObject.h"
 #include "engine/imaging/GlyphRendererCells.h"

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "bench/tableview/BenchTableApp.h"
-#include "client/CGameClient.h"
+#include "app/CGameClient.h"
 #include "client/CTableState.h"
 #include "client/ClientPlatformWin32.h"
 #include "engine/core/util/AppDir.h"

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "client/CGameClient.h"
-#include "client/CGameTableEvents.h"
+#include "app/CGameClient.h"
+#include "app/CGameTableEvents.h"
 #include "client/CTableState.h"
 #include "client/ClientPlatform.h"
 #include "engine/core/scene/ObjectModule.h"

@@ -19,7 +19,7 @@
 #include "peers/server/GameServer.h"
 #include "peers/server/GameServerConnection.h"
 #include "peers/server/ServerLog.h"
-#include "table/frame/MatchRecords.h"
+#include "client/MatchRecords.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #undef DrawText
 
 namespace {
-constexpr double kBoardZ = 80000.0;
 struct Row {
   const char* label;
   GameSetting setting;
@@ -31,15 +30,7 @@ constexpr Row kRows[kGameSetRows] = {
 GameSetting CGameSetBoard::RowSetting(int32_t row) { return kRows[row].setting; }
 
 void CGameSetBoard::OnCreate() {
-  ImageInfo image;
-  GetResource(&image, "bit_gamesetboard", 0);
-  SceneObject* body = CreatePicture(&image);
-  if (body == nullptr) return;
-  SetBody(body, kWidgetBodyFlags);
-  SetTopLayer();
-  SetDraggable(true);
-  // The body and its parts end at the board's depth.
-  MoveZ(kBoardZ - GetZ());
+  if (!CreateBody("bit_gamesetboard")) return;
   const double left = GetLeft(), top = GetTop();
   ImageInfo check;
   GetResource(&check, "复选框", 0);
@@ -66,22 +57,8 @@ void CGameSetBoard::OnCreate() {
     AddChild(label, kWidgetBodyFlags);
     labels_[static_cast<size_t>(i)] = label;
   }
-  auto button = [this](const char* name, uint32_t code, double x, double y) {
-    auto* b = new ImageButton();
-    Attach(b);
-    ImageInfo info;
-    GetResource(&info, name, 0);
-    EventRecord click = MakeEventRecord(GetId(), code);
-    b->Create(&info, &click, 0, 4);
-    b->SetSound(kSoundEnter, "SndTouchButton");
-    b->SetSound(kSoundPress, "SndHitButton");
-    b->SetZ(GetZ() + 0.1);
-    b->MoveTo(x, y);
-    AddChild(b, kWidgetBodyFlags);
-    return b;
-  };
-  ok_ = button("btn_gameset_ok", kGameSetOk, left + 84, top + 187);
-  cancel_ = button("btn_gameset_cancel", kGameSetCancel, left + 176, top + 187);
+  ok_ = MakeButtonAt("btn_gameset_ok", kGameSetOk, true, left + 84, top + 187);
+  cancel_ = MakeButtonAt("btn_gameset_cancel", kGameSetCancel, true, left + 176, top + 187);
   Deactivate();
   Refresh();
 }

@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/core/object/ProxyObject.h"
+#include "table/dialogs/TableBoard.h"
 #include "table/dialogs/GameSettingsStore.h"
 
 class CheckBox;
@@ -29,7 +29,7 @@ constexpr uint32_t kGameSetCancel = 19840379;
 constexpr uint32_t kApplyGameSettings = 80000085;
 constexpr int32_t kGameSetRows = 5;
 
-class CGameSetBoard : public ProxyObject {
+class CGameSetBoard : public TableBoard {
  public:
   CGameSetBoard() = default;
   ~CGameSetBoard() override = default;

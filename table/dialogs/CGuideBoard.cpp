@@ -16,35 +16,12 @@ namespace {
 // The check box reports each change of its state here, whether a press on
 // the box itself or the label's toggle made it.
 constexpr uint32_t kRemindChanged = 80009108;
-constexpr double kBoardZ = 80000.0;
 constexpr int32_t kAnimatedPages = 3;
 }  // namespace
 
-ImageButton* CGuideBoard::MakeButton(const char* image, uint32_t code, bool hoverSound) {
-  auto* button = new ImageButton();
-  Attach(button);
-  ImageInfo info;
-  GetResource(&info, image, 0);
-  EventRecord click = MakeEventRecord(GetId(), code);
-  button->Create(&info, &click, 0, 4);
-  if (hoverSound) button->SetSound(kSoundEnter, "SndTouchButton");
-  button->SetSound(kSoundPress, "SndHitButton");
-  button->SetZ(GetZ() + 0.1);
-  AddChild(button, kWidgetBodyFlags);
-  return button;
-}
-
 void CGuideBoard::OnCreate() {
   SetName("GameGuideBoard");
-  ImageInfo image;
-  GetResource(&image, "bit_gameGuideboard", 0);
-  SceneObject* body = CreatePicture(&image);
-  if (body == nullptr) return;
-  SetBody(body, kWidgetBodyFlags);
-  SetTopLayer();
-  SetDraggable(true);
-  // The body and its parts end at the board's depth.
-  MoveZ(kBoardZ - GetZ());
+  if (!CreateBody("bit_gameGuideboard")) return;
 
   pageArea_ = dynamic_cast<CanvasObject*>(CreateCanvas(330, 130, kWidgetTransparent));
   if (pageArea_ != nullptr) {

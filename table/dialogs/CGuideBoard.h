@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "engine/core/object/ProxyObject.h"
+#include "table/dialogs/TableBoard.h"
 
 class CanvasObject;
 class CheckBox;
@@ -22,7 +22,7 @@ constexpr uint32_t kGuideClose = 80000107;
 constexpr uint32_t kGuideToggleRemind = 80000108;
 constexpr int32_t kGuidePages = 5;
 
-class CGuideBoard : public ProxyObject {
+class CGuideBoard : public TableBoard {
  public:
   CGuideBoard() = default;
   ~CGuideBoard() override = default;
@@ -55,7 +55,6 @@ class CGuideBoard : public ProxyObject {
   CanvasObject* GetPageArea() const { return pageArea_; }
 
  private:
-  ImageButton* MakeButton(const char* image, uint32_t code, bool hoverSound);
   void ShowWithPageParts();
 
   CanvasObject* pageArea_ = nullptr;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "client/CGameServerConn.h"
-#include "client/CGameTableEvents.h"
 #include "client/CTableState.h"
 #include "client/ClientMessages.h"
 #include "client/HallCipher.h"
@@ -55,10 +54,10 @@ BOOL CGameFrameWnd::PreCreateWindow(CREATESTRUCTA& cs) {
 }
 
 void CGameFrameWnd::PostNcDestroy() {
-  CGameApp* app = App();
-  if (app != nullptr && app->m_pMainWnd == this) {
-    app->m_pMainWnd = nullptr;
-    app->SetRootScene(nullptr);
+  CWinApp* program = AfxGetApp();
+  if (program != nullptr && App() != nullptr && program->m_pMainWnd == this) {
+    program->m_pMainWnd = nullptr;
+    App()->SetRootScene(nullptr);
     ::PostQuitMessage(0);
   }
 }
@@ -131,14 +130,14 @@ LRESULT CGameFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   if (message == kWmUrlOpened) {
     std::free(reinterpret_cast<void*>(wParam));
-    if (CGameApp* app = App()) app->ShowWaitText(nullptr, 0);
+    if (CTableClient* app = App()) app->ShowWaitText(nullptr, 0);
     return 0;
   }
   return CLumenvarWnd::WindowProc(message, wParam, lParam);
 }
 
 LRESULT CGameFrameWnd::OnCopyData(HWND sender, const COPYDATASTRUCT* data) {
-  CGameApp* app = App();
+  CTableClient* app = App();
   if (app == nullptr || data == nullptr) return 0;
   const uint32_t kind = static_cast<uint32_t>(data->dwData);
   if (kind != kHallStartData && kind != kHallLookerOnJoined && kind != kHallPlayerLeft &&
@@ -146,7 +145,7 @@ LRESULT CGameFrameWnd::OnCopyData(HWND sender, const COPYDATASTRUCT* data) {
     return 0;
   }
   // Only the hall of the command line may send these.
-  if (app->IsOfflineMode() || sender == nullptr || sender != app->HallWindow() ||
+  if (app->IsOfflineMode() || sender == nullptr || sender != HallWindowOf(app) ||
       !::IsWindow(sender)) {
     QefLogWrite("hall record of kind %lu from window %lu that is not the hall: ignored",
                 static_cast<unsigned long>(kind),
@@ -186,7 +185,7 @@ LRESULT CGameFrameWnd::OnCopyData(HWND sender, const COPYDATASTRUCT* data) {
 
 void CGameFrameWnd::FailStart(const char* text) {
   QefLogWrite("%s", text);
-  if (CGameApp* app = App()) app->ShowWaitText(text, 1);
+  if (CTableClient* app = App()) app->ShowWaitText(text, 1);
   ::Sleep(2000);
   PostMessage(WM_CLOSE);
 }
@@ -219,7 +218,7 @@ void CGameFrameWnd::StartMatchTable(const uint8_t* data, size_t length) {
 }
 
 void CGameFrameWnd::OnHallLookerOnJoined(const uint8_t* data) {
-  CGameApp* app = App();
+  CTableClient* app = App();
   PlayerRecord record;
   std::memcpy(&record, data, sizeof(record));
   // A slot with user id 0 is free: a record without a user would look free
@@ -240,7 +239,7 @@ void CGameFrameWnd::OnHallLookerOnJoined(const uint8_t* data) {
 
 void CGameFrameWnd::OnHallPlayerLeft(const uint8_t* data) {
   if (!activeTable_) return;
-  CGameApp* app = App();
+  CTableClient* app = App();
   HallPlayerLeftRecord record;
   std::memcpy(&record, data, sizeof(record));
   if (record.tableId != app->GetTableId() || record.hallWindow != app->GetHallWnd()) return;
@@ -271,7 +270,7 @@ void CGameFrameWnd::OnHallPlayerInfo(const uint8_t* data) {
 }
 
 void CGameFrameWnd::OnPlayerQuit(const HallPlayerLeftRecord& record) {
-  CGameApp* app = App();
+  CTableClient* app = App();
   char text[256];
   const std::string name = quitName_.empty() ? app->GetSeatDisplayName(record.seat) : quitName_;
   quitName_.clear();
@@ -282,9 +281,9 @@ void CGameFrameWnd::OnPlayerQuit(const HallPlayerLeftRecord& record) {
 }
 
 void CGameFrameWnd::OnTimer(UINT_PTR id) {
-  CGameApp* app = App();
+  CTableClient* app = App();
   if (id == kWatchdogTimer && watchdogTimer_ != 0) {
-    if (app != nullptr && !app->IsOfflineMode() && !::IsWindow(app->HallWindow())) {
+    if (app != nullptr && !app->IsOfflineMode() && !::IsWindow(HallWindowOf(app))) {
       QefLogWrite("the hall window has gone; the program ends");
       ::PostQuitMessage(0);
     }
@@ -302,8 +301,8 @@ void CGameFrameWnd::OnTimer(UINT_PTR id) {
 }
 
 void CGameFrameWnd::OnServerDisconnected() {
-  CGameApp* app = App();
-  app->SetLostWhileRunning(app->IsGameRunning() != 0);
+  CTableClient* app = App();
+  Host()->SetLostWhileRunning(app->IsGameRunning() != 0);
   app->CloseServerConnection();
   char text[512];
   if (app->IsGameRunning() && app->GetMyTable() == 0) {
@@ -321,8 +320,9 @@ namespace {
 // and root scene.
 class WindowRelayTarget : public PacketRelayTarget {
  public:
-  WindowRelayTarget(CGameFrameWnd* window, CGameApp* app) : window_(window), app_(app) {}
-  int32_t CurrentConnectionId() const override { return app_->GetConnectionId(); }
+  WindowRelayTarget(CGameFrameWnd* window, CTableClient* app, TableWindowHost* host)
+      : window_(window), app_(app), host_(host) {}
+  int32_t CurrentConnectionId() const override { return host_->GetConnectionId(); }
   void OnServerDisconnected() override { window_->OnServerDisconnected(); }
   bool Deliver(int32_t id, const uint8_t* data, size_t length) override {
     int32_t failed[4] = {};
@@ -334,7 +334,8 @@ class WindowRelayTarget : public PacketRelayTarget {
 
  private:
   CGameFrameWnd* window_;
-  CGameApp* app_;
+  CTableClient* app_;
+  TableWindowHost* host_;
 };
 }  // namespace
 
@@ -342,17 +343,18 @@ void CGameFrameWnd::OnPacketReceived(WPARAM headWord, LPARAM bodyWord) {
   auto* head = reinterpret_cast<QefRecordHead*>(headWord);
   auto* body = reinterpret_cast<QefRecordBody*>(bodyWord);
   lastPacketTick_ = ::GetTickCount();
-  CGameApp* app = App();
-  if (app == nullptr) {
+  CTableClient* app = App();
+  TableWindowHost* host = Host();
+  if (app == nullptr || host == nullptr) {
     QefFreeRecord(head, body);
     return;
   }
-  WindowRelayTarget target(this, app);
+  WindowRelayTarget target(this, app, host);
   RelayPacket(head, body, target);
 }
 
 void CGameFrameWnd::OnTableReady() {
-  CGameApp* app = App();
+  CTableClient* app = App();
   GameFrame* root = app ? app->GetRootScene() : nullptr;
   if (root == nullptr) return;
   root->OnTableReady();
@@ -362,11 +364,11 @@ void CGameFrameWnd::OnTableReady() {
 }
 
 void CGameFrameWnd::StartNoticeDownload() {
-  CGameApp* app = App();
+  CTableClient* app = App();
   char path[64];
   std::snprintf(path, sizeof(path), "/notify/game/%d.txt", app->GetGameId());
   char cache[MAX_PATH];
-  std::snprintf(cache, sizeof(cache), "%s%d_%d.txt", app->GetTempDir().c_str(),
+  std::snprintf(cache, sizeof(cache), "%s%d_%d.txt", Host()->GetTempDir().c_str(),
                 app->GetRoomWord3(), app->GetGameId());
   notices_.Start(GetSafeHwnd(), app->GetRoomString148(), path, cache);
 }
@@ -379,7 +381,7 @@ void CGameFrameWnd::OnNoticeDownloaded(WPARAM job) {
 }
 
 void CGameFrameWnd::OnClose() {
-  CGameApp* app = App();
+  CTableClient* app = App();
   GameFrame* root = app != nullptr ? app->GetRootScene() : nullptr;
   if (app == nullptr) {
     DestroyWindow();
@@ -395,7 +397,7 @@ void CGameFrameWnd::OnClose() {
 }
 
 void CGameFrameWnd::LeaveStep() {
-  CGameApp* app = App();
+  CTableClient* app = App();
   if (CGameServerConn* connection = app->GetServerConnection()) {
     std::string refusal;
     if (connection->RequestLeave(&refusal, app->GetUserId(), app->GetMySeat()) &&
@@ -404,7 +406,7 @@ void CGameFrameWnd::LeaveStep() {
       return;
     }
   }
-  app->SendHallReport(GetSafeHwnd());
-  CGameApp::StopCommThread();
+  Host()->SendHallReport(GetSafeHwnd());
+  Host()->StopCommunicationThread();
   DestroyWindow();
 }

@@ -13,10 +13,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "client/CGameApp.h"
+#include "client/CTableClient.h"
 #include "client/HallRecords.h"
 #include "engine/core/host/LumenvarWnd.h"
+#include "platform/mfc/WinThread.h"
 #include "table/frame/NoticeDownload.h"
+#include "table/frame/TableWindowHost.h"
 
 class CGameFrameWnd : public CLumenvarWnd, public GameMainWindow {
  public:
@@ -48,7 +50,13 @@ class CGameFrameWnd : public CLumenvarWnd, public GameMainWindow {
   static constexpr UINT_PTR kQuitTimer = 3;
   static constexpr UINT_PTR kSpeedTimer = 5;
 
-  CGameApp* App() const { return CGameApp::Get(); }
+  // The running application, as the table sees it and as the window's
+  // host (the one application object; null without one).
+  static CTableClient* App() { return dynamic_cast<CTableClient*>(AfxGetApp()); }
+  static TableWindowHost* Host() { return dynamic_cast<TableWindowHost*>(AfxGetApp()); }
+  static HWND HallWindowOf(const CTableClient* app) {
+    return reinterpret_cast<HWND>(static_cast<uintptr_t>(app->GetHallWnd()));
+  }
   LRESULT OnCopyData(HWND sender, const COPYDATASTRUCT* data);
   void StartGameTable(const uint8_t* data, size_t length);
   void StartMatchTable(const uint8_t* data, size_t length);

@@ -1,10 +1,12 @@
 #include "table/frame/FrameText.h"
 
+#include "table/frame/PanelFormat.h"
+
 std::string FrameFormat(const char* format, ...) {
-  char text[512];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof(text), format, args);
+  std::string text = PanelFormatV(format, args);
   va_end(args);
+  if (text.size() > kFrameTextMax) text.resize(kFrameTextMax);
   return text;
 }

@@ -20,7 +20,7 @@
 #include "net/QefLog.h"
 #include "table/frame/FrameText.h"
 #include "table/frame/GameFrame.h"
-#include "table/frame/MatchRecords.h"
+#include "client/MatchRecords.h"
 #include "table/frame/SubSystem.h"
 #include "table/view/CMainGameView.h"
 

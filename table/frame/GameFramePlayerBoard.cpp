@@ -13,7 +13,7 @@
 #include "net/QefLog.h"
 #include "table/frame/FrameText.h"
 #include "table/frame/GameFrame.h"
-#include "table/frame/MatchRecords.h"
+#include "client/MatchRecords.h"
 
 #pragma push_macro("DrawText")
 #undef DrawText

@@ -14,7 +14,7 @@
 #include "table/frame/FrameText.h"
 #include "table/frame/GameFrame.h"
 #include "table/frame/MatchListGrid.h"
-#include "table/frame/MatchRecords.h"
+#include "client/MatchRecords.h"
 
 #pragma push_macro("DrawText")
 #undef DrawText

@@ -14,7 +14,7 @@
 
 #include "engine/widgets/richtext/RichObject.h"
 #include "engine/widgets/richtext/RichTextBox.h"
-#include "table/frame/MatchRecords.h"
+#include "client/MatchRecords.h"
 
 class CanvasObject;
 class GameFrame;

@@ -1,5 +1,7 @@
 #include "table/frame/PacketRelay.h"
 
+#include "client/NotificationHandler.h"
+#include "engine/core/object/AreaObject.h"
 #include "net/QefLog.h"
 #include "net/QefRecord.h"
 
@@ -28,4 +30,24 @@ PacketFate RelayPacket(QefRecordHead* head, QefRecordBody* body, PacketRelayTarg
   }
   QefFreeRecord(head, body);
   return fate;
+}
+
+bool DeliverNotification(NotificationHandler* handler, AreaObject* root, int32_t id,
+                         const uint8_t* data, size_t length, int32_t failedRecord[4]) {
+  if (handler == nullptr) return true;
+  bool ok = true;
+  if (root != nullptr) root->LockCore();
+  try {
+    handler->Dispatch(id, data, length);
+    handler->FeedRecorder(id, data, length);
+  } catch (...) {
+    ok = false;
+  }
+  if (root != nullptr) root->UnlockCore();
+  if (!ok) {
+    if (failedRecord != nullptr) handler->GetLastRecord(failedRecord);
+    QefLogWrite("notification %d: its handler failed; reported to the server", id);
+  }
+  handler->AfterDispatch(id, data, length);
+  return ok;
 }

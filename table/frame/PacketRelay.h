@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class AreaObject;
+class NotificationHandler;
 struct QefRecordHead;
 struct QefRecordBody;
 
@@ -32,3 +34,12 @@ enum class PacketFate { Dropped, Disconnected, Delivered, Failed };
 
 // Relays the pair and frees both blocks (either may be null: dropped).
 PacketFate RelayPacket(QefRecordHead* head, QefRecordBody* body, PacketRelayTarget& target);
+
+// The main window's delivery of one notification: Dispatch and the replay
+// feed under the run lock of the root scene (when there is one), released
+// also when a handler throws, then AfterDispatch. Answers false when the
+// dispatch threw; then failedRecord (when given) receives the record of the
+// notification handled before it, which the failure report to the server
+// carries. No handler: nothing to do (true).
+bool DeliverNotification(NotificationHandler* handler, AreaObject* root, int32_t id,
+                         const uint8_t* data, size_t length, int32_t failedRecord[4]);

@@ -1,6 +1,6 @@
 #include "table/view/CCardHand.h"
 
-#include "client/CGameClient.h"
+#include "client/CTableClient.h"
 #include "engine/core/picture/PictureObject.h"
 #include "engine/widgets/ImageNumber.h"
 #include "rules/CardModel.h"
@@ -78,16 +78,12 @@ int32_t CCardHand::GetOpenSpacing() const {
 }
 
 CardSpot CCardHand::GetDealPosition() {
-  const EngineRect a = Area();
-  const int32_t W = a.right - a.left;
-  const int32_t H = a.bottom - a.top;
+  const auto [W, H] = AreaSize();
   CardSpot p;
   p.x = index < kGamePileCards ? W / 2 - smallWidth / 2 - 4 : W / 2 + smallWidth / 2 + 4;
   // Each pile grows 2 pixels downward every 4 cards.
   p.y = H / 2 - smallHeight / 2 + 2 * ((index % kGamePileCards) / 4);
-  p.x += a.left;
-  p.y += a.top;
-  return p;
+  return InArea(p);
 }
 
 CardSpot CCardHand::GetOpenHandPosition() {
@@ -134,9 +130,7 @@ CardSpot CCardHand::GetOpenHandPosition() {
 }
 
 CardSpot CCardHand::GetShownPosition() {
-  const EngineRect a = Area();
-  const int32_t W = a.right - a.left;
-  const int32_t H = a.bottom - a.top;
+  const auto [W, H] = AreaSize();
   const int32_t n = count;
   const int32_t i = index;
   const int32_t e = n % 2 == 0 ? 8 : 0;
@@ -151,9 +145,7 @@ CardSpot CCardHand::GetShownPosition() {
       p.y = H - cardHeight / 2 - handCardHeight - 64;
       break;
   }
-  p.x += a.left;
-  p.y += a.top;
-  return p;
+  return InArea(p);
 }
 
 void CCardHand::UpdateLook() {

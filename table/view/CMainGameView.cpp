@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/CGameClient.h"
+#include "client/CTableClient.h"
 #include "client/CGameServerConn.h"
 #include "client/CTableState.h"
 #include "client/GameProtocol.h"
@@ -59,7 +59,7 @@ CMainGameView::CMainGameView() {
 CMainGameView::~CMainGameView() { StoreSortType(); }
 
 void CMainGameView::StoreSortType() {
-  if (CGameClient* app = GetApp()) app->SetSortTypeSetting(sortMode_);
+  if (CTableClient* app = GetApp()) app->SetSortTypeSetting(sortMode_);
 }
 
 CCardHand* CMainGameView::GetHandCard(int32_t slot) const {
@@ -177,7 +177,7 @@ void CMainGameView::CreateButtons() {
       {kEvArrange, "理牌", "将选中的牌放到左边", 1, &arrangeButton_},
       {kEvRestore, "恢复", "恢复已理牌位置", 1, &restoreButton_},
       {kEvVoiceButton, "语音", nullptr, 1, &voiceButton_},
-      {kEvSignInBoard, "Sign_签到按钮", nullptr, 1, &signInButton_},
+      {kEvSignInToggleBoard, "Sign_签到按钮", nullptr, 1, &signInButton_},
   };
   for (const ButtonPlace& s : places) {
     const uint32_t flags = s.code == kEvStartGame ? 0 : 4;
@@ -313,7 +313,7 @@ void CMainGameView::OnLayout() {
     birdKingHint_->MoveTo(L + W / 2, static_cast<int32_t>(Y - throwButton_->GetHeight() * 0.5) - 30);
   }
   if (infoBox_ != nullptr) {
-    CGameClient* app = GetApp();
+    CTableClient* app = GetApp();
     const bool match = app != nullptr && app->IsMatch();
     const double left = match ? L : L + 10, top = match ? T : T + 10;
     infoBox_->MoveTo(left + infoBox_->GetWidth() / 2, top + infoBox_->GetHeight() / 2);
@@ -500,15 +500,15 @@ int32_t CMainGameView::HandleEvent(EventRecord* record) {
       ToggleFiveTenKingSelection(kEvFiveTenKing);
       UpdateArrangeButtons();
       return 0;
-    case kEvSignIn: {
+    case kEvSignInClaim: {
       const SignInBody body = {OwnSeat()};
       SendGameRequest(kMsgSignIn, sizeof(body), &body, 0);
       return 0;
     }
-    case kEvSignInBoard:
+    case kEvSignInToggleBoard:
       ToggleSignInBoard();
       return 0;
-    case kEvHideSignInBoard:
+    case kEvSignInCloseBoard:
       if (signInBoard_ != nullptr) {
         signInBoard_->Deactivate();
         signInBoard_->Refresh();
@@ -556,7 +556,7 @@ int32_t CMainGameView::HandleButtonEvent(EventRecord* record) {
     case kEvSortToggleCode: OnSortToggle(); break;
     case kEvAutoPlay: ToggleAutoPlay(); break;
     case kEvExitCode:
-      if (CGameClient* app = GetApp()) app->RequestMainWindowClose();
+      if (CTableClient* app = GetApp()) app->RequestMainWindowClose();
       break;
     default: break;
   }
@@ -597,7 +597,7 @@ void CMainGameView::OnStartGame() {
     sloganPicture_->Deactivate();
     sloganPicture_->Refresh();
   }
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   CGameServerConn* conn = app != nullptr ? app->GetServerConnection() : nullptr;
   if (conn == nullptr) return;
   std::string text;
@@ -612,7 +612,7 @@ void CMainGameView::OnStartGame() {
 
 void CMainGameView::CloseResultBox() {
   if (scoreArea_ != nullptr) scoreArea_->HideResultBoxes();
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   if (app != nullptr && app->IsGameRunning()) return;
   if (app == nullptr || !app->IsMatch()) {
     ClearTable();
@@ -631,7 +631,7 @@ void CMainGameView::CloseResultBox() {
 }
 
 void CMainGameView::ApplyGameSettings() {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   const bool effects = app != nullptr && app->GetSoundEffectFlag() != 0;
   const bool music = app != nullptr && app->GetMusicSetting() != 0;
   SetSilent(effects ? 0 : 1);
@@ -647,7 +647,7 @@ void CMainGameView::ApplyGameSettings() {
 }
 
 void CMainGameView::ChangeTable() {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   if (app == nullptr) return;
   if (app->HasRoomOptionEx40()) {
     CardTableView::ChangeTable();

@@ -57,9 +57,8 @@ constexpr uint32_t kEvBombBannerDone = 80000171;
 constexpr uint32_t kEvArrange = 80000176;
 constexpr uint32_t kEvRestore = 80000177;
 constexpr uint32_t kEvFiveTenKing = 80000178;
-constexpr uint32_t kEvSignIn = 80000179;
-constexpr uint32_t kEvSignInBoard = 80000180;
-constexpr uint32_t kEvHideSignInBoard = 80000181;
+// The sign-in commands (kEvSignInClaim, kEvSignInToggleBoard,
+// kEvSignInCloseBoard) are the sign-in board's.
 // A pass label's code.
 constexpr int32_t kPassLabel = 0x20000000;
 

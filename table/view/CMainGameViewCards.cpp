@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/CGameClient.h"
+#include "client/CTableClient.h"
 #include "client/CTableState.h"
 #include "engine/core/input/InputModule.h"
 #include "engine/widgets/ImageButton.h"
@@ -262,7 +262,7 @@ int32_t CMainGameView::HandleTableCommand(EventRecord* record) {
     dragAnchor_ = card->index;
     card->strongMark = 1;
     card->UpdateLook();
-    CGameClient* app = GetApp();
+    CTableClient* app = GetApp();
     if (!card->raised && app != nullptr && app->GetCardSelectSetting() == 1) {
       SmartSelectFromCard(card->cardId, card->index);
     }

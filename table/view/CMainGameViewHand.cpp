@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/CGameClient.h"
+#include "client/CTableClient.h"
 #include "client/CTableState.h"
 #include "client/GameProtocol.h"
 #include "engine/core/picture/CanvasObject.h"
@@ -64,7 +64,7 @@ void CMainGameView::OnClockTick() {
     CTableState* table = Table();
     if (table != nullptr && table->GetSeatOnTurn() == OwnSeat()) ToggleAutoPlay();
     if (!IsLookerOn()) {
-      if (CGameClient* app = GetApp()) app->DebugTrace("SYSMSG_GAME_CLOCK_STOP");
+      if (CTableClient* app = GetApp()) app->DebugTrace("SYSMSG_GAME_CLOCK_STOP");
       SendGameRequest(kMsgOvertime, 0, nullptr, 0);
     }
   }
@@ -135,7 +135,7 @@ void CMainGameView::OnClockExpired() {
 // ---- Notifications ----
 
 void CMainGameView::OnHandStart() {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   if (app != nullptr && !IsLookerOn()) app->FlashMainWindow();
   for (int32_t s = 0; s < kGameSeats; ++s) {
     if (PlayerBoardSmall* b = GetBoard(GetViewPos(s))) b->HideFigure();
@@ -208,7 +208,7 @@ void CMainGameView::DealRound(int32_t r, bool animated) {
   CardBlock* block = GetCardBlock();
   if (block == nullptr) return;
   const HandHeaderRecord& h = block->header;
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   for (int32_t s = 0; s < kGameSeats; ++s) {
     if (h.handCount == 1 && r == kFlipRound && s == h.flipSeat) {
       ShowFlipCard();
@@ -516,7 +516,7 @@ void CMainGameView::RefreshSeatControls() {
   CTableState* table = Table();
   CardBlock* block = GetCardBlock();
   if (table == nullptr || block == nullptr) return;
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   if (!IsLookerOn()) {
     if (app != nullptr) app->DebugTrace("SYSMSG_PLAYER_ONLINE");
     SendGameRequest(kMsgPresent, 0, nullptr, 0);

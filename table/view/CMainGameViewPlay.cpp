@@ -10,7 +10,7 @@
 #include <string>
 
 #include "client/CCardGameConnection.h"
-#include "client/CGameClient.h"
+#include "client/CTableClient.h"
 #include "client/CTableState.h"
 #include "client/GameProtocol.h"
 #include "client/PlayerRecord.h"
@@ -68,7 +68,7 @@ int32_t CMainGameView::GetSelectedCards(int32_t* out) {
 // ---- The turn ----
 
 void CMainGameView::BeginTurn() {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   CTableState* table = Table();
   if (app == nullptr || table == nullptr || IsLookerOn() || table->GetSeatOnTurn() != OwnSeat()) return;
   app->FlashMainWindow();
@@ -152,25 +152,7 @@ int32_t CMainGameView::SendThrowRequest(const int32_t* cards, int32_t count) {
     return kResultRequestFailed;
   }
   rule.reset();
-  CGameClient* app = GetApp();
-  CCardGameConnection* conn = GameConnectionOf(app);
-  if (conn == nullptr) return kResultRequestFailed;
-  const PlayRecord& play = list.records[0];
-  ThrowBody body;
-  std::memset(&body, 0, sizeof(body));
-  body.words[0] = app->GetUserId();
-  body.words[1] = app->GetRoomId();
-  body.words[2] = app->GetTableId();
-  body.words[3] = OwnSeat();
-  body.words[5] = PrevSeat(OwnSeat());
-  body.play = PlayRecord::Empty();
-  body.play.type = play.type;
-  body.play.mask = play.mask;
-  body.play.value = play.value;
-  body.play.length = std::min(std::max(play.length, 0), kPlayCards);
-  for (int32_t i = 0; i < body.play.length; ++i) body.play.cards[i] = play.cards[i];
-  std::string text;
-  return conn->SendPlay(&text, body);
+  return SendOwnPlay(list.records[0]);
 }
 
 void CMainGameView::OnPass() {
@@ -231,7 +213,7 @@ void CMainGameView::ShowPassLabel(int32_t seat, int32_t code, int32_t) {
 
 void CMainGameView::PlayPassEffects(int32_t seat) {
   PlaySound("Snd_Pass", 1, nullptr);
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   if (app != nullptr && app->GetTableClientGlobal() != 0) PlayVoice(seat, "不要", 1, 0);
 }
 
@@ -257,14 +239,14 @@ void CMainGameView::PlayThrowEffects(const void* data, size_t length) {
     default: break;
   }
   PlaySound(sound, 1, nullptr);
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   if (voice == nullptr || app == nullptr || app->GetTableClientGlobal() == 0) return;
   if (follows && RandomBelow(2) == 1) voice = "管上";
   PlayVoice(seat, voice, 1, 0);
 }
 
 std::string CMainGameView::VoiceName(int32_t seat, const char* text, int32_t dialect) const {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   const PlayerRecord* player = app != nullptr ? app->SeatRecord(seat) : nullptr;
   std::string name = player != nullptr && player->word17 != 0 ? "woman_" : "man_";
   if (dialect) name += "hw_";
@@ -396,7 +378,7 @@ void CMainGameView::OnPhraseNotify(const void* data, size_t length) {
 
 void CMainGameView::OnChatPhrase(const void* data, size_t length) {
   if (data == nullptr || length <= kChatTextOffset || RecordWord(data, 2) != kChatPhraseKind) return;
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   const PlayerRecord* sender = app != nullptr ? app->FindPlayer(RecordWord(data, 0)) : nullptr;
   if (sender == nullptr || sender->tableNumber != 0 || !SeatOk(sender->seat, false)) return;
   // Only within the record: the text ends at its first zero or at the end.
@@ -511,7 +493,7 @@ void CMainGameView::ResetTable() {
 
 void CMainGameView::OnTableInfo() {
   CardTableView::OnTableInfo();
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   if (app != nullptr) app->RefreshAdvertBar();
   const bool waiting = waitPicture_ != nullptr && waitPicture_->IsActive();
   if (!waiting && sloganPicture_ != nullptr && startButton_ != nullptr && startButton_->IsActive()) {

@@ -4,7 +4,7 @@
 // the end of a hand once the view has put its play parts away. The advert
 // bar's ranking page is refreshed at a hand's start and end when the
 // server sent a ranking text.
-#include "client/CGameClient.h"
+#include "client/CTableClient.h"
 #include "engine/core/picture/CanvasObject.h"
 #include "engine/widgets/ImageButton.h"
 #include "table/view/CMainGameView.h"
@@ -42,7 +42,7 @@ void CMainGameView::OnHandEnded() {
 
 void CMainGameView::ShowHandScores() {
   FinishDeal();
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   if (app != nullptr && !IsLookerOn()) app->FlashMainWindow();
   StopHeartbeat();
   OnOwnBoardCommand();
@@ -73,5 +73,5 @@ void CMainGameView::SetSeatCards(int32_t seat, const int32_t* cards, int32_t cou
 }
 
 void CMainGameView::RefreshRanking() {
-  if (CGameClient* app = GetApp()) app->RefreshRanking();
+  if (CTableClient* app = GetApp()) app->RefreshRanking();
 }

@@ -5,7 +5,7 @@
 // routed by the view's command table.
 #include <cstring>
 
-#include "client/CGameClient.h"
+#include "client/CTableClient.h"
 #include "client/GameProtocol.h"
 #include "engine/core/picture/PictureObject.h"
 #include "engine/widgets/ImageButton.h"
@@ -23,7 +23,7 @@ void Hide(SceneObject* o) {
 }  // namespace
 
 bool CMainGameView::SignInKeyMatches() const {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   GameRecord record;
   static_assert(sizeof(gameRecord_) == sizeof(record), "the view keeps one game record");
   std::memcpy(&record, gameRecord_, sizeof(record));

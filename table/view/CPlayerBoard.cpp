@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/CGameClient.h"
+#include "client/CTableClient.h"
 #include "client/CTableState.h"
 #include "engine/core/picture/CanvasObject.h"
 #include "engine/core/object/TimedActionSteps.h"
@@ -42,13 +42,13 @@ constexpr int32_t kPulseCycles = 3;
 CPlayerBoard::~CPlayerBoard() { bubbleFaces_.clear(); }
 
 bool CPlayerBoard::CardsOut() const {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   CTableState* table = app != nullptr ? app->GetTableState() : nullptr;
   return table != nullptr && (table->GetTableFlags() & kCardsOutBit) != 0;
 }
 
 int32_t CPlayerBoard::SeatPoints() const {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   CTableState* table = app != nullptr ? app->GetTableState() : nullptr;
   if (table == nullptr || seat_ < 0 || seat_ >= kSeats) return 0;
   return table->GetCardBlock()->seats[seat_].trickPoints;
@@ -81,7 +81,7 @@ void CPlayerBoard::Create(int32_t position) {
     bubbleText_->SetTagParsing(false);
     bubble_->AddChild(bubbleText_, kBodyFlags);
   }
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   const bool match = app != nullptr && app->IsMatch();
   scoreNumber_ = new ImageNumber();
   Attach(scoreNumber_);
@@ -176,7 +176,7 @@ void CPlayerBoard::ResetHand() {
 
 void CPlayerBoard::DrawPlate() {
   if (seat_ == -1 || plate_ == nullptr) return;
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   plate_->Clear();
   ImageInfo image;
   GetResource(&image, kPlateImage, (mark_ ? 2 : 0) + (hover_ ? 1 : 0));
@@ -272,7 +272,7 @@ BoardPoint* CPlayerBoard::GetClockPoint(BoardPoint* out, int32_t flag) {
   const int32_t W = a.right - a.left;
   const int32_t H = a.bottom - a.top;
   const int32_t k = GetIntProperty(50019) + GetIntProperty(50016);
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   double x = 0, y = 0;
   switch (position_) {
     case 0:
@@ -305,7 +305,7 @@ void CPlayerBoard::SetOffline(int32_t on) {
 }
 
 void CPlayerBoard::ShowFigure() {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   if (ownFigure_ == nullptr || app == nullptr || app->GetRootScene() == nullptr) return;
   if (!PaintFigure(ownFigure_)) return;
   ownFigure_->Activate();

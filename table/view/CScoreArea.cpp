@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "client/CGameClient.h"
+#include "client/CTableClient.h"
 #include "client/CTableState.h"
 #include "engine/core/object/TimedActionSteps.h"
 #include "engine/core/picture/CanvasObject.h"
@@ -41,7 +41,7 @@ std::string Nickname(const PlayerRecord* player) {
 }  // namespace
 
 CTableState* CScoreArea::Table() const {
-  CGameClient* app = CGameClient::Current();
+  CTableClient* app = CTableClient::Current();
   return app != nullptr ? app->GetTableState() : nullptr;
 }
 
@@ -296,7 +296,7 @@ void CScoreArea::AwardTablePool(int32_t seat) {
 BoardPoint CScoreArea::GetScoreTarget(int32_t position) const {
   const EngineRect a = Area();
   const int32_t L = a.left, T = a.top, W = a.right - a.left, H = a.bottom - a.top;
-  CGameClient* app = CGameClient::Current();
+  CTableClient* app = CTableClient::Current();
   const int32_t seats = app != nullptr ? app->GetSeatCount() : kSeats;
   BoardPoint p;
   if (seats == 4) {
@@ -419,7 +419,7 @@ void CScoreArea::SetSeatCards(int32_t seat, const int32_t* ids, int32_t count) {
 }
 
 void CScoreArea::ShowHandScores() {
-  CGameClient* app = CGameClient::Current();
+  CTableClient* app = CTableClient::Current();
   CTableState* table = Table();
   if (view_ == nullptr || app == nullptr || table == nullptr) return;
   const HandResultRecord& r = *table->GetHandResult();
@@ -474,7 +474,7 @@ void CScoreArea::ShowHandScores() {
 }
 
 void CScoreArea::FillRows(ResultBoxRows& rows) const {
-  CGameClient* app = CGameClient::Current();
+  CTableClient* app = CTableClient::Current();
   rows.ownSeat = app != nullptr ? app->GetMySeat() : 0;
   if (rows.ownSeat < 0 || rows.ownSeat >= kSeats) rows.ownSeat = 0;
   ResultRowSeats(rows.ownSeat, rows.seats);

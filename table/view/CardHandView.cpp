@@ -1,6 +1,6 @@
 #include "table/view/CardHandView.h"
 
-#include "client/CGameClient.h"
+#include "client/CTableClient.h"
 #include "engine/core/picture/PictureObject.h"
 #include "rules/CardModel.h"
 #include "table/frame/GameFrame.h"
@@ -29,6 +29,18 @@ uint32_t MainGameId(const SceneObject* self) {
 }  // namespace
 
 EngineRect CardHandView::Area() const { return ViewAreaOf(this); }
+
+std::pair<int32_t, int32_t> CardHandView::AreaSize() const {
+  const EngineRect a = Area();
+  return {a.right - a.left, a.bottom - a.top};
+}
+
+CardSpot CardHandView::InArea(CardSpot p) const {
+  const EngineRect a = Area();
+  p.x += a.left;
+  p.y += a.top;
+  return p;
+}
 
 void CardHandView::OnCreate() {
   ImageInfo small, large;
@@ -131,21 +143,15 @@ void CardHandView::Place(const CardSpot& p) {
 }
 
 CardSpot CardHandView::GetDealPosition() {
-  const EngineRect a = Area();
-  const int32_t W = a.right - a.left;
-  const int32_t H = a.bottom - a.top;
+  const auto [W, H] = AreaSize();
   CardSpot p;
   p.x = index < kPileCards ? W / 2 + smallWidth / 2 + 2 : W / 2 - smallWidth / 2 - 2;
   p.y = H / 2 + 2 * ((index % kPileCards) / 2) - 216;
-  p.x += a.left;
-  p.y += a.top;
-  return p;
+  return InArea(p);
 }
 
 CardSpot CardHandView::GetHandPosition() {
-  const EngineRect a = Area();
-  const int32_t W = a.right - a.left;
-  const int32_t H = a.bottom - a.top;
+  const auto [W, H] = AreaSize();
   const double h = picture != nullptr ? picture->GetHeight() : cardHeight;
   const int32_t s = GetHandSpacing();
   CardSpot p;
@@ -155,7 +161,7 @@ CardSpot CardHandView::GetHandPosition() {
       p.x = W / 2 + s * index - s * ArrangedShift() + cardWidth / 2 - total / 2;
       p.y = static_cast<int32_t>(H - h * 0.5 - HandEdge());
       if (raised) p.y -= 10;
-      CGameClient* app = CGameClient::Current();
+      CTableClient* app = CTableClient::Current();
       if (app != nullptr && app->GetMyTable() != 0 && !faceUp) p.x = W / 2;
       break;
     }
@@ -163,16 +169,12 @@ CardSpot CardHandView::GetHandPosition() {
     case 2: p.x = W / 2; p.y = static_cast<int32_t>(h * 0.5 + HandEdge()); break;
     default: p.x = static_cast<int32_t>(W - (h * 0.5 + HandEdge())); p.y = H / 2; break;
   }
-  p.x += a.left;
-  p.y += a.top;
-  return p;
+  return InArea(p);
 }
 
 CardSpot CardHandView::GetPlayedPosition() {
-  const EngineRect a = Area();
-  const int32_t W = a.right - a.left;
-  const int32_t H = a.bottom - a.top;
-  CGameClient* app = CGameClient::Current();
+  const auto [W, H] = AreaSize();
+  CTableClient* app = CTableClient::Current();
   const bool smallScreen = app != nullptr && app->IsSmallScreen();
   const int32_t s = GetHandSpacing();
   const int32_t n = count;
@@ -188,9 +190,7 @@ CardSpot CardHandView::GetPlayedPosition() {
     case 2: p.x = W / 2 + s * i - s * (n / 2) + half; p.y = smallHeight + top + 48; break;
     default: p.x = W / 2 + s * i - s * (n / 2) + half; p.y = H - cardHeight - top - 40; break;
   }
-  p.x += a.left;
-  p.y += a.top;
-  return p;
+  return InArea(p);
 }
 
 CardSpot CardHandView::GetRowPosition() {
@@ -222,7 +222,7 @@ void CardHandView::UpdateLook() {
       } else {
         ShowImage(face ? "牌正面50x68" : "牌背面50x68", face ? GetFaceFrame(cardId) : 0);
         // The side seats lie along the table's edge.
-        CGameClient* app = CGameClient::Current();
+        CTableClient* app = CTableClient::Current();
         const int32_t seats = app != nullptr ? app->GetSeatCount() : 4;
         double angle = 0;
         if (screenPos == 1) angle = 270;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "engine/core/object/ProxyObject.h"
 #include "engine/core/util/EngineRect.h"
@@ -93,6 +94,10 @@ class CardHandView : public ProxyObject {
 
  protected:
   EngineRect Area() const;
+  // The area's width and height: the positions are reckoned inside the
+  // area, then moved onto the table by InArea.
+  std::pair<int32_t, int32_t> AreaSize() const;
+  CardSpot InArea(CardSpot p) const;
   // Pixels between the table's edge and a hand.
   virtual int32_t HandEdge() const { return 48; }
   // Spacings an own card stands left of its place (an arranged card's gap).

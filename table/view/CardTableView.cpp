@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "client/CGameClient.h"
+#include "client/CTableClient.h"
 #include "client/CTableState.h"
 #include "engine/core/picture/CanvasObject.h"
 #include "engine/core/picture/PictureObject.h"
@@ -47,12 +47,12 @@ int32_t ImageHeight(GameObject* self, const char* name) {
 CardTableView::CardTableView() = default;
 
 int32_t CardTableView::OwnSeat() const {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   return app != nullptr ? app->GetMySeat() : 0;
 }
 
 int32_t CardTableView::SeatCount() const {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   const int32_t n = app != nullptr ? app->GetSeatCount() : 4;
   return n > 0 ? n : 4;
 }
@@ -88,7 +88,7 @@ PlayerBoardSmall* CardTableView::GetBoard(int32_t position) const {
 }
 
 int32_t* CardTableView::GetTrickRecord() {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   CTableState* table = app != nullptr ? app->GetTableState() : nullptr;
   return table != nullptr ? &table->GetCardBlock()->tableSeat : nullptr;
 }
@@ -100,7 +100,7 @@ void CardTableView::OnCreate() {
   CreatePlayerBoards(SeatCount());
   CreateCards();
   CreateButtons();
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   CTableState* table = app != nullptr ? app->GetTableState() : nullptr;
   if (table == nullptr || !table->IsHandStarted()) ResetTable();
   handCursor_ = SystemCursorHandle(WidgetCursor::kHand);
@@ -287,7 +287,7 @@ void CardTableView::OnLayout() {
   passButton_->MoveTo(cx - 80, yb);
   throwButton_->MoveTo(cx, yb);
   hintButton_->MoveTo(cx + 80, yb);
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   CTableState* table = app != nullptr ? app->GetTableState() : nullptr;
   const int32_t turn = table != nullptr ? table->GetSeatOnTurn() : -1;
   if (turn >= 0 && turn < boardCount_ && clock_ != nullptr) {
@@ -340,7 +340,7 @@ void CardTableView::ShowStartButton() {
 }
 
 void CardTableView::ShowWaitPicture() {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   if (app != nullptr && app->IsGameRunning()) return;
   if (waitPicture_ == nullptr) {
     ImageInfo image;
@@ -383,7 +383,7 @@ void CardTableView::OnTableReady() {
   if (PlayerBoardSmall* own = boards_[0]) own->SetSeat(OwnSeat());
   // The board is made once, the view being attached by now.
   CreateReplayBoard();
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   ReplayBoard* board = GetReplayBoard();
   if (app == nullptr || !app->IsReplayMode() || board == nullptr) return;
   board->OpenReplayFile(app->GetReplayFilePath().c_str());
@@ -396,15 +396,15 @@ void CardTableView::OnTableReady() {
 }
 
 bool CardTableView::IsLookerOn() const {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   return app != nullptr && app->GetMyTable() != 0;
 }
 
 CTableState* CardTableView::Table() const {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   return app != nullptr ? app->GetTableState() : nullptr;
 }
 
 void CardTableView::SystemText(const std::string& line) {
-  if (CGameClient* app = GetApp()) app->ShowSystemText(line.c_str());
+  if (CTableClient* app = GetApp()) app->ShowSystemText(line.c_str());
 }

@@ -380,6 +380,9 @@ class CardTableView : public GameViewBase {
   // Recognises the cards as plays and keeps the strongest (leading) or the
   // one that beats the trick; false when none beats.
   bool SelectionBeatsTrick(const int32_t* cards, int32_t count, PlayRecord* play);
+  // The own play to the server (the throw message with the own seat, the
+  // seat before it and the play's cards); its send result.
+  int32_t SendOwnPlay(const PlayRecord& play);
   // Request 223000 for the own seat (the trick's seat in its body).
   void SendPassRequest();
   void HideMatchBoards();

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/CGameClient.h"
+#include "client/CTableClient.h"
 #include "client/CCardGameConnection.h"
 #include "client/CGameServerConn.h"
-#include "client/CGameTableEvents.h"
+#include "client/NotificationHandler.h"
 #include "client/GameProtocol.h"
 #include "client/CTableState.h"
 #include "engine/core/input/InputModule.h"
@@ -260,7 +260,7 @@ int32_t CardTableView::HandleButtonEvent(EventRecord* record) {
     case kEvSortToggle: OnSortToggle(); break;
     case kEvAutoPlay: ToggleAutoPlay(); break;
     case kEvExit:
-      if (CGameClient* app = GetApp()) app->RequestMainWindowClose();
+      if (CTableClient* app = GetApp()) app->RequestMainWindowClose();
       break;
     case 80000144: case 80000145: case 80000146:
       SendTableRequest(0, static_cast<int32_t>(code - 80000143));
@@ -279,7 +279,7 @@ int32_t CardTableView::HandleAutoPassEvent(EventRecord*) {
 void CardTableView::OnGameBegin() {
   if (CTableState* table = Table()) table->ResetCardBlock();
   ClearTable();
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   const int32_t players = app != nullptr ? app->GetPlayerCount() : 0;
   for (int32_t s = 0; s < players && s < boardCount_; ++s) {
     if (PlayerBoardSmall* b = GetBoard(SeatToViewPos(s))) {
@@ -313,7 +313,7 @@ void CardTableView::ClearTable() {
 }
 
 void CardTableView::HideMatchBoards() {
-  if (CGameClient* app = GetApp()) {
+  if (CTableClient* app = GetApp()) {
     if (GameFrame* frame = app->GetRootScene()) {
       frame->HideMatchWaitBoard();
       frame->HideMatchBoard();
@@ -322,7 +322,7 @@ void CardTableView::HideMatchBoards() {
 }
 
 void CardTableView::OnTableInfo() {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   if (app == nullptr) return;
   CTableState* table = Table();
   for (int32_t s = 0; s < SeatCount(); ++s) {
@@ -340,7 +340,7 @@ void CardTableView::OnTableInfo() {
 }
 
 void CardTableView::OnTableStateChanged() {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   for (int32_t s = 0; app != nullptr && s < SeatCount(); ++s) {
     if (!app->IsSeatTaken(s)) continue;
     if (PlayerBoardSmall* b = GetBoard(SeatToViewPos(s))) b->SetSeat(s);
@@ -381,7 +381,7 @@ void CardTableView::OnPlayerLeft(const void* record) {
 }
 
 void CardTableView::OnTableArranged() {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   const int32_t players = app != nullptr ? app->GetPlayerCount() : 0;
   for (int32_t s = 0; s < players && s < SeatCount(); ++s) {
     if (PlayerBoardSmall* b = GetBoard(SeatToViewPos(s))) {
@@ -393,7 +393,7 @@ void CardTableView::OnTableArranged() {
 }
 
 void CardTableView::OnSeatsArranged() {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   for (int32_t s = 0; s < SeatCount(); ++s) {
     PlayerBoardSmall* b = GetBoard(SeatToViewPos(s));
     if (b == nullptr) continue;
@@ -419,7 +419,7 @@ void CardTableView::RefreshBoards() {
 }
 
 void CardTableView::RefreshSeatScores() {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   if (app == nullptr) return;
   const MatchList& list = app->GetMatchList();
   const int32_t value = list.header.word0;
@@ -437,7 +437,7 @@ void CardTableView::RefreshSeatScores() {
 }
 
 void CardTableView::OnContinueGame() {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   if (app == nullptr || app->IsGameRunning() || IsLookerOn()) return;
   if (resultBox_ != nullptr) resultBox_->Deactivate();
   if (app->IsReplayMode()) return;
@@ -462,7 +462,7 @@ void CardTableView::OnPlayerAvatarChanged(intptr_t data) {
     QefLogWrite("table view: avatar change for seat %d; dropped", seat);
     return;
   }
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   const bool idle = app == nullptr || !app->IsGameRunning();
   if (PlayerBoardSmall* b = GetBoard(SeatToViewPos(seat))) b->RefreshParts(1, idle ? 1 : 0);
   PlaySound("Snd_msg", 1, nullptr);
@@ -542,7 +542,7 @@ int32_t* CardTableView::GetSeatPlayRecord(int32_t seat) {
 }
 
 int32_t CardTableView::SendGameRequest(int32_t id, int32_t length, const void* data, int32_t flags) {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   auto* conn = GameConnectionOf(app);
   if (conn == nullptr) return kResultRequestFailed;
   if (flags == 0) return conn->SendTableAction(id, length, data, 0);
@@ -551,7 +551,7 @@ int32_t CardTableView::SendGameRequest(int32_t id, int32_t length, const void* d
   int32_t result = kResultRequestFailed, replyLength = 0;
   uint8_t* reply = conn->SendTableActionEx(id, &result, &replyLength, data);
   if (reply != nullptr && replyLength > 0) {
-    if (CGameTableEvents* handler = app->GetNotifyHandler()) {
+    if (NotificationHandler* handler = app->GetNotifyHandler()) {
       handler->Dispatch(kNtfTableAction, reply, static_cast<size_t>(replyLength));
     }
   }

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/CGameClient.h"
+#include "client/CTableClient.h"
 #include "client/CGameServerConn.h"
 #include "client/CTableState.h"
 #include "client/GameProtocol.h"
@@ -68,7 +68,7 @@ int32_t CardTableView::PrevViewPos(int32_t position) const {
 // --- Notifications ---
 
 void CardTableView::OnSeatStarted(int32_t seat) {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   if (app == nullptr || app->IsMatch()) return;
   if (!ValidSeat(seat)) {
     QefLogWrite("table view: 201160 for seat %d; dropped", seat);
@@ -84,7 +84,7 @@ void CardTableView::OnSeatStarted(int32_t seat) {
 }
 
 void CardTableView::OnHandStart() {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   for (int32_t s = 0; s < SeatCount(); ++s) {
     if (PlayerBoardSmall* b = GetBoard(SeatToViewPos(s))) b->HideFigure();
   }
@@ -147,7 +147,7 @@ void CardTableView::ResetTable() {
 }
 
 void CardTableView::OnSeatOffline(int32_t userId) {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   if (app == nullptr || !app->IsSeatedPlayer(userId)) return;
   const int32_t seat = app->GetPlayerSeat(userId);
   if (!ValidSeat(seat)) {
@@ -207,7 +207,7 @@ void CardTableView::OnSeatMessage(int32_t id, const void* body, size_t length) {
   }
   PlayerBoardSmall* b = GetBoard(SeatToViewPos(seat));
   if (b == nullptr || !b->IsOffline()) return;
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   char line[256];
   std::snprintf(line, sizeof(line), " <z=zq系统通知> <c=%d>%s重新回到了游戏!\r\n",
                 GetIntProperty(kPropBackInGameColour),
@@ -416,7 +416,7 @@ void CardTableView::MoveClockToSeat(int32_t seat, int32_t seconds) {
   }
   if (int32_t* record = GetSeatPlayRecord(seat)) record[0] = seconds;
   if (table != nullptr) table->SetSeatOnTurn(seat);
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   const int32_t players = app != nullptr ? std::min(app->GetPlayerCount(), SeatCount()) : 0;
   for (int32_t i = 0; i < players; ++i) {
     if (PlayerBoardSmall* b = GetBoard(SeatToViewPos(i))) b->SetTurnMark(i == seat ? 1 : 0);
@@ -444,7 +444,7 @@ void CardTableView::RetirePlayedCards(int32_t seat) {
 }
 
 void CardTableView::ShowHandButtons(int32_t show) {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   if (app != nullptr && (app->IsReplayMode() || app->HasRoomOptionEx8())) return;
   auto set = [](ImageButton* b, bool on) {
     if (b == nullptr) return;
@@ -471,7 +471,7 @@ void CardTableView::RefreshSeatControls() {
   StartClock();
   CTableState* table = Table();
   if (table != nullptr) MoveClockToSeat(table->GetSeatOnTurn(), table->GetCardBlock()->header.turnSeconds);
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   if (app != nullptr && app->IsMatch()) {
     ShowMatchInfoBox();
   } else {
@@ -490,7 +490,7 @@ void CardTableView::RefreshSeatControls() {
 }
 
 void CardTableView::ShowReplayHands() {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   if (app != nullptr && app->IsReplayMode() && GetReplayBoard() != nullptr) {
     GetReplayBoard()->ShowReplayHands();
     SortOwnHand(1);
@@ -507,7 +507,7 @@ void CardTableView::ShowReplayHands() {
 void CardTableView::OnHandOver() {
   CTableState* table = Table();
   if (table != nullptr && table->IsHandStarted()) return;
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   // The hand's result held the frame's queue; the match result and the
   // match's end that arrived meanwhile are delivered now.
   if (GameFrame* frame = app != nullptr ? app->GetRootScene() : nullptr) {
@@ -532,7 +532,7 @@ void CardTableView::OnHandOver() {
 
 void CardTableView::RecordNotification(int32_t id, const void* data, size_t length) {
   if (GetReplayBoard() == nullptr) return;
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   if (app != nullptr && app->IsMatch()) {
     RecordMatchNotification(id, data, length);
   } else {

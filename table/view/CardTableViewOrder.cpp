@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "client/CGameClient.h"
+#include "client/CTableClient.h"
 #include "engine/widgets/ImageButton.h"
 #include "rules/CardModel.h"
 #include "rules/PlayRecord.h"
@@ -38,7 +38,7 @@ void ExchangeSort(std::vector<KeyedCard>& cards, bool descending) {
 }  // namespace
 
 int32_t CardTableView::LevelRank() const {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   return app != nullptr ? app->GetLevelRank() : 1;
 }
 

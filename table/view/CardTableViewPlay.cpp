@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "client/CCardGameConnection.h"
-#include "client/CGameClient.h"
+#include "client/CTableClient.h"
 #include "client/CTableState.h"
 #include "client/GameProtocol.h"
 #include "engine/core/picture/PictureObject.h"
@@ -263,7 +263,11 @@ int32_t CardTableView::SendThrowRequest(const int32_t* cards, int32_t count) {
     return kResultRequestFailed;
   }
   SelectionBeatsTrick(cards, count, &play);
-  CGameClient* app = GetApp();
+  return SendOwnPlay(play);
+}
+
+int32_t CardTableView::SendOwnPlay(const PlayRecord& play) {
+  CTableClient* app = GetApp();
   auto* conn = GameConnectionOf(app);
   if (conn == nullptr) return kResultRequestFailed;
   ThrowMessage body;
@@ -277,8 +281,9 @@ int32_t CardTableView::SendThrowRequest(const int32_t* cards, int32_t count) {
   body.play.type = play.type;
   body.play.mask = play.mask;
   body.play.value = play.value;
-  body.play.length = play.length;
-  for (int32_t i = 0; i < play.length && i < kPlayCards; ++i) body.play.cards[i] = play.cards[i];
+  // A play holds at most kPlayCards cards; the message never says more.
+  body.play.length = std::min(std::max(play.length, 0), kPlayCards);
+  for (int32_t i = 0; i < body.play.length; ++i) body.play.cards[i] = play.cards[i];
   std::string text;
   return conn->SendPlay(&text, body);
 }
@@ -294,7 +299,7 @@ void CardTableView::OnPass() {
 }
 
 void CardTableView::SendPassRequest() {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   auto* conn = GameConnectionOf(app);
   if (conn == nullptr) return;
   PassBody body;
@@ -322,7 +327,7 @@ void CardTableView::ShowPassHint() {
 }
 
 void CardTableView::BeginTurn() {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   CTableState* table = Table();
   if (app == nullptr || table == nullptr || app->IsReplayMode() || IsLookerOn() ||
       table->GetSeatOnTurn() != OwnSeat()) {
@@ -521,7 +526,7 @@ void CardTableView::OnAutoPlayOff(int32_t seat) {
 
 void CardTableView::SetAutoPlayState(int32_t on) {
   autoPlay_ = on;
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   if (app != nullptr && !app->IsReplayMode()) {
     if (GameFrame* frame = app->GetRootScene()) frame->ShowAutoPlayAnimation(on);
   }

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "client/CCardGameConnection.h"
-#include "client/CGameClient.h"
+#include "client/CTableClient.h"
 #include "client/CTableState.h"
 #include "engine/core/picture/CanvasObject.h"
 #include "engine/widgets/ImageButton.h"
@@ -45,7 +45,7 @@ void CardTableView::OnStartGame() {
     if (!table->IsSeatReady(s)) continue;
     if (PlayerBoardSmall* b = GetBoard(SeatToViewPos(s))) b->ShowReady();
   }
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   CGameServerConn* conn = app != nullptr ? app->GetServerConnection() : nullptr;
   if (app == nullptr || conn == nullptr) return;
   std::string text;
@@ -62,7 +62,7 @@ void CardTableView::OnStartGame() {
 }
 
 void CardTableView::ChangeTable() {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   if (app == nullptr || !app->HasRoomOptionEx40() || (app->GetRoomOptionsEx() & 0x80) == 0 ||
       app->HasRoomOptionEx2()) {
     return;
@@ -80,7 +80,7 @@ void CardTableView::SendTableRequest(int32_t a, int32_t b) {
 
 void CardTableView::ApplyGameSettings() {
   // SoundEffect non-zero plays the sounds; 0 (the default) mutes them.
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   const int on = app != nullptr ? app->GetSoundEffectFlag() : 0;
   SetSilent(on != 0 ? 0 : 1);
 }
@@ -93,7 +93,7 @@ void CardTableView::ToggleResultBox() {
     return;
   }
   if (resultBoxButton_ != nullptr) {
-    CGameClient* app = GetApp();
+    CTableClient* app = GetApp();
     resultBoxButton_->SetEnabled(app == nullptr || !app->IsGameRunning());
     resultBoxButton_->Refresh();
   }
@@ -105,12 +105,12 @@ void CardTableView::CloseResultBox() {
   if (resultBox_ == nullptr) return;
   resultBox_->Deactivate();
   resultBox_->Refresh();
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   if (app != nullptr && !app->IsGameRunning() && !app->IsMatch() && !IsLookerOn()) ShowStartButton();
 }
 
 void CardTableView::OnAskCardView() {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   CTableState* table = Table();
   if (app == nullptr || !IsLookerOn() || app->HasRoomOptionEx8() || table == nullptr ||
       !table->IsHandStarted()) {
@@ -137,7 +137,7 @@ void CardTableView::OnWatchRequest(const void* data, size_t length) {
     QefLogWrite("table view: 229550 of %zu bytes; dropped", length);
     return;
   }
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   const int32_t asker = RecordWord(data, 0);
   const PlayerRecord* player = app != nullptr ? app->FindPlayer(asker) : nullptr;
   if (player == nullptr) {
@@ -188,7 +188,7 @@ void CardTableView::OnChildDetached(SceneObject* child) {
 void CardTableView::AnswerWatchRequest(intptr_t userId, intptr_t allow) {
   const int32_t asker = static_cast<int32_t>(userId);
   const int32_t yes = allow != 0 ? 1 : 0;
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   if (app == nullptr) return;
   if (CCardGameConnection* conn = GameConnectionOf(app)) conn->AnswerCardView(asker, yes);
   const int32_t record[10] = {app->GetUserId(), app->GetRoomId(), app->GetTableId(), OwnSeat(),
@@ -206,7 +206,7 @@ void CardTableView::OnCardViewAnswer(const void* data, size_t length) {
     QefLogWrite("table view: 229570 for seat %d; dropped", seat);
     return;
   }
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   if (app == nullptr) return;
   const int32_t asker = RecordWord(data, 4);
   const int32_t allow = RecordWord(data, 5);
@@ -245,7 +245,7 @@ int32_t CardTableView::IsWatchedHandShown() {
 void CardTableView::PresentInfoBox() {
   EngineRect a;
   GetArea(&a);
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   const bool match = app != nullptr && app->IsMatch();
   const double inset = match ? 0 : 10;
   infoBox_->MoveTo(a.left + infoBox_->GetWidth() * 0.5 + inset, a.top + infoBox_->GetHeight() * 0.5 + inset);
@@ -308,7 +308,7 @@ void CardTableView::ShowMatchInfoBox() {
   infoBox_->Clear();
   infoBox_->DrawImage(&frame, 0, 0, -1, -1, 0.0, 1.0);
   infoBox_->SetColor(kMatchInfoColour, 1.0);
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   if (app == nullptr || app->FindSeatExtra(app->GetUserId()) == nullptr) return;
   const std::string system = app->GetMatchSystemName();
   const bool rounds = system == "定局淘汰";

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string>
 
-#include "client/CGameClient.h"
+#include "client/CTableClient.h"
 #include "client/CGameServerConn.h"
 #include "client/CTableState.h"
 #include "net/QefLog.h"
 #include "table/view/ReplayBoard.h"
 
-CGameClient* GameViewBase::GetApp() const { return CGameClient::Current(); }
+CTableClient* GameViewBase::GetApp() const { return CTableClient::Current(); }
 
 int32_t GameViewBase::HandleEvent(EventRecord* record) {
   if (record == nullptr) return 1;
@@ -50,7 +50,7 @@ int32_t GameViewBase::HandleEvent(EventRecord* record) {
 }
 
 void GameViewBase::CreateReplayBoard() {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   if (app == nullptr || replayBoard_ != nullptr) return;
   if (!app->IsReplayMode() && !app->IsRecordingEnabled()) return;
   replayBoard_ = app->MakeReplayBoard(this);
@@ -66,7 +66,7 @@ void GameViewBase::CreateReplayBoard() {
 }
 
 bool GameViewBase::IdleKickEnabled() const {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   return app != nullptr && app->HasRoomOptionEx40() && app->HasRoomOptionEx80();
 }
 
@@ -95,13 +95,13 @@ void GameViewBase::StopIdleKickTimer() {
 
 void GameViewBase::ShowIdleKickNotice() {
   QefLogWrite("table view: idle for %d s; the notice asks the player to leave", idleKickSeconds_);
-  if (CGameClient* app = GetApp()) {
+  if (CTableClient* app = GetApp()) {
     app->ShowNoticeEx("由于您长时间没有开始游戏，系统请您离开游戏", 10, 0x30, "kjf抱歉");
   }
 }
 
 void GameViewBase::SendTableOptionRequest() {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   if (app == nullptr || !app->HasRoomOptionEx2()) return;
   CGameServerConn* conn = app->GetServerConnection();
   if (conn == nullptr) return;
@@ -110,7 +110,7 @@ void GameViewBase::SendTableOptionRequest() {
 }
 
 void GameViewBase::RequestReliefConfig(int32_t value) {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   if (app == nullptr) return;
   CGameServerConn* conn = app->GetServerConnection();
   const char* wait = "正在获取低保配置，请稍等......";
@@ -125,7 +125,7 @@ void GameViewBase::RequestReliefConfig(int32_t value) {
 
 namespace {
 
-void ClaimRelief(CGameClient* app, bool alt, int32_t value, int32_t kind) {
+void ClaimRelief(CTableClient* app, bool alt, int32_t value, int32_t kind) {
   CGameServerConn* conn = app->GetServerConnection();
   const char* wait = "正在领取低保，请稍等......";
   std::string text;
@@ -143,15 +143,15 @@ void ClaimRelief(CGameClient* app, bool alt, int32_t value, int32_t kind) {
 }  // namespace
 
 void GameViewBase::ClaimReliefMoney(int32_t value, int32_t kind) {
-  if (CGameClient* app = GetApp()) ClaimRelief(app, false, value, kind);
+  if (CTableClient* app = GetApp()) ClaimRelief(app, false, value, kind);
 }
 
 void GameViewBase::ClaimReliefMoneyAlt(int32_t value, int32_t kind) {
-  if (CGameClient* app = GetApp()) ClaimRelief(app, true, value, kind);
+  if (CTableClient* app = GetApp()) ClaimRelief(app, true, value, kind);
 }
 
 void GameViewBase::ClaimSilverReward(int32_t value) {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   if (app == nullptr) return;
   CGameServerConn* conn = app->GetServerConnection();
   const char* wait = "正在领取银子奖励，请稍等......";

@@ -14,7 +14,7 @@
 
 #include "engine/core/object/AreaObject.h"
 
-class CGameClient;
+class CTableClient;
 class ReplayBoard;
 
 // Event codes of the view's first level.
@@ -45,7 +45,7 @@ class GameViewBase : public AreaObject {
   int32_t HandleEvent(EventRecord* record) override;
 
   // The application the view works for (null in a program without one).
-  virtual CGameClient* GetApp() const;
+  virtual CTableClient* GetApp() const;
 
   virtual void OnGameBegin() {}
   // Makes the replay board when recording or replay mode is on; never in

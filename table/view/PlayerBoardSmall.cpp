@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "client/CGameClient.h"
+#include "client/CTableClient.h"
 #include "engine/core/picture/CanvasObject.h"
 #include "engine/core/picture/PictureObject.h"
 #include "engine/widgets/ImageNumber.h"
@@ -32,12 +32,12 @@ PlayerBoardSmall::~PlayerBoardSmall() {
   seat_ = -1;
 }
 
-CGameClient* PlayerBoardSmall::GetApp() const { return CGameClient::Current(); }
+CTableClient* PlayerBoardSmall::GetApp() const { return CTableClient::Current(); }
 
 EngineRect PlayerBoardSmall::Area() const { return ViewAreaOf(this); }
 
 int32_t PlayerBoardSmall::SeatCount() const {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   return app != nullptr ? app->GetSeatCount() : 4;
 }
 
@@ -84,7 +84,7 @@ void PlayerBoardSmall::SetSeat(int32_t seat) {
   if (seat == -1) return;
   seat_ = seat;
   DrawPlate();
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   const int32_t rank = app != nullptr ? app->GetSeatExtraValue(seat) : -1;
   if (statusIcon_ != nullptr) {
     if (rank >= 0) {
@@ -145,7 +145,7 @@ void PlayerBoardSmall::ResetHand() {
 
 void PlayerBoardSmall::DrawPlate() {
   if (seat_ == -1 || plate_ == nullptr) return;
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   plate_->Clear();
   const int32_t frame = turnMark_ ? 1 : (hover_ ? 2 : 0);
   ImageInfo image;
@@ -288,7 +288,7 @@ BoardPoint* PlayerBoardSmall::GetClockPoint(BoardPoint* out, int32_t flag) {
   const int32_t W = a.right - a.left;
   const int32_t H = a.bottom - a.top;
   const int32_t k = GetIntProperty(50019) + GetIntProperty(50016);
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   const bool right = position_ == 3 || (position_ == 2 && SeatCount() == 3);
   double x = 0, y = 0;
   if (position_ == 0) {
@@ -345,7 +345,7 @@ void PlayerBoardSmall::StartPulse(const char* imageName, int32_t cycles) {
 void PlayerBoardSmall::StatusIconOff() {
   if (statusIcon_ == nullptr) return;
   StopObjectActions(statusIcon_->GetId());
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   const int32_t rank = app != nullptr && seat_ >= 0 ? app->GetSeatExtraValue(seat_) : -1;
   statusIcon_->SetAlpha(1.0);
   if (rank >= 0) {
@@ -408,7 +408,7 @@ void PlayerBoardSmall::ShowFigure() {
 }
 
 int32_t PlayerBoardSmall::SeatCharacter() const {
-  CGameClient* app = GetApp();
+  CTableClient* app = GetApp();
   const PlayerRecord* player = app != nullptr && seat_ >= 0 ? app->SeatRecord(seat_) : nullptr;
   return player != nullptr ? player->word19 : 0;
 }

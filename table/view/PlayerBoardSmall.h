@@ -16,7 +16,7 @@
 #include "engine/core/util/EngineRect.h"
 
 class CanvasObject;
-class CGameClient;
+class CTableClient;
 class ImageNumber;
 class PictureObject;
 
@@ -39,7 +39,7 @@ class PlayerBoardSmall : public ProxyObject {
 
   int32_t HandleEvent(EventRecord* record) override;
 
-  virtual CGameClient* GetApp() const;
+  virtual CTableClient* GetApp() const;
   // Builds the plate, status icon, rest-card number and figure canvas.
   virtual void Create(int32_t position);
   // Binds the board to a seat and shows it; -1 does nothing.

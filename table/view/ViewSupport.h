@@ -11,7 +11,7 @@
 #include <string>
 
 #include "client/CCardGameConnection.h"
-#include "client/CGameClient.h"
+#include "client/CTableClient.h"
 #include "engine/core/object/AreaObject.h"
 #include "engine/widgets/richtext/EscapeMarkup.h"
 #include "rules/PlayRecord.h"
@@ -41,7 +41,7 @@ inline std::string ChatSafe(const std::string& text) {
   return EscapeMarkup(text.c_str(), KeepFaceCodes::kNo);
 }
 
-inline CCardGameConnection* GameConnectionOf(CGameClient* app) {
+inline CCardGameConnection* GameConnectionOf(CTableClient* app) {
   return app != nullptr ? dynamic_cast<CCardGameConnection*>(app->GetServerConnection()) : nullptr;
 }
 

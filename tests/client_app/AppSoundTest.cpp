@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "client/CGameApp.h"
+#include "app/CGameApp.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "client/CGameApp.h"
-#include "client/CommThread.h"
+#include "app/CGameApp.h"
+#include "app/CommThread.h"
 #include "client/HallRecords.h"
 #include "net/QefLog.h"
 #include "tests/client/ClientTestSupport.h"

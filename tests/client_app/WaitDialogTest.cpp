@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "client/ClientResources.h"
-#include "client/CommThread.h"
+#include "app/ClientResources.h"
+#include "app/CommThread.h"
 #include "net/QefNet.h"
 #include "net/QefRecord.h"
 #include "tests/window_support/WaitUntil.h"

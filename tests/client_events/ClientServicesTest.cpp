@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "client/FadeGradient.h"
+#include "app/FadeGradient.h"
 #include "client/HandScoreRing.h"
 #include "client/MatchList.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "client/CGameClient.h"
-#include "client/CGameTableEvents.h"
+#include "app/CGameClient.h"
+#include "app/CGameTableEvents.h"
 #include "client/CTableState.h"
 #include "engine/core/util/EventRecord.h"
 #include "table/frame/GameFrame.h"

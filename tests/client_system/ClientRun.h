@@ -60,6 +60,16 @@ class ClientRun {
     ::WritePrivateProfileStringA("BitmapResource", "CommDlgBK", "back.bmp", skin.c_str());
     std::string ini = bin_ + "hwmb.ini";
     ::DeleteFileA(ini.c_str());
+    // A test run again in the same process reuses its folder: the logs of
+    // the run before would read as this run's.
+    WIN32_FIND_DATAA log;
+    HANDLE logs = ::FindFirstFileA((bin_ + "Game*.log").c_str(), &log);
+    if (logs != INVALID_HANDLE_VALUE) {
+      do {
+        ::DeleteFileA((bin_ + log.cFileName).c_str());
+      } while (::FindNextFileA(logs, &log));
+      ::FindClose(logs);
+    }
     ::WritePrivateProfileStringA("GAMESET", "SoundEffect", "0", ini.c_str());
     // The player has ticked the guide's "do not open again", so the guide
     // does not cover the table's centre; a test of the guide sets it to 0.

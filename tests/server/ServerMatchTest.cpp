@@ -13,7 +13,7 @@
 #include "client/ClientRecords.h"
 #include "client/GameProtocol.h"
 #include "client/MatchList.h"
-#include "table/frame/MatchRecords.h"
+#include "client/MatchRecords.h"
 #include "tests/server/ServerHarness.h"
 #include "tests/server/TestClient.h"
 

@@ -21,7 +21,7 @@
 #include "table/frame/CGameScene.h"
 #include "table/frame/FrameDesktop.h"
 #include "table/frame/GameFrameHost.h"
-#include "table/frame/MatchRecords.h"
+#include "client/MatchRecords.h"
 #include "tests/engine_core/SkinScene.h"
 #include "tests/table_dialogs/FakeSettingsStore.h"
 

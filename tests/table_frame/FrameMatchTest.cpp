@@ -8,7 +8,7 @@
 #include "engine/widgets/EventQueue.h"
 #include "engine/widgets/ImageButton.h"
 #include "engine/widgets/ImageText.h"
-#include "table/frame/MatchRecords.h"
+#include "client/MatchRecords.h"
 #include "tests/engine_core/RefusingFactory.h"
 #include "tests/table_frame/FrameFixture.h"
 

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "engine/widgets/ImageButton.h"
-#include "table/frame/MatchRecords.h"
+#include "client/MatchRecords.h"
 #include "table/view/CardTableView.h"
 #include "tests/table_frame/FrameFixture.h"
 

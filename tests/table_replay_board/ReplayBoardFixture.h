@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "client/CGameClient.h"
-#include "client/CGameTableEvents.h"
+#include "app/CGameClient.h"
+#include "app/CGameTableEvents.h"
 #include "engine/core/object/AreaObject.h"
 #include "engine/core/util/FileUtil.h"
 #include "engine/core/util/GameLog.h"

@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "client/CCardGameConnection.h"
-#include "client/CGameClient.h"
+#include "app/CGameClient.h"
 #include "client/CTableState.h"
-#include "client/ClientSafeBoxHost.h"
+#include "app/ClientSafeBoxHost.h"
 #include "peers/server/AccountStore.h"
 #include "table/dialogs/safebox/DepositDlg.h"
 #include "table/dialogs/safebox/DropCombo.h"

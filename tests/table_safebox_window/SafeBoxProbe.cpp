@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "client/ProgramRule.h"
-#include "client/CCardGameApp.h"
-#include "client/ClientResources.h"
-#include "client/CommThread.h"
+#include "app/CCardGameApp.h"
+#include "app/ClientResources.h"
+#include "app/CommThread.h"
 #include "client/PlayerRecord.h"
 #include "engine/core/host/LumenvarWnd.h"
 #include "engine/core/object/AreaObject.h"

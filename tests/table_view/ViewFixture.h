@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "client/CGameClient.h"
+#include "app/CGameClient.h"
 #include "client/CCardGameConnection.h"
-#include "client/CGameTableEvents.h"
+#include "app/CGameTableEvents.h"
 #include "client/CTableState.h"
 #include "engine/core/music/MusicModule.h"
 #include "table/frame/AdvertBar.h"

@@ -10,7 +10,7 @@
 #include "engine/core/picture/PictureObject.h"
 #include "engine/widgets/EventQueue.h"
 #include "rules/HandRecords.h"
-#include "table/frame/MatchRecords.h"
+#include "client/MatchRecords.h"
 #include "tests/table_view/ViewFixture.h"
 
 namespace {

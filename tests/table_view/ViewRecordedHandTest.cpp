@@ -12,7 +12,7 @@
 #include <set>
 #include <unistd.h>
 
-#include "client/CGameTableEvents.h"
+#include "app/CGameTableEvents.h"
 #include "client/GameProtocol.h"
 #include "engine/widgets/ImageNumber.h"
 #include "rules/GameMessages.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "client/CGameClient.h"
+#include "client/CTableClient.h"
 #include "client/ClientRecords.h"
 #include "engine/core/util/GameLog.h"
 #include "table/frame/GameFrame.h"

@@ -9,7 +9,7 @@
 
 class CMatchReplayRecorder : public CReplayBoard {
  public:
-  CMatchReplayRecorder(CGameClient* app, ReplayPlatform* platform)
+  CMatchReplayRecorder(CTableClient* app, ReplayPlatform* platform)
       : CReplayBoard(ReplayVariant::kMatch, app, platform) {}
 
   void WriteTableBlock() override;

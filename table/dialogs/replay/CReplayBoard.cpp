@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/CGameClient.h"
-#include "client/CGameTableEvents.h"
+#include "client/CTableClient.h"
+#include "client/NotificationHandler.h"
 #include "client/GameProtocol.h"
 #include "engine/core/picture/CanvasObject.h"
 #include "engine/core/picture/PictureObject.h"
@@ -34,7 +34,7 @@ constexpr char kProgressImage[] = "Rep_Rrogressbar";
 constexpr int32_t kThumbWidth = 6;
 }  // namespace
 
-CReplayBoard::CReplayBoard(ReplayVariant variant, CGameClient* app, ReplayPlatform* platform)
+CReplayBoard::CReplayBoard(ReplayVariant variant, CTableClient* app, ReplayPlatform* platform)
     : app_(app),
       platform_(platform),
       writer_(variant, platform != nullptr ? &platform->Clock() : nullptr),
@@ -363,7 +363,7 @@ int32_t CReplayBoard::PlayNextRecord() {
 
 void CReplayBoard::DispatchRecord(int32_t id, const uint8_t* data, int32_t length) {
   if (app_ == nullptr || length < 0) return;
-  if (CGameTableEvents* handler = app_->GetNotifyHandler()) handler->Dispatch(id, data, static_cast<size_t>(length));
+  if (NotificationHandler* handler = app_->GetNotifyHandler()) handler->Dispatch(id, data, static_cast<size_t>(length));
 }
 
 void CReplayBoard::ChooseReplayFile() {

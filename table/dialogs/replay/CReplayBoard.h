@@ -22,7 +22,7 @@
 
 class CanvasObject;
 class CardTableView;
-class CGameClient;
+class CTableClient;
 class ImageButton;
 class ProgressBar;
 class ReplayPlatform;
@@ -43,7 +43,7 @@ class CReplayBoard : public ProxyObject, public ReplayBoard {
  public:
   static constexpr uint32_t kDefaultMaxStepDelay = 10000;
 
-  CReplayBoard(ReplayVariant variant, CGameClient* app, ReplayPlatform* platform);
+  CReplayBoard(ReplayVariant variant, CTableClient* app, ReplayPlatform* platform);
   ~CReplayBoard() override;
 
   // --- The table view's replay board ---
@@ -158,7 +158,7 @@ class CReplayBoard : public ProxyObject, public ReplayBoard {
   virtual void SignalStart() = 0;
   bool PreviousStepOff() const { return previousStepOff_; }
 
-  CGameClient* app_;
+  CTableClient* app_;
   ReplayPlatform* platform_;
   // The texts an identity points at, kept until the header is written.
   std::string product_;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "client/CGameClient.h"
+#include "client/CTableClient.h"
 #include "client/GameProtocol.h"
 #include "engine/core/util/FileUtil.h"
 #include "engine/core/util/GameLog.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/CGameClient.h"
+#include "client/CTableClient.h"
 #include "client/CTableState.h"
 #include "engine/widgets/ImageButton.h"
 #include "table/frame/GameFrame.h"

@@ -8,7 +8,7 @@
 
 class CReplayRecorder : public CReplayBoard {
  public:
-  CReplayRecorder(CGameClient* app, ReplayPlatform* platform)
+  CReplayRecorder(CTableClient* app, ReplayPlatform* platform)
       : CReplayBoard(ReplayVariant::kNormal, app, platform) {}
 
   // The room and table ids, the seat count (as many seat blocks follow),

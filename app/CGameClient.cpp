@@ -1,11 +1,8 @@
-#include "client/CGameClient.h"
+#include "app/CGameClient.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "client/CTableState.h"
-#include "client/ClientPlatform.h"
-#include "client/ClientUtil.h"
 #include "engine/core/object/GameObject.h"
 #include "engine/core/util/EventRecord.h"
 #include "table/frame/GameFrame.h"
@@ -28,37 +25,17 @@ int32_t Word(const void* data, size_t length, size_t index) {
   return w;
 }
 
-std::string Trimmed(std::string text) {
-  size_t a = text.find_first_not_of(' ');
-  if (a == std::string::npos) return {};
-  size_t b = text.find_last_not_of(' ');
-  return text.substr(a, b - a + 1);
-}
-
 }  // namespace
 
-namespace {
-CGameClient* g_current = nullptr;
-}  // namespace
-
-CGameClient::CGameClient(IClientPlatform& platform) : platform_(platform) {
-  std::memset(&matchList_, 0, sizeof(matchList_));
-  g_current = this;
-}
-
-CGameClient::~CGameClient() {
-  if (g_current == this) g_current = nullptr;
-}
-
-CGameClient* CGameClient::Current() { return g_current; }
+CGameClient* CGameClient::Current() { return dynamic_cast<CGameClient*>(CTableClient::Current()); }
 
 CMainGameView* CGameClient::GetMainGameView() const {
-  if (root_ == nullptr) return nullptr;
-  return dynamic_cast<CMainGameView*>(root_->GetMainGame());
+  if (Root() == nullptr) return nullptr;
+  return dynamic_cast<CMainGameView*>(Root()->GetMainGame());
 }
 
 SubSystem* CGameClient::GetSidePanel() const {
-  return root_ == nullptr ? nullptr : root_->GetSubSystem();
+  return Root() == nullptr ? nullptr : Root()->GetSubSystem();
 }
 
 void CGameClient::SendEvent(SceneObject* target, uint32_t code, intptr_t param) {
@@ -79,25 +56,19 @@ void CGameClient::ShowSystemText(const char* text) {
 
 void CGameClient::ShowNotice(const char* text, const int32_t* command, int a,
                              int b, int c, const char* icon) {
-  if (root_ != nullptr) root_->ShowNotice(text, command, a, b, c, icon);
+  if (Root() != nullptr) Root()->ShowNotice(text, command, a, b, c, icon);
 }
 
 void CGameClient::ShowNoticeEx(const char* text, int a, int b, const char* icon) {
-  if (root_ != nullptr) root_->ShowNoticeEx(text, a, b, icon);
+  if (Root() != nullptr) Root()->ShowNoticeEx(text, a, b, icon);
 }
 
 void CGameClient::ShowNoticeBox(const char* text, const char* link, int linkWord,
                                  int seconds, int style, const char* picture,
                                  const char* word1, const char* word2) {
-  if (root_ != nullptr) {
-    root_->ShowNoticeBox(text, link, linkWord, seconds, style, picture, word1, word2);
+  if (Root() != nullptr) {
+    Root()->ShowNoticeBox(text, link, linkWord, seconds, style, picture, word1, word2);
   }
-}
-
-void CGameClient::SetSystemNotice(const char* text, size_t length) {
-  size_t n = text == nullptr ? 0 : strnlen(text, length);
-  if (n > 255) n = WholeCharPrefix(text, n, 255);
-  systemNotice_.assign(text == nullptr ? "" : text, n);
 }
 
 void CGameClient::PromptSilverTooLow(const void* data, size_t length) {
@@ -134,102 +105,93 @@ void CGameClient::PromptSilverTooHigh(const void* data, size_t length) {
   ShowNotice(text, command, 0, 10, 53, "kjf财神");
 }
 
-void CGameClient::ShowReliefConfigFailure(int ok, const char* text, int32_t, const ReliefConfigReply*) {
-  if (ok) return;
-  char line[512];
-  std::snprintf(line, sizeof(line), " <z=zq系统通知> <c=255>%s\r\n",
-                text && *text ? text : "获取低保活动配置失败!");
-  ShowSystemText(line);
-}
-
-void CGameClient::ShowReliefResult(int ok, const char* text, int32_t, int32_t, int32_t amount) {
-  char line[512];
-  if (ok) {
-    std::snprintf(line, sizeof(line), "已赠送银子%d两到%s中!", amount, "游戏");
-    ShowNotice(line, nullptr, 0, 10, 52, "kjf财神");
-    return;
-  }
-  std::snprintf(line, sizeof(line), " <z=zq系统通知> <c=255>%s\r\n",
-                text && *text ? text : "领取银子失败!");
-  ShowSystemText(line);
-}
-
 void CGameClient::FrameEnterTableWaiting(const void*, size_t) {
-  if (root_) root_->OnEntryResult210200();
+  if (Root()) Root()->OnEntryResult210200();
 }
+
 void CGameClient::FrameEnterTableRunning(const void*, size_t) {
-  if (root_) root_->OnEntryResult210210();
+  if (Root()) Root()->OnEntryResult210210();
 }
+
 void CGameClient::FrameEnterTableResumed(const void*, size_t) {
-  if (root_) root_->OnEntryResult210220();
+  if (Root()) Root()->OnEntryResult210220();
 }
+
 void CGameClient::FillMatchFee() {
-  if (root_ == nullptr) return;
-  root_->Match().feeKind = Match().feeKind;
-  root_->Match().feeAmount = Match().feeAmount;
+  if (Root() == nullptr) return;
+  Root()->Match().feeKind = Match().feeKind;
+  Root()->Match().feeAmount = Match().feeAmount;
 }
+
 void CGameClient::FrameMatchSeat() {
-  if (root_ == nullptr) return;
+  if (Root() == nullptr) return;
   // The match information the entry reply just stored: the seconds to the
   // start (negative once it runs) and the players signed up.
-  root_->Match().countdown = GetMatchInfo().countdown;
-  root_->Match().signUpCount = GetMatchInfo().signUps;
+  Root()->Match().countdown = GetMatchInfo().countdown;
+  Root()->Match().signUpCount = GetMatchInfo().signUps;
   FillMatchFee();
-  root_->ShowMatchWaiting();
+  Root()->ShowMatchWaiting();
 }
+
 void CGameClient::OnMatchNoSignUp() {
-  if (root_ == nullptr) return;
+  if (Root() == nullptr) return;
   FillMatchFee();
-  root_->ShowSignUpBoard();
+  Root()->ShowSignUpBoard();
 }
+
 void CGameClient::OnMatchWashout() {
-  if (root_) root_->ShowWashoutBoard();
+  if (Root()) Root()->ShowWashoutBoard();
 }
+
 void CGameClient::OnMatchEnd() {
-  if (root_) root_->ShowMatchEndBoard();
+  if (Root()) Root()->ShowMatchEndBoard();
 }
+
 void CGameClient::OnMatchLate() {
-  if (root_) root_->ShowMatchLateBoard();
+  if (Root()) Root()->ShowMatchLateBoard();
 }
+
 void CGameClient::OnMatchStarted() {
-  if (root_) root_->ShowMatchStartedBoard();
+  if (Root()) Root()->ShowMatchStartedBoard();
 }
+
 void CGameClient::OnMatchSystemCancel() {
-  if (root_) root_->ShowSystemCancelBoard();
+  if (Root()) Root()->ShowSystemCancelBoard();
 }
+
 void CGameClient::OnMatchSelfCancel() {
-  if (root_ == nullptr) return;
+  if (Root() == nullptr) return;
   FillMatchFee();
-  root_->ShowSelfCancelBoard();
+  Root()->ShowSelfCancelBoard();
 }
+
 void CGameClient::OnMatchWaitSignUpCheck() {
-  if (root_) root_->ShowWaitSignUpCheckBoard();
+  if (Root()) Root()->ShowWaitSignUpCheckBoard();
 }
+
 void CGameClient::OnMatchSystemRejected() {
-  if (root_) root_->ShowSystemRejectedBoard();
+  if (Root()) Root()->ShowSystemRejectedBoard();
 }
 
 void CGameClient::RefreshPlayerDetail() {
-  if (root_) root_->RefreshPlayerBoard();
-}
-void CGameClient::OnSeatSilverChanged(const SeatSilverNotice& record) {
-  if (root_) root_->NotifySilverChanged(&record);
-}
-void CGameClient::OnSeatValueChanged(const SeatValueNotice& record) {
-  if (root_) root_->NotifyReward(&record);
-}
-void CGameClient::OnSeatNicknamesChanged(const void* texts, size_t length) {
-  if (root_) root_->NotifySeatNamesChanged(texts, length);
+  if (Root()) Root()->RefreshPlayerBoard();
 }
 
-void CGameClient::AddHandScores(const int32_t* values) {
-  if (values == nullptr) return;
-  ring_.Add(values, GetSeatCount());
+void CGameClient::OnSeatSilverChanged(const SeatSilverNotice& record) {
+  if (Root()) Root()->NotifySilverChanged(&record);
+}
+
+void CGameClient::OnSeatValueChanged(const SeatValueNotice& record) {
+  if (Root()) Root()->NotifyReward(&record);
+}
+
+void CGameClient::OnSeatNicknamesChanged(const void* texts, size_t length) {
+  if (Root()) Root()->NotifySeatNamesChanged(texts, length);
 }
 
 void CGameClient::SortMatchList() {
-  if (matchList_.header.rows <= 0) return;
-  ::SortMatchList(&matchList_, GetUserId());
+  if (GetMatchList().header.rows <= 0) return;
+  ::SortMatchList(&GetMatchList(), GetUserId());
   SendEvent(GetSidePanel(), kEventMatchListChanged, 0);
   SendEvent(GetMainGameView(), kEventMatchListChanged, 0);
 }
@@ -237,48 +199,11 @@ void CGameClient::SortMatchList() {
 void CGameClient::RefreshAdvertBar() {
   SendEvent(FindPanelChild("AdvertBar"), kEventAdvertReload, 0);
 }
+
 void CGameClient::RefreshUserList() {
   SendEvent(FindPanelChild("UserListBar"), kEventUserListRebuild, 0);
 }
+
 void CGameClient::UpdateUserList() {
   SendEvent(FindPanelChild("UserListBar"), kEventUserListUpdate, 0);
-}
-
-int CGameClient::MayRequestExit() {
-  if (HasRoomOptionEx2()) return 0;
-  CTableState* table = GetTableState();
-  uint32_t count = table ? table->GetExitRequestCount() : 0;
-  return count < 2 ? 1 : 0;
-}
-
-std::string CGameClient::GetHallDirectory() { return ::GetHallDirectory(platform_); }
-
-std::string CGameClient::GetPortraitDir() {
-  return GetHallDirectory() + "Share\\Image\\portrait\\";
-}
-
-std::string CGameClient::GetCharacterDir(int32_t n) {
-  return GetHallDirectory() + "Share\\Image\\Character\\" + std::to_string(n) + "\\";
-}
-
-std::string CGameClient::GetUserDataPath() {
-  return GetHallDirectory() + "users\\" + std::to_string(GetUserId()) + ".dat";
-}
-
-std::string CGameClient::GetAdvertUrl() {
-  std::string url =
-      Trimmed(platform_.ReadIniString(GetIniPath(), "ADVERT", "WWW3", "", 259));
-  if (!url.empty()) return url;
-  char text[300];
-  std::snprintf(text, sizeof(text), "http://%s/advert/window/%d/kj.htm",
-                GetRoomWebHost().c_str(), GetGameId());
-  return text;
-}
-
-bool CGameClient::IsRecordingEnabled() {
-  return platform_.ReadIniInt(GetIniPath(), "Replay", "Record", 0) != 0;
-}
-
-std::string CGameClient::GetPayUrl() {
-  return Trimmed(platform_.ReadIniString(GetIniPath(), "ADVERT", "Pay", "", 259));
 }

@@ -2,7 +2,7 @@
 // the main window (the table window), the hosts come from the program
 // ini's [SHARE] section and the share page opens through the client's one
 // opener, unsigned.
-#include "client/CGameApp.h"
+#include "app/CGameApp.h"
 #include "table/dialogs/share/TableShare.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "client/CommThread.h"
+#include "app/CommThread.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "client/ClientMessages.h"
-#include "client/ClientResources.h"
+#include "app/ClientResources.h"
 #include "net/QefNet.h"
 #include "net/QefRecord.h"
 

@@ -1,4 +1,4 @@
-#include "client/FadeGradient.h"
+#include "app/FadeGradient.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 // and the character folders.
 #include <windows.h>
 
-#include "client/CGameApp.h"
+#include "app/CGameApp.h"
 #include "client/CGameServerConn.h"
 #include "client/CTableState.h"
 #include "client/ClientRecords.h"
 #include "client/ClientUtil.h"
-#include "client/CGameTableEvents.h"
+#include "app/CGameTableEvents.h"
 #include "client/GameProtocol.h"
 #include "client/MatchList.h"
-#include "table/frame/MatchRecords.h"
+#include "client/MatchRecords.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,7 +8,7 @@
 
 #include <windows.h>
 
-#include "client/WaitDialog.h"
+#include "app/WaitDialog.h"
 #include "platform/mfc/WinThread.h"
 
 class CGameCommThread : public CWinThread {

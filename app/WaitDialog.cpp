@@ -1,11 +1,11 @@
-#include "client/WaitDialog.h"
+#include "app/WaitDialog.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "client/ClientMessages.h"
-#include "client/ClientResources.h"
+#include "app/ClientResources.h"
 #include "client/ClientUtil.h"
 #include "client/HallCipher.h"
 #include "client/HallRecords.h"

@@ -1,4 +1,4 @@
-#include "client/CGameApp.h"
+#include "app/CGameApp.h"
 
 #include "table/dialogs/replay/CMatchReplayRecorder.h"
 #include "table/dialogs/replay/CReplayRecorder.h"
@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "client/ClientMessages.h"
-#include "client/ClientResources.h"
-#include "client/CommThread.h"
+#include "app/ClientResources.h"
+#include "app/CommThread.h"
 #include "client/CGameServerConn.h"
 #include "client/ClientUtil.h"
 #include "client/HallCipher.h"

@@ -3,7 +3,7 @@
 // the score history and the advert settings.
 #include <windows.h>
 
-#include "client/CGameApp.h"
+#include "app/CGameApp.h"
 #include "client/CGameServerConn.h"
 #include "client/ClientUtil.h"
 

@@ -1,4 +1,4 @@
-#include "client/CGameTableEvents.h"
+#include "app/CGameTableEvents.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "client/CGameClient.h"
+#include "app/CGameClient.h"
 #include "client/CTableState.h"
 #include "client/GameNotifyRecords.h"
 #include "client/ClientPlatform.h"
@@ -767,24 +767,4 @@ void CGameNotifyHandler::OnCardBlockSnapshot(const uint8_t* d, size_t n) {
     if (SubSystem* panel = app_->GetSidePanel()) panel->RefreshMatchList();
   }
   if (view) view->OnTableStateChanged();
-}
-
-bool DeliverNotification(CGameTableEvents* handler, AreaObject* root, int32_t id,
-                         const uint8_t* data, size_t length, int32_t failedRecord[4]) {
-  if (handler == nullptr) return true;
-  bool ok = true;
-  if (root != nullptr) root->LockCore();
-  try {
-    handler->Dispatch(id, data, length);
-    handler->FeedRecorder(id, data, length);
-  } catch (...) {
-    ok = false;
-  }
-  if (root != nullptr) root->UnlockCore();
-  if (!ok) {
-    if (failedRecord != nullptr) handler->GetLastRecord(failedRecord);
-    QefLogWrite("notification %d: its handler failed; reported to the server", id);
-  }
-  handler->AfterDispatch(id, data, length);
-  return ok;
 }

@@ -16,10 +16,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "client/NotificationHandler.h"
+#include "table/frame/PacketRelay.h"
+
 class CGameClient;
 class SceneObject;
 
-class CGameTableEvents {
+class CGameTableEvents : public NotificationHandler {
  public:
   explicit CGameTableEvents(CGameClient* app) : app_(app) {}
   virtual ~CGameTableEvents() = default;
@@ -27,15 +30,15 @@ class CGameTableEvents {
   CGameTableEvents& operator=(const CGameTableEvents&) = delete;
 
   // Handles one notification; an id no class knows is ignored.
-  virtual void Dispatch(int32_t id, const uint8_t* data, size_t length);
+  void Dispatch(int32_t id, const uint8_t* data, size_t length) override;
   // The last handled notification := {id, 0, length, tick}.
-  virtual void AfterDispatch(int32_t id, const uint8_t* data, size_t length);
+  void AfterDispatch(int32_t id, const uint8_t* data, size_t length) override;
 
   // id, inner id, length, tick count.
-  void GetLastRecord(int32_t out[4]) const;
+  void GetLastRecord(int32_t out[4]) const override;
   // While recording is on and replay mode is off: the notification goes
   // to the table view's replay feed.
-  void FeedRecorder(int32_t id, const uint8_t* data, size_t length);
+  void FeedRecorder(int32_t id, const uint8_t* data, size_t length) override;
 
  protected:
   void SetLastRecord(int32_t id, int32_t inner, size_t length);
@@ -154,13 +157,3 @@ class CGameNotifyHandler : public CCardGameLogic {
   void OnIgnored211090(const uint8_t* d, size_t n);
   void OnCardBlockSnapshot(const uint8_t* d, size_t n);          // 211160
 };
-
-class AreaObject;
-
-// The main window's delivery of one notification: Dispatch under the run
-// lock of the root scene (when there is one), released also when a handler
-// throws, then AfterDispatch. Answers false when the dispatch threw; then
-// failedRecord (when given) receives the record of the notification handled
-// before it, which the failure report to the server carries.
-bool DeliverNotification(CGameTableEvents* handler, AreaObject* root, int32_t id,
-                         const uint8_t* data, size_t length, int32_t failedRecord[4]);

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "client/FadeStatic.h"
+#include "app/FadeStatic.h"
 #include "platform/mfc/Dialog.h"
 
 class SignRequestTable;

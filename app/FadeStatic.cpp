@@ -1,4 +1,4 @@
-#include "client/FadeStatic.h"
+#include "app/FadeStatic.h"
 
 FadeStatic::~FadeStatic() { DeleteBrushes(); }
 

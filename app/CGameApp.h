@@ -11,40 +11,29 @@
 #include <memory>
 #include <string>
 
-#include "client/CGameClient.h"
+#include "app/CGameClient.h"
+#include "app/CGameTableEvents.h"
 #include "client/ClientPlatformWin32.h"
 #include "client/SignRequests.h"
-#include "client/WaitDialog.h"
+#include "app/WaitDialog.h"
 #include "table/dialogs/replay/ReplayPlatformWin32.h"
 #include "table/dialogs/BoxServices.h"
 #include "table/dialogs/ShareServices.h"
 #include "table/frame/GameFrame.h"
 #include "table/frame/PanelHost.h"
-#include "client/ClientSafeBoxHost.h"
+#include "table/frame/TableWindowHost.h"
+#include "app/ClientSafeBoxHost.h"
 #include "platform/mfc/WinThread.h"
 
 class CGameServerConn;
 
-// What the application asks of its main window beyond the host window's
-// own operations.
-class GameMainWindow {
- public:
-  virtual ~GameMainWindow() = default;
-  // (Re)starts the network-speed report every 60 seconds.
-  virtual void StartLatencyTimer() = 0;
-  // The table is over: the hall's player-left record and the close timer
-  // no longer act.
-  virtual void ClearActiveTable() = 0;
-  // Starts a download of the system notice.
-  virtual void StartNoticeDownload() = 0;
-};
 class CGameTableEvents;
 class CLumenvarWnd;
 class GameFrame;
 class LinkServices;
 
 class CGameApp : public CWinApp, public CGameClient, public GameFrameHost, public BoxServices,
-                 public PanelHost, public ShareServices {
+                 public PanelHost, public ShareServices, public TableWindowHost {
  public:
   CGameApp(const char* productName, int32_t defaultPort, int32_t major, int32_t minor);
   ~CGameApp() override;
@@ -56,13 +45,14 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost, publi
 
   // --- Paths ---
   static std::string GetModuleDir();
-  std::string GetTempDir() const;
+  std::string GetTempDir() const override;
   std::string GetSkinIniPath();
   std::string GetHallIniPath();
 
   // --- Communication thread and wait texts ---
   static bool StartCommThread(const WaitDialogSettings& settings);
   static void StopCommThread();
+  void StopCommunicationThread() override { StopCommThread(); }
   void ShowWaitText(const char* text, int show) override;
   void ShowWaitTextFor(const char* text, int seconds) override;
 
@@ -188,7 +178,7 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost, publi
   HWND HallWindow() const { return reinterpret_cast<HWND>(static_cast<uintptr_t>(GetHallWnd())); }
   bool HallAlive() const;
   void NotifyFrameCreated(HWND window);
-  void SendHallReport(HWND window);
+  void SendHallReport(HWND window) override;
   int AskHallToOpenUrl(const char* address, int32_t kindWord);
   std::string RequestHallSign();
   virtual std::string BuildSignedUrl(const char* address, int sign);
@@ -204,7 +194,7 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost, publi
   bool IsRestartPending() const { return restartPending_; }
 
   // --- State the window and the report share ---
-  void SetLostWhileRunning(bool lost) { lostWhileRunning_ = lost; }
+  void SetLostWhileRunning(bool lost) override { lostWhileRunning_ = lost; }
   void SetRequiredVersion(int32_t major, int32_t minor) {
     requiredMajor_ = major;
     requiredMinor_ = minor;
@@ -214,7 +204,7 @@ class CGameApp : public CWinApp, public CGameClient, public GameFrameHost, publi
   CGameServerConn* GetServerConnection() override { return nullptr; }
   CGameTableEvents* GetNotifyHandler() override { return nullptr; }
   // The id of the current server connection (head word 3 of its records).
-  virtual int32_t GetConnectionId() const { return 0; }
+  int32_t GetConnectionId() const override { return 0; }
 
   // --- Hooks of the client services ---
   bool HasMainWindow() const override;

@@ -1,11 +1,12 @@
-// The application's services for the table window, the table view and the
-// notification handlers that need no window of their own: the scene
-// look-ups through the root scene, notices and chat lines, the prompts of
-// the silver limits, the frame calls of the table and match entry, the
-// score ring, the match list and its order, the side panel's refreshes,
-// the exit rule, and the paths and addresses that depend on the hall, the
-// room and the user. The Win32 application derives from it and supplies
-// the hooks below the line (wait text, message box, hall messages).
+// What the table (its view, boards, dialogs and replay board) asks of the
+// application, on top of the application's data: the one application
+// object of the run, the scene look-ups, the game's pieces (table state,
+// server connection, notification handler), notices and prompts, the score
+// ring, the match list, the exit rule, the paths and addresses that depend
+// on the hall, the room and the user, and the settings the table reads.
+// The application (CGameClient and the Win32 chain above it) derives from
+// it and supplies what reaches into the scene; the table includes only
+// this header, so it builds and tests without the application.
 //
 // Portable. User-interface thread only.
 #pragma once
@@ -19,7 +20,7 @@
 #include "client/MatchList.h"
 
 class CGameServerConn;
-class CGameTableEvents;
+class NotificationHandler;
 class CMainGameView;
 class CTableState;
 class ReplayBoard;
@@ -29,16 +30,16 @@ class SubSystem;
 class SceneObject;
 struct ReliefConfigReply;
 
-class CGameClient : public CGameAppData {
+class CTableClient : public CGameAppData {
  public:
-  explicit CGameClient(IClientPlatform& platform);
-  ~CGameClient() override;
+  explicit CTableClient(IClientPlatform& platform);
+  ~CTableClient() override;
 
   IClientPlatform& Platform() { return platform_; }
 
   // The one application object of the run (the last one made that still
   // lives); null before it exists and after it is gone.
-  static CGameClient* Current();
+  static CTableClient* Current();
 
   // The program's folder (ending in a separator) and product name; they
   // name the program ini.
@@ -53,8 +54,8 @@ class CGameClient : public CGameAppData {
   // --- Scene look-ups (null before the main window exists) ---
   void SetRootScene(GameFrame* root) { root_ = root; }
   virtual GameFrame* GetRootScene() const { return root_; }
-  virtual CMainGameView* GetMainGameView() const;
-  virtual SubSystem* GetSidePanel() const;
+  virtual CMainGameView* GetMainGameView() const = 0;
+  virtual SubSystem* GetSidePanel() const = 0;
   // The table state of the game (null in the base).
   virtual CTableState* GetTableState() { return nullptr; }
   // The table view the game plays on (null in the base; the game's is the
@@ -77,7 +78,7 @@ class CGameClient : public CGameAppData {
     return 0;
   }
   // The notification handler chain (null in the base).
-  virtual CGameTableEvents* GetNotifyHandler() { return nullptr; }
+  virtual NotificationHandler* GetNotifyHandler() { return nullptr; }
 
   // --- Replays ---
   // [Replay] Record of the program ini (default 0): live hands are
@@ -96,48 +97,20 @@ class CGameClient : public CGameAppData {
   virtual CGameServerConn* GetServerConnection() { return nullptr; }
 
   // --- Notices and chat lines ---
-  void ShowSystemText(const char* text) override;
-  void ShowNotice(const char* text, const int32_t* command, int a, int b, int c,
-                  const char* icon) override;
-  void ShowNoticeEx(const char* text, int a, int b, const char* icon) override;
+  // (ShowSystemText, ShowNotice and ShowNoticeEx: the application's data.)
   virtual void ShowNoticeBox(const char* text, const char* link, int linkWord,
                               int seconds, int style, const char* picture,
-                              const char* word1, const char* word2);
+                              const char* word1, const char* word2) = 0;
   // The system notice text of 211400 (at most 255 bytes).
   void SetSystemNotice(const char* text, size_t length);
   const std::string& GetSystemNotice() const { return systemNotice_; }
 
   // --- Prompts ---
-  void PromptSilverTooLow(const void* data, size_t length) override;
-  void PromptSilverTooHigh(const void* data, size_t length) override;
   // The relief requests' reports: the request's values and what the reply
   // brought (the configuration block, the amount) come along; the chat
   // line or notice uses the result, the text and the amount.
   virtual void ShowReliefConfigFailure(int ok, const char* text, int32_t value, const ReliefConfigReply* config);
   virtual void ShowReliefResult(int ok, const char* text, int32_t value, int32_t kind, int32_t amount);
-
-  // --- Entry results to the frame ---
-  void FrameEnterTableWaiting(const void* data, size_t length) override;
-  void FrameEnterTableRunning(const void* data, size_t length) override;
-  void FrameEnterTableResumed(const void* data, size_t length) override;
-  // The fee of the match block into the frame's match values.
-  void FillMatchFee();
-  void FrameMatchSeat() override;
-  void OnMatchNoSignUp() override;
-  void OnMatchWashout() override;
-  void OnMatchEnd() override;
-  void OnMatchLate() override;
-  void OnMatchStarted() override;
-  void OnMatchSystemCancel() override;
-  void OnMatchSelfCancel() override;
-  void OnMatchWaitSignUpCheck() override;
-  void OnMatchSystemRejected() override;
-
-  // --- Frame refreshes of the roster operations ---
-  void RefreshPlayerDetail() override;
-  void OnSeatSilverChanged(const SeatSilverNotice& record) override;
-  void OnSeatValueChanged(const SeatValueNotice& record) override;
-  void OnSeatNicknamesChanged(const void* texts, size_t length) override;
 
   // --- Score ring ---
   void ResetHandScores() override { ring_.Reset(); }
@@ -147,18 +120,15 @@ class CGameClient : public CGameAppData {
   // --- Match list ---
   MatchList& GetMatchList() { return matchList_; }
   // Orders the list, then event 80000022 to the panel and the view.
-  virtual void SortMatchList();
+  virtual void SortMatchList() = 0;
 
   // --- Side panel refreshes ---
-  void RefreshAdvertBar() override;
-  void RefreshUserList() override;
-  void UpdateUserList() override;
   // The ranking text: what 211400 carried (the system notice); empty until
   // one came.
   const std::string& GetRankingText() const { return GetSystemNotice(); }
   // With a ranking text, the advert bar's page command "刷新排名" (it
   // refreshes the ranking page); nothing without one or without the bar.
-  virtual void RefreshRanking();
+  virtual void RefreshRanking() = 0;
 
   // --- Exit rules ---
   // 0 with room option 0x2 of word 73; else 1 while fewer than 2 forced
@@ -215,9 +185,8 @@ class CGameClient : public CGameAppData {
   virtual int GetRejectKanPaiAsk() const { return 0; }
 
  protected:
-  // Hands the scene object the event {0, code, param, 0} at once.
-  static void SendEvent(SceneObject* target, uint32_t code, intptr_t param);
-  SceneObject* FindPanelChild(const char* name) const;
+  // The root scene as set, whatever GetRootScene answers.
+  GameFrame* Root() const { return root_; }
 
  private:
   IClientPlatform& platform_;

@@ -1,6 +1,6 @@
-#include "table/dialogs/web/GameAppLinkServices.h"
+#include "app/GameAppLinkServices.h"
 
-#include "client/CGameApp.h"
+#include "app/CGameApp.h"
 
 int32_t GameAppLinkServices::UserId() {
   CGameApp* app = CGameApp::Get();

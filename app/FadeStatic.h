@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "client/FadeGradient.h"
+#include "app/FadeGradient.h"
 #include "platform/mfc/Dialog.h"
 
 class FadeStatic : public CStatic {

@@ -1,6 +1,6 @@
-#include "client/ClientSafeBoxHost.h"
+#include "app/ClientSafeBoxHost.h"
 
-#include "client/CGameClient.h"
+#include "app/CGameClient.h"
 #include "client/CGameServerConn.h"
 #include "client/ClientPlatform.h"
 #include "client/GameProtocol.h"

@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "client/ProgramRule.h"
-#include "client/CCardGameApp.h"
+#include "app/CCardGameApp.h"
 
 CCardGameApp theApp;
 

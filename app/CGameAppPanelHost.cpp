@@ -3,9 +3,9 @@
 // the URL opener, the notice download and the safe-box dialogs' side.
 #include <windows.h>
 
-#include "client/CGameApp.h"
+#include "app/CGameApp.h"
 #include "client/CGameServerConn.h"
-#include "client/ClientSafeBoxHost.h"
+#include "app/ClientSafeBoxHost.h"
 #include "client/CTableState.h"
 #include "client/GameProtocol.h"
 #include "engine/core/host/LumenvarWnd.h"

@@ -6,12 +6,12 @@
 #pragma once
 
 #include "client/CCardGameConnection.h"
-#include "client/CGameApp.h"
-#include "client/CGameTableEvents.h"
+#include "app/CGameApp.h"
+#include "app/CGameTableEvents.h"
 #include "client/CTableState.h"
 #include "client/ServerLinkWin32.h"
 #include "table/dialogs/GameSettingsStore.h"
-#include "table/dialogs/web/GameAppLinkServices.h"
+#include "app/GameAppLinkServices.h"
 
 class CCardGameApp : public CReplayGameApp, public GameSettingsStore {
  public:

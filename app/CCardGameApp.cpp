@@ -1,4 +1,4 @@
-#include "client/CCardGameApp.h"
+#include "app/CCardGameApp.h"
 
 #include <cstdarg>
 #include <cstdio>
