@@ -341,6 +341,8 @@ class CMainGameView : public CardTableView {
   void EndDealGlide(int32_t card);
   void EndDealGlides();
   bool HandleDealGlideEvent(const EventRecord* record);
+  // Some card's glide has begun and not ended.
+  bool AnyCardGlides() const;
   void StoreSortType();
   int32_t PlayerBoardCount() const override { return kGameSeats; }
   // Every pool card back to its empty state at its own index.
@@ -358,7 +360,6 @@ class CMainGameView : public CardTableView {
   uint64_t dealEvent_ = 0;
   // Per pool card the time its glide began (odd; 0: not gliding).
   uint32_t glideStart_[kGameCards] = {};
-  int32_t glides_ = 0;
   uint64_t glideEvent_ = 0;
   uint32_t lastGlideTime_ = 0;
   // The arranging state: the last select-all toggle.

@@ -8,6 +8,8 @@
 // face) is set at once as before; only where the card is drawn lags.
 #include "table/view/CMainGameView.h"
 
+#include <algorithm>
+
 #include "table/view/CCardHand.h"
 #include "table/view/ViewSupport.h"
 
@@ -27,7 +29,6 @@ constexpr uint32_t kDealGlideTickMs = 4;
 
 void CMainGameView::StartDealGlide(int32_t card) {
   if (card < 0 || card >= kGameCards || GetHandCard(card) == nullptr) return;
-  if (glideStart_[card] == 0) ++glides_;
   // 0 marks a card that does not glide.
   glideStart_[card] = GetTime() | 1u;
   lastGlideTime_ = 0;
@@ -38,7 +39,7 @@ void CMainGameView::StartDealGlide(int32_t card) {
 }
 
 void CMainGameView::StepDealGlides() {
-  if (glides_ == 0) return;
+  if (!AnyCardGlides()) return;
   const uint32_t now = GetTime();
   if (now == lastGlideTime_) return;
   lastGlideTime_ = now;
@@ -67,17 +68,20 @@ void CMainGameView::EndDealGlide(int32_t card) {
     c->MoveTo(c->posX, c->posY);
     c->Refresh();
   }
-  if (--glides_ == 0 && glideEvent_ != 0) {
+  if (glideEvent_ != 0 && !AnyCardGlides()) {
     StopAction(glideEvent_);
     glideEvent_ = 0;
   }
 }
 
 void CMainGameView::EndDealGlides() {
-  for (int32_t i = 0; i < kGameCards && glides_ > 0; ++i) EndDealGlide(i);
+  for (int32_t i = 0; i < kGameCards; ++i) EndDealGlide(i);
   if (glideEvent_ != 0) StopAction(glideEvent_);
   glideEvent_ = 0;
-  glides_ = 0;
+}
+
+bool CMainGameView::AnyCardGlides() const {
+  return std::any_of(glideStart_, glideStart_ + kGameCards, [](uint32_t start) { return start != 0; });
 }
 
 bool CMainGameView::HandleDealGlideEvent(const EventRecord* record) {
