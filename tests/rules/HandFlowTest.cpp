@@ -356,6 +356,27 @@ TEST(HandFlow, SnapshotHidesOtherSeatsCards) {
   EXPECT_EQ(cards, t.Hand(2));
 }
 
+// Each card still in a hand carries the count of its own holder's hand.
+TEST(HandFlow, SnapshotCardsCarryTheirHoldersCount) {
+  GameTable t;
+  std::vector<CardId> hands[4];
+  DesignedHands(hands);
+  RigDeal(t.random, hands, 1, 0);
+  ASSERT_EQ(t.Start(), 1);
+  CGameRule& rule = *t.rule;
+  const int turn = rule.GetTurnSeat();
+  ASSERT_EQ(t.Throw(turn, {hands[turn][0]}), kPlayContinues);
+  CardBlock snap{};
+  rule.FillCardBlockSnapshot(snap, turn, false);
+  int seen = 0;
+  for (const DealRecord& d : snap.deal) {
+    if (d.state != kCardInHand) continue;
+    ++seen;
+    EXPECT_EQ(d.length, d.owner == turn ? 40 : 41) << "seat " << d.owner;
+  }
+  EXPECT_EQ(seen, 163);
+}
+
 // The smallest play that beats the table, else a pass; a lead plays the
 // lowest single, else the smallest bomb.
 bool ChoosePlay(const CGameRule& rule, const std::vector<CardId>& hand,
