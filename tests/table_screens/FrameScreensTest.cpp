@@ -16,12 +16,11 @@
 #include "engine/widgets/ImageButton.h"
 #include "table/view/CMainGameView.h"
 #include "table/view/PlayerBoardSmall.h"
-#include "tests/table_dialogs/SignInStatusFixture.h"
-#include "tests/table_view/ViewFixture.h"
+#include "tests/table_screens/ScreenTable.h"
 
 namespace {
 
-class FrameScreensTest : public ViewTest {
+class FrameScreensTest : public ScreenTableTest {
  public:
   void PressArrow() {
     const EngineRect view = ViewArea();
@@ -114,17 +113,9 @@ TEST_F(FrameScreensTest, AfterTheAreasChangeTheScreenIsDrawnAgain) {
   for (const AreaChange& change : kChanges) {
     SCOPED_TRACE(change.name);
     StartTable(1280, 1000);
-    const char* names[] = {"玩家500", "一二三四五六", "Player501", "玩家503"};
-    for (int s = 0; s < 4; ++s) Seat(s, 500 + s, names[s], 3);
-    app->Table().playerCount = 4;
+    SeatFourPlayers();
     for (int p = 0; p < 4; ++p) view->GetBoard(p)->ShowReady();
-    app->Room().signInValue = 69;
-    GameRecord record{};
-    record.signInKey = 69;
-    view->SetGameRecord(&record, sizeof record);
-    const SignInStatus status = CampaignStatus(2, 20100302, 20100303);
-    view->OnSignInStatus(&status, sizeof status);
-    Settle();
+    StartSignInCampaign();
     ASSERT_TRUE(view->GetSignInButton()->IsActive());
     objects->RepaintAll();
     change.apply(this);
