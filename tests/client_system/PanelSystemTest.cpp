@@ -183,13 +183,13 @@ TEST(PanelSystemTest, ChatLineAndFaceComeBackAndTheSplitterFoldsThePanel) {
   EXPECT_TRUE(SavePng(faced, Shot("panel-face.png")));
 
   // The splitter's arrow, in the middle of the strip left of the panel,
-  // folds the panel: the chat is no longer on the screen.
+  // folds the panel: the chat is no longer on the screen, and the table
+  // laid out over the whole width stands still.
   ClickClient(main, g.left - 6 + 3, 25 + (g.bottom - 25 + 1) / 2);
   WindowShot folded;
-  EXPECT_TRUE(WaitUntil([&] {
-    folded = CaptureClient(main);
-    return CountNear(folded, g, ownColour, 24) <= ownBefore;
-  }, 5000)) << "the panel did not fold";
+  EXPECT_TRUE(CaptureStill(main, &folded, [&](const WindowShot& s) {
+    return CountNear(s, g, ownColour, 24) <= ownBefore;
+  })) << "the panel did not fold";
   // The view now reaches the splitter at the window's right edge: its
   // background is drawn again, with the logo centred in the wider view and
   // the bottom right ornament in its new corner, and neither is left where
@@ -200,14 +200,15 @@ TEST(PanelSystemTest, ChatLineAndFaceComeBackAndTheSplitterFoldsThePanel) {
   const int whiteBefore = LogoCardWhite(faced, oldCentre - logoHalf, oldCentre + logoHalf);
   ASSERT_GT(whiteBefore, 200) << "no logo on the table before the fold";
   ASSERT_GT(CornerGold(faced, oldRight), 50) << "no bottom right ornament before the fold";
-  EXPECT_TRUE(CaptureUntil(main, &folded, [&](const WindowShot& s) {
+  EXPECT_TRUE(CaptureStill(main, &folded, [&](const WindowShot& s) {
     return LogoCardWhite(s, newCentre - logoHalf, newCentre + logoHalf) >= whiteBefore * 9 / 10 &&
            LogoCardWhite(s, oldCentre - logoHalf, newCentre - logoHalf) == 0 && CornerGold(s, oldRight) == 0 &&
            CornerGold(s, newRight) > 50;
-  }, 5000)) << "the background was not drawn again: logo cards " << LogoCardWhite(folded, newCentre - logoHalf, newCentre + logoHalf)
-            << " of " << whiteBefore << " in the middle, " << LogoCardWhite(folded, oldCentre - logoHalf, newCentre - logoHalf)
-            << " left behind; ornament " << CornerGold(folded, newRight) << " in the corner, "
-            << CornerGold(folded, oldRight) << " left behind";
+  }, 110, 5000)) << "the background was not drawn again: logo cards "
+                 << LogoCardWhite(folded, newCentre - logoHalf, newCentre + logoHalf) << " of " << whiteBefore
+                 << " in the middle, " << LogoCardWhite(folded, oldCentre - logoHalf, newCentre - logoHalf)
+                 << " left behind; ornament " << CornerGold(folded, newRight) << " in the corner, "
+                 << CornerGold(folded, oldRight) << " left behind";
   EXPECT_TRUE(SavePng(folded, Shot("panel-folded.png")));
 
   ::PostMessageA(main, WM_CLOSE, 0, 0);
