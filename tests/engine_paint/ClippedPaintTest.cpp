@@ -48,14 +48,18 @@ struct Scene {
     o->Refresh();
     return o;
   }
-  // Caches a record made here under name (the cache copies it).
+  // Caches a copy of a record made here under name, and frees the record's
+  // buffers.
   void AddRecord(const char* name, ImageRecord record) {
     ImageInfo info;
     info.record = &record;
     info.width = record.frameWidth;
     info.height = record.frameHeight;
     info.tint = kImageNoTint;
-    ASSERT_EQ(1u, rig.paint->RegisterImageCopy(&info, name)) << name;
+    const uint32_t cached = rig.paint->RegisterImageCopy(&info, name);
+    std::free(record.pixels);
+    std::free(record.palette);
+    ASSERT_EQ(1u, cached) << name;
   }
 
   PaintRig rig;
