@@ -7,9 +7,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "client/GameProtocol.h"
+#include "client/MatchRecords.h"
 #include "engine/core/picture/PictureObject.h"
 #include "engine/widgets/ImageButton.h"
 #include "engine/widgets/ImageText.h"
@@ -234,6 +236,24 @@ TEST_F(TableScreenTest, MatchCountdownOverThePiles) {
     frame->Match().countdown = 18;
     frame->ShowMatchWaiting();
   }, [&](const ScreenItem& i) { return inside(i.object, frame->GetCountdownText()); });
+}
+
+TEST_F(TableScreenTest, MatchResultBoardWithEveryLine) {
+  // The board at the match's end with all that its text can hold: an
+  // award, silver, tickets and rank points, over the dimmed table.
+  EachSize("match_result", [&] {
+    host.match = true;
+    MatchResultRecord result;
+    std::memset(&result, 0, sizeof result);
+    result.userId = 500;
+    result.rank = 1;
+    result.awardId = 3;
+    std::snprintf(result.awardText, sizeof result.awardText, "%s", "冠军奖杯一座");
+    result.silver = 300;
+    result.tickets = 5;
+    result.rankPoints = 40;
+    frame->ShowMatchResult(&result, sizeof result);
+  });
 }
 
 TEST_F(TableScreenTest, OwnHandOfFortyOneCards) {

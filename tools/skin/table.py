@@ -533,10 +533,12 @@ image("bit_LookOn", COMMON, (24, 20), paint_icon(eye_icon), "looker-on mark")
 
 
 def paint_match_cup(w, h):
-    """A faint cup in the middle of the match list bar: until the ranking
-    comes the bar shows its title alone, and the body still reads as the
-    match's board."""
-    cx, top = w / 2, h * 0.3
+    """A faint cup in the middle of the match list bar's list area (below
+    the title, status line, avatar and digits): until the ranking comes the
+    bar shows its title alone, and the body still reads as the match's
+    board; the list's rows cover it as they come."""
+    list_top, list_height, cup_height = h - 6 - 168, 168, 114
+    cx, top = w / 2, list_top + (list_height - cup_height) / 2
     return (f'<g opacity="0.22" fill="{GOLD}">'
             f'<path d="M{cx - 44},{top} h88 c0,52 -18,74 -36,80 v22 h20 v12 h-56 v-12 h20 v-22 '
             f'c-18,-6 -36,-28 -36,-80 z"/>'
