@@ -55,13 +55,22 @@ class TestFolderGuard {
   }
 
  private:
+  // The path in its plain form: "." and ".." folded, no separator at the end.
+  static std::filesystem::path Plain(const std::filesystem::path& path) {
+    std::filesystem::path plain = path.lexically_normal();
+    if (!plain.has_filename() && plain.has_relative_path()) plain = plain.parent_path();
+    return plain;
+  }
   static bool IsTemporaryRoot(const std::string& path) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::path(path).lexically_normal();
-    if (!folder.has_relative_path() || folder == "/tmp" || folder == "/tmp/") return true;
+    const fs::path folder = Plain(path);
+    if (!folder.has_relative_path() || folder == "/tmp") return true;
     std::error_code error;
     const fs::path temporary = fs::temp_directory_path(error);
-    return !error && fs::equivalent(folder, temporary, error);
+    if (error) return false;
+    // Both by name and as the same folder on disk: under Wine two names of
+    // one folder do not compare equivalent.
+    return folder == Plain(temporary) || fs::equivalent(folder, temporary, error);
   }
 
   std::string path_;

@@ -6,6 +6,10 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,7 +78,9 @@ class TemporaryFolderMoved {
   // value null: the variable is removed.
   static void Set(const char* name, const char* value) {
 #ifdef _WIN32
-    _putenv_s(name, value != nullptr ? value : "");
+    // The system's temporary folder comes from the process environment,
+    // not from the C library's copy of it.
+    ::SetEnvironmentVariableA(name, value);
 #else
     if (value != nullptr) {
       setenv(name, value, 1);
@@ -94,7 +100,8 @@ TEST(TestFolderGuardTest, TheTemporaryFolderItselfIsNeverRemoved) {
   const fs::path temporary = fs::path(outer.path()) / "temp";
   fs::create_directories(temporary / "kept");
   const TemporaryFolderMoved moved(temporary.string());
-  ASSERT_TRUE(fs::equivalent(temporary, fs::temp_directory_path()));
+  ASSERT_TRUE(fs::exists(fs::temp_directory_path() / "kept"))
+      << temporary << " is not the temporary folder " << fs::temp_directory_path();
   const std::string held[] = {
       temporary.string(),
       (temporary / ".").string(),
