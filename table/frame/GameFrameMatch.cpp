@@ -91,16 +91,28 @@ void GameFrame::CreateMatchParts() {
     Attach(eventQueue_);
   }
   const bool beforeStart = host_ == nullptr || host_->MatchStage() < 500;
-  if (beforeStart && countdownText_ == nullptr) countdownText_ = MakeImageText(kCountdownWords, "word_waitmatchstart");
+  if (beforeStart && countdownText_ == nullptr) {
+    countdownText_ = MakeImageText(kCountdownWords, "word_waitmatchstart");
+    // It stands at the table's middle, where the view's two piles of
+    // undealt cards lie: on the top layer, as the waiting animation, so the
+    // piles never hide it.
+    countdownText_->SetTopLayer();
+  }
   if (signUpButton_ == nullptr) signUpButton_ = MakeButton("btn_signup", kFrameSignUp);
   if (giveUpButton_ == nullptr) giveUpButton_ = MakeButton("btn_giveup", kFrameGiveUp);
   if (beforeStart && feeText_ == nullptr) {
     feeText_ = MakeImageText(kFeeWords, "word_waitmatchstart");
     signUpButton_->AddChild(feeText_, kFeeChildFlags);
   }
-  if (roundLabel_ == nullptr) roundLabel_ = MakeImageText("定局淘汰第轮", "word_washturn");
+  // The round label stands at the table's middle too, and the tables
+  // label above the waiting animation: both on the top layer.
+  if (roundLabel_ == nullptr) {
+    roundLabel_ = MakeImageText("定局淘汰第轮", "word_washturn");
+    roundLabel_->SetTopLayer();
+  }
   if (tablesLabel_ == nullptr) {
     tablesLabel_ = MakeImageText("还有桌游戏中前名晋级，", "word_resttable");
+    tablesLabel_->SetTopLayer();
     if (waitAnimation_ != nullptr) {
       tablesLabel_->MoveTo(waitAnimation_->GetX(), waitAnimation_->GetTop() - tablesLabel_->GetHeight() / 2 - 10);
     }

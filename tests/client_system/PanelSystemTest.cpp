@@ -168,13 +168,13 @@ TEST(PanelSystemTest, ChatLineAndFaceComeBackAndTheSplitterFoldsThePanel) {
   EXPECT_TRUE(SavePng(faced, Shot("panel-face.png")));
 
   // The splitter's arrow, in the middle of the strip left of the panel,
-  // folds the panel: the chat is no longer on the screen.
+  // folds the panel: the chat is no longer on the screen, and the table
+  // laid out over the whole width stands still.
   ClickClient(main, g.left - 6 + 3, 25 + (g.bottom - 25 + 1) / 2);
   WindowShot folded;
-  EXPECT_TRUE(WaitUntil([&] {
-    folded = CaptureClient(main);
-    return CountNear(folded, g, ownColour, 24) <= ownBefore;
-  }, 5000)) << "the panel did not fold";
+  EXPECT_TRUE(CaptureStill(main, &folded, [&](const WindowShot& s) {
+    return CountNear(s, g, ownColour, 24) <= ownBefore;
+  })) << "the panel did not fold";
   EXPECT_TRUE(SavePng(folded, Shot("panel-folded.png")));
 
   ::PostMessageA(main, WM_CLOSE, 0, 0);

@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +50,7 @@ inline void Chunk(std::vector<uint8_t>* png, const char* type, const std::vector
 
 // A client area read back as pixels, 0x00RRGGBB from the top row down.
 struct WindowShot {
+  HWND window = nullptr;  // the window it was taken of
   int width = 0;
   int height = 0;
   std::vector<uint32_t> pixels;
@@ -77,6 +79,7 @@ inline WindowShot CaptureClient(HWND window) {
   HGDIOBJ old = ::SelectObject(memory, dib);
   ::BitBlt(memory, 0, 0, w, h, screen, 0, 0, SRCCOPY);
   const auto* px = static_cast<const uint32_t*>(bits);
+  shot.window = window;
   shot.width = w;
   shot.height = h;
   shot.pixels.assign(px, px + size_t(w) * size_t(h));
@@ -140,7 +143,47 @@ bool CaptureUntil(HWND window, WindowShot* out, Ok ok, DWORD ms = 10000) {
       out, [&](WindowShot* s) { *s = CaptureClient(window); }, ok, ms);
 }
 
-// A shot as a 24-bit PNG.
+// Shots of the window every quarter of a second until one holds ok and is
+// alike to the one before from row fromRow down (the rows above may move:
+// the sign-in button's glow turns); *out keeps the last one. False when ms
+// passed without it.
+template <typename Ok>
+bool CaptureStill(HWND window, WindowShot* out, Ok ok, int fromRow = 110, DWORD ms = 15000) {
+  WindowShot previous;
+  return WaitUntil(
+      [&] {
+        previous = *out;
+        *out = CaptureClient(window);
+        const size_t from = size_t(out->width) * size_t(fromRow);
+        return ok(*out) && out->width == previous.width && out->pixels.size() == previous.pixels.size() &&
+               out->pixels.size() > from &&
+               std::equal(out->pixels.begin() + from, out->pixels.end(), previous.pixels.begin() + from);
+      },
+      ms, 250);
+}
+
+// The review of the engine window's screen as it stands (the faults a
+// player would see, read from its scene), kept beside the shot's PNG as
+// "<png>.review.txt" for the contact sheet's step to read. The window
+// writes it into QEF_SCREENSHOT_DIR, which it shares with the test, when
+// asked with "LumenvarScreenReview"; a window that does not answer (not an
+// engine window) leaves no review.
+inline void KeepScreenReview(HWND window, const std::string& pngPath) {
+  const char* dir = std::getenv("QEF_SCREENSHOT_DIR");
+  const UINT ask = ::RegisterWindowMessageA("LumenvarScreenReview");
+  DWORD_PTR answer = 0;
+  if (dir == nullptr || ask == 0 || window == nullptr ||
+      ::SendMessageTimeoutA(window, ask, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer) == 0 || answer == 0) {
+    return;
+  }
+  char name[32];
+  std::snprintf(name, sizeof name, "\\review-%08lx.txt",
+                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window)));
+  const std::string written = std::string(dir) + name, kept = pngPath + ".review.txt";
+  ::MoveFileExA(written.c_str(), kept.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED);
+}
+
+// A shot as a 24-bit PNG, with the review of its window's screen.
 inline bool SavePng(const WindowShot& shot, const std::string& path) {
   if (shot.width <= 0 || shot.height <= 0) return false;
   std::vector<uint8_t> raw;
@@ -169,6 +212,7 @@ inline bool SavePng(const WindowShot& shot, const std::string& path) {
   if (f == nullptr) return false;
   const bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
   std::fclose(f);
+  KeepScreenReview(shot.window, path);
   return ok;
 }
 

@@ -388,10 +388,13 @@ TEST(ViewSystemTest, TheSeatPlaysAWholeHandAgainstThreeBots) {
     return false;
   }, 420000);
   ASSERT_TRUE(over) << "the hand did not end; own turns " << handled;
-  // The hand's result box, once it has dropped into place.
+  // The hand's result box, once it has dropped into place (it starts to
+  // drop when the line is written) and stands still.
   EXPECT_TRUE(WaitUntil([&] { return run.ClientLog().find("score area: box dropped to") != std::string::npos; },
                         60000)) << run.ClientLog();
-  EXPECT_TRUE(SavePng(main, Shot("view-end.png")));
+  WindowShot ended;
+  EXPECT_TRUE(CaptureStill(main, &ended, [](const WindowShot&) { return true; }));
+  EXPECT_TRUE(SavePng(ended, Shot("view-end.png")));
   EXPECT_GT(leads + follows, 0);
   EXPECT_TRUE(midShot);
   ASSERT_TRUE(dragged) << "no own turn with three cards";

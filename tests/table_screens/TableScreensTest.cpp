@@ -5,13 +5,15 @@
 // it. Each screen is also written as a PNG beside the test.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "client/GameProtocol.h"
 #include "engine/core/picture/PictureObject.h"
 #include "engine/widgets/ImageButton.h"
-#include "engine/core/review/ScreenReview.h"
+#include "engine/widgets/ImageText.h"
+#include "engine/core/review/PresentedReview.h"
 #include "table/dialogs/CGuideBoard.h"
 #include "table/dialogs/SignInBoard.h"
 #include "table/view/CCardHand.h"
@@ -37,14 +39,14 @@ class TableScreensTest : public ViewTest {
   std::vector<std::string> Review(const std::string& shot, const ScreenRules& rules = ScreenRules()) {
     Settle();
     const int32_t w = memory->GetWidth(), h = memory->GetHeight();
-    std::vector<uint32_t> screen(memory->GetPresent(), memory->GetPresent() + size_t(w) * size_t(h));
+    const std::vector<uint32_t> screen = PresentedScreen(*memory);
     std::vector<uint8_t> rgb(screen.size() * 3);
     for (size_t i = 0; i < screen.size(); ++i) {
-      const uint32_t p = screen[i] &= 0xFFFFFFu;
+      const uint32_t p = screen[i];
       rgb[3 * i] = uint8_t(p >> 16), rgb[3 * i + 1] = uint8_t(p >> 8), rgb[3 * i + 2] = uint8_t(p);
     }
     stbi_write_png((std::string(SCREENS_SHOT_DIR) + shot + ".png").c_str(), w, h, 3, rgb.data(), w * 3);
-    return ReviewScreen(ReadScreen(*objects, w, h, &memory->BackgroundInk()), screen.data(), rules);
+    return ReviewPresented(*objects, *memory, rules);
   }
 };
 
@@ -120,6 +122,32 @@ TEST_F(TableScreenTest, PlayerBoardsWithNamesAndScores) {
   });
 }
 
+// The side seats' boards are turned by a quarter: their texts are read
+// turned with them (standing upright on the screen, inside their board),
+// so the review above covers what is drawn on them, not the boards only.
+TEST_F(TableScreensTest, TurnedBoardsAreReadWithTheirTexts) {
+  StartTable(1280, 1024);
+  for (int s = 0; s < 4; ++s) Seat(s, 500 + s, "Player5", 3);
+  app->Table().playerCount = 4;
+  for (int s = 0; s < 4; ++s) app->table.GetCardBlock()->seats[s].trickPoints = 120;
+  for (int p = 0; p < 4; ++p) NewBoard(p, p);
+  Settle();
+  const ScreenSheet sheet = ReadScreen(*objects, memory->GetWidth(), memory->GetHeight(), &memory->BackgroundInk());
+  int turnedTexts = 0;
+  for (const ScreenItem& i : sheet.items) {
+    if (!i.text || i.object == nullptr) continue;
+    const double angle = std::fabs(std::fmod(i.object->GetAngle(), 180.0));
+    if (angle != 90.0) continue;
+    ++turnedTexts;
+    EXPECT_GT(i.box.bottom - i.box.top, i.box.right - i.box.left) << i.words << " stands upright";
+    EXPECT_TRUE(i.box.left >= i.home.left && i.box.right <= i.home.right && i.box.top >= i.home.top &&
+                i.box.bottom <= i.home.bottom)
+        << i.words << " lies inside its board";
+  }
+  // Each side board's name (its points are digit pictures).
+  EXPECT_EQ(turnedTexts, 2);
+}
+
 TEST_F(TableScreenTest, StartButtonAndSlogan) {
   EachSize("start", [&] {
     view->ShowStartButton();
@@ -176,6 +204,24 @@ TEST_F(TableScreenTest, MatchSignUpAndItsNotice) {
     Settle();
     frame->OnSignUpConfirmed();
   });
+}
+
+TEST_F(TableScreenTest, MatchCountdownOverThePiles) {
+  // The countdown before the match stands at the table's middle, where the
+  // view's two piles of undealt cards lie: the piles must not cut into it.
+  auto inside = [](const SceneObject* o, const SceneObject* holder) {
+    for (; o != nullptr && holder != nullptr; o = o->GetParent()) {
+      if (o == holder) return true;
+    }
+    return false;
+  };
+  EachSize("match_countdown", [&] {
+    host.match = true;
+    frame->ShowSignUpBoard();
+    Settle();
+    frame->Match().countdown = 18;
+    frame->ShowMatchWaiting();
+  }, [&](const ScreenItem& i) { return inside(i.object, frame->GetCountdownText()); });
 }
 
 TEST_F(TableScreenTest, OwnHandOfFortyOneCards) {

@@ -176,7 +176,9 @@ def paint_nine_grid(border, fill_top, fill_bottom, title_band=True):
                 f'<g mask="url(#{u}m)"><rect x="0" y="0" width="{w}" height="{h}" rx="8" fill="url(#{u}r)"/>'
                 f'<rect x="{b - 2.5}" y="{top - 2.5}" width="{w - 2 * b + 5}" height="{h - top - b + 5}" fill="none" '
                 f'stroke="{GOLD}" stroke-width="1.5"/>'
-                + (f'<rect x="3" y="3" width="{w - 6}" height="{top - 6}" rx="5" fill="{RED}" opacity="0.85"/>'
+                # The title band is light: the boxes write their titles on it
+                # in black.
+                + (f'<rect x="3" y="3" width="{w - 6}" height="{top - 6}" rx="5" fill="{GOLD}"/>'
                    if title_band else "") + '</g>')
     return paint
 
@@ -472,7 +474,9 @@ glyphs("word_waitmatchstart", FRAME, (30, 34), "比赛倒计时:天时分秒小�
 digits("digit_waitmatchstart", FRAME, (20, 34), "countdown and fee digits")
 glyphs("word_washturn", FRAME, (30, 34), "定局淘汰第轮", "round label words")
 glyphs("word_resttable", FRAME, (30, 34), "还有桌游戏中前名晋级，", "remaining tables words")
-image("MatchResultDlg", FRAME, (280, 230), board_image("比赛结果"), "match result board")
+# The frame writes the award in yellow, the points in cyan and the rest in
+# white on it: a dark board.
+image("MatchResultDlg", FRAME, (280, 230), board_image("比赛结果", fill="dark"), "match result board")
 digits("digit_MatchRank", FRAME, (26, 40), "rank digits", colour=GOLD_LIGHT)
 image("char_第", FRAME, (40, 40), label_image("第"), "glyph 第")
 image("char_名", FRAME, (40, 40), label_image("名"), "glyph 名")
@@ -522,7 +526,24 @@ image("滚动角", COMMON, (TRACK, TRACK), lambda u, w, h, f: f'<rect width="{w}
 image("bit_LookOn", COMMON, (24, 20), paint_icon(eye_icon), "looker-on mark")
 # The bar's title, status line, avatar and digits take its upper 150 pixels;
 # the list (168 high) ends 6 above its bottom.
-image("SystemMatchListBar", COMMON, (282, 330), board_image(fill="felt", radius=6), "match list bar body")
+
+
+def paint_match_cup(w, h):
+    """A faint cup in the middle of the match list bar: until the ranking
+    comes the bar shows its title alone, and the body still reads as the
+    match's board."""
+    cx, top = w / 2, h * 0.3
+    return (f'<g opacity="0.22" fill="{GOLD}">'
+            f'<path d="M{cx - 44},{top} h88 c0,52 -18,74 -36,80 v22 h20 v12 h-56 v-12 h20 v-22 '
+            f'c-18,-6 -36,-28 -36,-80 z"/>'
+            f'<path d="M{cx - 44},{top + 10} c-26,0 -26,36 6,44" fill="none" stroke="{GOLD}" stroke-width="6"/>'
+            f'<path d="M{cx + 44},{top + 10} c26,0 26,36 -6,44" fill="none" stroke="{GOLD}" stroke-width="6"/>'
+            f'</g>')
+
+
+# A dark board: the bar writes its status in light greens and white on it.
+image("SystemMatchListBar", COMMON, (282, 330), board_image(fill="dark", radius=6, extra=paint_match_cup),
+      "match list bar body")
 strip("MatchListBlock", COMMON, (282, 22), 5,
       paint_rows([("#fff1c4", "#f6dd98"), ("#ffe0d0", "#f5c6b0"), ("#f8f1df", "#f1e7cd"),
                   ("#e8f3e2", "#d9ead0"), ("#fffdf6", "#faf5e8")]),
@@ -663,7 +684,10 @@ image("保险箱广告", COMMON, (366, 60), lambda u, w, h, f: (
     f'<defs>{vgrad(u + "a", FELT_LIGHT, FELT_DARK)}</defs><rect width="{w}" height="{h}" rx="6" fill="url(#{u}a)"/>'
     + text(w / 2, h / 2, "保险箱：银两存取安全方便", 20, fill=GOLD_LIGHT, stroke=FELT_DARK, stroke_width=2)),
     "safe box banner")
-image("保险箱框线", COMMON, (356, 4), lambda u, w, h, f: f'<rect y="1" width="{w}" height="2" fill="{GOLD_DARK}"/>',
+# Drawn 20 below the banner, where the 12-pixel label "您在保险箱存有现银："
+# stands from 15 below it and the balance from 33: the line is at its
+# rows 9 and 10, between the two, and the rows above it are empty.
+image("保险箱框线", COMMON, (356, 12), lambda u, w, h, f: f'<rect y="9" width="{w}" height="2" fill="{GOLD_DARK}"/>',
       "safe box frame line")
 
 # Replay panel.

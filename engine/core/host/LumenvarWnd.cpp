@@ -3,6 +3,9 @@
 #include <windowsx.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "engine/core/object/AreaObject.h"
 #include "engine/core/util/GameLog.h"
@@ -12,6 +15,7 @@
 #include "engine/core/scene/ObjectModule.h"
 #include "engine/core/picture/PictureObjectFactory.h"
 #include "engine/core/resource/ResourceModule.h"
+#include "engine/core/review/PresentedReview.h"
 
 // The core's own members, not the Win32 macros.
 #undef SendMessage
@@ -127,7 +131,33 @@ void CLumenvarWnd::OnSize(int32_t width, int32_t height) {
   OnResize();
 }
 
+LRESULT CLumenvarWnd::ReviewOwnScreen() {
+  const char* folder = std::getenv("QEF_SCREENSHOT_DIR");
+  auto* paint = Loaded<MemoryPaintModule>(core_, kPaintModuleId);
+  auto* objects = Loaded<ObjectModule>(core_, kObjectModuleId);
+  if (folder == nullptr || *folder == 0 || paint == nullptr || objects == nullptr) return 0;
+  std::vector<std::string> faults;
+  {
+    // The run lock, which the program's other threads take to reach the scene.
+    EngineLockGuard guard(core_.GetRunLock());
+    faults = ReviewPresented(*objects, *paint);
+  }
+  char name[32];
+  std::snprintf(name, sizeof name, "\\review-%08lx.txt",
+                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(m_hWnd)));
+  FILE* f = std::fopen((std::string(folder) + name).c_str(), "wb");
+  if (f == nullptr) {
+    WriteRunLog("screen review: %s%s cannot be written", folder, name);
+    return 0;
+  }
+  for (const std::string& line : faults) std::fprintf(f, "%s\n", line.c_str());
+  std::fclose(f);
+  return LRESULT(faults.size()) + 1;
+}
+
 LRESULT CLumenvarWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  static const UINT reviewMessage = ::RegisterWindowMessageA("LumenvarScreenReview");
+  if (message == reviewMessage && reviewMessage != 0) return ReviewOwnScreen();
   InputModule* input = Loaded<InputModule>(core_, kInputModuleId);
   const int32_t x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
   const uint32_t flags = static_cast<uint32_t>(wParam);

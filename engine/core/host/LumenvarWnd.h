@@ -4,6 +4,13 @@
 // 5 ms window timer, keeps the view and the paint surface in step with the
 // client size, and hands input, paint and WM_COPYDATA messages on.
 //
+// Started with QEF_SCREENSHOT_DIR naming a folder (the window tests' folder
+// of screenshots), the window answers the registered message
+// "LumenvarScreenReview": it reviews the screen it presents
+// (PresentedReview.h), writes the faults a line each to
+// <folder>\review-<window handle, 8 hex digits>.txt and returns their
+// count + 1 (0: no review).
+//
 // Win32 only.
 #pragma once
 
@@ -66,6 +73,7 @@ class CLumenvarWnd : public CWnd {
 
  private:
   void OnSize(int32_t width, int32_t height);
+  LRESULT ReviewOwnScreen();
 
   // The maker of pictures and canvases handed to the object module; it must
   // outlive the objects, so it is declared before the core.

@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr double kPi = 3.14159265358979;
+
 std::string ClassName(const SceneObject* o) {
   const char* raw = typeid(*o).name();
 #if defined(__GNUC__)
@@ -90,7 +92,7 @@ bool OpaqueAt(const ScreenItem& item, double x, double y) {
   const CImageFrameHandle* image = o->GetImage();
   if (!image || o->GetWidth() <= 0 || o->GetHeight() <= 0) return false;
   const double sx = image->GetWidth() / o->GetWidth(), sy = image->GetHeight() / o->GetHeight();
-  const double turn = o->GetAngle() * 3.14159265358979 / 180.0;
+  const double turn = o->GetAngle() * kPi / 180.0;
   const double c = std::cos(turn), sn = std::sin(turn);
   // Back into the unturned object, then into its image.
   const double px = x - o->GetX(), py = y - o->GetY();
@@ -155,6 +157,11 @@ std::vector<uint32_t> Ring(const ScreenSheet& sheet, const uint32_t* pixels, con
   auto take = [&](int32_t x, int32_t y) {
     if (x < 0 || y < 0 || x >= sheet.width || y >= sheet.height) return;
     if (!RectContainsPoint(t.home, x, y)) return;
+    // The canvas's other texts are not under this one (a line drawn a
+    // character at a time has its neighbours right beside each).
+    for (const ScreenItem& o : sheet.items) {
+      if (o.text && o.object == t.object && &o != &t && RectContainsPoint(o.box, x, y)) return;
+    }
     out.push_back(pixels[size_t(y) * size_t(sheet.width) + size_t(x)] & 0xFFFFFFu);
   };
   for (int32_t x = b.left; x <= b.right; x += 2) take(x, b.top), take(x, b.bottom);
@@ -337,24 +344,66 @@ ScreenSheet ReadScreen(const ObjectModule& objects, int32_t width, int32_t heigh
     whole.owner = Owner(o);
     sheet.items.push_back(whole);
     const auto* canvas = dynamic_cast<const CanvasObject*>(o);
-    if (!canvas || canvas->GetPixelWidth() <= 0 || canvas->GetPixelHeight() <= 0 || s.angle != 0.0) return;
+    if (!canvas || canvas->GetPixelWidth() <= 0 || canvas->GetPixelHeight() <= 0) return;
+    // Drawings on a canvas turned by a quarter turn (the side seats'
+    // boards) are read turned with it; other turns only as a whole.
+    const double turn = std::fmod(std::fmod(s.angle, 360.0) + 360.0, 360.0);
+    const bool quarter = turn == 90.0 || turn == 180.0 || turn == 270.0;
+    if (s.angle != 0.0 && !quarter) return;
     const EngineRect full = GetTransformBounds(s);
     const double fx = double(full.right - full.left) / canvas->GetPixelWidth();
     const double fy = double(full.bottom - full.top) / canvas->GetPixelHeight();
     const EngineRect pixelsBox = MakeRect(0, 0, canvas->GetPixelWidth(), canvas->GetPixelHeight());
+    const double c = std::cos(turn * kPi / 180.0), sn = std::sin(turn * kPi / 180.0);
+    const double sx = s.width / canvas->GetPixelWidth(), sy = s.height / canvas->GetPixelHeight();
+    // A canvas point on the screen when turned.
+    auto turned = [&](double px, double py) {
+      const double lx = px * sx - s.width / 2, ly = py * sy - s.height / 2;
+      return std::make_pair(s.x + lx * c - ly * sn, s.y + lx * sn + ly * c);
+    };
     for (const CanvasInk& k : canvas->Ink()) {
+      // Spaces leave no ink: nothing of them is seen.
+      if (!k.image && k.text.find_first_not_of(" \t\r\n") == std::string::npos) continue;
       ScreenItem item;
       item.text = !k.image;
       item.wholeObject = false;
       item.object = o;
       item.owner = whole.owner;
       item.home = box;
-      const EngineRect onScreen =
-          MakeRect(full.left + int32_t(std::floor(k.box.left * fx)), full.top + int32_t(std::floor(k.box.top * fy)),
-                   full.left + int32_t(std::ceil(k.box.right * fx)), full.top + int32_t(std::ceil(k.box.bottom * fy)));
+      EngineRect onScreen;
+      uint64_t opaque = k.opaque;
+      if (!quarter) {
+        onScreen = MakeRect(full.left + int32_t(std::floor(k.box.left * fx)),
+                            full.top + int32_t(std::floor(k.box.top * fy)),
+                            full.left + int32_t(std::ceil(k.box.right * fx)),
+                            full.top + int32_t(std::ceil(k.box.bottom * fy)));
+      } else {
+        const auto a = turned(k.box.left, k.box.top), b = turned(k.box.right, k.box.bottom);
+        onScreen = MakeRect(int32_t(std::floor(std::min(a.first, b.first) + 1e-6)),
+                            int32_t(std::floor(std::min(a.second, b.second) + 1e-6)),
+                            int32_t(std::ceil(std::max(a.first, b.first) - 1e-6)),
+                            int32_t(std::ceil(std::max(a.second, b.second) - 1e-6)));
+        if (k.image && k.opaque != ~uint64_t(0) && !RectIsEmpty(onScreen)) {
+          // The grid of opaque cells turned with the canvas: each screen
+          // cell takes the cell of the image its middle comes from.
+          opaque = 0;
+          const double iw = k.box.right - k.box.left, ih = k.box.bottom - k.box.top;
+          for (int j = 0; j < 8; ++j) {
+            for (int i = 0; i < 8; ++i) {
+              const double x = onScreen.left + (i + 0.5) * (onScreen.right - onScreen.left) / 8 - s.x;
+              const double y = onScreen.top + (j + 0.5) * (onScreen.bottom - onScreen.top) / 8 - s.y;
+              const double px = (x * c + y * sn + s.width / 2) / sx, py = (-x * sn + y * c + s.height / 2) / sy;
+              const int ci = int(std::floor((px - k.box.left) * 8 / iw)), cj = int(std::floor((py - k.box.top) * 8 / ih));
+              if (ci >= 0 && cj >= 0 && ci < 8 && cj < 8 && (k.opaque >> (cj * 8 + ci) & 1)) {
+                opaque |= uint64_t(1) << (j * 8 + i);
+              }
+            }
+          }
+        }
+      }
       if (!IntersectRects(&item.box, onScreen, box)) continue;  // wholly outside: not seen
       item.full = onScreen;
-      item.opaque = k.opaque;
+      item.opaque = opaque;
       if (item.text) {
         item.words = k.text;
         item.color = k.color;
@@ -405,6 +454,19 @@ std::vector<std::string> ReviewScreen(const ScreenSheet& sheet, const uint32_t* 
       // in it counts.
       if (e.object == nullptr && !(rules.watch && rules.watch(e))) continue;
       if (Area(e.box) >= Area(t.home) || !Meets(t.box, e.box, &common) || allowed(t, e)) continue;
+      // A band across the whole of a canvas that holds the text's canvas
+      // (a slice of a background drawn in pieces) is the ground it lies on.
+      if (!e.wholeObject && e.object != nullptr && Within(t.object, e.object) &&
+          ((e.full.left <= e.home.left && e.full.right >= e.home.right) ||
+           (e.full.top <= e.home.top && e.full.bottom >= e.home.bottom)))
+        continue;
+      // A box laid between them (a dialog over the cards) hides the edge.
+      bool between = false;
+      for (size_t mi = ei + 1; mi < ti && !between; ++mi) {
+        const ScreenItem& m = items[mi];
+        between = m.wholeObject && !m.text && Contains(m.box, common) && OpaqueShare(m, common) >= 0.95;
+      }
+      if (between) continue;
       if (OpaqueShare(e, common) > 0.2) faults.push_back("across: " + Describe(t) + " across the edge of " + Describe(e));
     }
     // Contrast: the text colour against what lies under the text, the
@@ -427,8 +489,8 @@ std::vector<std::string> ReviewScreen(const ScreenSheet& sheet, const uint32_t* 
     const double ratio = ratios[ratios.size() / 5];
     const double least = t.size >= 18 ? 3.0 : 4.5;
     if (ratio < least) {
-      char b[64];
-      std::snprintf(b, sizeof b, "%.2f:1 (at least %.1f:1)", ratio, least);
+      char b[96];
+      std::snprintf(b, sizeof b, "ink #%06X %.2f:1 (at least %.1f:1)", unsigned(ink), ratio, least);
       faults.push_back("contrast: " + Describe(t) + " " + b);
     }
   }
