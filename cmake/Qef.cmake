@@ -237,19 +237,22 @@ function(qef_add_benchmark name)
   set_property(GLOBAL APPEND PROPERTY QEF_BENCHMARKS ${name})
 endfunction()
 
-# qef_add_fuzzer(<name> SOURCES ... [LIBS ...] [SECONDS n])
+# qef_add_fuzzer(<name> SOURCES ... [LIBS ...] [SECONDS n] [OPTIONS ...])
 # The seed corpus of a target is the folder corpus/<name>/ beside the
 # CMakeLists.txt that adds it (see fuzz/README.md). The test command's run
 # reads it and writes what it finds new to <name>-corpus/ in the build
 # tree, so the repository stays as it is; an input that crashes, hangs past
 # ten seconds, leaks or takes over 2 GB fails the test and is left in
-# <name>-artifacts/. tools/run-fuzzers.sh finds every target through the
-# fuzz-targets/<name> file written here (its program, then its seeds).
+# <name>-artifacts/. OPTIONS are libFuzzer flags of this target (how it
+# picks and sizes its inputs, never what counts as a failure), given to the
+# test command's run and to tools/run-fuzzers.sh alike. tools/run-fuzzers.sh
+# finds every target through the fuzz-targets/<name> file written here (its
+# program, its seeds, then its options on one line).
 function(qef_add_fuzzer name)
   if(NOT QEF_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(F "" "SECONDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "SECONDS" "SOURCES;LIBS;OPTIONS" ${ARGN})
   if(NOT F_SECONDS)
     set(F_SECONDS 60)
   endif()
@@ -265,10 +268,11 @@ function(qef_add_fuzzer name)
     set(seed_arg ${seeds})
   endif()
   add_test(NAME ${name}
-           COMMAND ${name} -max_total_time=${F_SECONDS} -timeout=10
+           COMMAND ${name} ${F_OPTIONS} -max_total_time=${F_SECONDS} -timeout=10
                    -rss_limit_mb=2048 -artifact_prefix=${artifacts}/ ${corpus} ${seed_arg})
   math(EXPR limit "${F_SECONDS} + 120")
   set_tests_properties(${name} PROPERTIES TIMEOUT ${limit})
+  list(JOIN F_OPTIONS " " options_line)
   file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/fuzz-targets/${name}
-       CONTENT "$<TARGET_FILE:${name}>\n${seeds}\n")
+       CONTENT "$<TARGET_FILE:${name}>\n${seeds}\n${options_line}\n")
 endfunction()

@@ -200,14 +200,16 @@ void CGameRule::FillCardBlockSnapshot(CardBlock& out, int seat, bool hideAll) {
     out.header.turnSecondsUsed =
         std::max(0, std::min(used, firstThrowTime_ - 5));
   }
-  for (int s = 0; s < kSeats; ++s) out.seats[s].cardsHeld = CountSeatCards(s);
+  // Each card in a hand carries its holder's count: counted once a seat.
+  int held[kSeats];
+  for (int s = 0; s < kSeats; ++s) out.seats[s].cardsHeld = held[s] = CountSeatCards(s);
   for (DealRecord& d : out.deal) {
     if (d.state != kCardInHand) continue;
     if (hideAll || d.owner != seat) {
       d.card = kNoCard;
       d.point = d.suit = d.face = -1;
     }
-    d.length = IsValidSeat(d.owner) ? CountSeatCards(d.owner) : 0;
+    d.length = IsValidSeat(d.owner) ? held[d.owner] : 0;
   }
   for (int s = 0; s < kMaxTableSeats; ++s) out.seatStateFlags[s] = seatFlags_[s];
   std::memcpy(out.resultHistory, history_, sizeof(history_));

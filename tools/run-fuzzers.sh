@@ -63,13 +63,16 @@ run_one() {
   local name="$1" program seeds dir
   program="$(sed -n 1p "$listing/$name")"
   seeds="$(sed -n 2p "$listing/$name")"
+  # The target's own libFuzzer options (qef_add_fuzzer's OPTIONS), one line.
+  local options=()
+  read -r -a options < <(sed -n 3p "$listing/$name") || true
   dir="$runs/$name"
   mkdir -p "$dir/corpus" "$dir/artifacts"
   rm -f "$dir/result"
   local inputs=("$dir/corpus")
   [ -d "$seeds" ] && inputs+=("$seeds")
   local status=0
-  "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  "$program" "${options[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$dir/artifacts/" -print_final_stats=1 "${inputs[@]}" \
     >"$dir/log.txt" 2>&1 || status=$?
   if [ $status -ne 0 ]; then
@@ -80,7 +83,7 @@ run_one() {
     local fresh="$dir/merged"
     rm -rf "$fresh"
     mkdir -p "$fresh"
-    if "$program" -merge=1 -timeout=10 -rss_limit_mb=2048 "$fresh" "${inputs[@]}" \
+    if "$program" "${options[@]}" -merge=1 -timeout=10 -rss_limit_mb=2048 "$fresh" "${inputs[@]}" \
          >"$dir/merge.txt" 2>&1; then
       # Seeds named by hand (regression inputs) stay as they are, and the
       # merge's copy of one (named by its content's SHA-1) goes.

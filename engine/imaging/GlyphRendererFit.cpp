@@ -3,6 +3,7 @@
 // ... double-byte characters) on two.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "engine/imaging/GlyphRenderer.h"
 #include "engine/imaging/GlyphRendererGbk.h"
@@ -11,45 +12,104 @@ namespace {
 
 int32_t MakeEven(int64_t v) { return int32_t(v - v % 2); }
 
-// True when a character starts exactly at byte offset `at`.
-bool IsCharStart(const char* text, size_t at) {
-  size_t pos = 0;
-  while (pos < at) {
-    const size_t step = GbkCharBytes(text + pos);
-    if (step == 0) return false;
-    pos += step;
-  }
-  return pos == at;
-}
-
-// Puts ".." in place of the tail of a text of five bytes or more: the last
-// four bytes go, or the last three when four would split a character.
-void ShortenWithDots(char* text, size_t n) {
-  const size_t cut = IsCharStart(text, n - 4) ? n - 4 : n - 3;
-  text[cut] = '.';
-  text[cut + 1] = '.';
-  text[cut + 2] = 0;
-}
-
 struct CharCounts {
   int64_t single = 0;
   int64_t dbl = 0;
 };
 
-CharCounts CountChars(const char* text, bool skipFirst) {
+CharCounts CountChars(const char* text) {
   CharCounts c;
-  size_t pos = 0;
-  bool first = true;
-  for (size_t step; (step = GbkCharBytes(text + pos)) != 0; pos += step) {
-    if (first && skipFirst) {
-      first = false;
-      continue;
-    }
-    first = false;
+  for (size_t pos = 0, step; (step = GbkCharBytes(text + pos)) != 0; pos += step)
     (step == 2 ? c.dbl : c.single) += 1;
-  }
   return c;
 }
+
+// The text being fitted, shortened in place. Every shortening keeps the
+// characters of the first bytes and puts ".." after them, so where the
+// characters of those bytes start does not change: one walk over the text
+// answers every later cut and count, and fitting a long text costs its
+// length once instead of once per shortening.
+class FittedText {
+ public:
+  explicit FittedText(char* text) : text_(text), length_(std::strlen(text)), all_(CountChars(text)) {}
+  FittedText(const FittedText&) = delete;
+  FittedText& operator=(const FittedText&) = delete;
+
+  int64_t Length() const { return int64_t(length_); }
+  const CharCounts& All() const { return all_; }
+  // The counts without the first character.
+  CharCounts Rest() const {
+    CharCounts c = all_;
+    const size_t first = GbkCharBytes(text_);
+    if (first != 0) (first == 2 ? c.dbl : c.single) -= 1;
+    return c;
+  }
+
+  // Puts ".." in place of the tail of a text of five bytes or more: the
+  // last four bytes go, or the last three when four would split a
+  // character.
+  void ShortenWithDots() {
+    if (!walk_) Walk();
+    const size_t at = length_ - 4;
+    const size_t cut = walk_[at] & kStart ? at : at + 1;
+    text_[cut] = '.';
+    text_[cut + 1] = '.';
+    text_[cut + 2] = 0;
+    length_ = cut + 2;
+    // Every byte before a character start belongs to a whole character.
+    const int64_t dbl = walk_[cut] >> 1;
+    all_.dbl = dbl;
+    all_.single = int64_t(cut) - 2 * dbl + 2;
+  }
+
+  // Keeps the first character only.
+  void KeepFirstCharacter() {
+    DropWalk();
+    text_[GbkCharBytes(text_)] = 0;
+    length_ = std::strlen(text_);
+    all_ = CountChars(text_);
+  }
+
+ private:
+  static constexpr uint32_t kStart = 1;  // low bit: a character starts here
+  static constexpr size_t kSmall = 256;
+
+  // For each byte offset: whether a character starts there (the walk's end
+  // counts as one, as a walk reaching it stops there), and above that bit
+  // the double-byte characters before it. Offsets past a lone lead byte
+  // at the end start nothing.
+  void Walk() {
+    if (length_ < kSmall) {
+      walk_ = small_;
+    } else {
+      big_.reset(new uint32_t[length_ + 1]);
+      walk_ = big_.get();
+    }
+    std::memset(walk_, 0, (length_ + 1) * sizeof *walk_);
+    uint32_t dbl = 0;
+    size_t pos = 0;
+    for (size_t step; (step = GbkCharBytes(text_ + pos)) != 0; pos += step) {
+      walk_[pos] = dbl << 1 | kStart;
+      if (step == 2) {
+        walk_[pos + 1] = dbl << 1;
+        ++dbl;
+      }
+    }
+    walk_[pos] = dbl << 1 | kStart;
+  }
+
+  void DropWalk() {
+    big_.reset();
+    walk_ = nullptr;
+  }
+
+  char* text_;
+  size_t length_;
+  CharCounts all_;
+  uint32_t* walk_ = nullptr;
+  std::unique_ptr<uint32_t[]> big_;
+  uint32_t small_[kSmall];
+};
 
 }  // namespace
 
@@ -64,8 +124,9 @@ void GlyphRenderer::DrawFittedText(int32_t boxWidth, int32_t boxHeight, char* te
   if (!text || !record) return;
   const int64_t W = boxWidth, H = boxHeight;
   bool shortened = false;
+  FittedText fitted(text);
   for (;;) {
-    int64_t n = int64_t(std::strlen(text));
+    int64_t n = fitted.Length();
     if (n == 0) return;
 
     const int64_t s1 = marginX ? (W - 2 * marginX) * 2 / n : W * 2 / (n + 2);
@@ -83,16 +144,16 @@ void GlyphRenderer::DrawFittedText(int32_t boxWidth, int32_t boxHeight, char* te
           return;
         }
         if (n <= 4) {
-          text[GbkCharBytes(text)] = 0;
+          fitted.KeepFirstCharacter();
         } else {
-          ShortenWithDots(text, size_t(n));
+          fitted.ShortenWithDots();
         }
         shortened = true;
-        n = int64_t(std::strlen(text));
+        n = fitted.Length();
       }
     }
 
-    const CharCounts rest = CountChars(text, true);
+    const CharCounts rest = fitted.Rest();
     const int64_t g = rest.single + 2 * rest.dbl;
     int64_t mx2 = std::max(mx, (W - size * n / 2) / (g + 2));
     int64_t y = (H - size) / 2;
@@ -101,7 +162,7 @@ void GlyphRenderer::DrawFittedText(int32_t boxWidth, int32_t boxHeight, char* te
     int64_t rowSpace = 0;
     int64_t x = (W - pitch * g - size * n / 2) / 2;
 
-    const CharCounts all = CountChars(text, false);
+    const CharCounts& all = fitted.All();
     if (!fixedSize && !shortened && all.single == 0 && all.dbl * 2 == n && n % 4 == 0) {
       const int64_t w2 = marginX ? (W - 2 * mx) * 4 / n : W * 2 / (n / 2 + 2);
       const int64_t h2 = marginY ? (H - 2 * my) / 2 : H / 3;
@@ -125,7 +186,7 @@ void GlyphRenderer::DrawFittedText(int32_t boxWidth, int32_t boxHeight, char* te
     record->font.leftMargin = int32_t(x);
 
     if (!fixedSize && size < minSize && n >= 5) {
-      ShortenWithDots(text, size_t(n));
+      fitted.ShortenWithDots();
       shortened = true;
       continue;
     }

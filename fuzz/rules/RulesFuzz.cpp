@@ -33,15 +33,32 @@ class QuietLog : public IRuleLog {
   void Write(const char*) override {}
 };
 
-void CheckDeckKept(CGameRule& rule) {
-  if (!rule.CheckDeck()) std::abort();
-  int held = 0;
-  for (int s = 0; s < 4; ++s) held += rule.CountSeatCards(s);
-  int inHand = 0;
-  for (const DealRecord& d : rule.GetCardBlock()->deal)
-    if (d.state == kCardInHand) ++inHand;
-  if (held != inHand) std::abort();
-}
+// After every step: the deck is whole and the seats hold exactly the cards
+// dealt records show in a hand. Both deck facts follow from the deal
+// records alone, so they are walked again only when a step changed a
+// record; the seats' counts are summed after every step.
+class DeckCheck {
+ public:
+  void Run(CGameRule& rule) {
+    const CardBlock* block = rule.GetCardBlock();
+    if (block != block_ || std::memcmp(block->deal, deal_, sizeof deal_) != 0) {
+      if (!rule.CheckDeck()) std::abort();
+      inHand_ = 0;
+      for (const DealRecord& d : block->deal)
+        if (d.state == kCardInHand) ++inHand_;
+      block_ = block;
+      std::memcpy(deal_, block->deal, sizeof deal_);
+    }
+    int held = 0;
+    for (int s = 0; s < 4; ++s) held += rule.CountSeatCards(s);
+    if (held != inHand_) std::abort();
+  }
+
+ private:
+  const CardBlock* block_ = nullptr;
+  DealRecord deal_[sizeof(CardBlock::deal) / sizeof(DealRecord)];
+  int inHand_ = 0;
+};
 
 }  // namespace
 
@@ -65,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   int seat = -1;
   if (rule.StartGame(&seat, HandParams()) != 1) std::abort();
+  DeckCheck deck;
   for (int step = 0; step < 200 && !in.Empty(); ++step) {
     const uint8_t op = in.Byte();
     const int who = in.Byte() % 6 - 1;  // -1..4: invalid seats too
@@ -148,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       }
     }
-    CheckDeckKept(rule);
+    deck.Run(rule);
   }
   return 0;
 }

@@ -2,13 +2,21 @@
 // well-formed enciphered frames so that the request decoding and dispatch
 // are reached) go into a game server with a table and bots; every request
 // must end in a reply, a notification, a refusal or a closed link.
+//
+// Every input starts from the same state: a new game server (its tables,
+// links and timers) over an emptied account store. The store (SQLite,
+// whose opening costs more than a whole input) and the client side's
+// codecs are made once per process.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "net/QefKeySettings.h"
 #include "net/QefMessageFrames.h"
+#include "net/QefPacketCodec.h"
 #include "peers/server/AccountStore.h"
 #include "peers/server/GameServer.h"
 #include "peers/server/ServerLog.h"
@@ -31,12 +39,21 @@ struct World {
     config.nextHandDelayMs = 0;
     config.seed = 1;
     accounts.Open("");
-    server = new GameServer(config, accounts,
-                            QefGameChannelKeys().entry[kQefGameChannelKeyEntry]);
+  }
+  // A server as at start, over a store with no account. It goes at the
+  // end of the input, so that an input frees what it allocated and
+  // libFuzzer's leak check (run after any input that does not) stays rare.
+  std::unique_ptr<GameServer> Fresh() {
+    if (!accounts.Clear()) std::abort();
+    return std::make_unique<GameServer>(config, accounts,
+                                        QefGameChannelKeys().entry[kQefGameChannelKeyEntry]);
   }
   ServerConfig config;
   AccountStore accounts;
-  GameServer* server;
+  // The client side's codecs (a codec keeps nothing from one message to
+  // the next): the key is expanded once, not for every message.
+  QefPacketCodec plainCodec{QefGameChannelKeys().entry[kQefGameChannelKeyEntry], 128, 0x100, 0};
+  QefPacketCodec zlibCodec{QefGameChannelKeys().entry[kQefGameChannelKeyEntry], 128, 0x100, 0x400};
 };
 
 std::vector<uint8_t> Greeting() {
@@ -50,9 +67,10 @@ std::vector<uint8_t> Greeting() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static World world;
-  GameServer& server = *world.server;
+  const std::unique_ptr<GameServer> fresh = world.Fresh();
+  GameServer& server = *fresh;
   ConnId conn = server.Open("fuzz");
-  static uint64_t now = 1;
+  uint64_t now = 1;
   server.SetNow(now);
   std::vector<uint8_t> g = Greeting();
   bool alive = server.Feed(conn, g.data(), g.size());
@@ -62,11 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else if (size > 0) {
     // Structured: [id index][flags][length][body...] repeated.
     QefFrameBuilder builder;
-    QefCodecSettings codec;
-    codec.key = QefGameChannelKeys().entry[kQefGameChannelKeyEntry];
-    codec.keyBits = 128;
-    codec.cipherFlags = 0x100;
-    codec.zlibFlags = (data[0] & 2) ? 0x400 : 0;
+    QefPacketCodec& codec = (data[0] & 2) ? world.zlibCodec : world.plainCodec;
     size_t pos = 1;
     while (alive && pos + 3 <= size) {
       int32_t id = kIds[data[pos] % (sizeof kIds / sizeof kIds[0])];

@@ -319,3 +319,14 @@ int64_t AccountStore::TotalWealth() {
   sqlite3_finalize(s);
   return total;
 }
+
+bool AccountStore::Clear() {
+  if (!db_) return false;
+  if (!Exec("BEGIN IMMEDIATE")) return false;
+  if (!Exec("DELETE FROM accounts") || !Exec("DELETE FROM protection_lockouts") ||
+      !Exec("DELETE FROM sign_ins") || !Exec("COMMIT")) {
+    Exec("ROLLBACK");
+    return false;
+  }
+  return true;
+}

@@ -106,6 +106,11 @@ class AccountStore {
 
   // Sum of silver and safe-box balances over all accounts (tests).
   int64_t TotalWealth();
+  // Deletes every account, lockout and sign-in claim in one transaction:
+  // the store is as freshly opened, without opening it again (the fuzzer
+  // starts every input from an empty store this way). False when the
+  // store fails (nothing is deleted).
+  bool Clear();
 
  private:
   bool Exec(const char* sql);

@@ -105,8 +105,10 @@ bool ReadBmpClaim(const uint8_t* d, size_t n, ImageClaim* claim) {
   if (uint64_t(kBmpFileHeader) + headerSize > n) return false;
   claim->frames = 1;
   claim->heldBytes = n - kBmpFileHeader - headerSize;
-  // Run-length and embedded formats are refused by the decoder itself.
-  if (compression == kBmpRgb || compression == kBmpBitfields)
+  // Run-length and embedded formats (1, 2, and 4 up) are refused by the
+  // decoder itself, which reads the word as a signed number: a word of
+  // 2^31 or more it takes for plain rows, so it is claimed as rows too.
+  if (compression == kBmpRgb || compression == kBmpBitfields || compression > uint32_t(INT32_MAX))
     claim->leastBytes = BitmapRowsBytes(claim->width, claim->height, bits);
   return true;
 }

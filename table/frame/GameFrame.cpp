@@ -199,6 +199,9 @@ void GameFrame::TilePattern() {
   const int32_t h = GetViewHeight();
   ImageInfo pattern = Picture("TablePatten");
   if (pattern.width <= 0 || pattern.height <= 0) return;
+  // The tiles cover the whole view: what the background held before (the
+  // logo and corners of the view's last place) is gone from it.
+  if (PaintModule* paint = GetPaintModule()) paint->DropBackgroundInk();
   for (int32_t x = 0; x < w; x += pattern.width) {
     for (int32_t y = 0; y < h; y += pattern.height) {
       DrawToBackground(&pattern, x, y, pattern.width, pattern.height, 0.0);
@@ -410,6 +413,9 @@ void GameFrame::OnLayout() {
     autoPlay_->MoveTo(l + aw / 2, t + ah / 2);
     autoPlay_->Refresh();
   }
+  // The views laid themselves out (and drew) before the background under
+  // them was drawn again: the whole screen shows the new background now.
+  RepaintAll();
   if (advertShown) advert->ShowAdvertWindowIfCurrent();
 }
 

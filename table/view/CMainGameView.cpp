@@ -243,7 +243,10 @@ void CMainGameView::OnLayout() {
   const int32_t L = area.left, T = area.top, R = area.right, B = area.bottom;
   const int32_t W = R - L, H = B - T;
   SetSkinProperties(W, H);
-  if (background_ != nullptr) background_->MoveTo(L + W / 2, T + H / 2);
+  if (background_ != nullptr) {
+    background_->MoveTo(L + W / 2, T + H / 2);
+    background_->Refresh();
+  }
   if (settingsBoard_ != nullptr) settingsBoard_->MoveTo(L + W / 2, T + H / 2);
   LayoutGuideBoard();
   for (int32_t i = 0; i < kGameCards; ++i) {
@@ -301,9 +304,14 @@ void CMainGameView::OnLayout() {
       {watchButton_, L + 43, B - 20},
   };
   for (const auto& c : corner) {
-    if (c.button != nullptr) c.button->MoveTo(c.x, c.y);
+    if (c.button == nullptr) continue;
+    c.button->MoveTo(c.x, c.y);
+    c.button->Refresh();
   }
-  if (signInShine_ != nullptr) signInShine_->MoveTo(R - 37, T + 30);
+  if (signInShine_ != nullptr) {
+    signInShine_->MoveTo(R - 37, T + 30);
+    signInShine_->Refresh();
+  }
   PlacePhraseMenu();
   const int32_t Y = B - GetIntProperty(kPropCardHeight) - GetIntProperty(kPropPlateHeight) - 30;
   if (passHint_ != nullptr && passButton_ != nullptr) {

@@ -231,7 +231,10 @@ void CPlayerBoard::Layout() {
   SetAngle(0);
   MoveTo(x, y);
   SetAngle(angle);
-  if (ownFigure_ != nullptr) ownFigure_->MoveTo(fx, fy);
+  if (ownFigure_ != nullptr) {
+    ownFigure_->MoveTo(fx, fy);
+    ownFigure_->Refresh();
+  }
   LayoutStatePicture();
   DrawPlate();
   LayoutFinishRank(0);
@@ -265,6 +268,7 @@ void CPlayerBoard::LayoutStatePicture() {
     default: return;
   }
   statePicture_->MoveTo(x, y);
+  statePicture_->Refresh();
 }
 
 BoardPoint* CPlayerBoard::GetClockPoint(BoardPoint* out, int32_t flag) {

@@ -267,7 +267,10 @@ void CardTableView::OnLayout() {
   const int32_t W = R - L, H = B - T;
   const int32_t cx = L + W / 2;
   SetSkinProperties(W, H);
-  if (background_ != nullptr) background_->MoveTo(L + W / 2, T + H / 2);
+  if (background_ != nullptr) {
+    background_->MoveTo(L + W / 2, T + H / 2);
+    background_->Refresh();
+  }
   const int32_t slots = std::min(GetCardIdSpace(), kCardSlots);
   for (int32_t i = 0; i < slots; ++i) {
     if (cards_[i] == nullptr) continue;

@@ -225,6 +225,7 @@ void PlayerBoardSmall::LayoutFigure() {
   else if (right) { x = W - 67 - ph; y = H / 2; }
   else if (position_ == 2) { x = W / 2; y = ph + 135; }
   figure_->MoveTo(a.left + x, a.top + y);
+  figure_->Refresh();
 }
 
 void PlayerBoardSmall::LayoutStatePicture() {
@@ -250,6 +251,7 @@ void PlayerBoardSmall::LayoutStatePicture() {
     x = a.left + W / 2; y = a.top + 135;
   }
   statePicture_->MoveTo(x, y);
+  statePicture_->Refresh();
 }
 
 void PlayerBoardSmall::SetTurnMark(int32_t flag) {

@@ -77,6 +77,21 @@ int InputInk(const WindowShot& shot, const PanelGeometry& g, int x0, int x1) {
                     [](uint32_t c) { return Red(c) < 90 && Green(c) < 90 && Blue(c) < 90; });
 }
 
+// The table view's background: the logo at three sevenths of the view's
+// height (the view from 25 to H - 4), 300 high with the white faces of its
+// four cards in its top 90 rows, and the corner ornaments (64 x 64, gold)
+// in the view's corners. White pixels of the logo's card rows from x0 to
+// x1; gold pixels of the 64-pixel square left of x at the view's bottom.
+int LogoCardWhite(const WindowShot& shot, int x0, int x1) {
+  const int centreY = 25 + 3 * (shot.height - 4 - 25) / 7;
+  return CountWhere(shot, x0, centreY - 150, x1, centreY - 60,
+                    [](uint32_t c) { return Red(c) > 220 && Green(c) > 220 && Blue(c) > 220; });
+}
+int CornerGold(const WindowShot& shot, int right) {
+  return CountWhere(shot, right - 64, shot.height - 4 - 64, right, shot.height - 4,
+                    [](uint32_t c) { return Red(c) > 170 && Green(c) > 120 && Blue(c) < 110; });
+}
+
 std::string Shot(const char* name) { return std::string(std::getenv("QEF_SCREENSHOT_DIR")) + "\\" + name; }
 
 // The client started by the hall at a table of the stand-in server, once
@@ -175,6 +190,25 @@ TEST(PanelSystemTest, ChatLineAndFaceComeBackAndTheSplitterFoldsThePanel) {
   EXPECT_TRUE(CaptureStill(main, &folded, [&](const WindowShot& s) {
     return CountNear(s, g, ownColour, 24) <= ownBefore;
   })) << "the panel did not fold";
+  // The view now reaches the splitter at the window's right edge: its
+  // background is drawn again, with the logo centred in the wider view and
+  // the bottom right ornament in its new corner, and neither is left where
+  // the narrower view had it.
+  const int oldRight = g.left - 6, newRight = folded.width - 4 - 6;
+  const int oldCentre = 4 + (oldRight - 4) / 2, newCentre = 4 + (newRight - 4) / 2;
+  const int logoHalf = 130;
+  const int whiteBefore = LogoCardWhite(faced, oldCentre - logoHalf, oldCentre + logoHalf);
+  ASSERT_GT(whiteBefore, 200) << "no logo on the table before the fold";
+  ASSERT_GT(CornerGold(faced, oldRight), 50) << "no bottom right ornament before the fold";
+  EXPECT_TRUE(CaptureStill(main, &folded, [&](const WindowShot& s) {
+    return LogoCardWhite(s, newCentre - logoHalf, newCentre + logoHalf) >= whiteBefore * 9 / 10 &&
+           LogoCardWhite(s, oldCentre - logoHalf, newCentre - logoHalf) == 0 && CornerGold(s, oldRight) == 0 &&
+           CornerGold(s, newRight) > 50;
+  }, 110, 5000)) << "the background was not drawn again: logo cards "
+                 << LogoCardWhite(folded, newCentre - logoHalf, newCentre + logoHalf) << " of " << whiteBefore
+                 << " in the middle, " << LogoCardWhite(folded, oldCentre - logoHalf, newCentre - logoHalf)
+                 << " left behind; ornament " << CornerGold(folded, newRight) << " in the corner, "
+                 << CornerGold(folded, oldRight) << " left behind";
   EXPECT_TRUE(SavePng(folded, Shot("panel-folded.png")));
 
   ::PostMessageA(main, WM_CLOSE, 0, 0);

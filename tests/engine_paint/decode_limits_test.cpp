@@ -44,7 +44,7 @@ Bytes Tga(uint8_t type, uint32_t w, uint32_t h, uint8_t bits, size_t extra) {
 }
 
 // A bmp with a 40-byte info header and `extra` bytes of pixel data.
-Bytes Bmp(int32_t w, int32_t h, uint16_t bits, size_t extra) {
+Bytes Bmp(int32_t w, int32_t h, uint16_t bits, size_t extra, uint32_t compression = 0) {
   Bytes b(54, 0);
   b[0] = 'B';
   b[1] = 'M';
@@ -55,6 +55,7 @@ Bytes Bmp(int32_t w, int32_t h, uint16_t bits, size_t extra) {
   Put32(b, 22, uint32_t(h));
   Put16(b, 26, 1);
   Put16(b, 28, bits);
+  Put32(b, 30, compression);
   b.resize(54 + extra, 0);
   return b;
 }
@@ -180,6 +181,10 @@ INSTANTIATE_TEST_SUITE_P(
                   ImageDecodeResult::kOverFileSize, 3000, 2000, 1},
         ClaimCase{"bmp_top_down_short", kImageFormatBmp, Bmp(100, -100, 32, 39999),
                   ImageDecodeResult::kOverFileSize, 100, 100, 1},
+        // A compression word of 2^31 or more is no format, yet the library
+        // reads it as a negative number and decodes plain rows.
+        ClaimCase{"bmp_compression_past_int_short", kImageFormatBmp, Bmp(1000, 1000, 24, 100, 0x80000000u),
+                  ImageDecodeResult::kOverFileSize, 1000, 1000, 1},
         ClaimCase{"bmp_side_over", kImageFormatBmp, Bmp(1, 5000, 8, 0), ImageDecodeResult::kOverLimit, 1,
                   5000, 1},
         ClaimCase{"png_area_over", kImageFormatPng, PngHeader(4096, 2049), ImageDecodeResult::kOverLimit,

@@ -15,6 +15,7 @@ struct FitCase {
   // expected
   const char* fitted;
   int32_t x, y, size, pitch, rowSpace;
+  int32_t repeat = 1;  // the text is this many copies of text
 };
 
 const FitCase kFits[] = {
@@ -33,6 +34,12 @@ const FitCase kFits[] = {
     {"three_bytes_keep_first_character", "中A", 30, 30, 0, 0, 40, "", 0, 0, 40, 0, 0},
     {"margins_given", "AB", 100, 40, 10, 5, 0, "AB", 23, 5, 30, 24, 0},
     {"one_double_byte_character", "中", 40, 40, 0, 0, 0, "中", 10, 10, 20, 0, 0},
+    // Long texts shortened again and again: each cut falls on a character
+    // start of the text as it was, whether the bytes four from the end
+    // start a character or end one.
+    {"long_text_to_minimum", "A丂", 100, 30, 0, 0, 0, "A丂A丂A丂A丂..", 8, 9, 12, 0, 0, 100},
+    {"long_text_at_fixed_size", "A丂", 120, 30, 0, 0, 24, "A丂A丂A..", 2, 3, 24, 1, 0, 100},
+    {"long_text_leading_double", "中A", 90, 30, 0, 0, 20, "中A中A..", 2, 5, 20, 1, 0, 150},
 };
 
 class GlyphFitTest : public ::testing::TestWithParam<FitCase> {};
@@ -40,17 +47,17 @@ class GlyphFitTest : public ::testing::TestWithParam<FitCase> {};
 TEST_P(GlyphFitTest, SizePitchAndPosition) {
   const FitCase& c = GetParam();
   GlyphFixture f;
-  char text[64];
-  std::strcpy(text, c.text);
+  std::string text;
+  for (int32_t i = 0; i < c.repeat; ++i) text += c.text;
   GlyphTextRecord record;
   std::memset(&record, 0, sizeof record);
   record.width = c.width;
   record.height = c.height;
   record.font = GlyphFixture::Font(16);
   int32_t x = -1, y = -1;
-  f.renderer().DrawFittedText(c.width, c.height, text, &record, c.marginX, c.marginY,
+  f.renderer().DrawFittedText(c.width, c.height, text.data(), &record, c.marginX, c.marginY,
                               c.fixedSize, &x, &y);
-  EXPECT_STREQ(text, c.fitted);
+  EXPECT_STREQ(text.c_str(), c.fitted);
   EXPECT_EQ(x, c.x);
   EXPECT_EQ(y, c.y);
   if (c.fitted[0] != 0) {

@@ -14,6 +14,8 @@ using namespace rulestest;
 
 namespace {
 
+void DesignedHands(std::vector<CardId> hands[4]);
+
 // A table of four players on scripted services.
 class GameTable {
  public:
@@ -40,6 +42,14 @@ class GameTable {
   int Start(HandParams params = HandParams()) {
     int seat = -1;
     return rule->StartGame(&seat, params);
+  }
+
+  // Deals the designed hands into `hands` (first seat 1, flip seat 0) and
+  // starts the hand.
+  int StartDesigned(std::vector<CardId> hands[4]) {
+    DesignedHands(hands);
+    RigDeal(random, hands, 1, 0);
+    return Start();
   }
 
   std::vector<CardId> Hand(int seat) const {
@@ -246,9 +256,7 @@ TEST(HandFlow, ScriptedHandOfFourSeats) {
 TEST(HandFlow, ForgedThrowsAreRefused) {
   GameTable t;
   std::vector<CardId> hands[4];
-  DesignedHands(hands);
-  RigDeal(t.random, hands, 1, 0);
-  ASSERT_EQ(t.Start(), 1);
+  ASSERT_EQ(t.StartDesigned(hands), 1);
   CGameRule& rule = *t.rule;
   EXPECT_EQ(rule.GetFlags() & (kTableHandRunning | kTablePlaying),
             kTableHandRunning | kTablePlaying);
@@ -354,6 +362,25 @@ TEST(HandFlow, SnapshotHidesOtherSeatsCards) {
   EXPECT_EQ(std::string(header.handId).size(), 30u);
   std::vector<CardId> cards(header.seatCards, header.seatCards + 41);
   EXPECT_EQ(cards, t.Hand(2));
+}
+
+// Each card still in a hand carries the count of its own holder's hand.
+TEST(HandFlow, SnapshotCardsCarryTheirHoldersCount) {
+  GameTable t;
+  std::vector<CardId> hands[4];
+  ASSERT_EQ(t.StartDesigned(hands), 1);
+  CGameRule& rule = *t.rule;
+  const int turn = rule.GetTurnSeat();
+  ASSERT_EQ(t.Throw(turn, {hands[turn][0]}), kPlayContinues);
+  CardBlock snap{};
+  rule.FillCardBlockSnapshot(snap, turn, false);
+  int seen = 0;
+  for (const DealRecord& d : snap.deal) {
+    if (d.state != kCardInHand) continue;
+    ++seen;
+    EXPECT_EQ(d.length, d.owner == turn ? 40 : 41) << "seat " << d.owner;
+  }
+  EXPECT_EQ(seen, 163);
 }
 
 // The smallest play that beats the table, else a pass; a lead plays the
@@ -615,9 +642,7 @@ TEST(HandScoring, OutcomeTable) {
 TEST(HandScoring, AbandonedHandScoresBombsLeftInHand) {
   GameTable t;
   std::vector<CardId> hands[4];
-  DesignedHands(hands);
-  RigDeal(t.random, hands, 1, 0);
-  ASSERT_EQ(t.Start(), 1);
+  ASSERT_EQ(t.StartDesigned(hands), 1);
   const int32_t jokers[4] = {5, 0, 0, 0};  // seat 0 is not scored for bombs
   t.rule->SetAbandoned(1, jokers);
   HandResultRecord r{};

@@ -108,4 +108,35 @@ TEST_F(AccountStoreTest, BalancesSurviveAReopen) {
   EXPECT_EQ(a.safeBox, 250);
 }
 
+TEST_F(AccountStoreTest, ClearLeavesAStoreAsFreshlyOpened) {
+  // Something in each table: a changed balance, a lockout, a sign-in.
+  Account a;
+  ASSERT_EQ(store_.Transfer(1, 300, true, &a), TransferResult::kOk);
+  ProtectionLockout lockout;
+  lockout.wrongInARow = 3;
+  lockout.lockedUntil = 12345;
+  ASSERT_TRUE(store_.WriteLockout(1, lockout));
+  const int32_t rewards[5] = {10, 20, 30, 40, 50};
+  SignInClaims claims;
+  const int32_t firstDay = 20260101;
+  ASSERT_GT(store_.ClaimSignIn(1, firstDay, firstDay, rewards, &claims), 0);
+
+  ASSERT_TRUE(store_.Clear());
+  for (int32_t id = 1; id <= 4; ++id) EXPECT_FALSE(store_.Find(id, &a)) << id;
+  EXPECT_EQ(store_.TotalWealth(), 0);
+  ProtectionLockout read;
+  ASSERT_TRUE(store_.ReadLockout(1, &read));
+  EXPECT_EQ(read.wrongInARow, 0);
+  EXPECT_EQ(read.lockedUntil, 0);
+  ASSERT_TRUE(store_.ReadSignIn(1, firstDay, &claims));
+  EXPECT_EQ(claims.days, 0);
+  EXPECT_EQ(claims.points, 0);
+  // The store goes on working: an account is made anew with its start
+  // silver, and the same sign-in can be claimed again.
+  ASSERT_TRUE(store_.GetOrCreate(1, "p", 1000, &a));
+  EXPECT_EQ(a.silver, 1000);
+  EXPECT_EQ(a.safeBox, 0);
+  EXPECT_GT(store_.ClaimSignIn(1, firstDay, firstDay, rewards, &claims), 0);
+}
+
 }  // namespace

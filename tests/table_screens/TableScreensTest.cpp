@@ -19,8 +19,7 @@
 #include "table/view/CCardHand.h"
 #include "table/view/CPlayerBoard.h"
 #include "table/view/CScoreArea.h"
-#include "tests/table_dialogs/SignInStatusFixture.h"
-#include "tests/table_view/ViewFixture.h"
+#include "tests/table_screens/ScreenTable.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -33,7 +32,7 @@ std::string Lines(const std::vector<std::string>& faults) {
   return s;
 }
 
-class TableScreensTest : public ViewTest {
+class TableScreensTest : public ScreenTableTest {
  protected:
   // The presented frame as a PNG beside the test, and its faults.
   std::vector<std::string> Review(const std::string& shot, const ScreenRules& rules = ScreenRules()) {
@@ -68,9 +67,7 @@ class TableScreenTest : public TableScreensTest {
                 const std::function<bool(const ScreenItem&)>& watch = nullptr) {
     for (const WindowSize& size : kSizes) {
       StartTable(size.w, size.h);
-      const char* names[] = {"玩家500", "一二三四五六", "Player501", "玩家503"};
-      for (int s = 0; s < 4; ++s) Seat(s, 500 + s, names[s], 3);
-      app->Table().playerCount = 4;
+      SeatFourPlayers();
       // The window's first paint; then only what the screen's changes mark.
       objects->RepaintAll();
       make();
@@ -166,13 +163,7 @@ TEST_F(TableScreenTest, GuideFirstPage) {
 
 TEST_F(TableScreenTest, SignInBoard) {
   EachSize("signin", [&] {
-    app->Room().signInValue = 69;
-    GameRecord record{};
-    record.signInKey = 69;
-    view->SetGameRecord(&record, sizeof record);
-    const SignInStatus status = CampaignStatus(2, 20100302, 20100303);
-    view->OnSignInStatus(&status, sizeof status);
-    Settle();
+    StartSignInCampaign();
     Command(kEvSignInToggleBoard);
   }, [&](const ScreenItem& i) {
     // The pictures drawn on the board smaller than a day's cell (labels,
