@@ -13,7 +13,7 @@
 #include "bench/BenchEngine.h"
 #include "bench/tableview/BenchTableApp.h"
 #include "table/frame/CGameScene.h"
-#include "table/frame/ChatTables.h"
+#include "table/view/ChatTables.h"
 #include "table/view/CCardHand.h"
 #include "table/view/CPlayerBoard.h"
 #include "table/view/CardTableView.h"

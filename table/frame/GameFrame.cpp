@@ -19,7 +19,6 @@
 #undef DrawText
 
 namespace {
-GameFrame* g_current = nullptr;
 
 constexpr uint32_t kFrameGreen = 0x4CB122;
 constexpr uint32_t kColourKey = 0xFF00FF;
@@ -43,13 +42,11 @@ int32_t RectWidth(const EngineRect& r) { return r.right - r.left; }
 int32_t RectHeight(const EngineRect& r) { return r.bottom - r.top; }
 }  // namespace
 
-GameFrame::GameFrame() : desktop_(std::make_unique<NullFrameDesktop>()) { g_current = this; }
+GameFrame::GameFrame() : desktop_(std::make_unique<NullFrameDesktop>()) { RegisterAs(this); }
 
-GameFrame::~GameFrame() {
-  if (g_current == this) g_current = nullptr;
-}
+GameFrame::~GameFrame() { Unregister(); }
 
-GameFrame* GameFrame::Current() { return g_current; }
+GameFrame* GameFrame::Current() { return dynamic_cast<GameFrame*>(TableViewHost::Current()); }
 
 void GameFrame::SetDesktop(std::unique_ptr<FrameDesktop> desktop) {
   desktop_ = desktop ? std::move(desktop) : std::make_unique<NullFrameDesktop>();
@@ -62,7 +59,7 @@ ImageInfo GameFrame::Picture(const char* name, int32_t frame) {
 }
 
 void GameFrame::OnCreate() {
-  g_current = this;
+  MakeCurrent();
   SetName("GameFrame");
   LoadResourcePacks();
   SetLayoutProperties();
@@ -534,21 +531,10 @@ std::string GameFrame::GetAvatarPicture(int32_t characterId, int32_t sizeKind) {
   }
 }
 
-EngineRect* GetMainGameArea(EngineRect* out) {
-  GameFrame* root = GameFrame::Current();
-  *out = root != nullptr ? root->GetMainGameRect() : EngineRect{};
-  return out;
-}
-
 EngineRect* GetSubSystemArea(EngineRect* out) {
   GameFrame* root = GameFrame::Current();
   *out = root != nullptr ? root->GetSubSystemRect() : EngineRect{};
   return out;
-}
-
-std::string GetAvatarPicture(int32_t characterId, int32_t sizeKind) {
-  GameFrame* root = GameFrame::Current();
-  return root != nullptr ? root->GetAvatarPicture(characterId, sizeKind) : std::string();
 }
 
 #pragma pop_macro("DrawText")

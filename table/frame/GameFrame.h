@@ -22,6 +22,7 @@
 #include "engine/core/util/EventRecord.h"
 #include "table/frame/FrameDesktop.h"
 #include "table/frame/GameFrameHost.h"
+#include "table/view/TableViewHost.h"
 
 struct ActionGroup;
 class CanvasObject;
@@ -72,7 +73,7 @@ enum FrameEvent : uint32_t {
   kFrameExchangePage = 80000100,
 };
 
-class GameFrame : public AreaObject {
+class GameFrame : public AreaObject, public TableViewHost {
  public:
   GameFrame();
   ~GameFrame() override;
@@ -196,12 +197,12 @@ class GameFrame : public AreaObject {
                               int style, const char* picture, const char* word1,
                               const char* word2);
   // Slides any object up into the lower right corner.
-  void ShowCornerPopup(SceneObject* object);
+  void ShowCornerPopup(SceneObject* object) override;
   virtual void ShowSystemBoard(const char* text, uint32_t colour, int size);
   // Another player's request to leave: user id at word 0, the reason from
   // byte 20.
   virtual void ShowExitRequest(const void* data, size_t length);
-  virtual void ShowAutoPlayAnimation(int on);
+  void ShowAutoPlayAnimation(int on) override;
   CanvasObject* GetSystemBoard() const { return systemBoard_; }
   PictureObject* GetAutoPlayAnimation() const { return autoPlay_; }
 
@@ -218,11 +219,11 @@ class GameFrame : public AreaObject {
 
   // --- Areas and pictures for the other parts of the table ---
   // The table view's area, or the frame's own without a view.
-  EngineRect GetMainGameRect() const;
+  EngineRect GetMainGameRect() const override;
   EngineRect GetSubSystemRect() const;
   // "Character%dType%d", registered from the character's folder when the
   // engine does not know it; character 0 stands in for a missing file.
-  std::string GetAvatarPicture(int32_t characterId, int32_t sizeKind);
+  std::string GetAvatarPicture(int32_t characterId, int32_t sizeKind) override;
 
   // --- Table and match entry ---
   // The match values the waiting board and the match list show, filled by
@@ -281,8 +282,8 @@ class GameFrame : public AreaObject {
   void StartMatchCountdown();
   void TickMatchCountdown();
   void StopMatchCountdown();
-  void HideMatchBoard();
-  void HideMatchWaitBoard();
+  void HideMatchBoard() override;
+  void HideMatchWaitBoard() override;
   // kind 1 arranging tables, 3 calculating ranks, 4 waiting for the final.
   void SetWaitAnimation(int32_t kind);
   void ShowCentreAnimation(const char* picture);
@@ -329,7 +330,7 @@ class GameFrame : public AreaObject {
   // The texts of the last filling, line by line.
   const std::vector<std::string>& BoardLines() const { return boardLines_; }
   // The match's event queue; null outside a match.
-  EventQueue* GetEventQueue() const { return eventQueue_; }
+  EventQueue* GetEventQueue() const override { return eventQueue_; }
 
  protected:
   // The waiting board's round label shows the round, at once.
@@ -442,9 +443,7 @@ class GameFrame : public AreaObject {
   std::vector<std::string> boardLines_;
 };
 
-// The table view's and the side panel's areas and a character's picture
-// through the current root frame. Without one, an empty rectangle and an
-// empty name.
-EngineRect* GetMainGameArea(EngineRect* out);
+// The side panel's area through the current root frame (the table view's
+// area and a character's picture are the view host's); without one, an
+// empty rectangle.
 EngineRect* GetSubSystemArea(EngineRect* out);
-std::string GetAvatarPicture(int32_t characterId, int32_t sizeKind);

@@ -9,7 +9,7 @@
 #include "engine/widgets/richtext/EscapeMarkup.h"
 #include "table/frame/AdvertBar.h"
 #include "table/frame/ChatBox.h"
-#include "table/frame/ChatTables.h"
+#include "table/view/ChatTables.h"
 #include "table/frame/GameFrame.h"
 #include "table/frame/InputBar.h"
 #include "table/frame/MatchListBar.h"

@@ -21,7 +21,7 @@
 #include "net/QefLog.h"
 #include "rules/CardModel.h"
 #include "table/dialogs/CGameSetBoard.h"
-#include "table/frame/GameFrame.h"
+#include "table/view/TableViewHost.h"
 #include "table/view/CCardHand.h"
 #include "table/view/CPlayerBoard.h"
 #include "table/view/CVoiceMenu.h"

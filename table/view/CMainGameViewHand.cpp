@@ -20,7 +20,7 @@
 #include "engine/widgets/ImageNumber.h"
 #include "net/QefLog.h"
 #include "rules/CardModel.h"
-#include "table/frame/GameFrame.h"
+#include "table/view/TableViewHost.h"
 #include "table/view/CCardHand.h"
 #include "table/view/CMainGameView.h"
 #include "table/view/CPlayerBoard.h"

@@ -12,7 +12,7 @@
 #include "engine/core/util/EngineText.h"
 #include "engine/widgets/ImageNumber.h"
 #include "engine/widgets/ImageText.h"
-#include "table/frame/GameFrame.h"
+#include "table/view/TableViewHost.h"
 #include "table/view/ViewSupport.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/core/picture/CanvasObject.h"
 #include "engine/core/picture/PictureObject.h"
 #include "engine/imaging/GlyphRenderer.h"
-#include "table/frame/ChatTables.h"
+#include "table/view/ChatTables.h"
 #include "table/view/CPlayerBoard.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/core/picture/CanvasObject.h"
 #include "engine/widgets/ImageButton.h"
 #include "engine/widgets/ImageText.h"
-#include "table/frame/GameFrame.h"
+#include "table/view/TableViewHost.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "engine/widgets/EventQueue.h"
 #include "engine/widgets/ImageNumber.h"
 #include "net/QefLog.h"
-#include "table/frame/GameFrame.h"
+#include "table/view/TableViewHost.h"
 #include "table/view/CCardHand.h"
 #include "table/view/CPlayerBoard.h"
 #include "table/view/CardTableView.h"
@@ -465,7 +465,7 @@ void CScoreArea::ShowHandScores() {
   ClearPoolNumber();
   if (!app->GetSystemNotice().empty() && refreshRanking) refreshRanking();
   if (app->IsMatch() && !app->IsReplayMode() && !lookerOn) {
-    GameFrame* frame = app->GetRootScene();
+    TableViewHost* frame = ViewHostOf(app);
     if (EventQueue* queue = frame != nullptr ? frame->GetEventQueue() : nullptr) queue->SetBusy();
     const int32_t wait = r.const5 > 0 ? r.const5 : 0;
     const EventRecord over = MakeEventRecord(view_->GetId(), kEvHandOver);

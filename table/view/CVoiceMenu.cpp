@@ -7,7 +7,7 @@
 #include "engine/core/picture/CanvasObject.h"
 #include "engine/widgets/ImageButton.h"
 #include "engine/widgets/WidgetEvents.h"
-#include "table/frame/ChatTables.h"
+#include "table/view/ChatTables.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "client/CTableClient.h"
 #include "engine/core/picture/PictureObject.h"
 #include "rules/CardModel.h"
-#include "table/frame/GameFrame.h"
+#include "table/view/TableViewHost.h"
 #include "table/view/ViewSupport.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/widgets/ToolTip.h"
 #include "engine/widgets/WidgetCursor.h"
 #include "net/QefLog.h"
-#include "table/frame/GameFrame.h"
+#include "table/view/TableViewHost.h"
 #include "table/view/CardHandView.h"
 #include "table/view/PlayerBoardSmall.h"
 #include "table/view/ReplayBoard.h"

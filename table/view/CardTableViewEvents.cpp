@@ -18,7 +18,7 @@
 #include "net/QefLog.h"
 #include "rules/CardModel.h"
 #include "rules/PlayRecord.h"
-#include "table/frame/GameFrame.h"
+#include "table/view/TableViewHost.h"
 #include "table/view/CardHandView.h"
 #include "table/view/CardTableView.h"
 #include "table/view/PlayerBoardSmall.h"
@@ -314,7 +314,7 @@ void CardTableView::ClearTable() {
 
 void CardTableView::HideMatchBoards() {
   if (CTableClient* app = GetApp()) {
-    if (GameFrame* frame = app->GetRootScene()) {
+    if (TableViewHost* frame = ViewHostOf(app)) {
       frame->HideMatchWaitBoard();
       frame->HideMatchBoard();
     }

@@ -22,7 +22,7 @@
 #include "net/QefLog.h"
 #include "rules/CardModel.h"
 #include "rules/PlayRecord.h"
-#include "table/frame/GameFrame.h"
+#include "table/view/TableViewHost.h"
 #include "table/view/CardHandView.h"
 #include "table/view/CardTableView.h"
 #include "table/view/NumberToChinese.h"
@@ -524,7 +524,7 @@ void CardTableView::OnHandOver() {
   CTableClient* app = GetApp();
   // The hand's result held the frame's queue; the match result and the
   // match's end that arrived meanwhile are delivered now.
-  if (GameFrame* frame = app != nullptr ? app->GetRootScene() : nullptr) {
+  if (TableViewHost* frame = ViewHostOf(app)) {
     if (EventQueue* queue = frame->GetEventQueue()) {
       QefLogWrite("table view: match hand over; the frame's queue delivers %u held events",
                   static_cast<unsigned>(queue->GetQueuedCount()));

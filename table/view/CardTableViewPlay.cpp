@@ -21,7 +21,7 @@
 #include "engine/widgets/ImageNumber.h"
 #include "net/QefLog.h"
 #include "rules/PlayRecord.h"
-#include "table/frame/GameFrame.h"
+#include "table/view/TableViewHost.h"
 #include "table/view/CardHandView.h"
 #include "table/view/CardTableView.h"
 #include "table/view/PlayerBoardSmall.h"
@@ -534,7 +534,7 @@ void CardTableView::SetAutoPlayState(int32_t on) {
   autoPlay_ = on;
   CTableClient* app = GetApp();
   if (app != nullptr && !app->IsReplayMode()) {
-    if (GameFrame* frame = app->GetRootScene()) frame->ShowAutoPlayAnimation(on);
+    if (TableViewHost* frame = ViewHostOf(app)) frame->ShowAutoPlayAnimation(on);
   }
   if (autoPlayButton_ != nullptr) {
     ImageInfo image;

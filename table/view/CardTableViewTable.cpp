@@ -15,7 +15,7 @@
 #include "engine/widgets/richtext/EscapeMarkup.h"
 #include "net/QefLog.h"
 #include "table/dialogs/CWatchRequestBox.h"
-#include "table/frame/GameFrame.h"
+#include "table/view/TableViewHost.h"
 #include "table/view/CardHandView.h"
 #include "table/view/CardTableView.h"
 #include "table/view/PlayerBoardSmall.h"
@@ -171,7 +171,7 @@ void CardTableView::OnWatchRequest(const void* data, size_t length) {
                     watchBoxes_.end());
   watchBoxes_.push_back(box->GetId());
   PlaySound("SndHi", 1, nullptr);
-  if (GameFrame* frame = app->GetRootScene()) frame->ShowCornerPopup(box);
+  if (TableViewHost* frame = ViewHostOf(app)) frame->ShowCornerPopup(box);
   // Where the agree button stands in the box, which slides into the
   // window's lower right corner.
   const ImageButton* agree = box->GetButton(0);

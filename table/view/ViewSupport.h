@@ -15,7 +15,7 @@
 #include "engine/core/object/AreaObject.h"
 #include "engine/widgets/richtext/EscapeMarkup.h"
 #include "rules/PlayRecord.h"
-#include "table/frame/GameFrame.h"
+#include "table/view/TableViewHost.h"
 
 // The area of the view the object stands in (its parent); the root frame's
 // view area when it is not under one.
@@ -39,6 +39,12 @@ inline int32_t RecordWord(const void* data, size_t i) {
 // A name from the server as it may stand in a chat line.
 inline std::string ChatSafe(const std::string& text) {
   return EscapeMarkup(text.c_str(), KeepFaceCodes::kNo);
+}
+
+// The host of the application's root scene (null without an application or
+// a root scene).
+inline TableViewHost* ViewHostOf(CTableClient* app) {
+  return app != nullptr ? TableViewHost::Of(app->GetRootScene()) : nullptr;
 }
 
 inline CCardGameConnection* GameConnectionOf(CTableClient* app) {

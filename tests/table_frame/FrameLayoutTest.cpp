@@ -220,8 +220,15 @@ TEST_F(FrameTest, AreaLookupsWithAndWithoutARoot) {
   EXPECT_EQ("SubSystem", std::string(frame->GetSubSystem()->GetName()));
   EXPECT_EQ(0x408000, frame->GetIntProperty(50013));
   EXPECT_NE(nullptr, frame->FindByName("GameGuideBoard"));
+  // The view finds the frame as its host by the root scene's address.
+  const void* root = frame;
+  EXPECT_EQ(static_cast<TableViewHost*>(frame), TableViewHost::Of(root));
+  EXPECT_EQ(nullptr, TableViewHost::Of(nullptr));
   core.reset();
   frame = nullptr;
+  // A frame that is gone is nobody's host.
+  EXPECT_EQ(nullptr, TableViewHost::Of(root));
+  EXPECT_EQ(nullptr, TableViewHost::Current());
   EXPECT_EQ(EngineRect{}, *GetMainGameArea(&out));
   EXPECT_EQ(EngineRect{}, *GetSubSystemArea(&out));
   EXPECT_EQ("", GetAvatarPicture(3, 1));

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "table/frame/ChatTables.h"
+#include "table/view/ChatTables.h"
 
 namespace {
 

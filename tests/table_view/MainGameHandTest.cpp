@@ -21,7 +21,7 @@
 #include "engine/widgets/ImageNumber.h"
 #include "rules/CardModel.h"
 #include "table/frame/AdvertBar.h"
-#include "table/frame/ChatTables.h"
+#include "table/view/ChatTables.h"
 #include "table/frame/SubSystem.h"
 #include "table/view/CCardHand.h"
 #include "table/view/CPlayerBoard.h"

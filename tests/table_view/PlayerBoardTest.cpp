@@ -10,7 +10,7 @@
 #include "engine/core/picture/CanvasObject.h"
 #include "engine/core/picture/PictureObject.h"
 #include "engine/widgets/ImageNumber.h"
-#include "table/frame/ChatTables.h"
+#include "table/view/ChatTables.h"
 #include "table/view/CPlayerBoard.h"
 #include "tests/table_view/ViewFixture.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/picture/CanvasObject.h"
-#include "table/frame/ChatTables.h"
+#include "table/view/ChatTables.h"
 #include "table/view/CVoiceMenu.h"
 #include "tests/table_view/ViewFixture.h"
 

@@ -1,4 +1,4 @@
-#include "table/frame/ChatTables.h"
+#include "table/view/ChatTables.h"
 
 #include <cstring>
 
