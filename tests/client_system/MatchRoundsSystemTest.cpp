@@ -137,7 +137,22 @@ TEST(MatchRoundsSystemTest, ResultBoardAfterTheFirstHandAndTheFinishedBoardAtThe
   ASSERT_TRUE(WaitUntil([&] {
     return DifferentPixels(held, CaptureClient(main), bx - 100, by - 60, 200, 120) > 2000;
   }, 15000));
-  EXPECT_TRUE(SavePng(main, shots + "\\match-finished.png"));
+  // The board's text is drawn a moment after the board: with rank points
+  // gained (the server's log tells), the shot waits for their line (cyan);
+  // in any case for the screen to stand still.
+  int rank = 0, points = 0;
+  {
+    const std::string log = serverLog();
+    const size_t at = log.find("match: user 540 ends at rank");
+    ASSERT_EQ(2, std::sscanf(log.c_str() + at, "match: user 540 ends at rank %d with %d points", &rank, &points));
+  }
+  WindowShot finished;
+  ASSERT_TRUE(CaptureStill(main, &finished, [&](const WindowShot& s) {
+    return points <= 0 || CountWhere(s, bx - 140, by - 110, bx + 140, by + 110, [](uint32_t c) {
+                            return Red(c) < 90 && Green(c) > 190 && Blue(c) > 190;
+                          }) > 20;
+  })) << "rank " << rank << ", " << points << " points";
+  EXPECT_TRUE(SavePng(finished, shots + "\\match-finished.png"));
   EXPECT_EQ(::IsWindow(main), TRUE) << "the client runs on";
 }
 

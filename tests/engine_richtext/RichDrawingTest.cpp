@@ -2,6 +2,8 @@
 // pixel cache across scrolls (only exposed glyphs render, and the pixels
 // equal a full draw), Clear, embedded objects leaving the view, glyph fonts
 // and the password form.
+#include <algorithm>
+
 #include "tests/engine_richtext/RichTextFixture.h"
 
 namespace {
@@ -20,6 +22,17 @@ class RichDrawingTest : public RichTextTest {
   std::vector<uint32_t> Pixels(const RichTextBox* box) {
     const CanvasObject* c = box->GetTextCanvas();
     return std::vector<uint32_t>(c->GetPixels(), c->GetPixels() + size_t(c->GetPixelWidth()) * c->GetPixelHeight());
+  }
+  // The canvas's text ink, each run's text and box, in order.
+  std::vector<std::string> TextInk(const RichTextBox* box) {
+    std::vector<std::string> out;
+    for (const CanvasInk& k : box->GetTextCanvas()->Ink()) {
+      if (k.image) continue;
+      out.push_back(k.text + " " + std::to_string(k.box.left) + "," + std::to_string(k.box.top) + " " +
+                    std::to_string(k.box.right) + "," + std::to_string(k.box.bottom));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
   }
   std::string Rendered() {
     std::string out;
@@ -59,8 +72,12 @@ TEST_F(RichDrawingTest, AOneLineScrollRendersOnlyTheExposedGlyphs) {
   // from the cache.
   EXPECT_EQ(std::string(10, 'H') + std::string(10, 'I'), Rendered());
   const std::vector<uint32_t> cached = Pixels(box);
+  // The glyphs copied from the cache keep their ink where they now stand,
+  // so that a reader of the screen sees them as drawn.
+  const std::vector<std::string> cachedInk = TextInk(box);
   box->Draw(false);
   EXPECT_EQ(cached, Pixels(box));
+  EXPECT_EQ(TextInk(box), cachedInk);
   // After Clear every glyph renders again.
   box->Clear();
   for (char c = 'A'; c < 'A' + 20; ++c) box->InsertText((std::string(10, c) + "\n").c_str());

@@ -32,7 +32,10 @@ _BUTTON_STYLES = {
     "red": ("#e2564a", "#9b261d", "#5e130e", CREAM),
     "wood": ("#a56639", "#64361a", "#34190a", CREAM),
     "blue": ("#5598dc", "#275c98", "#153a66", CREAM),
-    "plain": ("#fffaf0", "#e6d5aa", "#9a7d45", INK),
+    # The plain button's captions are drawn by the program in a dark ink and
+    # may reach within two pixels of the rim (the key pad's "确定"): its rim
+    # is a light tan that reads against that ink as the face does.
+    "plain": ("#fffaf0", "#e6d5aa", "#b59a60", INK),
 }
 
 STATES = ("normal", "hover", "pressed", "disabled")

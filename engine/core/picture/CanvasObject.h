@@ -119,6 +119,9 @@ class CanvasObject : public SceneObject {
   virtual FontDesc* GetFontDesc(FontDesc* out) const;
   // What the canvas drew, in drawing order; clearing drops what it covers.
   const std::vector<CanvasInk>& Ink() const { return ink_; }
+  // Keeps the ink of pixels copied into the canvas from elsewhere (a frame
+  // it drew before), so that a reader sees them as drawn.
+  void KeepCopiedInk(CanvasInk ink) { KeepDrawnInk(&ink_, std::move(ink)); }
   // Copies the pixels, ink and font into the look (its storage reused).
   void SaveLook(CanvasLook* look) const;
   // Puts a saved look back as it was saved and marks the image changed;

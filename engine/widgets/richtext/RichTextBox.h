@@ -28,6 +28,7 @@
 
 #include "engine/core/util/MemoryPool.h"
 #include "engine/core/object/ProxyObject.h"
+#include "engine/imaging/DrawnInk.h"
 #include "engine/imaging/ImageRecord.h"
 #include "engine/widgets/richtext/RichFaceTable.h"
 #include "engine/widgets/richtext/RichObject.h"
@@ -363,6 +364,9 @@ class RichTextBox : public ProxyObject {
   std::vector<uint32_t> shownObjects_;
   RichFormat format_;
   std::vector<uint32_t> cache_;
+  // The ink of the frame in cache_: a glyph copied from the cache keeps
+  // the ink its drawing left.
+  std::vector<DrawnInk> cacheInk_;
   int32_t cursorX_ = 0;
   int32_t cursorY_ = 0;
   int32_t carriedHeight_ = 0;

@@ -35,7 +35,12 @@ void RichTextBox::Draw(bool useCache) {
   // its height, and only for a box that does not scroll sideways.
   bool cacheOk = useCache && pixelsMatch && std::abs(int64_t(scrollY_) - cacheOriginY_) < vh;
   if (scrollX_ != 0) cacheOk = false;
-  if (cacheOk) std::memcpy(cache_.data(), pixels, cache_.size() * sizeof(uint32_t));
+  if (cacheOk) {
+    std::memcpy(cache_.data(), pixels, cache_.size() * sizeof(uint32_t));
+    cacheInk_ = text_->Ink();
+  } else {
+    cacheInk_.clear();
+  }
   HideShownObjects();
   text_->Clear();
   RichSegment* s = FindSegmentBelow(scrollY_);
@@ -90,6 +95,16 @@ void RichTextBox::DrawSegment(RichSegment* s, bool useCache) {
       std::memcpy(pixels + size_t(dy + row) * size_t(vw) + size_t(dx),
                   cache_.data() + size_t(fromY + row) * size_t(vw) + size_t(dx),
                   size_t(s->width) * sizeof(uint32_t));
+    }
+    // The glyph's ink moves with its pixels.
+    const EngineRect from = MakeRect(dx, fromY, dx + s->width, fromY + s->height);
+    for (const DrawnInk& k : cacheInk_) {
+      if (k.image || k.box.left < from.left || k.box.top < from.top || k.box.right > from.right ||
+          k.box.bottom > from.bottom)
+        continue;
+      DrawnInk moved = k;
+      moved.box = MakeRect(k.box.left, k.box.top + dy - fromY, k.box.right, k.box.bottom + dy - fromY);
+      text_->KeepCopiedInk(std::move(moved));
     }
     return;
   }
