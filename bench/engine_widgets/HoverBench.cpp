@@ -3,7 +3,8 @@
 // the same ticks without movement. Each benchmark times both in turn and
 // prints the ratio moving / still as its "ratio" counter: the image button
 // changes a frame, the text button redraws its fitted caption, the menu
-// item redraws bold and tinted.
+// item redraws bold and tinted; the text button once more in front of a
+// picture that fills the view, as a window's background does.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -47,6 +48,29 @@ class Rig {
     o->Refresh();
     engine_.Input()->OnMouseMove(kAwayX, kAwayY, 0);
     for (int i = 0; i < 5; ++i) Tick();
+  }
+  // An opaque picture of the whole view behind everything.
+  void AddBackground() {
+    const int32_t w = 1000, h = 700;
+    std::vector<uint32_t> pixels(size_t(w) * h);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    ImageRecord record;
+    record.frameWidth = uint16_t(w);
+    record.frameHeight = uint16_t(h);
+    record.pixels = reinterpret_cast<uint8_t*>(pixels.data());
+    record.dataSize = uint32_t(pixels.size() * 4);
+    ImageInfo info;
+    info.record = &record;
+    info.width = w;
+    info.height = h;
+    info.tint = kImageNoTint;
+    engine_.Paint()->RegisterImageCopy(&info, "backdrop");
+    engine_.Paint()->GetImageInfo(&info, "backdrop", 0);
+    SceneObject* back = engine_.Objects()->CreatePicture(&info, nullptr);
+    back->MoveTo(w / 2, h / 2);
+    back->SetZ(-1);
+    back->Activate();
+    back->Refresh();
   }
   Owner* owner() { return owner_; }
   InputModule* input() { return engine_.Input(); }
@@ -99,6 +123,16 @@ void BM_HoverTextButton(benchmark::State& state) {
   RunHover(state, rig);
 }
 
+void BM_HoverTextButtonOverBackground(benchmark::State& state) {
+  Rig rig;
+  rig.AddBackground();
+  TextButton* b = new TextButton();
+  rig.owner()->Attach(b);
+  b->Create("确定", 80, 30, 18, 0x804020, 0, nullptr);
+  rig.Show(b);
+  RunHover(state, rig);
+}
+
 void BM_HoverListMenuItem(benchmark::State& state) {
   Rig rig;
   ListMenu* m = new ListMenu();
@@ -111,6 +145,7 @@ void BM_HoverListMenuItem(benchmark::State& state) {
 
 BENCHMARK(BM_HoverImageButton)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HoverTextButton)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HoverTextButtonOverBackground)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HoverListMenuItem)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

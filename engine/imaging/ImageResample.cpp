@@ -70,27 +70,52 @@ uint32_t ClampedSample(const uint8_t* pixels, int32_t rowWidth, int32_t width, i
   return LoadPixel(pixels, py * rowWidth + px);
 }
 
+namespace {
+
+// The part of a newWidth x newHeight target, or null when it is empty or
+// not inside the target.
+bool PartInside(const EngineRect& part, int32_t newWidth, int32_t newHeight) {
+  return part.left >= 0 && part.top >= 0 && part.right <= newWidth && part.bottom <= newHeight &&
+         !RectIsEmpty(part);
+}
+
+uint8_t* AllocPart(const EngineRect& part, int32_t bytesPerPixel) {
+  return AllocZeroed(int64_t(part.right - part.left) * (part.bottom - part.top) * bytesPerPixel);
+}
+
+}  // namespace
+
 uint8_t* ResampleImage(const uint8_t* pixels, int32_t rowWidth, int32_t bufferHeight,
                        int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t newWidth,
                        int32_t newHeight) {
+  return ResampleImagePart(pixels, rowWidth, bufferHeight, sx, sy, sw, sh, newWidth, newHeight,
+                           MakeRect(0, 0, newWidth, newHeight));
+}
+
+uint8_t* ResampleImagePart(const uint8_t* pixels, int32_t rowWidth, int32_t bufferHeight,
+                           int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t newWidth,
+                           int32_t newHeight, const EngineRect& part) {
   if (newWidth <= 0 || newHeight <= 0 || !pixels) return nullptr;
   if (!RectInside(rowWidth, bufferHeight, sx, sy, sw, sh)) return nullptr;
-  uint8_t* out = AllocZeroed(int64_t(newWidth) * newHeight * 4);
+  if (!PartInside(part, newWidth, newHeight)) return nullptr;
+  uint8_t* out = AllocPart(part, 4);
   if (!out) return nullptr;
+  const int32_t outW = part.right - part.left;
   if (newWidth == sw && newHeight == sh) {
-    for (int32_t j = 0; j < sh; ++j)
-      std::memcpy(out + int64_t(j) * sw * 4, pixels + (int64_t(sy + j) * rowWidth + sx) * 4,
-                  size_t(sw) * 4);
+    for (int32_t j = part.top; j < part.bottom; ++j)
+      std::memcpy(out + int64_t(j - part.top) * outW * 4,
+                  pixels + (int64_t(sy + j) * rowWidth + sx + part.left) * 4, size_t(outW) * 4);
     return out;
   }
   const int64_t stepX = NearestStep(sw, newWidth);
   const int64_t stepY = NearestStep(sh, newHeight);
-  for (int32_t j = 0; j < newHeight; ++j) {
+  for (int32_t j = part.top; j < part.bottom; ++j) {
     const int64_t row = std::min<int64_t>((j * stepY + 512) >> 10, sh - 1);
     const uint8_t* src = pixels + ((sy + row) * rowWidth + sx) * 4;
-    for (int32_t i = 0; i < newWidth; ++i) {
+    uint8_t* dst = out + int64_t(j - part.top) * outW * 4;
+    for (int32_t i = part.left; i < part.right; ++i) {
       const int64_t col = std::min<int64_t>((i * stepX + 512) >> 10, sw - 1);
-      StorePixel(out, int64_t(j) * newWidth + i, LoadPixel(src, col));
+      StorePixel(dst, i - part.left, LoadPixel(src, col));
     }
   }
   return out;
@@ -99,16 +124,26 @@ uint8_t* ResampleImage(const uint8_t* pixels, int32_t rowWidth, int32_t bufferHe
 uint8_t* ResampleImageBilinear(const uint8_t* pixels, int32_t rowWidth, int32_t bufferHeight,
                                int32_t sx, int32_t sy, int32_t sw, int32_t sh,
                                int32_t newWidth, int32_t newHeight) {
+  return ResampleImageBilinearPart(pixels, rowWidth, bufferHeight, sx, sy, sw, sh, newWidth,
+                                   newHeight, MakeRect(0, 0, newWidth, newHeight));
+}
+
+uint8_t* ResampleImageBilinearPart(const uint8_t* pixels, int32_t rowWidth, int32_t bufferHeight,
+                                   int32_t sx, int32_t sy, int32_t sw, int32_t sh,
+                                   int32_t newWidth, int32_t newHeight, const EngineRect& part) {
   if (newWidth <= 0 || newHeight <= 0 || !pixels) return nullptr;
   if (!RectInside(rowWidth, bufferHeight, sx, sy, sw, sh)) return nullptr;
-  uint8_t* out = AllocZeroed(int64_t(newWidth) * newHeight * 4);
+  if (!PartInside(part, newWidth, newHeight)) return nullptr;
+  uint8_t* out = AllocPart(part, 4);
   if (!out) return nullptr;
+  const int32_t outW = part.right - part.left;
   const int64_t stepX = SmoothStep(sw, newWidth);
   const int64_t stepY = SmoothStep(sh, newHeight);
-  for (int32_t j = 0; j < newHeight; ++j) {
+  for (int32_t j = part.top; j < part.bottom; ++j) {
     const int64_t fy = j * stepY;
     const int64_t iy = std::min<int64_t>(fy >> 16, sh - 1);
-    for (int32_t i = 0; i < newWidth; ++i) {
+    uint8_t* dst = out + int64_t(j - part.top) * outW * 4;
+    for (int32_t i = part.left; i < part.right; ++i) {
       const int64_t fx = i * stepX;
       const int64_t ix = std::min<int64_t>(fx >> 16, sw - 1);
       const int64_t x = fx + int64_t(sx) * 65536;
@@ -116,7 +151,7 @@ uint8_t* ResampleImageBilinear(const uint8_t* pixels, int32_t rowWidth, int32_t 
       const bool inner = ix != 0 && iy != 0 && ix != sw - 1 && iy != sh - 1;
       const uint32_t v = inner ? BilinearSample(pixels, rowWidth, x, y)
                                : ClampedSample(pixels, rowWidth, rowWidth, bufferHeight, x, y);
-      StorePixel(out, int64_t(j) * newWidth + i, v);
+      StorePixel(dst, i - part.left, v);
     }
   }
   return out;
@@ -125,19 +160,28 @@ uint8_t* ResampleImageBilinear(const uint8_t* pixels, int32_t rowWidth, int32_t 
 uint8_t* ResamplePaletteImage(const uint8_t* indices, int32_t rowWidth, int32_t sx,
                               int32_t sy, int32_t sw, int32_t sh, int32_t newWidth,
                               int32_t newHeight, uint32_t flags) {
+  return ResamplePaletteImagePart(indices, rowWidth, sx, sy, sw, sh, newWidth, newHeight, flags,
+                                  MakeRect(0, 0, newWidth, newHeight));
+}
+
+uint8_t* ResamplePaletteImagePart(const uint8_t* indices, int32_t rowWidth, int32_t sx,
+                                  int32_t sy, int32_t sw, int32_t sh, int32_t newWidth,
+                                  int32_t newHeight, uint32_t flags, const EngineRect& part) {
   if (newWidth <= 0 || newHeight <= 0 || !indices || sw <= 0 || sh <= 0) return nullptr;
+  if (!PartInside(part, newWidth, newHeight)) return nullptr;
   const int32_t bpp = (flags & LUMENVAR_IMAGE_ALPHA) ? 2 : 1;
-  uint8_t* out = AllocZeroed(int64_t(newWidth) * newHeight * bpp);
+  uint8_t* out = AllocPart(part, bpp);
   if (!out) return nullptr;
+  const int32_t outW = part.right - part.left;
   const int64_t stepX = (int64_t(sw) * 1024) / newWidth;
   const int64_t stepY = (int64_t(sh) * 1024) / newHeight;
-  for (int32_t j = 0; j < newHeight; ++j) {
+  for (int32_t j = part.top; j < part.bottom; ++j) {
     const int64_t row = std::min<int64_t>((j * stepY) >> 10, sh - 1);
     const uint8_t* src = indices + ((sy + row) * rowWidth + sx) * bpp;
-    uint8_t* dst = out + int64_t(j) * newWidth * bpp;
-    for (int32_t i = 0; i < newWidth; ++i) {
+    uint8_t* dst = out + int64_t(j - part.top) * outW * bpp;
+    for (int32_t i = part.left; i < part.right; ++i) {
       const int64_t col = std::min<int64_t>((i * stepX) >> 10, sw - 1);
-      std::memcpy(dst + int64_t(i) * bpp, src + col * bpp, size_t(bpp));
+      std::memcpy(dst + int64_t(i - part.left) * bpp, src + col * bpp, size_t(bpp));
     }
   }
   return out;

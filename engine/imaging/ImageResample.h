@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "engine/core/util/EngineRect.h"
+
 // Nearest-pixel scaling of the rectangle (sx, sy, sw, sh) of a 32-bit buffer
 // rowWidth pixels wide and bufferHeight rows high to newWidth x newHeight
 // pixels. Null when the new size is not positive or the rectangle does not
@@ -24,6 +26,21 @@ uint8_t* ResamplePaletteImage(const uint8_t* indices, int32_t rowWidth, int32_t 
 uint8_t* ResampleImageBilinear(const uint8_t* pixels, int32_t rowWidth, int32_t bufferHeight,
                                int32_t sx, int32_t sy, int32_t sw, int32_t sh,
                                int32_t newWidth, int32_t newHeight);
+
+// The same scalings giving only a part of the target: part lies inside the
+// newWidth x newHeight target, and the buffer holds its width x height
+// pixels, each the pixel the whole scaling gives there. Null also when the
+// part is empty or not inside the target. A draw that shows only some of a
+// scaled picture scales only what it shows.
+uint8_t* ResampleImagePart(const uint8_t* pixels, int32_t rowWidth, int32_t bufferHeight,
+                           int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t newWidth,
+                           int32_t newHeight, const EngineRect& part);
+uint8_t* ResampleImageBilinearPart(const uint8_t* pixels, int32_t rowWidth, int32_t bufferHeight,
+                                   int32_t sx, int32_t sy, int32_t sw, int32_t sh,
+                                   int32_t newWidth, int32_t newHeight, const EngineRect& part);
+uint8_t* ResamplePaletteImagePart(const uint8_t* indices, int32_t rowWidth, int32_t sx,
+                                  int32_t sy, int32_t sw, int32_t sh, int32_t newWidth,
+                                  int32_t newHeight, uint32_t flags, const EngineRect& part);
 
 // Weighs four 0xAARRGGBB pixels (p00 at the point, p10 to its right, p01
 // below, p11 below right) by the 8-bit fractions u, v of the point; each

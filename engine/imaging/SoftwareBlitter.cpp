@@ -183,6 +183,9 @@ struct Target {
   const PixelSurface* surface;
   EngineRect clip;  // inside the surface
   const BlitRowLoops* rows;  // vector row loops; null: scalar only
+  // Narrower loops for what is left of a row after the wide ones (null:
+  // the scalar rules draw it).
+  const BlitRowLoops* tail;
   uint32_t& At(int32_t x, int32_t y) const {
     return surface->pixels[int64_t(y) * surface->width + x];
   }
@@ -283,6 +286,18 @@ struct VectorRow<TrueColourSource, OnOpaqueRule<AlphaTintRule>> {
   }
 };
 
+// The vector loops over a prefix of a row (the wide ones, then the narrow
+// ones over what they leave); answers the length drawn.
+template <class S, class Rule>
+int32_t VectorPrefix(const Target& t, uint32_t* d, const uint8_t* p, int32_t n, const S& s,
+                     const Rule& rule) {
+  if (!t.rows) return 0;
+  int32_t i = VectorRow<S, Rule>::Run(*t.rows, d, p, n, s, rule);
+  if (t.tail && i < n)
+    i += VectorRow<S, Rule>::Run(*t.tail, d + i, p + int64_t(i) * S::kBytes, n - i, s, rule);
+  return i;
+}
+
 template <class S, class Rule>
 void UnturnedLoop(const Target& t, int32_t x, int32_t y, const SourceView& v, const S& s,
                   const Rule& rule) {
@@ -291,7 +306,7 @@ void UnturnedLoop(const Target& t, int32_t x, int32_t y, const SourceView& v, co
   for (int32_t j = 0; j < sp.h; ++j) {
     const uint8_t* p = SourcePixel(v, sp.srcCol, sp.srcRow + j, S::kBytes);
     uint32_t* d = &t.At(sp.x, sp.y + j);
-    int32_t i = t.rows ? VectorRow<S, Rule>::Run(*t.rows, d, p, sp.w, s, rule) : 0;
+    int32_t i = VectorPrefix(t, d, p, sp.w, s, rule);
     p += int64_t(i) * S::kBytes;
     d += i;
     for (; i < sp.w; ++i, p += S::kBytes, ++d)
@@ -479,7 +494,7 @@ void TurnedSpanLoop(const Target& t, const DrawCommand& cmd, const SourceView& v
               std::memcpy(gathered + k * S::kBytes,
                           SourcePixel(v, hw + (u >> 10), hh - (vv >> 10), S::kBytes), S::kBytes);
             uint32_t* d = row + from;
-            int32_t k = VectorRow<S, Rule>::Run(*t.rows, d, gathered, n, s, rule);
+            int32_t k = VectorPrefix(t, d, gathered, n, s, rule);
             for (; k < n; ++k) {
               const uint8_t* p = gathered + k * S::kBytes;
               if (s.Visible(p)) rule(d[k], s, p);
@@ -623,12 +638,17 @@ void RunInvert(const Drawing& d, const S& s) {
   RunTurned(d, s, InvertRule{});
 }
 
-// Picks the loop once the invert and plain-copy cases are settled. Pictures
-// without per-pixel alpha count angles between -1 and 1 as unturned (the
-// truncated angle); pictures with it turn at any angle other than 0.
+// Pictures without per-pixel alpha count angles between -1 and 1 as
+// unturned (the truncated angle); pictures with it turn at any angle other
+// than 0.
+bool TurnsAt(const Drawing& d, bool perPixelAlpha) {
+  return perPixelAlpha ? !d.exactZero : !d.truncZero;
+}
+
+// Picks the loop once the invert and plain-copy cases are settled.
 template <class S>
 void RunLoops(const Drawing& d, const S& s, bool perPixelAlpha) {
-  const bool turned = perPixelAlpha ? !d.exactZero : !d.truncZero;
+  const bool turned = TurnsAt(d, perPixelAlpha);
   if (turned && (d.cmd->flags & LUMENVAR_DRAW_SMOOTH_ROTATE)) {
     if (d.target.rows)
       SmoothTurnedSpanLoop(d.target, *d.cmd, d.view, s, d.a);
@@ -663,12 +683,70 @@ void DrawPaletteSource(const Drawing& d, const ImageRecord& image, const S& s, b
   RunLoops(d, s, perPixelAlpha);
 }
 
-void DrawPalette(const Drawing& d, const ImageRecord& image) {
-  const PaletteTable table(image);
+void DrawPalette(const Drawing& d, const ImageRecord& image, const PaletteTable& table) {
   if (image.flags & LUMENVAR_IMAGE_ALPHA)
     DrawPaletteSource(d, image, IndexAlphaSource{table.argb, image.colorKey}, true);
   else
     DrawPaletteSource(d, image, IndexSource{table.argb, image.colorKey}, false);
+}
+
+// Whether the drawing walks the turned square rather than the unturned box
+// (the invert always does).
+bool DrawsTurned(const Drawing& d, const ImageRecord& image) {
+  return Inverts(d, image) || TurnsAt(d, (image.flags & LUMENVAR_IMAGE_ALPHA) != 0);
+}
+
+// A rectangle from 64-bit edges, each held to the 32-bit range.
+EngineRect ClampedRect(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  auto held = [](int64_t v) {
+    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+  };
+  return MakeRect(held(left), held(top), held(right), held(bottom));
+}
+
+// Every surface pixel the drawing may change: the unturned box of the view
+// at its placement, or the turned square.
+EngineRect ReachOf(const Drawing& d, bool turned) {
+  if (turned) {
+    const TurnedSquare q = SquareOf(*d.cmd, d.view);
+    return ClampedRect(q.left, q.top, int64_t(q.left) + 2 * int64_t(q.r) + 1,
+                       int64_t(q.top) + 2 * int64_t(q.r) + 1);
+  }
+  return ClampedRect(d.boxLeft, d.boxTop, int64_t(d.boxLeft) + d.view.w,
+                     int64_t(d.boxTop) + d.view.h);
+}
+
+// The part of the picture a turned drawing reads under the surface
+// rectangle shown. Each source coordinate is a rounded linear function of
+// the surface position, so the source points of the rectangle's corners
+// bound those of every pixel inside; the smooth loops also read one column
+// and one row further. Cut to the picture: empty when no point falls in it.
+EngineRect TurnedReadPart(const Drawing& d, const EngineRect& shown) {
+  const SourceView& v = d.view;
+  const TurnedSquare q = SquareOf(*d.cmd, v);
+  int64_t c, sn, c16, s16;
+  TurnFactors(d.cmd->angle, 1024, &c, &sn);
+  TurnFactors(d.cmd->angle, 65536, &c16, &s16);
+  const int64_t hw = (v.w + 1) / 2, hh = (v.h + 1) / 2;
+  const int64_t cx = int64_t(v.w + 1) * 32768, cy = int64_t(v.h + 1) * 32768;
+  int64_t col0 = INT64_MAX, col1 = INT64_MIN, row0 = INT64_MAX, row1 = INT64_MIN;
+  for (const int64_t x : {int64_t(shown.left), int64_t(shown.right) - 1})
+    for (const int64_t y : {int64_t(shown.top), int64_t(shown.bottom) - 1}) {
+      // As the loops walk it: ox to the right of the centre, oy upwards.
+      const int64_t ox = x - q.left - q.r, oy = q.r - (y - q.top);
+      const int64_t cols[2] = {hw + FloorShift(ox * c + oy * sn, 10),
+                               (cx + ox * c16 + oy * s16) / 65536};
+      const int64_t rows[2] = {hh - FloorShift(oy * c - ox * sn, 10),
+                               (cy - (oy * c16 - ox * s16)) / 65536};
+      for (int k = 0; k < 2; ++k) {
+        col0 = std::min(col0, cols[k]), col1 = std::max(col1, cols[k]);
+        row0 = std::min(row0, rows[k]), row1 = std::max(row1, rows[k]);
+      }
+    }
+  const EngineRect part = ClampedRect(std::max<int64_t>(col0, 0), std::max<int64_t>(row0, 0),
+                                      std::min<int64_t>(col1 + 2, v.w),
+                                      std::min<int64_t>(row1 + 2, v.h));
+  return RectIsEmpty(part) ? EngineRect() : part;
 }
 
 struct FreeDeleter {
@@ -698,9 +776,16 @@ void DrawImage(const PixelSurface& surface, DrawCommand& command, const ImageRec
   DrawImageWithLoops(BestBlitLoops(), surface, command, image, sx, sy, sw, sh, alpha, tint);
 }
 
+void DrawImageInAreas(const PixelSurface& surface, DrawCommand& command, const ImageRecord& image,
+                      int32_t sx, int32_t sy, int32_t sw, int32_t sh, double alpha, uint32_t tint,
+                      const EngineRect* areas, size_t areaCount) {
+  DrawImageWithLoops(BestBlitLoops(), surface, command, image, sx, sy, sw, sh, alpha, tint, areas,
+                     areaCount);
+}
+
 void DrawImageWithLoops(BlitLoops loops, const PixelSurface& surface, DrawCommand& command,
                         const ImageRecord& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
-                        double alpha, uint32_t tint) {
+                        double alpha, uint32_t tint, const EngineRect* areas, size_t areaCount) {
   if (!BlitLoopsAvailable(loops)) loops = BestBlitLoops();
   const BlitRowLoops* rows = loops == BlitLoops::kVector8   ? BlitRowLoops8()
                              : loops == BlitLoops::kVector4 ? BlitRowLoops4()
@@ -740,38 +825,72 @@ void DrawImageWithLoops(BlitLoops loops, const PixelSurface& surface, DrawComman
   if (command.radius < 1 && !d.exactZero)
     command.radius = HalfDiagonal(command.width, command.height);
 
-  // Scale to the target size first when it differs from the requested one.
-  std::unique_ptr<uint8_t, FreeDeleter> scaled;
+  // A picture drawn at another size than the requested one is scaled to the
+  // target size first.
   d.view = {image.pixels, stripW, sx, sy, sw, sh};
-  if (command.width != requestedW || command.height != requestedH) {
-    const int32_t w = command.width, h = command.height;
-    if (palette)
-      scaled.reset(ResamplePaletteImage(image.pixels, stripW, sx, sy, sw, sh, w, h, image.flags));
-    else if (command.flags & LUMENVAR_DRAW_SMOOTH_SCALE)
-      scaled.reset(ResampleImageBilinear(image.pixels, stripW, int32_t(stripH), sx, sy, sw, sh, w, h));
-    else
-      scaled.reset(ResampleImage(image.pixels, stripW, int32_t(stripH), sx, sy, sw, sh, w, h));
-    if (!scaled) return;
-    d.view = {scaled.get(), w, 0, 0, w, h};
-  }
+  const bool scales = command.width != requestedW || command.height != requestedH;
+  if (scales) d.view.w = command.width, d.view.h = command.height;
 
   // The clip rectangle, inside the surface.
   const EngineRect whole = MakeRect(0, 0, surface.width, surface.height);
-  d.target = {&surface, whole, rows};
+  EngineRect clip = whole;
   if (command.flags & LUMENVAR_DRAW_CLIP) {
     const int32_t mx = command.referenceX - command.centerX;
     const int32_t my = command.referenceY - command.centerY;
     const EngineRect moved = MakeRect(command.clip.left + mx, command.clip.top + my,
                                       command.clip.right + mx, command.clip.bottom + my);
-    if (!IntersectRects(&d.target.clip, moved, whole)) return;
+    if (!IntersectRects(&clip, moved, whole)) return;
+  }
+  // Only what the drawing can change is looked at: the clip cut to the
+  // drawing's reach, and then to each area.
+  const bool turned = DrawsTurned(d, image);
+  if (!IntersectRects(&clip, clip, ReachOf(d, turned))) return;
+  const EngineRect* area = areas ? areas : &whole;
+  const size_t count = areas ? areaCount : 1;
+  EngineRect shown;
+  for (size_t i = 0; i < count; ++i) {
+    EngineRect meet;
+    if (IntersectRects(&meet, area[i], clip)) shown = UnionRects(shown, meet);
+  }
+  if (RectIsEmpty(shown)) return;
+
+  std::unique_ptr<uint8_t, FreeDeleter> scaled;
+  if (scales) {
+    const int32_t w = command.width, h = command.height;
+    // Only the part of the scaled picture the drawing reads is scaled: the
+    // part under the pixels shown, for a turned drawing the part their
+    // source points reach.
+    const EngineRect part =
+        turned ? TurnedReadPart(d, shown)
+               : MakeRect(shown.left - d.boxLeft, shown.top - d.boxTop, shown.right - d.boxLeft,
+                          shown.bottom - d.boxTop);
+    if (RectIsEmpty(part)) return;  // no source point falls in the picture
+    if (palette)
+      scaled.reset(ResamplePaletteImagePart(image.pixels, stripW, sx, sy, sw, sh, w, h,
+                                            image.flags, part));
+    else if (command.flags & LUMENVAR_DRAW_SMOOTH_SCALE)
+      scaled.reset(ResampleImageBilinearPart(image.pixels, stripW, int32_t(stripH), sx, sy, sw,
+                                             sh, w, h, part));
+    else
+      scaled.reset(ResampleImagePart(image.pixels, stripW, int32_t(stripH), sx, sy, sw, sh, w, h,
+                                     part));
+    if (!scaled) return;
+    // The part's pixel (0, 0) is the picture's (part.left, part.top).
+    d.view = {scaled.get(), part.right - part.left, -part.left, -part.top, w, h};
   }
 
   d.alpha = alpha;
   d.a = alpha >= 1.0 ? 255u : alpha <= 0.0 ? 0u : uint32_t(alpha * 255);
   d.tint = tint;
   d.tinted = tint != kImageNoTint;
-  if (palette)
-    DrawPalette(d, image);
-  else
-    DrawTrueColour(d, image);
+  std::unique_ptr<PaletteTable> table;
+  if (palette) table = std::make_unique<PaletteTable>(image);
+  for (size_t i = 0; i < count; ++i) {
+    d.target = {&surface, whole, rows, rows && rows == BlitRowLoops8() ? BlitRowLoops4() : nullptr};
+    if (!IntersectRects(&d.target.clip, area[i], clip)) continue;
+    if (palette)
+      DrawPalette(d, image, *table);
+    else
+      DrawTrueColour(d, image);
+  }
 }

@@ -3,6 +3,7 @@
 // faded, tinted and clipped.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/imaging/DrawCommand.h"
@@ -17,6 +18,14 @@
 void DrawImage(const PixelSurface& surface, DrawCommand& command, const ImageRecord& image,
                int32_t sx, int32_t sy, int32_t sw, int32_t sh, double alpha, uint32_t tint);
 
+// DrawImage changing only the pixels inside the areas: each pixel there
+// gets exactly what DrawImage gives it, and no pixel outside them changes.
+// The areas must not overlap (a pixel in two would be drawn twice). A
+// scaled picture is scaled only as far as the pixels shown read it.
+void DrawImageInAreas(const PixelSurface& surface, DrawCommand& command, const ImageRecord& image,
+                      int32_t sx, int32_t sy, int32_t sw, int32_t sh, double alpha, uint32_t tint,
+                      const EngineRect* areas, size_t areaCount);
+
 // The loops DrawImage can run: the scalar loops, which are the reference
 // that the others are checked against, and the 4-lane (SSE2) and 8-lane
 // (AVX2) vector loops, which give the same bytes.
@@ -28,7 +37,9 @@ bool BlitLoopsAvailable(BlitLoops loops);
 // The widest loops available; DrawImage runs them.
 BlitLoops BestBlitLoops();
 
-// DrawImage with the given loops (the widest available when those are not).
+// DrawImage with the given loops (the widest available when those are not),
+// inside the areas when they are given (DrawImageInAreas).
 void DrawImageWithLoops(BlitLoops loops, const PixelSurface& surface, DrawCommand& command,
                         const ImageRecord& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
-                        double alpha, uint32_t tint);
+                        double alpha, uint32_t tint, const EngineRect* areas = nullptr,
+                        size_t areaCount = 0);

@@ -26,12 +26,12 @@ void SaveFramedShot(HWND main, const std::string& name) {
   EXPECT_TRUE(SavePng(shot, Shots() + "\\" + name));
 }
 
-// The table view's centre on a fitted window: from (4, 25) to the splitter
-// left of the 282-wide panel.
-POINT ViewCentre(HWND main) {
+// The table view's centre: from (4, 25) to the splitter left of the panel
+// (282 wide on a fitted window of 1280 or more, 250 on a restored one).
+POINT ViewCentre(HWND main, int panelWidth = 282) {
   RECT client;
   ::GetClientRect(main, &client);
-  const int viewRight = client.right - 282 - 4 - 6, viewBottom = client.bottom - 4;
+  const int viewRight = client.right - panelWidth - 4 - 6, viewBottom = client.bottom - 4;
   return POINT{4 + (viewRight - 4) / 2, 25 + (viewBottom - 25) / 2};
 }
 
@@ -137,6 +137,54 @@ TEST(FrameSystemTest, WindowFitsRestoresMinimisesAndDragsByItsTitleBar) {
   EXPECT_NE(peers.ServerLog().find("request 201125"), std::string::npos);
 }
 
+// The close during the hand: it asks whether the game runs, then offers
+// the forced-exit box in the middle of the table view (saved as shot), whose
+// OK asks the others (201212); the bots agree and the client leaves free;
+// the next close ends the program with its one report.
+void LeaveDuringTheHand(ClientRun& run, const SystemPeers& peers, HWND main, int userId, const POINT& centre,
+                        const std::string& shot) {
+  const size_t logBefore = run.ClientLog().size();
+  // The stand-in server's log holds the lines of the tests before.
+  const size_t serverBefore = peers.ReadyServerLog().size();
+  auto served = [&](const std::string& line) { return peers.ReadyServerLog().find(line, serverBefore) != std::string::npos; };
+  ::PostMessageA(main, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(WaitUntil([&] { return served("request 201130"); }, 10000)) << peers.ReadyServerLog();
+  // The box stands in the middle of the table view; the box logs where its
+  // OK stands from its centre (the text's height follows the fonts).
+  const int cx = centre.x, cy = centre.y;
+  std::string clientLog;
+  size_t okAt = std::string::npos;
+  ASSERT_TRUE(WaitUntil([&] {
+    clientLog = run.ClientLog();
+    okAt = clientLog.find("info box: OK at ", logBefore);
+    return okAt != std::string::npos;
+  }, 10000)) << clientLog;
+  int okDx = 0, okDy = 0;
+  ASSERT_EQ(2, std::sscanf(clientLog.c_str() + okAt, "info box: OK at %d,%d", &okDx, &okDy));
+  // The box on the screen: its beige body around its OK.
+  WindowShot boxed;
+  EXPECT_TRUE(CaptureUntil(main, &boxed, [&](const WindowShot& s) {
+    return CountWhere(s, cx + okDx - 60, cy + okDy - 30, cx + okDx + 60, cy + okDy + 30, [](uint32_t c) {
+             return Red(c) > 225 && Green(c) > 210 && Blue(c) > 180 && Blue(c) < 215;
+           }) > 1500;
+  })) << "the forced-exit box is not on the screen";
+  EXPECT_TRUE(SavePng(boxed, Shots() + "\\" + shot));
+  EXPECT_FALSE(served("request 201125")) << "no leave while the hand runs";
+  ClickClient(main, cx + okDx, cy + okDy);
+  EXPECT_TRUE(WaitUntil([&] { return served("request 201212"); }, 10000)) << peers.ReadyServerLog();
+  EXPECT_TRUE(WaitUntil([&] { return served("user " + std::to_string(userId) + ") leaves free"); }, 10000))
+      << peers.ReadyServerLog();
+  EXPECT_FALSE(run.Ended(1000)) << "the window stays until it is closed";
+
+  ::PostMessageA(main, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(run.Ended(15000));
+  // One report (kind 2, or 5 once the link was closed under a running hand).
+  const std::string hall = run.Hall().Log();
+  EXPECT_TRUE(hall.find("recv copydata kind=2 size=188") != std::string::npos ||
+              hall.find("recv copydata kind=5 size=188") != std::string::npos)
+      << hall;
+}
+
 // The close button during a hand at a table with bots (the server marks the
 // client ready, since it does not get ready itself yet): the forced-exit
 // box opens, its OK asks the others (201212), the bots agree and the
@@ -166,49 +214,72 @@ TEST(FrameSystemTest, CloseDuringABotsHandAsksTheOthersAndTheNextCloseLeaves) {
   ASSERT_TRUE(CaptureUntil(main, &dealt, [&](const WindowShot& s) { return OwnHandPixels(s, centre) > 3000; }, 30000))
       << "no cards in the own hand";
 
-  // The close asks whether the game runs, then offers the forced-exit box.
-  const size_t logBefore = run.ClientLog().size();
-  ::PostMessageA(main, WM_CLOSE, 0, 0);
-  ASSERT_TRUE(WaitUntil([&] {
-    return peers.ReadyServerLog().find("request 201130") != std::string::npos;
-  }, 10000)) << peers.ReadyServerLog();
-  // The box stands in the middle of the table view; the box logs where its
-  // OK stands from its centre (the text's height follows the fonts).
-  const int cx = centre.x, cy = centre.y;
-  std::string clientLog;
-  size_t okAt = std::string::npos;
-  ASSERT_TRUE(WaitUntil([&] {
-    clientLog = run.ClientLog();
-    okAt = clientLog.find("info box: OK at ", logBefore);
-    return okAt != std::string::npos;
-  }, 10000)) << clientLog;
-  int okDx = 0, okDy = 0;
-  ASSERT_EQ(2, std::sscanf(clientLog.c_str() + okAt, "info box: OK at %d,%d", &okDx, &okDy));
-  // The box on the screen: its beige body around its OK.
-  WindowShot boxed;
-  EXPECT_TRUE(CaptureUntil(main, &boxed, [&](const WindowShot& s) {
-    return CountWhere(s, cx + okDx - 60, cy + okDy - 30, cx + okDx + 60, cy + okDy + 30, [](uint32_t c) {
-             return Red(c) > 225 && Green(c) > 210 && Blue(c) > 180 && Blue(c) < 215;
-           }) > 1500;
-  })) << "the forced-exit box is not on the screen";
-  EXPECT_TRUE(SavePng(boxed, Shots() + "\\frame-forced-exit.png"));
-  EXPECT_EQ(std::string::npos, peers.ReadyServerLog().find("request 201125")) << "no leave while the hand runs";
-  ClickClient(main, cx + okDx, cy + okDy);
-  EXPECT_TRUE(WaitUntil([&] {
-    return peers.ReadyServerLog().find("request 201212") != std::string::npos;
-  }, 10000)) << peers.ReadyServerLog();
-  EXPECT_TRUE(WaitUntil([&] {
-    return peers.ReadyServerLog().find("user 520) leaves free") != std::string::npos;
-  }, 10000)) << peers.ReadyServerLog();
-  EXPECT_FALSE(run.Ended(1000)) << "the window stays until it is closed";
+  LeaveDuringTheHand(run, peers, main, 520, centre, "frame-forced-exit.png");
+}
 
-  ::PostMessageA(main, WM_CLOSE, 0, 0);
-  EXPECT_TRUE(run.Ended(15000));
-  // One report (kind 2, or 5 once the link was closed under a running hand).
-  const std::string hall = run.Hall().Log();
-  EXPECT_TRUE(hall.find("recv copydata kind=2 size=188") != std::string::npos ||
-              hall.find("recv copydata kind=5 size=188") != std::string::npos)
-      << hall;
+// The smallest window the frame makes on this work area (restored: 1050 x
+// 600, the panel 250 wide) during a bots' hand: the dealt hand with the
+// panel open, then folded by the splitter's arrow and opened again, and the
+// forced-exit box over the hand; each saved as PNG (with its review).
+TEST(FrameSystemTest, TheRestoredWindowShowsTheHandThePanelFoldedAndABox) {
+  SystemPeers peers;
+  ASSERT_TRUE(peers.Load());
+  ClientRun run;
+  ASSERT_TRUE(run.Prepare(TestFolder("hwmb-sys-small"), peers));
+  ASSERT_TRUE(CopySkins(TestFolder("hwmb-sys-small") + "bin\\"));
+  ASSERT_TRUE(run.StartByHall({{"Port", std::to_string(peers.ports.Port("readyserver"))},
+                               {"UserId", "540"}, {"Seat", "1"}, {"TableId", "9"},
+                               {"Field6", "9"}, {"Title", "小窗桌"}, {"Nickname", "Smaller"},
+                               {"RoomName", "房间"}}));
+  HWND main = run.MainWindow();
+  ASSERT_NE(main, nullptr) << run.Hall().Log();
+  RECT work;
+  ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const int W = work.right - work.left;
+  ASSERT_TRUE(WaitUntil([&] { return SameRect(WindowRect(main), work); }, 5000));
+  const int restoredWidth = W < 1280 ? 800 : 1050;
+  ClickClient(main, W - 4 - 22 - 11, 13);
+  ASSERT_TRUE(WaitUntil([&] {
+    RECT r = WindowRect(main);
+    return r.right - r.left == restoredWidth && r.bottom - r.top == 600;
+  }, 5000)) << "the window was not restored";
+  ASSERT_TRUE(WaitUntil([&] {
+    return peers.ReadyServerLog().find("table 9: hand started") != std::string::npos;
+  }, 30000)) << peers.ReadyServerLog();
+  // Below 1280 the restore folds the panel: the view then reaches the
+  // splitter at the right edge.
+  const bool panelOpen = restoredWidth > 800;
+  const POINT centre = ViewCentre(main, panelOpen ? 250 : 0);
+  WindowShot dealt;
+  ASSERT_TRUE(CaptureStill(main, &dealt, [&](const WindowShot& s) {
+    return s.width == restoredWidth && OwnHandPixels(s, centre) > 2000;
+  }, 110, 30000)) << "no cards in the own hand";
+  EXPECT_TRUE(SavePng(dealt, Shots() + "\\small-hand.png"));
+
+  // The splitter's arrow (the strip right of the view, its middle) folds
+  // the panel, and again opens it (the bots play on meanwhile: the screen
+  // does not stand still).
+  const int viewBottom = dealt.height - 4;
+  auto pressArrow = [&](int viewRight) { ClickClient(main, viewRight + 3, 25 + (viewBottom - 25 + 1) / 2); };
+  // The right end of the panel's chat area: light where the panel stands;
+  // without it the right seat's dark board stands there, beside the wider
+  // hand.
+  auto panelShown = [&](const WindowShot& s) {
+    return CountWhere(s, restoredWidth - 50, dealt.height - 200, restoredWidth - 20, dealt.height - 70,
+                      [](uint32_t c) { return Red(c) > 200 && Green(c) > 200 && Blue(c) > 190; }) > 1500;
+  };
+  const int openRight = restoredWidth - 250 - 4 - 6, foldedRight = restoredWidth - 4 - 6;
+  pressArrow(panelOpen ? openRight : foldedRight);
+  WindowShot other;
+  ASSERT_TRUE(CaptureUntil(main, &other, [&](const WindowShot& s) { return panelShown(s) != panelOpen; }))
+      << "the arrow did not fold or open the panel";
+  EXPECT_TRUE(SavePng(other, Shots() + (panelOpen ? "\\small-hand-folded.png" : "\\small-hand-panel.png")));
+  pressArrow(panelOpen ? foldedRight : openRight);
+  WindowShot back;
+  ASSERT_TRUE(CaptureUntil(main, &back, [&](const WindowShot& s) { return panelShown(s) == panelOpen; }))
+      << "the arrow did not bring the panel back";
+
+  LeaveDuringTheHand(run, peers, main, 540, centre, "small-forced-exit.png");
 }
 
 // A match against the match server: the sign-up board's button signs up,

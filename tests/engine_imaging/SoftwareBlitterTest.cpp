@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/util/FileUtil.h"
 #include "engine/imaging/ImageResample.h"
@@ -398,6 +404,57 @@ TEST(ImageResample, NearestAndPalette) {
   EXPECT_EQ(std::vector<uint8_t>(wide, wide + 6), (std::vector<uint8_t>{10, 10, 11, 11, 12, 13}));
   std::free(wide);
   EXPECT_EQ(ResamplePaletteImage(idx, 4, 0, 0, 4, 1, 6, 0, 0), nullptr);
+}
+
+// A part of a scaling holds exactly the pixels of the whole scaling there,
+// for each scaler, growing and shrinking, parts at the edges and inside.
+TEST(ImageResample, APartIsTheWholeScalingCutOut) {
+  constexpr int32_t kSrcW = 9, kSrcH = 7;
+  std::vector<uint32_t> src(kSrcW * kSrcH);
+  for (size_t i = 0; i < src.size(); ++i) src[i] = 0x01000000u * uint32_t(i * 5 + 1) ^ uint32_t(i * 0x030507);
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(src.data());
+  std::vector<uint8_t> indices(kSrcW * kSrcH * 2);
+  for (size_t i = 0; i < indices.size(); ++i) indices[i] = uint8_t(i * 13 + 7);
+  struct Scaler {
+    const char* name;
+    int32_t bytesPerPixel;
+    std::function<uint8_t*(int32_t, int32_t, const EngineRect&)> part;
+  };
+  // The source rectangle (1, 1, 7, 5) of the buffer.
+  const std::vector<Scaler> scalers = {
+      {"nearest", 4, [&](int32_t w, int32_t h, const EngineRect& r) {
+         return ResampleImagePart(bytes, kSrcW, kSrcH, 1, 1, 7, 5, w, h, r); }},
+      {"bilinear", 4, [&](int32_t w, int32_t h, const EngineRect& r) {
+         return ResampleImageBilinearPart(bytes, kSrcW, kSrcH, 1, 1, 7, 5, w, h, r); }},
+      {"palette", 1, [&](int32_t w, int32_t h, const EngineRect& r) {
+         return ResamplePaletteImagePart(indices.data(), kSrcW, 1, 1, 7, 5, w, h, 0, r); }},
+      {"palette with alpha", 2, [&](int32_t w, int32_t h, const EngineRect& r) {
+         return ResamplePaletteImagePart(indices.data(), kSrcW, 1, 1, 7, 5, w, h,
+                                         LUMENVAR_IMAGE_ALPHA, r); }},
+  };
+  const std::pair<int32_t, int32_t> sizes[] = {{7, 5}, {19, 13}, {4, 3}, {23, 2}};
+  for (const Scaler& sc : scalers)
+    for (const auto& [w, h] : sizes) {
+      SCOPED_TRACE(std::string(sc.name) + " to " + std::to_string(w) + "x" + std::to_string(h));
+      std::unique_ptr<uint8_t, decltype(&std::free)> whole(sc.part(w, h, MakeRect(0, 0, w, h)), &std::free);
+      ASSERT_NE(nullptr, whole);
+      const EngineRect parts[] = {MakeRect(0, 0, w, h), MakeRect(1, 1, w, h), MakeRect(w - 1, 0, w, 1),
+                                  MakeRect(w / 3, h / 2, w - w / 4, h)};
+      for (const EngineRect& r : parts) {
+        if (RectIsEmpty(r)) continue;
+        std::unique_ptr<uint8_t, decltype(&std::free)> cut(sc.part(w, h, r), &std::free);
+        ASSERT_NE(nullptr, cut);
+        const int32_t b = sc.bytesPerPixel, pw = r.right - r.left;
+        for (int32_t y = r.top; y < r.bottom; ++y)
+          ASSERT_EQ(0, std::memcmp(cut.get() + size_t((y - r.top) * pw * b),
+                                   whole.get() + size_t((y * w + r.left) * b), size_t(pw * b)))
+              << "row " << y << " of part " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+      }
+      // Parts that are empty or reach past the target give nothing.
+      EXPECT_EQ(nullptr, sc.part(w, h, MakeRect(2, 0, 2, h)));
+      EXPECT_EQ(nullptr, sc.part(w, h, MakeRect(0, 0, w + 1, h)));
+      EXPECT_EQ(nullptr, sc.part(w, h, MakeRect(-1, 0, w, h)));
+    }
 }
 
 }  // namespace

@@ -51,14 +51,19 @@ class TableScreensTest : public ScreenTableTest {
   }
 };
 
-// The sizes every screen is looked at: the test's screen, and the restored
-// window (1050 x 600 on a work area of 1280 or more), the smallest the
-// frame makes.
+// The sizes every screen is looked at: the test's screen; the restored
+// window (1050 x 600 on a work area of 1280 or more); and the smallest the
+// frame makes, 800 x 600 (the window on a work area of 800, or restored on
+// one below 1280), which starts with the side panel folded: with the panel
+// opened by the splitter's arrow the table view is narrowest (536 wide).
 struct WindowSize {
   const char* name;
   int32_t w, h;
+  bool openPanel;
 };
-constexpr WindowSize kSizes[] = {{"1280x1024", 1280, 1024}, {"restored", 1050, 600}};
+constexpr WindowSize kSizes[] = {
+    {"1280x1024", 1280, 1024, false}, {"restored", 1050, 600, false}, {"800x600", 800, 600, false},
+    {"800x600_panel", 800, 600, true}};
 
 class TableScreenTest : public TableScreensTest {
  protected:
@@ -69,6 +74,12 @@ class TableScreenTest : public TableScreensTest {
                 const std::function<bool(const ScreenItem&)>& watch = nullptr) {
     for (const WindowSize& size : kSizes) {
       StartTable(size.w, size.h);
+      if (size.openPanel) {
+        const EngineRect area = ViewArea();
+        Click(area.right + 3, area.top + (area.bottom - area.top + 1) / 2);
+        Settle();
+        ASSERT_EQ(536, ViewArea().right - ViewArea().left) << "the panel did not open";
+      }
       SeatFourPlayers();
       // The window's first paint; then only what the screen's changes mark.
       objects->RepaintAll();
@@ -87,8 +98,18 @@ class TableScreenTest : public TableScreensTest {
       // place) reaches down over the logo's top.
       rules.allowOverlap = [&](const ScreenItem& a, const ScreenItem& b) {
         auto rightButton = [&](const ScreenItem& i) {
-          return i.object != nullptr && (i.object->GetParent() == view->GetVoiceButton() ||
-                                         i.object->GetParent() == view->GetArrangeButton());
+          if (i.object == nullptr) return false;
+          const SceneObject* button = i.object->GetParent();
+          if (button == view->GetVoiceButton() || button == view->GetArrangeButton()) return true;
+          // On the narrowest table (536 wide) the 41 cards at the fixed
+          // 13-pixel step of the smallest cards (591 wide) run past both
+          // edges of the view: under the sort buttons and over the side
+          // panel's buttons.
+          if (!size.openPanel) return false;
+          for (int k = 0; k < 6; ++k) {
+            if (button == view->GetSortButton(k)) return true;
+          }
+          return i.box.left >= ViewArea().right;
         };
         auto handCard = [](const ScreenItem& i) {
           return i.object != nullptr && dynamic_cast<const CCardHand*>(i.object->GetParent()) != nullptr;

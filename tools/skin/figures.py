@@ -58,6 +58,8 @@ def figure_painter(cid):
         cx = w / 2
         r = w * 0.2
         head_cy = h * 0.14
+        # The feet end at 0.925 of the height: the start button (placed
+        # below the right seat's figure on the narrowest table) stays clear.
         body_top = head_cy + r * 1.05
         body = (f'<defs>{vgrad(u + "t", top_colour, "#00000000" if False else top_colour)}</defs>'
                 f'<path d="M{cx - w * 0.3:.2f},{body_top + h * 0.03:.2f} Q{cx:.2f},{body_top - h * 0.02:.2f} {cx + w * 0.3:.2f},{body_top + h * 0.03:.2f} '
@@ -66,12 +68,12 @@ def figure_painter(cid):
                 f'fill="{top_colour}" stroke="{INK}" stroke-width="1"/>'
                 f'<rect x="{cx + w * 0.31:.2f}" y="{body_top + h * 0.04:.2f}" width="{w * 0.11:.2f}" height="{h * 0.28:.2f}" rx="{w * 0.05:.2f}" '
                 f'fill="{top_colour}" stroke="{INK}" stroke-width="1"/>'
-                f'<rect x="{cx - w * 0.25:.2f}" y="{h * 0.555:.2f}" width="{w * 0.22:.2f}" height="{h * 0.38:.2f}" rx="{w * 0.04:.2f}" '
+                f'<rect x="{cx - w * 0.25:.2f}" y="{h * 0.555:.2f}" width="{w * 0.22:.2f}" height="{h * 0.33:.2f}" rx="{w * 0.04:.2f}" '
                 f'fill="{legs}" stroke="{INK}" stroke-width="1"/>'
-                f'<rect x="{cx + w * 0.03:.2f}" y="{h * 0.555:.2f}" width="{w * 0.22:.2f}" height="{h * 0.38:.2f}" rx="{w * 0.04:.2f}" '
+                f'<rect x="{cx + w * 0.03:.2f}" y="{h * 0.555:.2f}" width="{w * 0.22:.2f}" height="{h * 0.33:.2f}" rx="{w * 0.04:.2f}" '
                 f'fill="{legs}" stroke="{INK}" stroke-width="1"/>'
-                f'<ellipse cx="{cx - w * 0.15:.2f}" cy="{h * 0.95:.2f}" rx="{w * 0.14:.2f}" ry="{h * 0.025:.2f}" fill="{INK}"/>'
-                f'<ellipse cx="{cx + w * 0.15:.2f}" cy="{h * 0.95:.2f}" rx="{w * 0.14:.2f}" ry="{h * 0.025:.2f}" fill="{INK}"/>')
+                f'<ellipse cx="{cx - w * 0.15:.2f}" cy="{h * 0.9:.2f}" rx="{w * 0.14:.2f}" ry="{h * 0.025:.2f}" fill="{INK}"/>'
+                f'<ellipse cx="{cx + w * 0.15:.2f}" cy="{h * 0.9:.2f}" rx="{w * 0.14:.2f}" ry="{h * 0.025:.2f}" fill="{INK}"/>')
         if cid == 0:
             body = body.replace(INK, "#777777")
         return body + _head(cid, cx, head_cy, r)

@@ -99,19 +99,23 @@ def paint_felt_tile(u, w, h, f):
 
 
 def paint_logo(u, w, h, f):
-    # The art fills the upper half: the logo's centre stands at 3/7 of the
-    # table's height and the two piles of undealt cards start just below
-    # the table's middle, so the lower half stays empty.
-    h = h / 2
+    # The art is one low band near the picture's top (rows 16 to 86 of 300):
+    # the logo's centre stands at 3/7 of the table's height, and on the
+    # smallest window (a table 571 high) the band falls between the top
+    # seat's cards (down to 135) and its ready mark (from 205), above the two
+    # piles of undealt cards at the table's middle; on taller tables it
+    # stays clear of them all the more.
+    top, band = 16, 70
+    cy = top + band / 2
+    cards_at = ((36, -10, "spade"), (58, 8, "heart"), (w - 58, -8, "club"), (w - 36, 10, "diamond"))
     return (f'<defs>{vgrad(u + "g", GOLD_LIGHT, GOLD_DARK, GOLD)}</defs>'
-            f'<ellipse cx="{w / 2}" cy="{h / 2}" rx="{w / 2 - 4}" ry="{h / 2 - 4}" fill="{FELT_DARK}" opacity="0.45" '
+            f'<ellipse cx="{w / 2}" cy="{cy}" rx="{w / 2 - 4}" ry="{band / 2 - 2}" fill="{FELT_DARK}" opacity="0.45" '
             f'stroke="{GOLD_DARK}" stroke-width="2"/>'
-            + "".join(f'<g transform="rotate({a} {w / 2} {h * 0.95})"><rect x="{w / 2 - 16}" y="{h * 0.12}" width="32" '
-                      f'height="44" rx="4" fill="#fffdf5" stroke="{GOLD_DARK}"/>'
-                      + cards.suit_symbol(s, w / 2, h * 0.12 + 22, 18) + "</g>"
-                      for a, s in ((-24, "spade"), (-8, "heart"), (8, "club"), (24, "diamond")))
-            + text(w / 2, h * 0.76, "四人同乐", h * 0.26, fill=f"url(#{u}g)", stroke=WOOD_DARK, stroke_width=3,
-                   spacing=4))
+            + "".join(f'<g transform="rotate({a} {x} {cy})"><rect x="{x - 11}" y="{cy - 15}" width="22" '
+                      f'height="30" rx="3" fill="#fffdf5" stroke="{GOLD_DARK}"/>'
+                      + cards.suit_symbol(s, x, cy, 13) + "</g>"
+                      for x, a, s in cards_at)
+            + text(w / 2, cy, "四人同乐", 32, fill=f"url(#{u}g)", stroke=WOOD_DARK, stroke_width=3, spacing=3))
 
 
 def paint_halo(u, w, h, f):

@@ -3,10 +3,34 @@
 #include "engine/core/util/GameCore.h"
 #include "engine/core/util/GameLog.h"
 
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
 #include <windows.h>
 
 // The engine's own SendMessage is meant below, not the window message call.
 #undef SendMessage
+
+namespace {
+
+// Copies the rectangles of the region from one device context to the same
+// place of another; false when the region holds none or cannot be read.
+bool CopyRegion(HDC to, HDC from, HRGN region) {
+  const DWORD bytes = GetRegionData(region, 0, nullptr);
+  if (bytes <= sizeof(RGNDATAHEADER)) return false;
+  std::vector<uint8_t> buffer(bytes);
+  RGNDATA* data = reinterpret_cast<RGNDATA*>(buffer.data());
+  if (GetRegionData(region, bytes, data) != bytes || data->rdh.nCount == 0) return false;
+  for (DWORD i = 0; i < data->rdh.nCount; ++i) {
+    RECT r;
+    std::memcpy(&r, data->Buffer + i * sizeof(RECT), sizeof(RECT));
+    BitBlt(to, r.left, r.top, r.right - r.left, r.bottom - r.top, from, r.left, r.top, SRCCOPY);
+  }
+  return true;
+}
+
+}  // namespace
 
 GdiPaintModule::~GdiPaintModule() { ReleaseBuffers(); }
 
@@ -105,6 +129,16 @@ void GdiPaintModule::CopyToWindow(void* dc) {
   if (!window) return;
   HDC windowDc = GetDC(window);
   if (!windowDc) return;
-  BitBlt(windowDc, 0, 0, width_, height_, static_cast<HDC>(memoryDc_), 0, 0, SRCCOPY);
+  // Only the window's update region (the frames' dirty rectangles and what
+  // the system exposed) needs the back buffer; without one the whole buffer
+  // is copied.
+  bool copied = false;
+  if (HRGN update = CreateRectRgn(0, 0, 0, 0)) {
+    const int kind = GetUpdateRgn(window, update, FALSE);
+    if (kind == SIMPLEREGION || kind == COMPLEXREGION)
+      copied = CopyRegion(windowDc, static_cast<HDC>(memoryDc_), update);
+    DeleteObject(update);
+  }
+  if (!copied) BitBlt(windowDc, 0, 0, width_, height_, static_cast<HDC>(memoryDc_), 0, 0, SRCCOPY);
   ReleaseDC(window, windowDc);
 }

@@ -1,7 +1,7 @@
 // The paint module's GDI back end: frames composed by the memory back end
 // into a 32-bit top-down DIB section selected into a memory DC, the dirty
-// rectangles invalidated on the host window, and the DIB copied to the
-// window on WM_PAINT (message 1034).
+// rectangles invalidated on the host window, and the invalid part of the DIB
+// copied to the window on WM_PAINT (message 1034).
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,8 @@ class GdiPaintModule : public MemoryPaintModule {
   // window's own).
   int32_t OnMessage(uint32_t msg, MessageWord wparam, MessageWord lparam) override;
 
-  // Copies the back buffer to the device context (null: the host window's).
+  // Copies the back buffer to the device context; null: to the host window,
+  // only its update region when it has one (the whole buffer otherwise).
   virtual void CopyToWindow(void* dc);
   void Present() override;
 

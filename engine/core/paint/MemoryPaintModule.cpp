@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/util/DisjointRects.h"
 #include "engine/imaging/SoftwareBlitter.h"
 
 namespace {
@@ -28,9 +29,8 @@ int32_t MemoryPaintModule::Shutdown() {
 
 void MemoryPaintModule::ReleaseBuffers() {
   std::free(background_);
-  std::free(work_);
   if (ownsPresent_) std::free(present_);
-  background_ = work_ = present_ = nullptr;
+  background_ = present_ = nullptr;
   ownsPresent_ = false;
   ReleaseDeviceBuffer();
   convert_.clear();
@@ -53,7 +53,6 @@ void MemoryPaintModule::Resize(int32_t width, int32_t height) {
     return;
   }
   background_ = NewBuffer(width_, height_);
-  work_ = NewBuffer(width_, height_);
   present_ = CreateDeviceBuffer(width_, height_);
   if (!present_) {
     present_ = NewBuffer(width_, height_);
@@ -63,7 +62,7 @@ void MemoryPaintModule::Resize(int32_t width, int32_t height) {
     convertStride_ = BitmapRowBytes(width_, depth_);
     convert_.assign(size_t(convertStride_) * size_t(height_), 0);
   }
-  if (!background_ || !work_ || !present_) {
+  if (!background_ || !present_) {
     ReleaseBuffers();
     width_ = height_ = 0;
   }
@@ -109,10 +108,14 @@ void MemoryPaintModule::DrawFrame(FrameRecord* frame) {
   viewX_ = frame->viewX;
   viewY_ = frame->viewY;
   invalidated_.clear();
-  if (work_) {
-    for (uint32_t i = 0; i < frame->dirtyCount; ++i) CopyRect(frame->dirtyRects[i], background_, work_);
-    for (DrawRecord* d = frame->first; d; d = d->next) DrawObject(d, d->image);
-    for (uint32_t i = 0; i < frame->dirtyCount; ++i) CopyRect(frame->dirtyRects[i], work_, present_);
+  if (present_) {
+    // The frame is composed in the present buffer itself: outside the areas
+    // nothing changes, so no pixel of the frame before shows through.
+    SplitIntoDisjointRects(frame->dirtyRects, frame->dirtyCount, MakeRect(0, 0, width_, height_),
+                           &areas_);
+    for (const EngineRect& area : areas_) CopyRect(area, background_, present_);
+    if (!areas_.empty())
+      for (DrawRecord* d = frame->first; d; d = d->next) DrawObject(d, d->image);
     Present();
     for (uint32_t i = 0; i < frame->dirtyCount; ++i) InvalidateRect(frame->dirtyRects[i]);
   }
@@ -130,33 +133,35 @@ void MemoryPaintModule::BlitObject(const DrawRecord* record, CImageFrameHandle* 
   ImageInfo info;
   handle->GetAttributes(&info);
   const ImageRecord* image = handle->GetRecord();
-  if (!image || !work_) return;
+  if (!image || !present_) return;
   DrawCommand command;
   MakeBlitTransform(*this, &command, *record);
-  DrawImage(SurfaceOf(work_), command, *image, info.offsetX,
-            info.offsetY + info.frame * int32_t(image->frameHeight), info.width, info.height,
-            record->state.alpha, info.tint);
+  DrawImageInAreas(SurfaceOf(present_), command, *image, info.offsetX,
+                   info.offsetY + info.frame * int32_t(image->frameHeight), info.width,
+                   info.height, record->state.alpha, info.tint, areas_.data(), areas_.size());
 }
 
 bool MemoryPaintModule::ConvertPresent() {
   if (depth_ == 32) return true;
   if ((depth_ != 24 && depth_ != 16) || !present_ || convert_.empty()) return false;
-  for (int32_t y = 0; y < height_; ++y) {
-    const uint32_t* src = present_ + size_t(y) * size_t(width_);
-    uint8_t* row = convert_.data() + size_t(y) * convertStride_;
-    if (depth_ == 24) {
-      for (int32_t x = 0; x < width_; ++x) {
-        const uint32_t p = src[x];
-        row[x * 3 + 0] = uint8_t(p);
-        row[x * 3 + 1] = uint8_t(p >> 8);
-        row[x * 3 + 2] = uint8_t(p >> 16);
-      }
-    } else {
-      for (int32_t x = 0; x < width_; ++x) {
-        const uint32_t p = src[x];
-        const uint16_t v = uint16_t(((p & 0xF8) >> 3) | (((p >> 8) & 0xFC) << 3) | (((p >> 16) & 0xF8) << 8));
-        row[x * 2 + 0] = uint8_t(v);
-        row[x * 2 + 1] = uint8_t(v >> 8);
+  for (const EngineRect& area : areas_) {
+    for (int32_t y = area.top; y < area.bottom; ++y) {
+      const uint32_t* src = present_ + size_t(y) * size_t(width_);
+      uint8_t* row = convert_.data() + size_t(y) * convertStride_;
+      if (depth_ == 24) {
+        for (int32_t x = area.left; x < area.right; ++x) {
+          const uint32_t p = src[x];
+          row[x * 3 + 0] = uint8_t(p);
+          row[x * 3 + 1] = uint8_t(p >> 8);
+          row[x * 3 + 2] = uint8_t(p >> 16);
+        }
+      } else {
+        for (int32_t x = area.left; x < area.right; ++x) {
+          const uint32_t p = src[x];
+          const uint16_t v = uint16_t(((p & 0xF8) >> 3) | (((p >> 8) & 0xFC) << 3) | (((p >> 16) & 0xF8) << 8));
+          row[x * 2 + 0] = uint8_t(v);
+          row[x * 2 + 1] = uint8_t(v >> 8);
+        }
       }
     }
   }

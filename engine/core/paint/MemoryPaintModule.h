@@ -1,7 +1,8 @@
-// The paint module's memory back end: background, work and present buffers
-// of 0xAARRGGBB words, frames composed with the software blitter, dirty
-// rectangles restored and copied forward, and the present buffer converted
-// to the screen's layout. It shows nothing itself; a device back end
+// The paint module's memory back end: background and present buffers of
+// 0xAARRGGBB words, frames composed with the software blitter inside the
+// dirty rectangles only (each restored from the background, then every
+// object drawn cut to them), and the present buffer converted to the
+// screen's layout. It shows nothing itself; a device back end
 // derives from it, and tests read its pixels back.
 #pragma once
 
@@ -25,7 +26,7 @@ class MemoryPaintModule : public PaintModule {
   void FillBackground(uint32_t color) override;
   PixelSurface* GetBackgroundSurface(PixelSurface* out) override;
 
-  // Draws one object into the work buffer.
+  // Draws one object into the present buffer, inside the frame's areas.
   virtual void BlitObject(const DrawRecord* record, CImageFrameHandle* handle);
   // Hands the present buffer to the device after a frame.
   virtual void Present();
@@ -33,7 +34,6 @@ class MemoryPaintModule : public PaintModule {
   // The depth used until Init asks the screen (tests choose 16, 24 or 32).
   void SetDepth(uint32_t depth) { depth_ = depth; }
   const uint32_t* GetBackground() const { return background_; }
-  const uint32_t* GetWork() const { return work_; }
   const uint32_t* GetPresent() const { return present_; }
   // The present buffer in the screen's layout (16 and 24 bits), rows
   // GetConvertStride bytes apart; empty for 32 bits.
@@ -51,8 +51,9 @@ class MemoryPaintModule : public PaintModule {
   // The device's part of a frame: the host window's rectangle is to be
   // shown again.
   virtual void InvalidateRect(const EngineRect& rect);
-  // Packs the present buffer into convert_ for a 16 or 24-bit screen; false
-  // for any other depth but 32.
+  // Packs the frame's areas of the present buffer into convert_ for a 16 or
+  // 24-bit screen (the rest holds what earlier frames packed); false for any
+  // other depth but 32.
   bool ConvertPresent();
 
   PixelSurface SurfaceOf(uint32_t* pixels) const;
@@ -60,12 +61,14 @@ class MemoryPaintModule : public PaintModule {
   void ReleaseBuffers();
 
   uint32_t* background_ = nullptr;
-  uint32_t* work_ = nullptr;
   uint32_t* present_ = nullptr;
   bool ownsPresent_ = false;
   std::vector<uint8_t> convert_;
   uint32_t convertStride_ = 0;
   std::vector<EngineRect> invalidated_;
+  // The frame's dirty rectangles inside the buffer, split so that no two
+  // overlap: every pixel is restored and drawn once.
+  std::vector<EngineRect> areas_;
 };
 
 // Row length in bytes of a device bitmap of that width and depth: whole
