@@ -44,7 +44,9 @@ TEST(ClientUtilTest, SplitFieldsCountsFieldsAndRest) {
     const int n = SplitFields(&s[0], fields, c.n, &rest);
     ASSERT_EQ(n, int(c.fields.size())) << c.in;
     for (int i = 0; i < n; ++i) EXPECT_STREQ(fields[i], c.fields[i].c_str());
-    if (c.rest) EXPECT_STREQ(rest, c.rest) << c.in;
+    if (c.rest) {
+      EXPECT_STREQ(rest, c.rest) << c.in;
+    }
     else EXPECT_EQ(rest, nullptr) << c.in;
   }
   char* fields[2];

@@ -30,7 +30,7 @@ class ServerWire : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     server_ = new ServerProcess;
-    ASSERT_TRUE(server_->Start({"--data", folder_.Hold(MakeTestFolder("hwmb-client")) + "/data",
+    ASSERT_TRUE(server_->Start({"--data", folder_.Hold(MakeOwnTempFolder("hwmb-client")) + "/data",
                                 "--bots", "3", "--bot-think-ms", "0",
                                 "--start-silver", std::to_string(kStartSilver),
                                 "--min-silver", std::to_string(kMinSilver)}));

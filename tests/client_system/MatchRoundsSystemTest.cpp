@@ -79,7 +79,7 @@ TEST(MatchRoundsSystemTest, ResultBoardAfterTheFirstHandAndTheFinishedBoardAtThe
   ASSERT_TRUE(WaitUntil([&] { return Count(serverLog(), "hand started") >= 1; }, 60000)) << serverLog();
   ASSERT_TRUE(WaitUntil([&] { return Count(run.ClientLog(), "score area: box dropped to") >= 1; }, 400000))
       << serverLog();
-  RECT area;
+  RECT area = {};
   ASSERT_TRUE(ViewArea(run.ClientLog(), &area)) << run.ClientLog();
   int boxX = 0, boxY = 0;
   {

@@ -149,7 +149,9 @@ TEST_F(NoticeDownloadTest, SeveralJobsRunAtOnceAndEachComesBack) {
   // The later messages find the file already read and removed, or a later
   // job's whole reply.
   for (size_t i = 1; i < g_posted.size(); ++i) {
-    if (jobs.TakeText(g_posted[i], &text)) EXPECT_EQ(notice, text);
+    if (jobs.TakeText(g_posted[i], &text)) {
+      EXPECT_EQ(notice, text);
+    }
   }
 }
 

@@ -12,14 +12,8 @@ cmd="${1:-}"
 dir="${2:-}"
 [ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: $0 start|stop DIR ..." >&2; exit 2; }
 
-stop_all() {
-  local f
-  for f in "$dir"/*.pid; do
-    [ -f "$f" ] || continue
-    kill "$(cat "$f")" 2>/dev/null || true
-    rm -f "$f"
-  done
-}
+source "$(dirname "$0")/../support/pid_files.sh"
+stop_all() { stop_pid_files "$dir"; }
 
 source "$(dirname "$0")/../window_support/table_peers.sh"
 

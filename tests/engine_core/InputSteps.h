@@ -13,8 +13,9 @@ class InputSteps {
   virtual ~InputSteps() = default;
   virtual void Settle() = 0;
 
-  void MoveTo(int32_t x, int32_t y) {
-    input->OnMouseMove(x, y, 0);
+  // held: the buttons down while the pointer moves (1: the left one).
+  void MoveTo(int32_t x, int32_t y, uint32_t held = 0) {
+    input->OnMouseMove(x, y, held);
     Settle();
   }
   void Press(int32_t x, int32_t y) {
@@ -34,6 +35,18 @@ class InputSteps {
     Click(x, y);
     input->OnLButtonDblClk(x, y, 1);
     input->OnLButtonUp(x, y, 0);
+    Settle();
+  }
+  void RightClick(int32_t x, int32_t y) {
+    input->OnMouseMove(x, y, 0);
+    input->OnRButtonDown(x, y, 2);
+    Settle();
+    input->OnRButtonUp(x, y, 0);
+    Settle();
+  }
+  void Wheel(int32_t x, int32_t y, int32_t delta) {
+    input->OnMouseMove(x, y, 0);
+    input->OnMouseWheel(x, y, delta, 0);
     Settle();
   }
   void Drag(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {

@@ -322,7 +322,9 @@ TEST(SystemCodecs, TifPagesDecodeToTheirColoursAlphaAndFrames) {
           const uint32_t alpha = c.alpha && x == 0 ? 0 : 255;
           const uint32_t want = uint32_t(10 * x + shade) << 24 | uint32_t(20 * y) << 16 |
                                 uint32_t(200 - shade) << 8 | alpha;
-          if (alpha) EXPECT_EQ(want, Rgba(image, x, y, f)) << "frame " << f << " at " << x << "," << y;
+          if (alpha) {
+            EXPECT_EQ(want, Rgba(image, x, y, f)) << "frame " << f << " at " << x << "," << y;
+          }
           else EXPECT_EQ(0u, Rgba(image, x, y, f) & 0xFF);
         }
     }

@@ -181,7 +181,9 @@ TEST_F(RichInteractionTest, LinksOpenOnlyWebAddressesAsTheirOwnCopy) {
     if (c.removal == 3) rig->objects->RemoveObject(owner->GetId());
     Settle();
     ASSERT_EQ(c.opened ? 1u : 0u, platform.opened.size());
-    if (c.opened) EXPECT_EQ("http://link.cn", platform.opened[0]);
+    if (c.opened) {
+      EXPECT_EQ("http://link.cn", platform.opened[0]);
+    }
   }
   // A record that names no living sender, or a sender that no longer holds
   // the text, opens nothing.

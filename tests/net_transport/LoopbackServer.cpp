@@ -19,6 +19,18 @@ SOCKET OpenLoopbackListener(int backlog, sockaddr_in* address) {
   return listener;
 }
 
+int ClosedLoopbackPort() {
+  SOCKET probe = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a = {};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+  int size = sizeof(a);
+  getsockname(probe, reinterpret_cast<sockaddr*>(&a), &size);
+  closesocket(probe);
+  return ntohs(a.sin_port);
+}
+
 LoopbackServer::LoopbackServer(const uint8_t* key) : key_(key) {
   sockaddr_in a;
   listener_ = OpenLoopbackListener(4, &a);

@@ -27,6 +27,9 @@
 
 // A listening socket on 127.0.0.1 at a free port, written to *address.
 SOCKET OpenLoopbackListener(int backlog, sockaddr_in* address);
+// A port on 127.0.0.1 that nobody listens on: one the system just gave a
+// socket that is closed again.
+int ClosedLoopbackPort();
 
 class LoopbackServer : public QefReceiverHandler {
  public:

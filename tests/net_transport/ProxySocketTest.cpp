@@ -116,16 +116,7 @@ TEST_F(ProxySocketTest, TunnelsThroughRealProxies) {
 // the wait itself ends by its time-out (2 s here).
 TEST_F(ProxySocketTest, FailuresEndTheWaitAtItsTimeOut) {
   if (!hasProxies) GTEST_SKIP() << "QEF_PROXY_FILE not set: no proxies";
-  // A port nobody listens on.
-  SOCKET probe = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a = {};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof(a));
-  int size = sizeof(a);
-  getsockname(probe, reinterpret_cast<sockaddr*>(&a), &size);
-  closesocket(probe);
-  const int closedPort = ntohs(a.sin_port);
+  const int closedPort = ClosedLoopbackPort();
   struct Case {
     const char* name;
     int type;

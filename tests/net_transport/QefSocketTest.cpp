@@ -231,16 +231,8 @@ TEST_F(QefSocketTest, OpenFailures) {
   DestroyWindow(window);
   EXPECT_EQ(INVALID_SOCKET, conn.GetSocket());
   // A port nobody listens on, and a name that does not resolve.
-  SOCKET probe = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a = {};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof(a));
-  int size = sizeof(a);
-  getsockname(probe, reinterpret_cast<sockaddr*>(&a), &size);
-  closesocket(probe);
   const DWORD start = GetTickCount();
-  EXPECT_FALSE(conn.Connect("127.0.0.1", ntohs(a.sin_port), 2, nullptr,
+  EXPECT_FALSE(conn.Connect("127.0.0.1", ClosedLoopbackPort(), 2, nullptr,
                             owner.Id(), 0, kQefGameGreeting, 21, 10000, 0));
   EXPECT_LT(GetTickCount() - start, 4000u);
   EXPECT_FALSE(conn.Connect("no-such-host.invalid", 1, 2, nullptr, owner.Id(),

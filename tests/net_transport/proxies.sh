@@ -115,14 +115,8 @@ start_proxy() {
   return 1
 }
 
-stop_all() {
-  local f
-  for f in "$dir"/*.pid; do
-    [ -f "$f" ] || continue
-    kill "$(cat "$f")" 2>/dev/null || true
-    rm -f "$f"
-  done
-}
+source "$(dirname "$0")/../support/pid_files.sh"
+stop_all() { stop_pid_files "$dir"; }
 
 case "$cmd" in
   stop)

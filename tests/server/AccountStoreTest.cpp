@@ -13,7 +13,7 @@ namespace {
 class AccountStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = guard_.Hold(MakeTestFolder("hwmb-accounts"));
+    folder_ = guard_.Hold(MakeOwnTempFolder("hwmb-accounts"));
     ASSERT_TRUE(store_.Open(folder_));
     for (int32_t id = 1; id <= 4; ++id) {
       Account a;

@@ -16,7 +16,7 @@ bool Exists(const std::string& path) {
 }
 
 TEST(LogFileWriterTest, WritesOnFlushAndRotatesKeepingTheNewestFiles) {
-  const TestFolderGuard folder(MakeTestFolder("hwmb-log"));
+  const TestFolderGuard folder(MakeOwnTempFolder("hwmb-log"));
   const std::string path = folder.path() + "/server.log";
   LogFileWriter log;
   ASSERT_TRUE(log.Open(path));
@@ -44,7 +44,7 @@ TEST(LogFileWriterTest, WritesOnFlushAndRotatesKeepingTheNewestFiles) {
 }
 
 TEST(LogFileWriterTest, AnOpenedFileIsAppendedToAndCountsTowardsRotation) {
-  const TestFolderGuard folder(MakeTestFolder("hwmb-log"));
+  const TestFolderGuard folder(MakeOwnTempFolder("hwmb-log"));
   const std::string path = folder.path() + "/server.log";
   {
     LogFileWriter first;

@@ -78,7 +78,7 @@ class ServerAbuseTest : public ::testing::Test {
   }
 
   void StartServer(std::vector<std::string> args, int descriptorLimit = 0) {
-    folder_ = guard_.Hold(MakeTestFolder("hwmb-abuse"));
+    folder_ = guard_.Hold(MakeOwnTempFolder("hwmb-abuse"));
     log_ = folder_ + "/server.log";
     args.insert(args.end(), {"--data", folder_ + "/data", "--log", log_});
     ASSERT_TRUE(server_.Start(args, descriptorLimit));

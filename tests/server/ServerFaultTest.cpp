@@ -16,9 +16,9 @@
 #include "net/QefPacketCodec.h"
 #include "rules/HandRecords.h"
 #include "tests/server/FourSeatTable.h"
+#include "tests/server/ServerFixture.h"
 #include "tests/server/ServerHarness.h"
 #include "tests/server/TestClient.h"
-#include "tests/server/TestFiles.h"
 
 namespace {
 
@@ -58,19 +58,10 @@ std::vector<uint8_t> RawFrames(const std::vector<uint8_t>& packed, bool last) {
   return out;
 }
 
-class ServerFaultTest : public ::testing::Test {
+class ServerFaultTest : public ServerFixture {
  protected:
-  void SetUp() override {
-    config_ = ServerHarness::FastConfig();
-    config_.dataFolder = folder_.Hold(MakeTestFolder("hwmb-server-fault"));
-    server_ = std::make_unique<ServerHarness>(config_);
-    ASSERT_TRUE(server_->Start());
-  }
-  void TearDown() override { server_->Stop(); }
-
-  TestFolderGuard folder_;  // declared first: removed after the server stops
-  ServerConfig config_;
-  std::unique_ptr<ServerHarness> server_;
+  ServerFaultTest() : ServerFixture("hwmb-server-fault") {}
+  void SetUp() override { StartServer(); }
 };
 
 TEST_F(ServerFaultTest, BadStreamsAreDisconnectedAndNobodyElseNotices) {

@@ -12,9 +12,9 @@
 #include "client/PlayerRecord.h"
 #include "rules/HandRecords.h"
 #include "tests/server/HandPlayer.h"
+#include "tests/server/ServerFixture.h"
 #include "tests/server/ServerHarness.h"
 #include "tests/server/TestClient.h"
-#include "tests/server/TestFiles.h"
 
 namespace {
 
@@ -66,19 +66,10 @@ bool PlayHand(std::vector<TestClient*> clients, std::vector<HandPlayer*> players
   return false;
 }
 
-class ServerGameTest : public ::testing::Test {
+class ServerGameTest : public ServerFixture {
  protected:
-  void SetUp() override {
-    config_ = ServerHarness::FastConfig();
-    config_.dataFolder = folder_.Hold(MakeTestFolder("hwmb-server-test"));
-    server_ = std::make_unique<ServerHarness>(config_);
-    ASSERT_TRUE(server_->Start());
-  }
-  void TearDown() override { server_->Stop(); }
-
-  TestFolderGuard folder_;  // declared first: removed after the server stops
-  ServerConfig config_;
-  std::unique_ptr<ServerHarness> server_;
+  ServerGameTest() : ServerFixture("hwmb-server-test") {}
+  void SetUp() override { StartServer(); }
 };
 
 TEST_F(ServerGameTest, VersionCheckAnswersTheServerVersion) {

@@ -10,22 +10,15 @@
 
 #include "client/GameProtocol.h"
 #include "peers/server/ServerConfig.h"
+#include "tests/server/ServerFixture.h"
 #include "tests/server/ServerHarness.h"
 #include "tests/server/TestClient.h"
-#include "tests/server/TestFiles.h"
 
 namespace {
 
-class ServerPanelTest : public ::testing::Test {
+class ServerPanelTest : public ServerFixture {
  protected:
-  void StartServer() {
-    config_.dataFolder = folder_.Hold(MakeTestFolder("hwmb-server-panel"));
-    server_ = std::make_unique<ServerHarness>(config_);
-    ASSERT_TRUE(server_->Start());
-  }
-  void TearDown() override {
-    if (server_) server_->Stop();
-  }
+  ServerPanelTest() : ServerFixture("hwmb-server-panel") {}
   // Enters the table in that seat (nobody gets ready, so no hand runs).
   void Enter(TestClient& c, int32_t user, int32_t seat) {
     ASSERT_TRUE(c.Connect(server_->Port()));
@@ -34,10 +27,6 @@ class ServerPanelTest : public ::testing::Test {
     ASSERT_TRUE(c.Request(kReqEnterTable, login.data(), login.size(), true, &reply));
     ASSERT_EQ(kResultEnterWaiting, reply.id);
   }
-
-  TestFolderGuard folder_;  // declared first: removed after the server stops
-  ServerConfig config_ = ServerHarness::FastConfig();
-  std::unique_ptr<ServerHarness> server_;
 };
 
 TEST_F(ServerPanelTest, SilverChangesReachTheTableWithTheirKind) {

@@ -22,7 +22,7 @@
 namespace {
 
 TEST(ServerProgramTest, StartsAnswersStopsAndKeepsAccounts) {
-  const TestFolderGuard folder(MakeTestFolder("hwmb-program"));
+  const TestFolderGuard folder(MakeOwnTempFolder("hwmb-program"));
   const std::string data = folder.path() + "/data";
   int32_t balance = 0;
   for (int run = 0; run < 2; ++run) {
@@ -58,7 +58,7 @@ TEST(ServerProgramTest, StartsAnswersStopsAndKeepsAccounts) {
 // Without every key the server does not start: a missing key file, and a
 // key that is missing or malformed, each end it with 2 and its name.
 TEST(ServerProgramTest, AKeyMissingOrMalformedStopsTheStart) {
-  const TestFolderGuard guard(MakeTestFolder("hwmb-keys"));
+  const TestFolderGuard guard(MakeOwnTempFolder("hwmb-keys"));
   const std::string& folder = guard.path();
   struct Case {
     const char* name;
@@ -84,7 +84,7 @@ TEST(ServerProgramTest, AKeyMissingOrMalformedStopsTheStart) {
 // width from the key ini, and neither the digits, the challenge nor the
 // result reaches the log, also with every request logged.
 TEST(ServerProgramTest, TheProtectionPasswordNeverReachesTheLog) {
-  const TestFolderGuard guard(MakeTestFolder("hwmb-protect"));
+  const TestFolderGuard guard(MakeOwnTempFolder("hwmb-protect"));
   const std::string& folder = guard.path();
   const std::string keys = folder + "/keys.ini";
   const std::string log = folder + "/server.log";

@@ -25,7 +25,7 @@ class ServerSignInTest : public ::testing::Test {
  protected:
   void SetUp() override {
     config_ = ServerHarness::FastConfig();
-    config_.dataFolder = folder_.Hold(MakeTestFolder("hwmb-signin"));
+    config_.dataFolder = folder_.Hold(MakeOwnTempFolder("hwmb-signin"));
     config_.signInFirstDay = 20260228;
     config_.signInToday = 20260228;
     config_.signInKey = 69;

@@ -1,4 +1,5 @@
-// Files of the server tests: a fresh folder for one test and a file's text.
+// Files of the server tests: a fresh folder for one test (the guard and its
+// maker) and a file's text.
 #pragma once
 
 #include <cstdlib>
@@ -16,7 +17,3 @@ inline std::string ReadWholeFile(const std::string& path) {
   text << in.rdbuf();
   return text.str();
 }
-
-// A new folder under the temporary folder for one test's data and log; the
-// test holds it in a TestFolderGuard, which removes it when the test ends.
-inline std::string MakeTestFolder(const char* name) { return MakeOwnTempFolder(name); }

@@ -58,13 +58,6 @@ class MatchListBarTest : public FrameTest {
       host.ranking.push_back(Entry(id, i + 1, 100 - i, ("p" + std::to_string(i)).c_str()));
     }
   }
-  void RightClick(int32_t x, int32_t y) {
-    input->OnMouseMove(x, y, 0);
-    input->OnRButtonDown(x, y, 2);
-    Settle();
-    input->OnRButtonUp(x, y, 0);
-    Settle();
-  }
   static int32_t X(const SceneObject* o) { return static_cast<int32_t>(o->GetX()); }
   static int32_t Y(const SceneObject* o) { return static_cast<int32_t>(o->GetY()); }
 };

@@ -255,11 +255,11 @@ TEST_F(AdvertBarTest, TheScoreTabReturnsToTheAdvertAsOftenAsTheSettingSays) {
 TEST_F(AdvertBarTest, ThePointerOnTheBarOrAPressOnTheTableKeepsTheScores) {
   lists.ini["GAMESET/AdvertACSencond"] = 1;
   MakeBar();
-  MoveMouse(static_cast<int32_t>(advert->GetX()), static_cast<int32_t>(advert->GetY()) + 20);
+  MoveTo(static_cast<int32_t>(advert->GetX()), static_cast<int32_t>(advert->GetY()) + 20);
   RunFor(1100);
   EXPECT_EQ(1, advert->GetCurrentTab());
   EXPECT_EQ(2, advert->GetReturnCount()) << "a postponed return uses none";
-  MoveMouse(5, 5);
+  MoveTo(5, 5);
   RunFor(1100);
   EXPECT_EQ(0, advert->GetCurrentTab());
   // Back to the scores by the tab; a press on the table stops the returns
@@ -270,7 +270,7 @@ TEST_F(AdvertBarTest, ThePointerOnTheBarOrAPressOnTheTableKeepsTheScores) {
   CanvasObject* c = advert->GetScoreCanvas();
   Click(static_cast<int32_t>(c->GetX()), static_cast<int32_t>(c->GetY()));
   EXPECT_EQ(0, advert->GetReturnCount());
-  MoveMouse(5, 5);
+  MoveTo(5, 5);
   RunFor(1100);
   EXPECT_EQ(0, advert->GetCurrentTab());
   EventRecord score = MakeEventRecord(advert->GetId(), kAdvertSecondTabEvent);

@@ -12,7 +12,6 @@
 
 #include "client/HandScoreRing.h"
 #include "client/PlayerRecord.h"
-#include "engine/core/input/InputModule.h"
 #include "engine/widgets/ImageButton.h"
 #include "engine/widgets/ScrollBar.h"
 #include "engine/widgets/WidgetEvents.h"
@@ -110,31 +109,6 @@ class ListTest : public FrameTest {
     auto* r = new EventRecorder();
     frame->Attach(r);
     return r;
-  }
-  void MoveMouse(int32_t x, int32_t y, uint32_t held = 0) {
-    input->OnMouseMove(x, y, held);
-    Settle();
-  }
-  void RightPress(int32_t x, int32_t y) {
-    input->OnMouseMove(x, y, 0);
-    input->OnRButtonDown(x, y, 2);
-    Settle();
-    input->OnRButtonUp(x, y, 0);
-    Settle();
-  }
-  void LeftDown(int32_t x, int32_t y) {
-    input->OnMouseMove(x, y, 0);
-    input->OnLButtonDown(x, y, 1);
-    Settle();
-  }
-  void LeftUp(int32_t x, int32_t y) {
-    input->OnLButtonUp(x, y, 0);
-    Settle();
-  }
-  void Wheel(int32_t x, int32_t y, int32_t delta) {
-    input->OnMouseMove(x, y, 0);
-    input->OnMouseWheel(x, y, delta, 0);
-    Settle();
   }
 
   ListHost lists;

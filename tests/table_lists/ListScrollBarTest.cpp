@@ -99,22 +99,22 @@ TEST_F(ListScrollBarTest, ADragStopsAtEitherEndAndIgnoresThePointerOutsideTheTra
   bar->SetScroll(0, 200, 1000, -1.0);
   // Thumb 301..341; a drag of 80 pixels inside the track: (301 + 80 − 300)
   // × 800 / 160 = 405.
-  LeftDown(600, 320);
-  MoveMouse(600, 400, 1);
+  Press(600, 320);
+  MoveTo(600, 400, 1);
   ASSERT_FALSE(owner->values.empty());
   EXPECT_DOUBLE_EQ(405, Last().position);
   // Far past the bottom end with the pointer still on the track.
-  MoveMouse(600, 499, 1);
+  MoveTo(600, 499, 1);
   EXPECT_DOUBLE_EQ(800, Last().position);
   const size_t sent = owner->values.size();
   // The pointer below the track: nothing happens.
-  MoveMouse(600, 560, 1);
+  MoveTo(600, 560, 1);
   EXPECT_EQ(sent, owner->values.size());
   EXPECT_EQ(800, bar->GetPosition());
   // Back up past the top.
-  MoveMouse(600, 300, 1);
+  MoveTo(600, 300, 1);
   EXPECT_DOUBLE_EQ(0, Last().position);
-  LeftUp(600, 300);
+  Release(600, 300);
 }
 
 TEST_F(ListScrollBarTest, AThumbAsLongAsTheTrackCannotBeDragged) {
@@ -122,10 +122,10 @@ TEST_F(ListScrollBarTest, AThumbAsLongAsTheTrackCannotBeDragged) {
   // in (the division by track − thumb is never made).
   bar->SetScroll(0, 500, 500, -1.0);
   EXPECT_DOUBLE_EQ(200, Thumb()->GetHeight());
-  LeftDown(600, 400);
-  MoveMouse(600, 450, 1);
-  MoveMouse(600, 350, 1);
-  LeftUp(600, 350);
+  Press(600, 400);
+  MoveTo(600, 450, 1);
+  MoveTo(600, 350, 1);
+  Release(600, 350);
   for (const ScrollValues& v : owner->values) EXPECT_DOUBLE_EQ(0, v.position);
   EXPECT_EQ(0, bar->GetPosition());
   EXPECT_TRUE(std::isfinite(bar->GetExactPosition()));

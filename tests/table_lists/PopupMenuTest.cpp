@@ -73,7 +73,7 @@ TEST_F(PopupMenuTest, EmphasisDrawsBoldAndSpaced) {
 }
 
 TEST_F(PopupMenuTest, APressWithoutPressedColourInvertsTheHoverPicture) {
-  MoveMouse(ItemX(2), ItemY(2));
+  MoveTo(ItemX(2), ItemY(2));
   EXPECT_EQ(kHoverBack, ItemCanvas(2)->GetPixel(150, 2));
   input->OnLButtonDown(ItemX(2), ItemY(2), 1);
   Settle();
@@ -86,7 +86,7 @@ TEST_F(PopupMenuTest, APressWithoutPressedColourInvertsTheHoverPicture) {
 
 TEST_F(PopupMenuTest, APressedColourIsUsedWhenGiven) {
   menu->SetItemBackgrounds(0xEEEEEE, 0x00FF00, 0x0000FF);
-  MoveMouse(ItemX(4), ItemY(4));
+  MoveTo(ItemX(4), ItemY(4));
   EXPECT_EQ(0x00FF00u, ItemCanvas(4)->GetPixel(150, 2));
   input->OnLButtonDown(ItemX(4), ItemY(4), 1);
   Settle();

@@ -158,13 +158,13 @@ TEST_F(UserListTest, TheOwnRowIsBoldAndAHoveredRowShowsTheHoverPicture) {
   std::memset(&lists.lookers[9], 0, sizeof(PlayerRecord));
   list->RebuildRows();
   const uint32_t hover = RowPicture(0);
-  MoveMouse(RowX(), RowY(1));
+  MoveTo(RowX(), RowY(1));
   EXPECT_EQ(1, block->GetHoverRow());
   EXPECT_TRUE(Near(hover, block->GetCanvas()->GetPixel(300, 48)));
   // A blank row takes no hover.
-  MoveMouse(RowX(), RowY(6));
+  MoveTo(RowX(), RowY(6));
   EXPECT_EQ(1, block->GetHoverRow());
-  MoveMouse(RowX(), static_cast<int32_t>(list->GetTop()) - 40);
+  MoveTo(RowX(), static_cast<int32_t>(list->GetTop()) - 40);
   EXPECT_EQ(-1, block->GetHoverRow());
   EXPECT_TRUE(Near(RowPicture(1), block->GetCanvas()->GetPixel(300, 48)));
 }
@@ -266,7 +266,7 @@ TEST_F(UserListTest, MenuItemsFollowWhoTheRowIs) {
   for (const MenuCase& c : cases) {
     lists.lookerOn = c.ownLooksOn;
     lists.handRunning = c.running;
-    RightPress(RowX(), RowY(c.row));
+    RightClick(RowX(), RowY(c.row));
     ASSERT_TRUE(Menu()->IsActive()) << c.what;
     EXPECT_EQ(c.row, block->GetSelectedRow());
     EXPECT_EQ(block->GetRowName(c.row), Item(0)->GetCaption()) << c.what;
@@ -282,7 +282,7 @@ TEST_F(UserListTest, TheMenuShowsThePersonsFigures) {
   lists.seats[0].score = -7;
   std::strcpy(lists.seats[0].levelTitle, "新手");
   MakeList();
-  RightPress(RowX(), RowY(0));
+  RightClick(RowX(), RowY(0));
   EXPECT_EQ("银子：12345两", Item(2)->GetCaption());
   EXPECT_EQ("积分：-7分", Item(3)->GetCaption());
   EXPECT_EQ("级别：新手", Item(4)->GetCaption());
@@ -291,10 +291,10 @@ TEST_F(UserListTest, TheMenuShowsThePersonsFigures) {
 
 TEST_F(UserListTest, APressOnABlankRowOpensNothingAndKeepsTheSelection) {
   MakeList();
-  RightPress(RowX(), RowY(1));
+  RightClick(RowX(), RowY(1));
   EXPECT_EQ(1, block->GetSelectedRow());
   block->ShowMenu(false, -1, -1);
-  RightPress(RowX(), RowY(6));
+  RightClick(RowX(), RowY(6));
   EXPECT_FALSE(Menu()->IsActive());
   EXPECT_EQ(1, block->GetSelectedRow());
   Click(RowX(), RowY(6));
@@ -308,7 +308,7 @@ TEST_F(UserListTest, CardWatchTogglesThroughTheServerAndAFailureChangesNothing) 
   lists.handRunning = true;
   MakeList();
   lists.cardViewSent = false;
-  RightPress(RowX(), RowY(4));
+  RightClick(RowX(), RowY(4));
   ClickItem(5);
   EXPECT_EQ((std::vector<std::string>{"229560 201 1"}), lists.requests);
   EXPECT_FALSE(block->IsCardWatcher(201));
@@ -316,12 +316,12 @@ TEST_F(UserListTest, CardWatchTogglesThroughTheServerAndAFailureChangesNothing) 
   EXPECT_FALSE(Menu()->IsActive());
 
   lists.cardViewSent = true;
-  RightPress(RowX(), RowY(4));
+  RightClick(RowX(), RowY(4));
   ClickItem(5);
   EXPECT_TRUE(block->IsCardWatcher(201));
   ASSERT_EQ(1u, lists.lines.size());
   EXPECT_EQ(" <c=2906200>me允许watcher看牌 \r\n", lists.lines[0]);
-  RightPress(RowX(), RowY(4));
+  RightClick(RowX(), RowY(4));
   EXPECT_EQ("禁止旁观看牌", Item(5)->GetCaption());
   ClickItem(5);
   EXPECT_EQ("229560 201 0", lists.requests.back());
@@ -329,7 +329,7 @@ TEST_F(UserListTest, CardWatchTogglesThroughTheServerAndAFailureChangesNothing) 
   EXPECT_EQ(" <c=2906200>me禁止watcher看牌 \r\n", lists.lines.back());
 
   // 80000056 forgets every permission.
-  RightPress(RowX(), RowY(4));
+  RightClick(RowX(), RowY(4));
   ClickItem(5);
   ASSERT_TRUE(block->IsCardWatcher(201));
   EventRecord forget = MakeEventRecord(list->GetId(), kUserListForgetWatchers);
@@ -341,7 +341,7 @@ TEST_F(UserListTest, CardWatchTogglesThroughTheServerAndAFailureChangesNothing) 
 TEST_F(UserListTest, ThePanelsEventsReachTheList) {
   lists.handRunning = true;
   MakeList();
-  RightPress(RowX(), RowY(4));
+  RightClick(RowX(), RowY(4));
   ClickItem(5);
   ASSERT_TRUE(block->IsCardWatcher(201));
   // The looker-on leaves: the panel hands his record.
@@ -373,29 +373,29 @@ TEST_F(UserListTest, UnterminatedTextFieldsAreReadWithinTheirFields) {
   MakeList();
   EXPECT_EQ(std::string(32, 'n'), block->GetRowName(4));
   EXPECT_EQ(std::string(16, 'l'), block->GetRowLevelText(4));
-  RightPress(RowX(), RowY(4));
+  RightClick(RowX(), RowY(4));
   EXPECT_EQ(std::string(32, 'n'), Item(0)->GetCaption());
   EXPECT_EQ("级别：" + std::string(16, 'l'), Item(4)->GetCaption());
   ClickItem(5);
   ASSERT_EQ(1u, lists.lines.size());
   EXPECT_EQ(" <c=2906200>" + std::string(32, 'm') + "允许" + std::string(32, 'n') + "看牌 \r\n", lists.lines[0]);
-  RightPress(RowX(), RowY(4));
+  RightClick(RowX(), RowY(4));
   ClickItem(7);
   EXPECT_EQ(std::string(32, 'n'), desk->clipboard);
 }
 
 TEST_F(UserListTest, CallAndCopyName) {
   MakeList();
-  RightPress(RowX(), RowY(1));
+  RightClick(RowX(), RowY(1));
   ClickItem(6);
   EXPECT_EQ((std::vector<std::string>{"201200 102"}), lists.requests);
-  RightPress(RowX(), RowY(3));
+  RightClick(RowX(), RowY(3));
   ClickItem(7);
   EXPECT_EQ("delta", desk->clipboard);
   EXPECT_FALSE(Menu()->IsActive());
   // A hidden table calls nobody.
   lists.roomOptionsEx = 0x8;
-  RightPress(RowX(), RowY(0));
+  RightClick(RowX(), RowY(0));
   ClickItem(6);
   EXPECT_EQ(1u, lists.requests.size());
 }
@@ -404,7 +404,7 @@ TEST_F(UserListTest, TheMenuIsPulledInsideThePanel) {
   MakeList(true);
   const EngineRect panel = PanelArea();
   // Near the bottom right corner of the panel.
-  RightPress(panel.right - 30, RowY(4));
+  RightClick(panel.right - 30, RowY(4));
   ASSERT_TRUE(Menu()->IsActive());
   EXPECT_EQ(panel.right - 83, static_cast<int32_t>(Menu()->GetX()));
   EXPECT_EQ(panel.bottom - 122, static_cast<int32_t>(Menu()->GetY()));
@@ -422,13 +422,13 @@ TEST_F(UserListTest, TheMenuIsPulledInsideThePanel) {
 TEST_F(UserListTest, ARebuildWithFewerRowsDropsTheHoverRow) {
   for (int32_t slot = 10; slot < 14; ++slot) lists.Look(slot, 300 + slot, "x", 1);
   MakeList();
-  MoveMouse(RowX(), RowY(4));
+  MoveTo(RowX(), RowY(4));
   ASSERT_EQ(4, block->GetHoverRow());
   std::memset(lists.lookers, 0, sizeof(lists.lookers));
   std::memset(lists.seats, 0, sizeof(lists.seats));
   list->RebuildRows();
   ASSERT_EQ(7, block->RowCount());
-  MoveMouse(RowX(), static_cast<int32_t>(list->GetTop()) - 40);
+  MoveTo(RowX(), static_cast<int32_t>(list->GetTop()) - 40);
   EXPECT_EQ(-1, block->GetHoverRow());
 }
 

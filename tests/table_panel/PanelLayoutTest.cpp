@@ -264,7 +264,9 @@ TEST_F(PanelTest, BarPicturesKeepTheirEndsAtAnyWidth) {
     auto* canvas = dynamic_cast<CanvasObject*>(frame->CreateCanvas(w, ih, 0xFF00FF));
     DrawTwoEnds(canvas, picture, 0, 0, w, ih);
     EXPECT_EQ(source->GetPixel(0, y), canvas->GetPixel(0, y)) << "left end, width " << w;
-    if (w > 1) EXPECT_EQ(source->GetPixel(iw - 1, y), canvas->GetPixel(w - 1, y)) << "right end, width " << w;
+    if (w > 1) {
+      EXPECT_EQ(source->GetPixel(iw - 1, y), canvas->GetPixel(w - 1, y)) << "right end, width " << w;
+    }
     if (w < iw && w > 1) {
       const int32_t left = (w + 1) / 2;
       EXPECT_EQ(source->GetPixel(left - 1, y), canvas->GetPixel(left - 1, y)) << w;

@@ -27,7 +27,7 @@ class ReplayRoundTripTest : public ReplayBoardTest {};
 
 TEST_F(ReplayRoundTripTest, AHandAgainstBotsPlaysBackAsItCame) {
   ServerConfig config = ServerHarness::FastConfig();
-  const TestFolderGuard folder(MakeTestFolder("hwmb-replay-round"));
+  const TestFolderGuard folder(MakeOwnTempFolder("hwmb-replay-round"));
   config.dataFolder = folder.path();
   ServerHarness server(config);
   ASSERT_TRUE(server.Start());

@@ -15,18 +15,10 @@
 #include <thread>
 
 #include "table/dialogs/replay/ReplayPlatformWin32.h"
+#include "tests/support/TestFolderGuard.h"
+#include "tests/window_support/WaitUntil.h"
 
 namespace {
-
-std::string TempFolder(const char* name) {
-  char base[MAX_PATH];
-  ::GetTempPathA(sizeof base, base);
-  char unique[32];
-  std::snprintf(unique, sizeof unique, "%lu-%lu\\", ::GetCurrentProcessId(), ::GetTickCount());
-  std::string folder = std::string(base) + name + unique;
-  ::CreateDirectoryA(folder.c_str(), nullptr);
-  return folder;
-}
 
 void WriteFile(const std::string& path, const char* text) {
   FILE* f = std::fopen(path.c_str(), "wb");
@@ -88,15 +80,6 @@ HWND NameBox(HWND dialog) {
   return nullptr;
 }
 
-bool WaitUntil(const std::function<bool()>& done, DWORD ms) {
-  const DWORD start = ::GetTickCount();
-  while (!done()) {
-    if (::GetTickCount() - start > ms) return false;
-    ::Sleep(50);
-  }
-  return true;
-}
-
 // What the second thread saw of the dialog before it answered.
 struct Seen {
   std::string title;
@@ -140,11 +123,12 @@ bool Choose(const std::string& folder, std::string* path, Seen* seen,
 class OpenDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = TempFolder("hwmb-replay-open");
+    folder = folder_.Hold(MakeOwnTempFolder("hwmb-replay-open")) + "\\";
     WriteFile(folder + "hand.zqrep", "ZqRep");
     WriteFile(folder + "notes.txt", "not a replay");
   }
-  std::string folder;
+  TestFolderGuard folder_;
+  std::string folder;  // ends in the separator
 };
 
 TEST_F(OpenDialogTest, ANameTypedInTheReplaysFolderGivesItsFullPath) {

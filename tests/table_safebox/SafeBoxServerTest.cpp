@@ -40,7 +40,7 @@ class NoticeApp : public CGameClient {
 class SafeBoxServerTest : public SafeBoxTest {
  protected:
   void SetUp() override {
-    data = folder.Hold(MakeTestFolder("hwmb-safebox")) + "/data";
+    data = folder.Hold(MakeOwnTempFolder("hwmb-safebox")) + "/data";
     log = data + "-server.log";
     ASSERT_TRUE(server.Start({"--data", data, "--bots", "3", "--start-silver", "10000", "--log", log,
                               "--log-requests", "--protect", std::to_string(kUser) + "=" + kPassword}));

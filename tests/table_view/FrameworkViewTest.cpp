@@ -91,22 +91,22 @@ TEST_F(FrameworkViewTest, ShortHandThatCannotBeatPassesAfterASecond) {
 TEST_F(FrameworkViewTest, AutoPlayFollowsTheServerAndWaitsFiveSeconds) {
   Hand({Card(3, 0)});
   view->ToggleAutoPlay();
-  EXPECT_EQ(std::vector<int32_t>{19840329}, Messages());
+  EXPECT_EQ(std::vector<int32_t>{19840329}, SentGameMessages());
   // Only the relayed message switches the state.
   view->OnAutoPlayOn(2);
   EXPECT_EQ(" <m=zq系统通知> #r游戏托管已启动,单击鼠标解除!\r\n", app->lines.back());
   view->ToggleAutoPlay();
-  EXPECT_EQ((std::vector<int32_t>{19840329, 19840330}), Messages());
+  EXPECT_EQ((std::vector<int32_t>{19840329, 19840330}), SentGameMessages());
   view->OnAutoPlayOff(2);
   app->lines.clear();
   RunFor(1000);
   view->ToggleAutoPlay();
   ASSERT_EQ(1u, app->lines.size());
   EXPECT_EQ(" <z=zq系统通知> #b您还需要5秒才能再次开启托管功能!\r\n", app->lines[0]);
-  EXPECT_EQ(2u, Messages().size());
+  EXPECT_EQ(2u, SentGameMessages().size());
   RunFor(4100);
   view->ToggleAutoPlay();
-  EXPECT_EQ(3u, Messages().size());
+  EXPECT_EQ(3u, SentGameMessages().size());
 }
 
 TEST_F(FrameworkViewTest, OvertimeGoesFromEveryClientAtTheTableALookerOnToo) {
@@ -120,7 +120,7 @@ TEST_F(FrameworkViewTest, OvertimeGoesFromEveryClientAtTheTableALookerOnToo) {
     view->GetClock()->SetValue(1);
     view->OnClockTick();
     for (int second = 1; second <= 24; ++second) view->OnClockTick();
-    EXPECT_EQ((std::vector<int32_t>{19840327, 19840327, 19840327}), Messages()) << myTable;
+    EXPECT_EQ((std::vector<int32_t>{19840327, 19840327, 19840327}), SentGameMessages()) << myTable;
   }
 }
 
@@ -134,7 +134,7 @@ TEST_F(FrameworkViewTest, GameRequestAnswersTheResultAndHandsAFlaggedReplyToTheH
   app->link.Reply(10, {'a', 'b', 'c'});
   EXPECT_EQ(10, view->SendGameRequest(19840329, 4, &seat, 1));
   EXPECT_EQ(std::vector<std::string>{"229500:abc"}, handler.got);
-  EXPECT_EQ((std::vector<int32_t>{19840325, 19840329}), Messages());
+  EXPECT_EQ((std::vector<int32_t>{19840325, 19840329}), SentGameMessages());
   app->link.Fail(ScriptedReply::Kind::kSendFails);
   EXPECT_EQ(10100, view->SendGameRequest(19840329, 4, &seat, 1));
   app->withConnection = false;

@@ -219,7 +219,9 @@ TEST_F(ViewBaseTest, TableOptionRequestGoesOnlyForASeatedPlayerWithBothRoomBits)
     app->link.Reply(10);
     base->SendTableOptionRequest();
     ASSERT_EQ(c.sent ? 1u : 0u, app->link.sent.size()) << std::hex << c.optionsEx << " table " << c.myTable;
-    if (c.sent) EXPECT_EQ(201302, app->link.sent[0].id);
+    if (c.sent) {
+      EXPECT_EQ(201302, app->link.sent[0].id);
+    }
   }
 }
 

@@ -176,7 +176,9 @@ class ViewTest : public FrameTest {
     table = frame->GetMainGame();
     ASSERT_NE(table, nullptr);
     view = dynamic_cast<CMainGameView*>(table);
-    if (!makeView) ASSERT_NE(view, nullptr);
+    if (!makeView) {
+      ASSERT_NE(view, nullptr);
+    }
   }
   CGameScene* NewScene() override {
     if (makeView) return new TestViewScene(makeView);

@@ -5,7 +5,6 @@
 // as they were.
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 #include "engine/widgets/ImageNumber.h"
 #include "rules/PlayRecord.h"
@@ -55,18 +54,6 @@ class ViewHandTest : public ViewTest {
     app->link.sent.clear();
     app->lines.clear();
   }
-  // The game messages sent (request 229510), by their message id.
-  std::vector<int32_t> Messages() {
-    std::vector<int32_t> ids;
-    for (const SentRequest& s : app->link.sent) {
-      if (s.id == 229510 && s.body.size() >= 20) {
-        int32_t id = 0;
-        std::memcpy(&id, s.body.data() + 8, 4);
-        ids.push_back(id);
-      }
-    }
-    return ids;
-  }
   // What a hostile record must not change.
   std::string Snapshot() {
     std::string out(reinterpret_cast<const char*>(app->table.GetCardBlock()), sizeof(CardBlock));
@@ -103,7 +90,7 @@ TEST_F(ViewHandTest, HandStartDealsAndWritesItsLines) {
   char base[128];
   std::snprintf(base, sizeof(base), "\r\n<size=12>【第3局】基础银：<c=255>%d<>两\r\n", app->table.GetBaseSilver());
   EXPECT_EQ(base, app->lines[0]);
-  EXPECT_EQ(std::vector<int32_t>{19840340}, Messages());
+  EXPECT_EQ(std::vector<int32_t>{19840340}, SentGameMessages());
   // The own hand stands highest first from the left (twos rank high).
   auto own = Cards(2, kWidgetHand);
   std::sort(own.begin(), own.end(), [](auto* a, auto* b) { return a->index < b->index; });
@@ -268,7 +255,7 @@ TEST_F(ViewHandTest, OneClockAfterTheNetworkFailurePath) {
 TEST_F(ViewHandTest, DroppedAndReturningPlayers) {
   // The own seat dropped: the client says it is here, nothing shows.
   view->OnSeatOffline(500);
-  EXPECT_EQ(std::vector<int32_t>{19840325}, Messages());
+  EXPECT_EQ(std::vector<int32_t>{19840325}, SentGameMessages());
   EXPECT_TRUE(app->lines.empty());
   EXPECT_EQ(0, view->GetBoard(0)->IsOffline());
   // A looker-on's drop changes nothing.

@@ -267,7 +267,7 @@ TEST_F(ViewOrderTest, ClockRunningOutWhileLeadingThrowsTheAutoLead) {
   std::vector<int32_t> thrown = {WordOf(sent[0]->body, 16), WordOf(sent[0]->body, 17)};
   std::sort(thrown.begin(), thrown.end());
   EXPECT_EQ((std::vector<int32_t>{CardOf(2, 0), CardOf(2, 1)}), thrown);
-  EXPECT_EQ(std::vector<int32_t>{19840329}, Messages());
+  EXPECT_EQ(std::vector<int32_t>{19840329}, SentGameMessages());
 }
 
 // The game's view makes only the bomb and sort buttons, which it keeps in

@@ -105,15 +105,6 @@ class ViewPlayTest : public ViewTest {
     for (const SentRequest& s : app->link.sent) if (s.id == id) out.push_back(&s);
     return out;
   }
-  std::vector<int32_t> Messages() {
-    std::vector<int32_t> ids;
-    for (const SentRequest* s : Sent(229510)) {
-      int32_t id = 0;
-      std::memcpy(&id, s->body.data() + 8, 4);
-      ids.push_back(id);
-    }
-    return ids;
-  }
   static int32_t WordOf(const std::vector<uint8_t>& b, size_t i) {
     int32_t v = 0;
     std::memcpy(&v, b.data() + 4 * i, 4);

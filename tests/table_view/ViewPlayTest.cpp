@@ -139,7 +139,7 @@ TEST_F(ViewPlayTest, OvertimeMessagesAtThreeThirteenTwentyThree) {
   view->GetClock()->SetValue(0);
   view->GetClock()->Activate();
   for (int second = 1; second <= 24; ++second) view->OnClockTick();
-  EXPECT_EQ((std::vector<int32_t>{19840327, 19840327, 19840327}), Messages());
+  EXPECT_EQ((std::vector<int32_t>{19840327, 19840327, 19840327}), SentGameMessages());
 }
 
 TEST_F(ViewPlayTest, LookerOnSendsNothing) {
@@ -160,11 +160,11 @@ TEST_F(ViewPlayTest, AutoPlayIsTheClientsOwnAndTellsTheServerNothing) {
   Hand({Card(3, 0)});
   view->ToggleAutoPlay();
   EXPECT_EQ(1, view->GetAutoPlay());
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(SentGameMessages().empty());
   view->ToggleAutoPlay();
   EXPECT_EQ(0, view->GetAutoPlay());
   // Another seat's switch marks only its board.
   view->OnAutoPlayOn(0);
   EXPECT_EQ(0, view->GetAutoPlay());
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(SentGameMessages().empty());
 }

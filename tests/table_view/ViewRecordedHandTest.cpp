@@ -36,7 +36,7 @@ struct Recording {
 
 // Plays one hand at the stand-in server and keeps what the seat received.
 void RecordHand(Recording* out) {
-  const TestFolderGuard folder(MakeTestFolder("hwmb-view-hand"));
+  const TestFolderGuard folder(MakeOwnTempFolder("hwmb-view-hand"));
   ServerConfig config = ServerHarness::FastConfig();
   config.dataFolder = folder.path();
   ServerHarness server(config);

@@ -99,7 +99,9 @@ TEST_F(ViewTableTest, ChangeTableOnlyInRoomsThatAllowIt) {
     view->GetStartButton()->Deactivate();
     view->ChangeTable();
     EXPECT_EQ(c.request != 0, !app->link.sent.empty()) << c.optionsEx;
-    if (c.request != 0) EXPECT_EQ(c.request, app->link.sent[0].id) << c.optionsEx;
+    if (c.request != 0) {
+      EXPECT_EQ(c.request, app->link.sent[0].id) << c.optionsEx;
+    }
     EXPECT_EQ(c.startShown, view->GetStartButton()->IsActive()) << c.optionsEx;
   }
 }
