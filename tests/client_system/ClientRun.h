@@ -4,8 +4,10 @@
 // wait dialog and logs read back.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -24,20 +26,58 @@ inline std::string ReadFileText(const std::string& path) {
   return s.str();
 }
 
-// The fixture's folder (Linux path seen as Z:) and its ports.
+// The fixture's folder (Linux path seen as Z:), its ports and the logs of
+// its peers, which every test of every program shares: a test reads them
+// from where they stood when it began. A test run again in the same process
+// (--gtest_repeat) uses user ids of its own, since the peers still hold what
+// the ids of the run before did there (a seat, a sign-in, a match).
 struct SystemPeers {
   ProxyPorts ports;
   std::string dir;  // with a trailing slash
+
+  // Called once as each test begins.
   bool Load() {
     if (!ports.Load()) return false;
     std::string file = std::getenv("QEF_PROXY_FILE");
     dir = file.substr(0, file.rfind('/') + 1);
+    for (const char* name : kLogs) logStart_[name] = ReadFileText(dir + name + ".log").size();
+    run_ = EarlierRunsOfThisTest();
     return true;
   }
-  std::string ServerLog() const { return ReadFileText(dir + "server.log"); }
-  std::string ReadyServerLog() const { return ReadFileText(dir + "readyserver.log"); }
-  std::string MatchServerLog() const { return ReadFileText(dir + "matchserver.log"); }
-  std::string WebLog() const { return ReadFileText(dir + "web.log"); }
+  // The peer's log (server, readyserver, matchserver, matchroundsserver,
+  // web) as far as this test added to it.
+  std::string Log(const std::string& name) const {
+    const std::string text = ReadFileText(dir + name + ".log");
+    auto it = logStart_.find(name);
+    const size_t start = it != logStart_.end() ? it->second : 0;
+    return start <= text.size() ? text.substr(start) : text;
+  }
+  std::string ServerLog() const { return Log("server"); }
+  std::string ReadyServerLog() const { return Log("readyserver"); }
+  std::string MatchServerLog() const { return Log("matchserver"); }
+  std::string WebLog() const { return Log("web"); }
+
+  // The test's user id `base` in this run: base itself in the first run, a
+  // new one in each run after it (the bases stay below kRunIdStep, so the
+  // ids of two tests never meet).
+  int32_t UserId(int32_t base) const { return base + kRunIdStep * run_; }
+  std::string User(int32_t base) const { return std::to_string(UserId(base)); }
+
+ private:
+  static constexpr const char* kLogs[] = {"server", "readyserver", "matchserver", "matchroundsserver",
+                                          "web"};
+  static constexpr int32_t kRunIdStep = 100000;
+
+  // How many runs of the running test this process began before this one.
+  static int EarlierRunsOfThisTest() {
+    static std::map<std::string, int> runs;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (test == nullptr) return 0;
+    return runs[std::string(test->test_suite_name()) + "." + test->name()]++;
+  }
+
+  std::map<std::string, size_t> logStart_;
+  int run_ = 0;
 };
 
 class ClientRun {

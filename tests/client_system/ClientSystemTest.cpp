@@ -66,7 +66,7 @@ class ClientSystemTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(peers_.Load()); }
   std::string Folder(const char* name) { return TestFolder(name); }
   std::map<std::string, std::string> HallSettings(int port) {
-    return {{"Port", std::to_string(port)}, {"UserId", "500"},  {"Seat", "2"},
+    return {{"Port", std::to_string(port)}, {"UserId", peers_.User(500)},  {"Seat", "2"},
             {"TableId", "3"},               {"Field6", "3"},    {"Title", "测试桌"},
             {"Nickname", "Tester"},         {"RoomName", "房间"}};
   }
@@ -96,7 +96,7 @@ TEST_F(ClientSystemTest, EntersTheTableAndLeavesWhenTheHallSaysAPlayerLeft) {
                                   std::to_string(HandleToULong(main)) + " lParam=3"),
             std::string::npos);
   EXPECT_TRUE(WaitUntil([&] {
-    return peers_.ServerLog().find("user 500 seated at table 3 seat 2") != std::string::npos;
+    return peers_.ServerLog().find("user " + peers_.User(500) + " seated at table 3 seat 2") != std::string::npos;
   }, 15000)) << peers_.ServerLog();
   // The roster of the table arrives.
   EXPECT_TRUE(WaitUntil([&] {
@@ -358,7 +358,7 @@ TEST_F(ClientSystemTest, MatchTableTakesItsStartDataAndFetchesTheNoticeEachInter
   // The hall writes its lines after its calls return, so they may come a
   // little after the window is found.
   const std::string announced =
-      "recv msg=37144 wParam=" + std::to_string(HandleToULong(main)) + " lParam=500";
+      "recv msg=37144 wParam=" + std::to_string(HandleToULong(main)) + " lParam=" + peers_.User(500);
   std::string log;
   EXPECT_TRUE(WaitUntil([&] {
     log = run.Hall().Log();

@@ -60,7 +60,7 @@ bool Logged(ClientRun& run, const std::string& line, DWORD ms = 10000) {
   return WaitUntil([&] { return run.ClientLog().find(line) != std::string::npos; }, ms);
 }
 
-std::map<std::string, std::string> Hall(const SystemPeers& peers, const char* user, const char* table) {
+std::map<std::string, std::string> Hall(const SystemPeers& peers, const std::string& user, const char* table) {
   return {{"Port", std::to_string(peers.ports.Port("server"))}, {"UserId", user}, {"Seat", "1"},
           {"TableId", table}, {"Field6", table}, {"Title", "设置桌"}, {"Nickname", "Setter"},
           {"RoomName", "房间"}};
@@ -81,12 +81,12 @@ void RemoveOldLogs(ClientRun& run) {
 // Started and seated, the window fitted, the view laid out for the fitted
 // size (its area from (4, 25) to the splitter left of the 282-wide panel)
 // and the frame painted.
-HWND StartSeated(ClientRun& run, const SystemPeers& peers, const char* user, const char* table) {
+HWND StartSeated(ClientRun& run, const SystemPeers& peers, const std::string& user, const char* table) {
   RemoveOldLogs(run);
   if (!run.StartByHall(Hall(peers, user, table))) return nullptr;
   HWND main = run.MainWindow();
   if (main == nullptr) return nullptr;
-  const std::string seated = std::string("user ") + user + " seated at table " + table;
+  const std::string seated = "user " + user + " seated at table " + table;
   if (!WaitUntil([&] { return peers.ServerLog().find(seated) != std::string::npos; }, 15000)) {
     return nullptr;
   }
@@ -132,7 +132,7 @@ TEST(DialogsSystemTest, GuideAndSettingsBoardsKeepTheirValuesAcrossARestart) {
     const std::string folder = TestFolder("hwmb-sys-boards");
     ASSERT_TRUE(run.Prepare(folder, peers, {{"GAMESET|GuideRemind", "0"}, {"GAMESET|Music", "0"}}));
     ASSERT_TRUE(CopySkins(folder + "bin\\"));
-    HWND main = StartSeated(run, peers, "570", "9");
+    HWND main = StartSeated(run, peers, peers.User(570), "9");
     ASSERT_NE(main, nullptr) << run.Hall().Log() << peers.ServerLog();
     ViewArea area;
     ASSERT_TRUE(LoggedArea(run, &area)) << run.ClientLog();
@@ -206,7 +206,7 @@ TEST(DialogsSystemTest, GuideAndSettingsBoardsKeepTheirValuesAcrossARestart) {
     std::fwrite(ini.data(), 1, ini.size(), f);
     std::fclose(f);
   }
-  HWND main = StartSeated(again, peers, "571", "10");
+  HWND main = StartSeated(again, peers, peers.User(571), "10");
   ASSERT_NE(main, nullptr) << again.Hall().Log() << peers.ServerLog();
   EXPECT_EQ(std::string::npos, again.ClientLog().find("guide: page 0 shown")) << "no guide";
   ClickTitleButton(main, 4);
@@ -229,7 +229,8 @@ TEST(DialogsSystemTest, TheOpenDaysClaimReachesTheServerAndItsButtonGoes) {
   const std::string folder = TestFolder("hwmb-sys-signin");
   ASSERT_TRUE(run.Prepare(folder, peers));
   ASSERT_TRUE(CopySkins(folder + "bin\\"));
-  HWND main = StartSeated(run, peers, "572", "11");
+  const std::string user = "user " + peers.User(572);
+  HWND main = StartSeated(run, peers, peers.User(572), "11");
   ASSERT_NE(main, nullptr) << run.Hall().Log() << peers.ServerLog();
   // The server's campaign runs from today with the hall's key: day 1 open.
   ASSERT_TRUE(Logged(run, "main game view: sign-in campaign on, 0 days claimed, a day to claim"))
@@ -253,7 +254,7 @@ TEST(DialogsSystemTest, TheOpenDaysClaimReachesTheServerAndItsButtonGoes) {
   EXPECT_TRUE(SavePng(before, Shots() + "\\signin-open.png"));
   ClickClient(main, claimX, claimY);
   ASSERT_TRUE(WaitUntil([&] {
-    return peers.ServerLog().find("user 572 signed in on") != std::string::npos;
+    return peers.ServerLog().find(user + " signed in on") != std::string::npos;
   }, 10000)) << peers.ServerLog();
   EXPECT_NE(std::string::npos, peers.ServerLog().find("(day 1): 10 points")) << peers.ServerLog();
   ASSERT_TRUE(Logged(run, "main game view: sign-in campaign on, 1 days claimed, nothing to claim"))
@@ -278,11 +279,11 @@ TEST(DialogsSystemTest, TheOpenDaysClaimReachesTheServerAndItsButtonGoes) {
   EXPECT_TRUE(run.Ended(15000));
   EXPECT_TRUE(WaitUntil([&] {
     const std::string log = peers.ServerLog();
-    return log.find("request 201125", log.find("user 572 signed in on")) != std::string::npos;
+    return log.find("request 201125", log.find(user + " signed in on")) != std::string::npos;
   }, 10000)) << peers.ServerLog();
   const std::string server = peers.ServerLog();
-  EXPECT_EQ(std::string::npos, server.find("sign-in claim of user 572")) << "no claim sent";
-  EXPECT_EQ(server.find("user 572 signed in on"), server.rfind("user 572 signed in on")) << "one claim paid";
+  EXPECT_EQ(std::string::npos, server.find("sign-in claim of " + user)) << "no claim sent";
+  EXPECT_EQ(server.find(user + " signed in on"), server.rfind(user + " signed in on")) << "one claim paid";
 }
 
 }  // namespace

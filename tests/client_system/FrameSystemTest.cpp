@@ -77,13 +77,13 @@ TEST(FrameSystemTest, WindowFitsRestoresMinimisesAndDragsByItsTitleBar) {
   ASSERT_TRUE(run.Prepare(TestFolder("hwmb-sys-frame"), peers));
   ASSERT_TRUE(CopySkins(TestFolder("hwmb-sys-frame") + "bin\\"));
   ASSERT_TRUE(run.StartByHall({{"Port", std::to_string(peers.ports.Port("server"))},
-                               {"UserId", "510"}, {"Seat", "1"}, {"TableId", "5"},
+                               {"UserId", peers.User(510)}, {"Seat", "1"}, {"TableId", "5"},
                                {"Field6", "5"}, {"Title", "框架桌"}, {"Nickname", "Framer"},
                                {"RoomName", "房间"}}));
   HWND main = run.MainWindow();
   ASSERT_NE(main, nullptr) << run.Hall().Log();
   ASSERT_TRUE(WaitUntil([&] {
-    return peers.ServerLog().find("user 510 seated at table 5") != std::string::npos;
+    return peers.ServerLog().find("user " + peers.User(510) + " seated at table 5") != std::string::npos;
   }, 15000)) << peers.ServerLog();
 
   RECT work;
@@ -141,7 +141,7 @@ TEST(FrameSystemTest, WindowFitsRestoresMinimisesAndDragsByItsTitleBar) {
 // the forced-exit box in the middle of the table view (saved as shot), whose
 // OK asks the others (201212); the bots agree and the client leaves free;
 // the next close ends the program with its one report.
-void LeaveDuringTheHand(ClientRun& run, const SystemPeers& peers, HWND main, int userId, const POINT& centre,
+void LeaveDuringTheHand(ClientRun& run, const SystemPeers& peers, HWND main, const std::string& user, const POINT& centre,
                         const std::string& shot) {
   const size_t logBefore = run.ClientLog().size();
   // The stand-in server's log holds the lines of the tests before.
@@ -172,7 +172,7 @@ void LeaveDuringTheHand(ClientRun& run, const SystemPeers& peers, HWND main, int
   EXPECT_FALSE(served("request 201125")) << "no leave while the hand runs";
   ClickClient(main, cx + okDx, cy + okDy);
   EXPECT_TRUE(WaitUntil([&] { return served("request 201212"); }, 10000)) << peers.ReadyServerLog();
-  EXPECT_TRUE(WaitUntil([&] { return served("user " + std::to_string(userId) + ") leaves free"); }, 10000))
+  EXPECT_TRUE(WaitUntil([&] { return served("user " + user + ") leaves free"); }, 10000))
       << peers.ReadyServerLog();
   EXPECT_FALSE(run.Ended(1000)) << "the window stays until it is closed";
 
@@ -196,7 +196,7 @@ TEST(FrameSystemTest, CloseDuringABotsHandAsksTheOthersAndTheNextCloseLeaves) {
   ASSERT_TRUE(run.Prepare(TestFolder("hwmb-sys-exit"), peers));
   ASSERT_TRUE(CopySkins(TestFolder("hwmb-sys-exit") + "bin\\"));
   ASSERT_TRUE(run.StartByHall({{"Port", std::to_string(peers.ports.Port("readyserver"))},
-                               {"UserId", "520"}, {"Seat", "1"}, {"TableId", "6"},
+                               {"UserId", peers.User(520)}, {"Seat", "1"}, {"TableId", "6"},
                                {"Field6", "6"}, {"Title", "强退桌"}, {"Nickname", "Leaver"},
                                {"RoomName", "房间"}}));
   HWND main = run.MainWindow();
@@ -214,7 +214,7 @@ TEST(FrameSystemTest, CloseDuringABotsHandAsksTheOthersAndTheNextCloseLeaves) {
   ASSERT_TRUE(CaptureUntil(main, &dealt, [&](const WindowShot& s) { return OwnHandPixels(s, centre) > 3000; }, 30000))
       << "no cards in the own hand";
 
-  LeaveDuringTheHand(run, peers, main, 520, centre, "frame-forced-exit.png");
+  LeaveDuringTheHand(run, peers, main, peers.User(520), centre, "frame-forced-exit.png");
 }
 
 // The smallest window the frame makes on this work area (restored: 1050 x
@@ -228,7 +228,7 @@ TEST(FrameSystemTest, TheRestoredWindowShowsTheHandThePanelFoldedAndABox) {
   ASSERT_TRUE(run.Prepare(TestFolder("hwmb-sys-small"), peers));
   ASSERT_TRUE(CopySkins(TestFolder("hwmb-sys-small") + "bin\\"));
   ASSERT_TRUE(run.StartByHall({{"Port", std::to_string(peers.ports.Port("readyserver"))},
-                               {"UserId", "540"}, {"Seat", "1"}, {"TableId", "9"},
+                               {"UserId", peers.User(540)}, {"Seat", "1"}, {"TableId", "9"},
                                {"Field6", "9"}, {"Title", "小窗桌"}, {"Nickname", "Smaller"},
                                {"RoomName", "房间"}}));
   HWND main = run.MainWindow();
@@ -279,7 +279,7 @@ TEST(FrameSystemTest, TheRestoredWindowShowsTheHandThePanelFoldedAndABox) {
   ASSERT_TRUE(CaptureUntil(main, &back, [&](const WindowShot& s) { return panelShown(s) == panelOpen; }))
       << "the arrow did not bring the panel back";
 
-  LeaveDuringTheHand(run, peers, main, 540, centre, "small-forced-exit.png");
+  LeaveDuringTheHand(run, peers, main, peers.User(540), centre, "small-forced-exit.png");
 }
 
 // A match against the match server: the sign-up board's button signs up,
@@ -293,7 +293,7 @@ TEST(FrameSystemTest, MatchSignUpWaitingAndStartUnderTheMatchListBar) {
   ASSERT_TRUE(run.Prepare(TestFolder("hwmb-sys-matchframe"), peers, {{"Test|IsMatch", "1"}}));
   ASSERT_TRUE(CopySkins(TestFolder("hwmb-sys-matchframe") + "bin\\"));
   ASSERT_TRUE(run.StartByHall({{"Port", std::to_string(peers.ports.Port("matchserver"))},
-                               {"UserId", "530"}, {"Seat", "0"}, {"TableId", "7"},
+                               {"UserId", peers.User(530)}, {"Seat", "0"}, {"TableId", "7"},
                                {"Field6", "7"}, {"Title", "比赛桌"}, {"Nickname", "Matcher"},
                                {"RoomName", "比赛房"}, {"MatchName", "冠军赛"},
                                {"MatchFeeKind", "2"}, {"MatchFee", "500"}}));
@@ -321,11 +321,11 @@ TEST(FrameSystemTest, MatchSignUpWaitingAndStartUnderTheMatchListBar) {
   EXPECT_EQ(0, before.bandRows) << "no ranking before the match";
   ClickClient(main, cx, cy + 32 + 36);
   EXPECT_TRUE(WaitUntil([&] {
-    return peers.MatchServerLog().find("user 530 signs up for the match") != std::string::npos;
+    return peers.MatchServerLog().find("user " + peers.User(530) + " signs up for the match") != std::string::npos;
   }, 10000)) << peers.MatchServerLog();
   // Signed up, the client asks again and waits with the countdown.
   EXPECT_TRUE(WaitUntil([&] {
-    return peers.MatchServerLog().find("user 530 waits for the match") != std::string::npos;
+    return peers.MatchServerLog().find("user " + peers.User(530) + " waits for the match") != std::string::npos;
   }, 10000)) << peers.MatchServerLog();
   // The waiting board has taken the sign-up board's place.
   WindowShot waiting;

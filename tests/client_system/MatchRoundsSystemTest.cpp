@@ -45,13 +45,13 @@ int DifferentPixels(const WindowShot& a, const WindowShot& b, int x, int y, int 
 TEST(MatchRoundsSystemTest, ResultBoardAfterTheFirstHandAndTheFinishedBoardAtTheEnd) {
   SystemPeers peers;
   ASSERT_TRUE(peers.Load());
-  auto serverLog = [&] { return ReadFileText(peers.dir + "matchroundsserver.log"); };
+  auto serverLog = [&] { return peers.Log("matchroundsserver"); };
   ClientRun run;
   const std::string folder = TestFolder("hwmb-sys-matchrounds");
   ASSERT_TRUE(run.Prepare(folder, peers, {{"Test|IsMatch", "1"}}));
   ASSERT_TRUE(CopySkins(folder + "bin\\"));
   ASSERT_TRUE(run.StartByHall({{"Port", std::to_string(peers.ports.Port("matchroundsserver"))},
-                               {"UserId", "540"}, {"Seat", "0"}, {"TableId", "8"},
+                               {"UserId", peers.User(540)}, {"Seat", "0"}, {"TableId", "8"},
                                {"Field6", "8"}, {"Title", "比赛桌"}, {"Nickname", "Rounds"},
                                {"RoomName", "比赛房"}, {"MatchName", "两轮赛"},
                                {"MatchFeeKind", "2"}, {"MatchFee", "500"}}));
@@ -71,7 +71,7 @@ TEST(MatchRoundsSystemTest, ResultBoardAfterTheFirstHandAndTheFinishedBoardAtThe
   const int cx = 4 + (viewRight - 4) / 2, cy = 25 + (viewBottom - 25) / 2;
   ASSERT_TRUE(WaitUntil([&] {
     ClickClient(main, cx, cy + 32 + 36);
-    return WaitUntil([&] { return serverLog().find("user 540 signs up for the match") != std::string::npos; },
+    return WaitUntil([&] { return serverLog().find("user " + peers.User(540) + " signs up for the match") != std::string::npos; },
                      3000);
   }, 30000)) << serverLog();
 
@@ -106,7 +106,7 @@ TEST(MatchRoundsSystemTest, ResultBoardAfterTheFirstHandAndTheFinishedBoardAtThe
       << serverLog();
   {
     const std::string log = serverLog();
-    const size_t handedOver = log.find("match: user 540 handed over after round 1");
+    const size_t handedOver = log.find("match: user " + peers.User(540) + " handed over after round 1");
     ASSERT_NE(std::string::npos, handedOver) << log;
     EXPECT_LT(handedOver, log.find("match: round 2 of 2")) << log;
   }
@@ -114,7 +114,7 @@ TEST(MatchRoundsSystemTest, ResultBoardAfterTheFirstHandAndTheFinishedBoardAtThe
   // Round two, then the end of the match while the hand's result holds
   // the frame's queue.
   ASSERT_TRUE(WaitUntil([&] { return Count(serverLog(), "hand started") >= 2; }, 60000)) << serverLog();
-  ASSERT_TRUE(WaitUntil([&] { return serverLog().find("match: user 540 ends at rank") != std::string::npos; },
+  ASSERT_TRUE(WaitUntil([&] { return serverLog().find("match: user " + peers.User(540) + " ends at rank") != std::string::npos; },
                         400000))
       << serverLog();
   ASSERT_TRUE(WaitUntil([&] { return Count(run.ClientLog(), "score area: box dropped to") >= 2; }, 30000));

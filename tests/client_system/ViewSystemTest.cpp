@@ -212,12 +212,15 @@ void CheckDrags(HWND main, const OwnTurn& t, int* raisedByDrag, int* raisedAfter
 TEST(ViewSystemTest, TheSeatPlaysAWholeHandAgainstThreeBots) {
   SystemPeers peers;
   ASSERT_TRUE(peers.Load());
+  // The seat's player and the looker-on, and how the server's log names them.
+  const std::string player = peers.User(530), looker = peers.User(531);
+  const std::string playerWord = "user " + player, lookerWord = "user " + looker;
   ClientRun run;
   const std::string folder = TestFolder("hwmb-sys-view");
   ASSERT_TRUE(run.Prepare(folder, peers));
   ASSERT_TRUE(CopySkins(folder + "bin\\"));
   ASSERT_TRUE(run.StartByHall({{"Port", std::to_string(peers.ports.Port("readyserver"))},
-                               {"UserId", "530"}, {"Seat", "2"}, {"TableId", "7"},
+                               {"UserId", player}, {"Seat", "2"}, {"TableId", "7"},
                                {"Field6", "7"}, {"Title", "牌桌"}, {"Nickname", "Player"},
                                {"RoomName", "房间"}}));
   HWND main = run.MainWindow();
@@ -227,7 +230,7 @@ TEST(ViewSystemTest, TheSeatPlaysAWholeHandAgainstThreeBots) {
   }, 30000)) << peers.ReadyServerLog();
   // The seat's deal is over when it says so to the server.
   ASSERT_TRUE(WaitUntil([&] {
-    return CountLines(peers.ReadyServerLog(), {"request 229510", "user 530"}) > 0;
+    return CountLines(peers.ReadyServerLog(), {"request 229510", playerWord.c_str()}) > 0;
   }, 60000)) << peers.ReadyServerLog();
   EXPECT_TRUE(SavePng(main, Shot("view-deal.png")));
 
@@ -237,8 +240,8 @@ TEST(ViewSystemTest, TheSeatPlaysAWholeHandAgainstThreeBots) {
   int raisedByDrag = -1, raisedAfterSecondDrag = -1;
   Watcher watcher;
   OwnTurn lastTurn;
-  auto throws = [&] { return CountLines(peers.ReadyServerLog(), {"request 221080", "user 530"}); };
-  auto passes = [&] { return CountLines(peers.ReadyServerLog(), {"request 223000", "user 530"}); };
+  auto throws = [&] { return CountLines(peers.ReadyServerLog(), {"request 221080", playerWord.c_str()}); };
+  auto passes = [&] { return CountLines(peers.ReadyServerLog(), {"request 223000", playerWord.c_str()}); };
   // The watcher's steps, between the seat's turns.
   auto watch = [&] {
     switch (watcher.step) {
@@ -246,7 +249,7 @@ TEST(ViewSystemTest, TheSeatPlaysAWholeHandAgainstThreeBots) {
         const std::string wfolder = TestFolder("hwmb-sys-view-watch");
         if (!watcher.run.Prepare(wfolder, peers) || !CopySkins(wfolder + "bin\\") ||
             !watcher.run.StartByHall({{"Port", std::to_string(peers.ports.Port("readyserver"))},
-                                      {"UserId", "531"}, {"Seat", "2"}, {"TableId", "7"},
+                                      {"UserId", looker}, {"Seat", "2"}, {"TableId", "7"},
                                       {"Field6", "7"}, {"MyTable", "7"}, {"Title", "牌桌"},
                                       {"Nickname", "Watcher"}, {"RoomName", "房间"}})) {
           ADD_FAILURE() << "the watcher did not start";
@@ -254,7 +257,7 @@ TEST(ViewSystemTest, TheSeatPlaysAWholeHandAgainstThreeBots) {
           return;
         }
         // The player's hall announces the looker-on, as a hall does.
-        EXPECT_TRUE(run.Hall().Command("lookeron main 531 2 Watcher"));
+        EXPECT_TRUE(run.Hall().Command("lookeron main " + looker + " 2 Watcher"));
         watcher.step = 1;
         return;
       }
@@ -267,14 +270,14 @@ TEST(ViewSystemTest, TheSeatPlaysAWholeHandAgainstThreeBots) {
         return;
       }
       case 2: {
-        const std::string ask = LastLine(run.ClientLog(), "table view: watch request of user 531, ");
+        const std::string ask = LastLine(run.ClientLog(), "table view: watch request of " + lookerWord + ", ");
         if (ask.empty()) {
           // The ask button asks once the watched hand is on the table (a
           // press before that does nothing), then pauses 15 s: it is
           // pressed again while no ask has reached the server, and
           // after an ask that never reached the seat, at most three
           // asks in all.
-          const int asks = CountLines(peers.ReadyServerLog(), {"request 229550", "user 531"});
+          const int asks = CountLines(peers.ReadyServerLog(), {"request 229550", lookerWord.c_str()});
           const DWORD now = ::GetTickCount();
           if (asks > watcher.asks) {
             watcher.asks = asks;
@@ -317,7 +320,7 @@ TEST(ViewSystemTest, TheSeatPlaysAWholeHandAgainstThreeBots) {
           // A press while the box still moved missed it: pressed again
           // where it stands, at most three times.
           if (::GetTickCount() - watcher.clickedAt < 10000) return;
-          if (watcher.agrees == 3 || LastLine(run.ClientLog(), "table view: watch request of user 531, ").empty()) {
+          if (watcher.agrees == 3 || LastLine(run.ClientLog(), "table view: watch request of " + lookerWord + ", ").empty()) {
             ADD_FAILURE() << "the watcher was not shown the cards";
             watcher.step = 5;
             return;
