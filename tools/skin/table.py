@@ -107,7 +107,8 @@ def paint_logo(u, w, h, f):
     # stays clear of them all the more.
     top, band = 16, 70
     cy = top + band / 2
-    cards_at = ((36, -10, "spade"), (58, 8, "heart"), (w - 58, -8, "club"), (w - 36, 10, "diamond"))
+    # Two cards each side of the title, clear of its first and last word.
+    cards_at = ((26, -10, "spade"), (47, 8, "heart"), (w - 47, -8, "club"), (w - 26, 10, "diamond"))
     return (f'<defs>{vgrad(u + "g", GOLD_LIGHT, GOLD_DARK, GOLD)}</defs>'
             f'<ellipse cx="{w / 2}" cy="{cy}" rx="{w / 2 - 4}" ry="{band / 2 - 2}" fill="{FELT_DARK}" opacity="0.45" '
             f'stroke="{GOLD_DARK}" stroke-width="2"/>'
@@ -115,7 +116,7 @@ def paint_logo(u, w, h, f):
                       f'height="30" rx="3" fill="#fffdf5" stroke="{GOLD_DARK}"/>'
                       + cards.suit_symbol(s, x, cy, 13) + "</g>"
                       for x, a, s in cards_at)
-            + text(w / 2, cy, "四人同乐", 32, fill=f"url(#{u}g)", stroke=WOOD_DARK, stroke_width=3, spacing=3))
+            + text(w / 2, cy, "四人同乐", 28, fill=f"url(#{u}g)", stroke=WOOD_DARK, stroke_width=3, spacing=2))
 
 
 def paint_halo(u, w, h, f):
