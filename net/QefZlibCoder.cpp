@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -113,6 +114,47 @@ bool Pump(z_stream& stream, int (*step)(z_streamp, int), QefMemorySource& source
   }
 }
 
+// Making a deflate stream allocates and clears about 256 KiB, several times
+// the work of compressing a typical message; so one stream is kept and
+// reset for each compression (a reset stream is as deflateInit makes it, so
+// the output is the same). A compression on another thread while it is in
+// use makes a stream of its own.
+class KeptDeflateStream {
+ public:
+  ~KeptDeflateStream() {
+    if (ready_) deflateEnd(&stream_);
+  }
+  // The kept stream, ready for a new compression; null when it is in use
+  // or cannot be made. Give it back with Release.
+  z_stream* Acquire() {
+    if (busy_.test_and_set(std::memory_order_acquire)) return nullptr;
+    if (ready_ && deflateReset(&stream_) != Z_OK) {
+      deflateEnd(&stream_);
+      ready_ = false;
+    }
+    if (!ready_) {
+      std::memset(&stream_, 0, sizeof(stream_));
+      ready_ = deflateInit(&stream_, Z_DEFAULT_COMPRESSION) == Z_OK;
+    }
+    if (!ready_) {
+      Release();
+      return nullptr;
+    }
+    return &stream_;
+  }
+  void Release() { busy_.clear(std::memory_order_release); }
+
+ private:
+  std::atomic_flag busy_ = ATOMIC_FLAG_INIT;
+  bool ready_ = false;
+  z_stream stream_;
+};
+
+KeptDeflateStream& KeptDeflater() {
+  static KeptDeflateStream kept;
+  return kept;
+}
+
 }  // namespace
 
 bool QefCompressAppend(const uint8_t* input, size_t length,
@@ -120,13 +162,21 @@ bool QefCompressAppend(const uint8_t* input, size_t length,
   if (output == nullptr || (input == nullptr && length != 0)) return false;
   QefMemorySource source(input, length);
   QefMemorySink sink(*output);
-  z_stream stream;
-  std::memset(&stream, 0, sizeof(stream));
-  if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK) return false;
+  KeptDeflateStream& kept = KeptDeflater();
+  z_stream* stream = kept.Acquire();
+  z_stream own;
+  if (stream == nullptr) {
+    std::memset(&own, 0, sizeof(own));
+    if (deflateInit(&own, Z_DEFAULT_COMPRESSION) != Z_OK) return false;
+  }
   // The stream is never finished: no final block, no Adler-32 trailer.
-  const bool ok =
-      Pump(stream, deflate, source, sink, kDeflateInputStep, kDeflateOutputStep);
-  deflateEnd(&stream);
+  const bool ok = Pump(stream ? *stream : own, deflate, source, sink,
+                       kDeflateInputStep, kDeflateOutputStep);
+  if (stream) {
+    kept.Release();
+  } else {
+    deflateEnd(&own);
+  }
   if (ok && sink.Count() != 0) return true;
   sink.Undo();
   return false;

@@ -116,9 +116,13 @@ try:
 except OSError:
     pass
 hover = runs("hover.json")
-for name, what in (("BM_HoverTextButton", "pointer over a text button against a still tick"),
-                   ("BM_HoverListMenuItem", "pointer over a list menu item against a still tick"),
-                   ("BM_HoverImageButton", "pointer over an image button against a still tick")):
+# (the names end with the slash of "/manual_time", so that one benchmark's
+# name does not also pick another that begins with it)
+for name, what in (("BM_HoverTextButton/", "pointer over a text button against a still tick"),
+                   ("BM_HoverListMenuItem/", "pointer over a list menu item against a still tick"),
+                   ("BM_HoverImageButton/", "pointer over an image button against a still tick"),
+                   ("BM_HoverTextButtonOverBackground/",
+                    "the text button in front of a full-view picture")):
     r = find(hover, name)
     if r:
         line(what, "%.1fx" % r["ratio"], "<= 10x", r["ratio"] / 10)

@@ -183,9 +183,6 @@ struct Target {
   const PixelSurface* surface;
   EngineRect clip;  // inside the surface
   const BlitRowLoops* rows;  // vector row loops; null: scalar only
-  // Narrower loops for what is left of a row after the wide ones (null:
-  // the scalar rules draw it).
-  const BlitRowLoops* tail;
   uint32_t& At(int32_t x, int32_t y) const {
     return surface->pixels[int64_t(y) * surface->width + x];
   }
@@ -286,18 +283,6 @@ struct VectorRow<TrueColourSource, OnOpaqueRule<AlphaTintRule>> {
   }
 };
 
-// The vector loops over a prefix of a row (the wide ones, then the narrow
-// ones over what they leave); answers the length drawn.
-template <class S, class Rule>
-int32_t VectorPrefix(const Target& t, uint32_t* d, const uint8_t* p, int32_t n, const S& s,
-                     const Rule& rule) {
-  if (!t.rows) return 0;
-  int32_t i = VectorRow<S, Rule>::Run(*t.rows, d, p, n, s, rule);
-  if (t.tail && i < n)
-    i += VectorRow<S, Rule>::Run(*t.tail, d + i, p + int64_t(i) * S::kBytes, n - i, s, rule);
-  return i;
-}
-
 template <class S, class Rule>
 void UnturnedLoop(const Target& t, int32_t x, int32_t y, const SourceView& v, const S& s,
                   const Rule& rule) {
@@ -306,7 +291,7 @@ void UnturnedLoop(const Target& t, int32_t x, int32_t y, const SourceView& v, co
   for (int32_t j = 0; j < sp.h; ++j) {
     const uint8_t* p = SourcePixel(v, sp.srcCol, sp.srcRow + j, S::kBytes);
     uint32_t* d = &t.At(sp.x, sp.y + j);
-    int32_t i = VectorPrefix(t, d, p, sp.w, s, rule);
+    int32_t i = t.rows ? VectorRow<S, Rule>::Run(*t.rows, d, p, sp.w, s, rule) : 0;
     p += int64_t(i) * S::kBytes;
     d += i;
     for (; i < sp.w; ++i, p += S::kBytes, ++d)
@@ -494,7 +479,7 @@ void TurnedSpanLoop(const Target& t, const DrawCommand& cmd, const SourceView& v
               std::memcpy(gathered + k * S::kBytes,
                           SourcePixel(v, hw + (u >> 10), hh - (vv >> 10), S::kBytes), S::kBytes);
             uint32_t* d = row + from;
-            int32_t k = VectorPrefix(t, d, gathered, n, s, rule);
+            int32_t k = VectorRow<S, Rule>::Run(*t.rows, d, gathered, n, s, rule);
             for (; k < n; ++k) {
               const uint8_t* p = gathered + k * S::kBytes;
               if (s.Visible(p)) rule(d[k], s, p);
@@ -886,7 +871,7 @@ void DrawImageWithLoops(BlitLoops loops, const PixelSurface& surface, DrawComman
   std::unique_ptr<PaletteTable> table;
   if (palette) table = std::make_unique<PaletteTable>(image);
   for (size_t i = 0; i < count; ++i) {
-    d.target = {&surface, whole, rows, rows && rows == BlitRowLoops8() ? BlitRowLoops4() : nullptr};
+    d.target = {&surface, whole, rows};
     if (!IntersectRects(&d.target.clip, area[i], clip)) continue;
     if (palette)
       DrawPalette(d, image, *table);

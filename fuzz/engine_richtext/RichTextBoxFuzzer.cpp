@@ -11,6 +11,7 @@
 // input has a box of its own, removed after it with whatever else it made,
 // the pointer is moved away and its buttons let go, and the clock moves on
 // far enough that no click or blink of one input reaches into the next.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -105,9 +106,15 @@ void Check(RichTextBox* box, int32_t px, int32_t py) {
   }
   int32_t n = 0;
   const RichSegment* lastVisible = nullptr;
+  // Hiding a segment lays nothing out, so the content keeps the room of
+  // hidden segments until the next layout: the upper bound reads every
+  // segment, hidden or not, and the tallest of them.
+  int64_t lowest = 0, tallest = 0;
   for (const RichSegment* s = box->GetFirstSegment(); s; s = s->next) {
     ++n;
     if (!s->IsHidden()) lastVisible = s;
+    lowest = std::max<int64_t>(lowest, s->Bottom());
+    tallest = std::max<int64_t>(tallest, int64_t(s->Bottom()) - s->lineTop);
   }
   if (n != box->GetSegmentCount()) std::abort();
   if (!InList(box, box->GetCaretSegment())) std::abort();
@@ -129,8 +136,9 @@ void Check(RichTextBox* box, int32_t px, int32_t py) {
     const int64_t height = box->GetContentHeight();
     // The content may carry a bottom margin below the last line.
     if (height < base) std::abort();
-    const int32_t l = lastVisible->Bottom() - lastVisible->lineTop;
-    if (height > base + l + l + 64) std::abort();
+    // Below the lowest segment: at most the line the caret opens after a
+    // closing line break and the bottom margin.
+    if (height > lowest - box->GetContentTop() + tallest + tallest + 64) std::abort();
   }
 }
 

@@ -394,22 +394,25 @@ void GameFrame::OnLayout() {
   DrawTableBackground();
   const EngineRect area = GetMainGameRect();
   const int32_t l = area.left, t = area.top, aw = RectWidth(area), ah = RectHeight(area);
-  if (centreAnimation_ != nullptr) centreAnimation_->MoveTo(l + aw / 2, t + ah / 3);
-  if (waitAnimation_ != nullptr) waitAnimation_->MoveTo(l + aw / 2, t + ah / 2);
+  // Each match object is marked for drawing where it now stands.
+  auto place = [](SceneObject* o, double x, double y) {
+    if (o == nullptr) return;
+    o->MoveTo(x, y);
+    o->Refresh();
+  };
+  place(centreAnimation_, l + aw / 2, t + ah / 3);
+  place(waitAnimation_, l + aw / 2, t + ah / 2);
   if (tablesLabel_ != nullptr && waitAnimation_ != nullptr) {
-    tablesLabel_->MoveTo(waitAnimation_->GetX(), waitAnimation_->GetTop() - tablesLabel_->GetHeight() / 2 - 5);
+    place(tablesLabel_, waitAnimation_->GetX(), waitAnimation_->GetTop() - tablesLabel_->GetHeight() / 2 - 5);
   }
-  if (resultBoard_ != nullptr) resultBoard_->MoveTo(l + aw / 2, t + 3 * ah / 5);
-  if (countdownText_ != nullptr) countdownText_->MoveTo(l + aw / 2, t + ah / 2);
-  if (roundLabel_ != nullptr) roundLabel_->MoveTo(l + aw / 2, t + ah / 2);
+  place(resultBoard_, l + aw / 2, t + 3 * ah / 5);
+  place(countdownText_, l + aw / 2, t + ah / 2);
+  place(roundLabel_, l + aw / 2, t + ah / 2);
   if (giveUpButton_ != nullptr) {
-    giveUpButton_->MoveTo(l + giveUpButton_->GetWidth() / 2, t + ah - giveUpButton_->GetHeight() / 2);
+    place(giveUpButton_, l + giveUpButton_->GetWidth() / 2, t + ah - giveUpButton_->GetHeight() / 2);
   }
-  if (signUpButton_ != nullptr) signUpButton_->MoveTo(l + aw / 2, t + 2 * ah / 3);
-  if (autoPlay_ != nullptr) {
-    autoPlay_->MoveTo(l + aw / 2, t + ah / 2);
-    autoPlay_->Refresh();
-  }
+  place(signUpButton_, l + aw / 2, t + 2 * ah / 3);
+  place(autoPlay_, l + aw / 2, t + ah / 2);
   // The views laid themselves out (and drew) before the background under
   // them was drawn again: the whole screen shows the new background now.
   RepaintAll();

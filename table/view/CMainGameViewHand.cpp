@@ -288,7 +288,12 @@ void CMainGameView::OnPlayBegins() {
   CTableState* table = Table();
   if (table == nullptr) return;
   table->SetTableFlags(kStatePlaying);
-  ShowGameInfoBox();
+  // In a match the box in the corner is the match's: the game's box would
+  // clear it down to a bare label (its digit pen is never made on a canvas
+  // the match's box made first), as every other caller here knows.
+  CTableClient* app = GetApp();
+  if (app != nullptr && app->IsMatch()) ShowMatchInfoBox();
+  else ShowGameInfoBox();
   for (int32_t p = 0; p < kGameSeats; ++p) {
     if (CPlayerBoard* b = GetGameBoard(p)) b->RefreshPlayParts();
   }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "net/QefAesCore.h"
@@ -438,6 +439,49 @@ TEST(QefZlibCoder, AppendedOutputFollowsTheBufferAndFailureLeavesIt) {
                                 kQefZlib | kQefZlibDecompress),
             0);
   EXPECT_EQ(Bytes(b), lead);
+}
+
+// A compression's bytes depend on its own input only: not on what was
+// compressed before it, nor on compressions running at the same time on
+// other threads.
+TEST(QefZlibCoder, CompressionDoesNotDependOnEarlierOrConcurrentOnes) {
+  const std::vector<std::vector<uint8_t>> inputs = {
+      Compressible(50, 1),
+      RandomBytes(5000, 2),
+      Compressible(70000, 3),  // past one input step
+      std::vector<uint8_t>(40000, 0),
+  };
+  auto compress = [](const std::vector<uint8_t>& input) {
+    QefByteBuffer out;
+    EXPECT_TRUE(QefCompressAppend(input.data(), input.size(), &out));
+    return Bytes(out);
+  };
+  std::vector<std::vector<uint8_t>> first;
+  for (const auto& input : inputs) first.push_back(compress(input));
+  // In another order, so that each follows another input than before.
+  for (size_t k = inputs.size(); k-- > 0;) {
+    EXPECT_EQ(compress(inputs[k]), first[k]) << "input " << k;
+  }
+  for (size_t k = 0; k < inputs.size(); ++k) {
+    QefByteBuffer plain;
+    ASSERT_TRUE(QefDecompressAppend(first[k].data(), first[k].size(), &plain, inputs[k].size()));
+    EXPECT_EQ(Bytes(plain), inputs[k]) << "input " << k;
+  }
+
+  std::vector<int> mismatches(inputs.size(), 0);
+  std::vector<std::thread> threads;
+  for (size_t k = 0; k < inputs.size(); ++k) {
+    threads.emplace_back([&, k] {
+      for (int round = 0; round < 200; ++round) {
+        QefByteBuffer out;
+        if (!QefCompressAppend(inputs[k].data(), inputs[k].size(), &out) ||
+            Bytes(out) != first[k])
+          ++mismatches[k];
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (size_t k = 0; k < inputs.size(); ++k) EXPECT_EQ(mismatches[k], 0) << "input " << k;
 }
 
 }  // namespace

@@ -110,9 +110,15 @@ const AreaChange kChanges[] = {
 };
 
 TEST_F(FrameScreensTest, AfterTheAreasChangeTheScreenIsDrawnAgain) {
+  for (const bool match : {false, true}) {
   for (const AreaChange& change : kChanges) {
-    SCOPED_TRACE(change.name);
+    SCOPED_TRACE(std::string(change.name) + (match ? " (match sign-up)" : ""));
+    host.match = match;
     StartTable(1280, 1000);
+    if (match) {
+      frame->ShowSignUpBoard();
+      Settle();
+    }
     SeatFourPlayers();
     for (int p = 0; p < 4; ++p) view->GetBoard(p)->ShowReady();
     StartSignInCampaign();
@@ -136,6 +142,7 @@ TEST_F(FrameScreensTest, AfterTheAreasChangeTheScreenIsDrawnAgain) {
     EXPECT_EQ("", DifferencesFromAWholeRedraw());
     TearDown();
     SetUp();
+  }
   }
 }
 

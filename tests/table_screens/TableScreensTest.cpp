@@ -5,6 +5,7 @@
 // it. Each screen is also written as a PNG beside the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -120,12 +121,16 @@ class TableScreenTest : public TableScreensTest {
         };
         return (figure(a) && rules.watch(b)) || (figure(b) && rules.watch(a));
       };
-      EXPECT_EQ("", Lines(Review(std::string(shot) + "_" + size.name, rules))) << shot << " " << size.name;
+      std::vector<std::string> faults = Review(std::string(shot) + "_" + size.name, rules);
+      if (allowFault) faults.erase(std::remove_if(faults.begin(), faults.end(), allowFault), faults.end());
+      EXPECT_EQ("", Lines(faults)) << shot << " " << size.name;
       TearDown();
       SetUp();
     }
   }
   bool allowOverHand = false;
+  // Faults the screen shows by its fixed sizes and texts.
+  std::function<bool(const std::string&)> allowFault;
   void Command(uint32_t code) {
     EventRecord r = MakeEventRecord(view->GetId(), code);
     view->HandleEvent(&r);
@@ -253,6 +258,21 @@ TEST_F(TableScreenTest, MatchResultBoardWithEveryLine) {
     result.tickets = 5;
     result.rankPoints = 40;
     frame->ShowMatchResult(&result, sizeof result);
+  });
+}
+
+TEST_F(TableScreenTest, PhraseMenu) {
+  // The phrases are drawn see-through over the menu's ground: they must
+  // read as the screen shows them. One phrase ("...坐月子啊，快点出牌哈",
+  // 18 characters after two spaces, 228 pixels) is wider than the 173
+  // pixels every entry has: its end is cut, as the entry's size and the
+  // phrase are fixed.
+  allowFault = [](const std::string& f) {
+    return f.rfind("cut: \"  \xC4\xE3\xCA\xC7", 0) == 0 && f.find("in CVoiceBox#") != std::string::npos;
+  };
+  EachSize("phrases", [&] {
+    view->ShowHandButtons(1);
+    Command(kEvVoiceButton);
   });
 }
 

@@ -43,6 +43,27 @@ class ViewMatchHandTest : public ViewTest {
   }
 };
 
+TEST_F(ViewMatchHandTest, PlayKeepsTheMatchInfoBox) {
+  // The box in the corner shows the match's lines from the deal on, and
+  // still shows them once the play begins.
+  ASSERT_NE(nullptr, app->MatchSeat(0));
+  app->MatchSeat(0)->userId = app->GetUserId();
+  auto lines = [&] {
+    std::string out;
+    if (view->GetInfoBox() == nullptr) return out;
+    for (const CanvasInk& k : view->GetInfoBox()->Ink()) {
+      if (!k.image) out += k.text + "|";
+    }
+    return out;
+  };
+  view->ShowMatchInfoBox();
+  const std::string dealt = lines();
+  ASSERT_NE(std::string::npos, dealt.find("赛制")) << dealt;
+  view->OnPlayBegins();
+  RunFor(100);
+  EXPECT_EQ(dealt, lines());
+}
+
 TEST_F(ViewMatchHandTest, HandOverDeliversTheResultAndTheEndHeldBack) {
   EndHand(1);
   EventQueue* queue = frame->GetEventQueue();

@@ -107,7 +107,8 @@ def paint_logo(u, w, h, f):
     # stays clear of them all the more.
     top, band = 16, 70
     cy = top + band / 2
-    cards_at = ((36, -10, "spade"), (58, 8, "heart"), (w - 58, -8, "club"), (w - 36, 10, "diamond"))
+    # Two cards each side of the title, clear of its first and last word.
+    cards_at = ((26, -10, "spade"), (47, 8, "heart"), (w - 47, -8, "club"), (w - 26, 10, "diamond"))
     return (f'<defs>{vgrad(u + "g", GOLD_LIGHT, GOLD_DARK, GOLD)}</defs>'
             f'<ellipse cx="{w / 2}" cy="{cy}" rx="{w / 2 - 4}" ry="{band / 2 - 2}" fill="{FELT_DARK}" opacity="0.45" '
             f'stroke="{GOLD_DARK}" stroke-width="2"/>'
@@ -115,7 +116,7 @@ def paint_logo(u, w, h, f):
                       f'height="30" rx="3" fill="#fffdf5" stroke="{GOLD_DARK}"/>'
                       + cards.suit_symbol(s, x, cy, 13) + "</g>"
                       for x, a, s in cards_at)
-            + text(w / 2, cy, "四人同乐", 32, fill=f"url(#{u}g)", stroke=WOOD_DARK, stroke_width=3, spacing=3))
+            + text(w / 2, cy, "四人同乐", 28, fill=f"url(#{u}g)", stroke=WOOD_DARK, stroke_width=3, spacing=2))
 
 
 def paint_halo(u, w, h, f):
@@ -379,19 +380,25 @@ def paint_notice_avatar_frame(u, w, h, f):
             f'<rect x="4" y="4" width="{w - 8}" height="{h - 8}" rx="4" fill="none" stroke="{WOOD}" stroke-width="1"/>')
 
 
+# The phrase menu's ground under its entries: the program draws a phrase
+# entry (a white canvas, dark teal text) at 60 % opacity over it, so the
+# ground shows through both; on this tan the phrases read at 4.8:1 (on a
+# light parchment at 4.2:1).
+VOICE_GROUND = "#b8a070"
+
+
 def paint_voice_menu(part):
     def paint(u, w, h, f):
-        g = vgrad(u + "v", "#fbf2d8", "#eedfb8")
         if part == 1:
-            return (f'<defs>{g}{vgrad(u + "t", WOOD_LIGHT, WOOD_DARK)}</defs>'
+            return (f'<defs>{vgrad(u + "t", WOOD_LIGHT, WOOD_DARK)}</defs>'
                     f'<path d="M0.5,{h} V12 a11.5,11.5 0 0 1 11.5,-11.5 H{w - 12} a11.5,11.5 0 0 1 11.5,11.5 V{h}" '
-                    f'fill="url(#{u}t)" stroke="{WOOD_DARK}"/><rect x="5" y="32" width="{w - 10}" height="{h - 32}" fill="url(#{u}v)"/>'
+                    f'fill="url(#{u}t)" stroke="{WOOD_DARK}"/><rect x="5" y="32" width="{w - 10}" height="{h - 32}" fill="{VOICE_GROUND}"/>'
                     + text(w / 2, 17, "语音聊天", 14, fill=CREAM))
         if part == 2:
-            return (f'<defs>{g}</defs><rect x="0" y="0" width="{w}" height="{h}" fill="{WOOD}"/>'
-                    f'<rect x="5" y="0" width="{w - 10}" height="{h}" fill="#f3e6c4"/>')
+            return (f'<rect x="0" y="0" width="{w}" height="{h}" fill="{WOOD}"/>'
+                    f'<rect x="5" y="0" width="{w - 10}" height="{h}" fill="{VOICE_GROUND}"/>')
         return (f'<path d="M0.5,0 V{h - 10} a9.5,9.5 0 0 0 9.5,9.5 H{w - 10} a9.5,9.5 0 0 0 9.5,-9.5 V0" fill="{WOOD}" '
-                f'stroke="{WOOD_DARK}"/><rect x="5" y="0" width="{w - 10}" height="{h - 6}" fill="#eedfb8"/>')
+                f'stroke="{WOOD_DARK}"/><rect x="5" y="0" width="{w - 10}" height="{h - 6}" fill="{VOICE_GROUND}"/>')
     return paint
 
 
@@ -722,10 +729,11 @@ strip("Sign_Shine", CHECKIN, (96, 96), 8, paint_shine, "shine around the sign-in
 # The signature "Quenmoor" (steel blue, bold 15) is written at (452, 292):
 # it stands on a near-black plate, the only ground it reads on.
 # The head number (digits 24 high) is drawn from about (237, 102): a plate
-# with its label stands there.
+# with its label stands there, its bottom (125) above the day cells' top
+# (126), which would cover it.
 image("Sign_卷轴", CHECKIN, (600, 330), board_image("每日签到", extra=lambda w, h: (
     f'<rect x="444" y="288" width="84" height="24" rx="5" fill="#0c0f0c" stroke="{GOLD_DARK}"/>'
-    f'<rect x="226" y="97" width="66" height="32" rx="6" fill="#fff8e0" stroke="{GOLD_DARK}"/>'
+    f'<rect x="226" y="96" width="66" height="29" rx="6" fill="#fff8e0" stroke="{GOLD_DARK}"/>'
     + text(184, 113, "签到天数", 15, fill=WOOD_DARK, weight="bold"))),
     "sign-in board")
 button("Sign_领取", CHECKIN, (76, 28), "领取", "gold", "claim one day")

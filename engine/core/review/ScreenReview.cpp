@@ -146,6 +146,26 @@ double Luminance(uint32_t rgb) {
   return 0.2126 * channel((rgb >> 16) & 255) + 0.7152 * channel((rgb >> 8) & 255) + 0.0722 * channel(rgb & 255);
 }
 
+// The colour a text of colour ink shows on a canvas drawn at opacity
+// alpha, beside a screen pixel around it: on a transparent canvas the ink
+// is mixed with that pixel; on an opaque one (its pixels under the text
+// given) the pixel is the canvas's ground mixed with what is behind, and
+// the ink differs from it by alpha times its difference from that ground.
+uint32_t SeenInk(uint32_t ink, uint32_t around, const std::vector<uint32_t>& under, double alpha) {
+  uint32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const double i = (ink >> shift) & 255, a = (around >> shift) & 255;
+    double v = alpha * i + (1 - alpha) * a;
+    if (!under.empty()) {
+      double u = 0;
+      for (uint32_t p : under) u += (p >> shift) & 255;
+      v = a + alpha * (i - u / double(under.size()));
+    }
+    out |= uint32_t(std::clamp(std::lround(v), 0L, 255L)) << shift;
+  }
+  return out;
+}
+
 uint32_t RgbOfBgr(uint32_t bgr) { return (bgr & 0xFF) << 16 | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF); }
 
 // The screen's pixels in a ring two pixels outside the text's box, inside
@@ -335,6 +355,7 @@ ScreenSheet ReadScreen(const ObjectModule& objects, int32_t width, int32_t heigh
     whole.stale = !TransformEquals(now, s) || (now.flags & kSceneHidden) != (s.flags & kSceneHidden) ||
                   (now.active != 0) != (s.active != 0);
     whole.object = o;
+    whole.alpha = s.alpha;
     // A button: a widget of a button class that takes the mouse (cards and
     // boards take it too, but do not count).
     const SceneObject* parent = o->GetParent();
@@ -368,6 +389,7 @@ ScreenSheet ReadScreen(const ObjectModule& objects, int32_t width, int32_t heigh
       item.text = !k.image;
       item.wholeObject = false;
       item.object = o;
+      item.alpha = s.alpha;
       item.owner = whole.owner;
       item.home = box;
       EngineRect onScreen;
@@ -474,15 +496,27 @@ std::vector<std::string> ReviewScreen(const ScreenSheet& sheet, const uint32_t* 
     std::vector<double> ratios;
     const uint32_t ink = RgbOfBgr(t.color);
     bool needRing = t.under.empty();
+    std::vector<uint32_t> opaqueUnder;
     for (uint32_t p : t.under) {
       if ((p >> 24) >= 128) {
-        ratios.push_back(ContrastRatio(ink, p & 0xFFFFFFu));
+        opaqueUnder.push_back(p & 0xFFFFFFu);
       } else {
         needRing = true;
       }
     }
-    if (needRing) {
-      for (uint32_t p : Ring(sheet, pixels, t)) ratios.push_back(ContrastRatio(ink, p));
+    const std::vector<uint32_t> ring = Ring(sheet, pixels, t);
+    if (t.alpha < 0.999 && !ring.empty()) {
+      // A canvas drawn see-through: the screen around the text shows its
+      // ground as mixed, and the text is mixed with what is behind it the
+      // same way.
+      for (uint32_t r : ring) {
+        ratios.push_back(ContrastRatio(SeenInk(ink, r, opaqueUnder, t.alpha), r));
+      }
+    } else {
+      for (uint32_t p : opaqueUnder) ratios.push_back(ContrastRatio(ink, p));
+      if (needRing) {
+        for (uint32_t p : ring) ratios.push_back(ContrastRatio(ink, p));
+      }
     }
     if (ratios.empty()) continue;
     std::sort(ratios.begin(), ratios.end());

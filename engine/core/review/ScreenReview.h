@@ -27,6 +27,7 @@ struct ScreenItem {
   EngineRect home;            // a drawing: the screen box of its canvas
   EngineRect full;            // the object: its drawn box before any clip
   bool stale = false;         // the object moved or changed since it was drawn
+  double alpha = 1.0;         // the object's opacity as drawn
   uint64_t opaque = ~uint64_t(0);  // a drawn image: its 8 x 8 grid of opaque cells
   const SceneObject* object = nullptr;  // null: drawn into the background
   std::string owner;          // the object's class and id (and its parent's)
