@@ -45,6 +45,16 @@ if(QEF_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # Loops over pixels compiled without coverage hooks (the list says which
+  # and why). The compilers read a copy named by the list's hash, so a
+  # changed list changes every compile command and the build (and a compiler
+  # cache) compiles everything again.
+  set(qef_ignore ${CMAKE_CURRENT_LIST_DIR}/fuzz-coverage-ignore.txt)
+  file(SHA1 ${qef_ignore} qef_ignore_hash)
+  string(SUBSTRING ${qef_ignore_hash} 0 12 qef_ignore_hash)
+  set(QEF_FUZZ_COVERAGE_IGNORE ${PROJECT_BINARY_DIR}/fuzz-coverage-ignore-${qef_ignore_hash}.txt)
+  configure_file(${qef_ignore} ${QEF_FUZZ_COVERAGE_IGNORE} COPYONLY)
+  add_compile_options(-fsanitize-coverage-ignorelist=${QEF_FUZZ_COVERAGE_IGNORE})
 endif()
 
 # Where the built programs run from: the client program with its skins\

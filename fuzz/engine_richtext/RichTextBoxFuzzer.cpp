@@ -7,10 +7,11 @@
 // characters with no link or object.
 //
 // The engine under the box (its modules, the glyph cells, the pictures)
-// and the box of the escape check are built once per process; each
-// input has a box of its own, removed after it with whatever else it made,
-// the pointer is moved away and its buttons let go, and the clock moves on
-// far enough that no click or blink of one input reaches into the next.
+// and the box of the escape check are built once per process; each input
+// has a box and a platform (clipboard, records) of its own, the box removed
+// after it with whatever else it made, the pointer is moved away and its
+// buttons let go, and the clock moves on far enough that no click or blink
+// of one input reaches into the next.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -170,7 +171,10 @@ void CheckEscape(const uint8_t* data, size_t size, RichTextBox* box) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
-  static FakeRichTextPlatform platform;
+  // A platform of the input's own: it records every composition point and
+  // address opened, and keeps the clipboard, which must neither grow from
+  // input to input nor reach into the next one.
+  FakeRichTextPlatform platform;
   SetRichTextPlatform(&platform);
   // The engine, and the box of the escape check, which clears itself
   // first. The check reads its segments only: a long text wraps in any
