@@ -182,13 +182,20 @@ int32_t AlphaTint(uint32_t* d, const uint8_t* s, int32_t n, bool full, uint32_t 
 template <bool kClear>
 uint32_t OverKnownRow(uint32_t* d, const uint8_t* s, int32_t n) {
   VU all = Broadcast(0xFFFFFFFFu);
-  int32_t i = 0;
-  for (; i + kLanes <= n; i += kLanes) {
+  auto step = [&](int32_t i) {
     const VU sv = Load(s + 4 * i);
     all &= sv;
     Store(d + i, kClear ? sv : FullWeight(sv));
-  }
+  };
+  int32_t i = 0;
+  for (; i + kLanes <= n; i += kLanes) step(i);
   uint32_t a = 0xFFu;
+  if (i < n && n >= kLanes) {
+    // The surface is not read: the last whole vector may overlap the one
+    // before it.
+    step(n - kLanes);
+    i = n;
+  }
   for (int32_t k = 0; k < kLanes; ++k) a &= all[k] >> 24;
   for (; i < n; ++i) {
     uint8_t b[4];
@@ -214,6 +221,10 @@ uint32_t AlphaAnd(const uint8_t* s, int32_t n, int32_t h, int32_t stride) {
     const uint8_t* row = s + 4 * (long long)(stride) * j;
     int32_t i = 0;
     for (; i + kLanes <= n; i += kLanes) all &= Load(row + 4 * i);
+    if (i < n && n >= kLanes) {
+      all &= Load(row + 4 * (n - kLanes));  // overlapping: a reading only
+      continue;
+    }
     for (; i < n; ++i) a &= row[4 * i + 3];
   }
   for (int32_t k = 0; k < kLanes; ++k) a &= all[k] >> 24;
