@@ -72,14 +72,21 @@ uint32_t ClampedSample(const uint8_t* pixels, int32_t rowWidth, int32_t width, i
 
 namespace {
 
-// The part of a newWidth x newHeight target, or null when it is empty or
-// not inside the target.
+// Whether the part is not empty and lies inside a newWidth x newHeight
+// target.
 bool PartInside(const EngineRect& part, int32_t newWidth, int32_t newHeight) {
   return part.left >= 0 && part.top >= 0 && part.right <= newWidth && part.bottom <= newHeight &&
          !RectIsEmpty(part);
 }
 
-uint8_t* AllocPart(const EngineRect& part, int32_t bytesPerPixel) {
+// The zeroed buffer of bytesPerPixel a pixel for the part of a newWidth x
+// newHeight target; null when the source is not usable (missing, or its
+// rectangle is not valid), the new size is not positive, the part is empty
+// or not inside the target, or the allocation fails.
+uint8_t* NewPart(bool sourceUsable, int32_t newWidth, int32_t newHeight, const EngineRect& part,
+                 int32_t bytesPerPixel) {
+  if (!sourceUsable || newWidth <= 0 || newHeight <= 0) return nullptr;
+  if (!PartInside(part, newWidth, newHeight)) return nullptr;
   return AllocZeroed(int64_t(part.right - part.left) * (part.bottom - part.top) * bytesPerPixel);
 }
 
@@ -95,10 +102,8 @@ uint8_t* ResampleImage(const uint8_t* pixels, int32_t rowWidth, int32_t bufferHe
 uint8_t* ResampleImagePart(const uint8_t* pixels, int32_t rowWidth, int32_t bufferHeight,
                            int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t newWidth,
                            int32_t newHeight, const EngineRect& part) {
-  if (newWidth <= 0 || newHeight <= 0 || !pixels) return nullptr;
-  if (!RectInside(rowWidth, bufferHeight, sx, sy, sw, sh)) return nullptr;
-  if (!PartInside(part, newWidth, newHeight)) return nullptr;
-  uint8_t* out = AllocPart(part, 4);
+  uint8_t* out = NewPart(pixels && RectInside(rowWidth, bufferHeight, sx, sy, sw, sh), newWidth,
+                         newHeight, part, 4);
   if (!out) return nullptr;
   const int32_t outW = part.right - part.left;
   if (newWidth == sw && newHeight == sh) {
@@ -131,10 +136,8 @@ uint8_t* ResampleImageBilinear(const uint8_t* pixels, int32_t rowWidth, int32_t 
 uint8_t* ResampleImageBilinearPart(const uint8_t* pixels, int32_t rowWidth, int32_t bufferHeight,
                                    int32_t sx, int32_t sy, int32_t sw, int32_t sh,
                                    int32_t newWidth, int32_t newHeight, const EngineRect& part) {
-  if (newWidth <= 0 || newHeight <= 0 || !pixels) return nullptr;
-  if (!RectInside(rowWidth, bufferHeight, sx, sy, sw, sh)) return nullptr;
-  if (!PartInside(part, newWidth, newHeight)) return nullptr;
-  uint8_t* out = AllocPart(part, 4);
+  uint8_t* out = NewPart(pixels && RectInside(rowWidth, bufferHeight, sx, sy, sw, sh), newWidth,
+                         newHeight, part, 4);
   if (!out) return nullptr;
   const int32_t outW = part.right - part.left;
   const int64_t stepX = SmoothStep(sw, newWidth);
@@ -167,10 +170,8 @@ uint8_t* ResamplePaletteImage(const uint8_t* indices, int32_t rowWidth, int32_t 
 uint8_t* ResamplePaletteImagePart(const uint8_t* indices, int32_t rowWidth, int32_t sx,
                                   int32_t sy, int32_t sw, int32_t sh, int32_t newWidth,
                                   int32_t newHeight, uint32_t flags, const EngineRect& part) {
-  if (newWidth <= 0 || newHeight <= 0 || !indices || sw <= 0 || sh <= 0) return nullptr;
-  if (!PartInside(part, newWidth, newHeight)) return nullptr;
   const int32_t bpp = (flags & LUMENVAR_IMAGE_ALPHA) ? 2 : 1;
-  uint8_t* out = AllocPart(part, bpp);
+  uint8_t* out = NewPart(indices && sw > 0 && sh > 0, newWidth, newHeight, part, bpp);
   if (!out) return nullptr;
   const int32_t outW = part.right - part.left;
   const int64_t stepX = (int64_t(sw) * 1024) / newWidth;

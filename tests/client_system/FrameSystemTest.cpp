@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,17 @@ POINT ViewCentre(HWND main, int panelWidth = 282) {
 int OwnHandPixels(const WindowShot& s, const POINT& centre) {
   return CountWhere(s, 4, s.height - 4 - 140, 2 * centre.x - 4, s.height - 4,
                     [](uint32_t c) { return Red(c) > 235 && Green(c) > 235 && Blue(c) > 235; });
+}
+
+// The match information box (200 x 100 at the table view's top left,
+// (4, 25)) fades in by steps of 0.1. Its labels' solid pixels show their
+// ink (#93C581, within the glyph blend's rounding of 2 a channel) only at
+// full opacity: at 0.9 the felt showing through keeps their green more
+// than 10 below it.
+int MatchInfoInkPixels(const WindowShot& s) {
+  return CountWhere(s, 4, 25, 4 + 200, 25 + 100, [](uint32_t c) {
+    return std::abs(Red(c) - 0x93) <= 4 && std::abs(Green(c) - 0xC5) <= 4 && std::abs(Blue(c) - 0x81) <= 4;
+  });
 }
 
 bool Golden(uint32_t c) { return Red(c) > 190 && Green(c) > 140 && Blue(c) < 110 && Red(c) > Green(c); }
@@ -343,18 +355,21 @@ TEST(FrameSystemTest, MatchSignUpWaitingAndStartUnderTheMatchListBar) {
   EXPECT_TRUE(WaitUntil([&] {
     return peers.MatchServerLog().find("hand started") != std::string::npos;
   }, 15000)) << peers.MatchServerLog();
-  // The hand's cards come into the own hand, and the bar shows the first
+  // The hand's cards come into the own hand, the bar shows the first
   // ranking (one player): the digits and one row, its band with the row's
-  // rank, name and score on it.
+  // rank, name and score on it; and the match information box has faded
+  // in whole.
   WindowShot running;
   MatchBarRanking ranking;
-  int hand = 0;
+  int hand = 0, infoInk = 0;
   EXPECT_TRUE(CaptureUntil(main, &running, [&](const WindowShot& s) {
     ranking = ReadMatchBar(s);
     hand = OwnHandPixels(s, centre);
-    return hand > 3000 && ranking.digits > 15 && ranking.bandRows >= 12 && ranking.glyphs > 30;
+    infoInk = MatchInfoInkPixels(s);
+    return hand > 3000 && ranking.digits > 15 && ranking.bandRows >= 12 && ranking.glyphs > 30 && infoInk >= 20;
   }, 20000)) << hand << " card pixels in the own hand; the bar's ranking: " << ranking.digits << " digit pixels, "
-             << ranking.bandRows << " band rows with " << ranking.glyphs << " glyph pixels";
+             << ranking.bandRows << " band rows with " << ranking.glyphs << " glyph pixels; " << infoInk
+             << " pixels of the match information box in its labels' ink";
   EXPECT_LT(ranking.bandRows, 40) << "one row, not more";
   EXPECT_TRUE(SavePng(running, shots + "\\match-running.png"));
   EXPECT_EQ(::IsWindow(main), TRUE) << "the client runs on";
