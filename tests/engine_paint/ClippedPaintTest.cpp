@@ -93,13 +93,19 @@ void AddFiles(Scene& s) {
   s.rig.AddImageFile("flat.png", EncodePng(Pattern(20, 2, true), 4));
 }
 
-// A 32-bit record without alpha whose magenta pixels are the colour key.
-ImageRecord KeyedRecord(int32_t w, int32_t h) {
+// A 32-bit record of w x h pixels, not filled in.
+ImageRecord NewRecord(int32_t w, int32_t h) {
   ImageRecord r;
   r.frameWidth = uint16_t(w);
   r.frameHeight = uint16_t(h);
   r.dataSize = uint32_t(w * h * 4);
   r.pixels = static_cast<uint8_t*>(std::malloc(r.dataSize));
+  return r;
+}
+
+// A 32-bit record without alpha whose magenta pixels are the colour key.
+ImageRecord KeyedRecord(int32_t w, int32_t h) {
+  ImageRecord r = NewRecord(w, h);
   const TestPicture p = Pattern(w, h, false);
   for (int32_t i = 0; i < w * h; ++i) {
     const uint32_t v = i % 3 == 0 ? 0xFFFF00FFu : p.pixels[size_t(i)];
@@ -135,11 +141,7 @@ ImageRecord PaletteRecord(int32_t w, int32_t h, bool withAlpha) {
 // with perPixelAlpha the alpha counts, and `holes` of its pixels (spread
 // over it) have alpha 0 and 128.
 ImageRecord SolidRecord(int32_t w, int32_t h, bool perPixelAlpha, uint32_t alpha, int holes) {
-  ImageRecord r;
-  r.frameWidth = uint16_t(w);
-  r.frameHeight = uint16_t(h);
-  r.dataSize = uint32_t(w * h * 4);
-  r.pixels = static_cast<uint8_t*>(std::malloc(r.dataSize));
+  ImageRecord r = NewRecord(w, h);
   const TestPicture p = Pattern(w, h, false);
   for (int32_t i = 0; i < w * h; ++i) {
     uint32_t a = alpha;

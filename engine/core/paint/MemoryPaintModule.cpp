@@ -162,15 +162,8 @@ void MemoryPaintModule::CollectDrawn(const FrameRecord& frame) {
   reaches_.clear();
   const PixelSurface surface = SurfaceOf(present_);
   for (const DrawRecord* d = frame.first; d; d = d->next) {
-    CImageFrameHandle* handle = d->image;
-    if (!handle) continue;
-    if (!handle->IsCurrent() && !RefreshHandle(handle)) continue;
-    if (handle->GetHandleType() != 0 || !handle->GetRecord()) continue;
     Drawn o;
-    o.image = handle->GetRecord();
-    handle->GetAttributes(&o.info);
-    MakeBlitTransform(*this, &o.command, *d);
-    o.alpha = d->state.alpha;
+    if (!Prepare(*d, d->image, &o)) continue;
     reaches_.push_back(DrawReachOf(surface, o.command, *o.image, o.info.offsetX,
                                    o.info.offsetY + o.info.frame * int32_t(o.image->frameHeight),
                                    o.info.width, o.info.height));
@@ -202,15 +195,20 @@ void MemoryPaintModule::Redraw(const std::vector<EngineRect>& areas, size_t i) {
     if (!RectIsEmpty(reaches_[k])) Blit(drawn_[k], areas.data(), areas.size(), kUnderUnknown);
 }
 
+bool MemoryPaintModule::Prepare(const DrawRecord& record, CImageFrameHandle* handle, Drawn* out) {
+  if (!handle) return false;
+  if (!handle->IsCurrent() && !RefreshHandle(handle)) return false;
+  if (handle->GetHandleType() != 0 || !handle->GetRecord()) return false;
+  out->image = handle->GetRecord();
+  handle->GetAttributes(&out->info);
+  MakeBlitTransform(*this, &out->command, record);
+  out->alpha = record.state.alpha;
+  return true;
+}
+
 void MemoryPaintModule::DrawObject(const DrawRecord* record, CImageFrameHandle* handle) {
-  if (!record || !handle || !present_) return;
-  if (!handle->IsCurrent() && !RefreshHandle(handle)) return;
-  if (handle->GetHandleType() != 0 || !handle->GetRecord()) return;
   Drawn o;
-  o.image = handle->GetRecord();
-  handle->GetAttributes(&o.info);
-  MakeBlitTransform(*this, &o.command, *record);
-  o.alpha = record->state.alpha;
+  if (!record || !present_ || !Prepare(*record, handle, &o)) return;
   Blit(o, areas_.data(), areas_.size(), kUnderUnknown);
 }
 

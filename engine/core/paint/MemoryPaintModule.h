@@ -77,6 +77,9 @@ class MemoryPaintModule : public PaintModule {
     DrawCommand command;
     double alpha = 1.0;
   };
+  // The object of a draw record, when its image is current (refreshed if
+  // it can be) and drawn by the blitter.
+  bool Prepare(const DrawRecord& record, CImageFrameHandle* handle, Drawn* out);
   // The frame's objects with a current image, bottom first, and each one's reach.
   void CollectDrawn(const FrameRecord& frame);
   DrawCover CoverOf(size_t i, const EngineRect& area, bool* opaqueAlpha, bool top);
