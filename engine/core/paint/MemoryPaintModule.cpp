@@ -116,7 +116,7 @@ void MemoryPaintModule::DrawFrame(FrameRecord* frame) {
     SplitIntoDisjointRects(frame->dirtyRects, frame->dirtyCount, MakeRect(0, 0, width_, height_),
                            &areas_);
     if (!areas_.empty()) {
-      if (notOpaque_.size() > 64) notOpaque_.clear();
+      if (notOpaque_.size() > 256) notOpaque_.clear();
       CollectDrawn(*frame);
       PlanAreas(areas_, reaches_, backgroundAlpha_,
                 [this](size_t i, const EngineRect& area, bool* opaqueAlpha, bool top) {
