@@ -25,6 +25,13 @@ struct PixelSurface {
   uint32_t colorKey = 0xFF00FF;
 };
 
+// What the surface holds under a drawing, when its caller knows.
+enum DrawUnder : uint8_t {
+  kUnderUnknown = 0,
+  kUnderClear,   // every pixel has alpha 0
+  kUnderOpaque,  // every pixel has alpha 255
+};
+
 // Where and how a picture is drawn.
 struct DrawCommand {
   double angle = 0.0;     // degrees, positive counter-clockwise on screen
@@ -37,4 +44,10 @@ struct DrawCommand {
   int32_t radius = 0;     // half diagonal of the target; 0: not yet computed
   uint32_t flags = 0;     // the object's flag word (DrawFlag bits)
   EngineRect clip;        // used with LUMENVAR_DRAW_CLIP
+  // Set only for a drawing whose cover of each area drawn is kOpaque (see
+  // DrawCoverOf), perhaps unchecked: the pixels are then written without
+  // reading the surface, and sourceOpaque is cleared when a source pixel
+  // drawn was not opaque after all (the areas must then be drawn again).
+  DrawUnder under = kUnderUnknown;
+  bool sourceOpaque = true;
 };

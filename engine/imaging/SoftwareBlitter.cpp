@@ -307,6 +307,30 @@ void PlainCopy(const Target& t, int32_t x, int32_t y, const SourceView& v) {
                 size_t(sp.w) * 4);
 }
 
+// An opaque picture over a surface known clear (each pixel taken as it is)
+// or opaque (mixed at full weight), as the alpha rule draws an opaque source
+// pixel there; the surface is not read. Answers whether every source pixel
+// drawn was opaque.
+bool OverKnownSurface(const Target& t, int32_t x, int32_t y, const SourceView& v, bool clear) {
+  Span sp;
+  if (!ClipSpan(t.clip, x, y, v.w, v.h, &sp)) return true;
+  uint32_t all = 0xFFu;
+  for (int32_t j = 0; j < sp.h; ++j) {
+    const uint8_t* p = SourcePixel(v, sp.srcCol, sp.srcRow + j, 4);
+    uint32_t* d = &t.At(sp.x, sp.y + j);
+    if (t.rows) {
+      all &= t.rows->overKnown(d, p, sp.w, clear);
+      continue;
+    }
+    for (int32_t i = 0; i < sp.w; ++i) {
+      const uint32_t c = Load32(p + 4 * i);
+      all &= c >> 24;
+      d[i] = clear ? c : Mix(c, 0, 255, 0) | kOpaque;
+    }
+  }
+  return all == 0xFFu;
+}
+
 // cos and sin of the angle times scale, exact at the right angles.
 void TurnFactors(double angle, int64_t scale, int64_t* c, int64_t* s) {
   if (angle == 0.0) {
@@ -657,6 +681,15 @@ void DrawTrueColour(const Drawing& d, const ImageRecord& image) {
   const bool perPixelAlpha = (image.flags & LUMENVAR_IMAGE_ALPHA) != 0;
   if (!perPixelAlpha && d.truncZero && !(image.flags & LUMENVAR_IMAGE_COLORKEY) && d.alpha >= 1.0)
     return PlainCopy(d.target, d.boxLeft, d.boxTop, d.view);
+  // An opaque picture over a surface known clear or opaque (DrawCover's
+  // kOpaque): over clear pixels the merge takes the colour as it is, over
+  // opaque ones it mixes at full weight; the surface is not read, and the
+  // caller learns whether the picture was opaque indeed.
+  if (perPixelAlpha && d.cmd->under != kUnderUnknown) {
+    if (!OverKnownSurface(d.target, d.boxLeft, d.boxTop, d.view, d.cmd->under == kUnderClear))
+      d.cmd->sourceOpaque = false;
+    return;
+  }
   RunLoops(d, s, perPixelAlpha);
 }
 
@@ -734,6 +767,85 @@ EngineRect TurnedReadPart(const Drawing& d, const EngineRect& shown) {
   return RectIsEmpty(part) ? EngineRect() : part;
 }
 
+// A drawing made ready: the placement, the view of the picture and the
+// surface pixels it may change.
+struct Prepared {
+  Drawing d;
+  EngineRect clip;  // the clip cut to the surface and the drawing's reach
+  bool palette = false, scales = false, turned = false;
+  int32_t sx = 0, sy = 0, sw = 0, sh = 0, stripW = 0;
+  int64_t stripH = 0;
+};
+
+// Cuts the source rectangle to the strip and places the drawing; false
+// when it draws nothing.
+bool PrepareDrawing(const PixelSurface& surface, DrawCommand& command, const ImageRecord& image,
+                    int32_t sx, int32_t sy, int32_t sw, int32_t sh, Prepared* out) {
+  if (!surface.pixels || surface.width <= 0 || surface.height <= 0 ||
+      surface.bytesPerPixel != 4 || !image.pixels || image.frameWidth == 0)
+    return false;
+  const bool palette = ImageIsPalette(image);
+  const int32_t bytes = int32_t(ImageBytesPerPixel(image.flags));
+
+  // The frame strip, as far as the pixel buffer holds it.
+  const int32_t stripW = image.frameWidth;
+  int64_t stripH = image.frameCount > 1 ? int64_t(image.frameHeight) * image.frameCount
+                                        : image.frameHeight;
+  stripH = std::min<int64_t>(stripH, image.dataSize / (int64_t(stripW) * bytes));
+
+  // Cut the source rectangle to the strip.
+  const int32_t requestedW = sw, requestedH = sh;
+  if (sx < 0) sw += sx, sx = 0;
+  if (sy < 0) sh += sy, sy = 0;
+  sw = int32_t(std::min<int64_t>(sw, int64_t(stripW) - sx));
+  sh = int32_t(std::min<int64_t>(sh, stripH - sy));
+  if (sw <= 0 || sh <= 0) return false;
+
+  if (palette && !image.palette) {
+    WriteGameLog("256color pic without rgbquad!");
+    return false;
+  }
+  if (command.width <= 0 || command.height <= 0) return false;
+
+  Drawing d;
+  d.cmd = &command;
+  d.exactZero = command.angle == 0.0;
+  d.truncZero = int64_t(command.angle) == 0;
+  d.boxLeft = command.centerX - (command.width + 1) / 2;
+  d.boxTop = command.centerY - (command.height + 1) / 2;
+  if (command.radius < 1 && !d.exactZero)
+    command.radius = HalfDiagonal(command.width, command.height);
+
+  // A picture drawn at another size than the requested one is scaled to the
+  // target size first.
+  d.view = {image.pixels, stripW, sx, sy, sw, sh};
+  const bool scales = command.width != requestedW || command.height != requestedH;
+  if (scales) d.view.w = command.width, d.view.h = command.height;
+
+  // The clip rectangle, inside the surface.
+  const EngineRect whole = MakeRect(0, 0, surface.width, surface.height);
+  EngineRect clip = whole;
+  if (command.flags & LUMENVAR_DRAW_CLIP) {
+    const int32_t mx = command.referenceX - command.centerX;
+    const int32_t my = command.referenceY - command.centerY;
+    const EngineRect moved = MakeRect(command.clip.left + mx, command.clip.top + my,
+                                      command.clip.right + mx, command.clip.bottom + my);
+    if (!IntersectRects(&clip, moved, whole)) return false;
+  }
+  // Only what the drawing can change is looked at: the clip cut to the
+  // drawing's reach, and then to each area.
+  const bool turned = DrawsTurned(d, image);
+  if (!IntersectRects(&clip, clip, ReachOf(d, turned))) return false;
+  out->d = d;
+  out->clip = clip;
+  out->palette = palette;
+  out->scales = scales;
+  out->turned = turned;
+  out->sx = sx, out->sy = sy, out->sw = sw, out->sh = sh, out->stripW = stripW;
+  out->stripH = stripH;
+  return true;
+}
+
 struct FreeDeleter {
   void operator()(uint8_t* p) const { std::free(p); }
 };
@@ -775,61 +887,15 @@ void DrawImageWithLoops(BlitLoops loops, const PixelSurface& surface, DrawComman
   const BlitRowLoops* rows = loops == BlitLoops::kVector8   ? BlitRowLoops8()
                              : loops == BlitLoops::kVector4 ? BlitRowLoops4()
                                                             : nullptr;
-  if (!surface.pixels || surface.width <= 0 || surface.height <= 0 ||
-      surface.bytesPerPixel != 4 || !image.pixels || image.frameWidth == 0)
-    return;
-  const bool palette = ImageIsPalette(image);
-  const int32_t bytes = int32_t(ImageBytesPerPixel(image.flags));
-
-  // The frame strip, as far as the pixel buffer holds it.
-  const int32_t stripW = image.frameWidth;
-  int64_t stripH = image.frameCount > 1 ? int64_t(image.frameHeight) * image.frameCount
-                                        : image.frameHeight;
-  stripH = std::min<int64_t>(stripH, image.dataSize / (int64_t(stripW) * bytes));
-
-  // Cut the source rectangle to the strip.
-  const int32_t requestedW = sw, requestedH = sh;
-  if (sx < 0) sw += sx, sx = 0;
-  if (sy < 0) sh += sy, sy = 0;
-  sw = int32_t(std::min<int64_t>(sw, int64_t(stripW) - sx));
-  sh = int32_t(std::min<int64_t>(sh, stripH - sy));
-  if (sw <= 0 || sh <= 0) return;
-
-  if (palette && !image.palette) {
-    WriteGameLog("256color pic without rgbquad!");
-    return;
-  }
-  if (command.width <= 0 || command.height <= 0) return;
-
-  Drawing d;
-  d.cmd = &command;
-  d.exactZero = command.angle == 0.0;
-  d.truncZero = int64_t(command.angle) == 0;
-  d.boxLeft = command.centerX - (command.width + 1) / 2;
-  d.boxTop = command.centerY - (command.height + 1) / 2;
-  if (command.radius < 1 && !d.exactZero)
-    command.radius = HalfDiagonal(command.width, command.height);
-
-  // A picture drawn at another size than the requested one is scaled to the
-  // target size first.
-  d.view = {image.pixels, stripW, sx, sy, sw, sh};
-  const bool scales = command.width != requestedW || command.height != requestedH;
-  if (scales) d.view.w = command.width, d.view.h = command.height;
-
-  // The clip rectangle, inside the surface.
+  Prepared p;
+  if (!PrepareDrawing(surface, command, image, sx, sy, sw, sh, &p)) return;
+  Drawing& d = p.d;
+  const EngineRect& clip = p.clip;
+  const bool palette = p.palette, scales = p.scales, turned = p.turned;
+  const int32_t stripW = p.stripW;
+  const int64_t stripH = p.stripH;
+  sx = p.sx, sy = p.sy, sw = p.sw, sh = p.sh;
   const EngineRect whole = MakeRect(0, 0, surface.width, surface.height);
-  EngineRect clip = whole;
-  if (command.flags & LUMENVAR_DRAW_CLIP) {
-    const int32_t mx = command.referenceX - command.centerX;
-    const int32_t my = command.referenceY - command.centerY;
-    const EngineRect moved = MakeRect(command.clip.left + mx, command.clip.top + my,
-                                      command.clip.right + mx, command.clip.bottom + my);
-    if (!IntersectRects(&clip, moved, whole)) return;
-  }
-  // Only what the drawing can change is looked at: the clip cut to the
-  // drawing's reach, and then to each area.
-  const bool turned = DrawsTurned(d, image);
-  if (!IntersectRects(&clip, clip, ReachOf(d, turned))) return;
   const EngineRect* area = areas ? areas : &whole;
   const size_t count = areas ? areaCount : 1;
   EngineRect shown;
@@ -878,4 +944,47 @@ void DrawImageWithLoops(BlitLoops loops, const PixelSurface& surface, DrawComman
     else
       DrawTrueColour(d, image);
   }
+}
+
+EngineRect DrawReachOf(const PixelSurface& surface, DrawCommand& command, const ImageRecord& image,
+                       int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
+  // A palette picture without its palette draws nothing (the drawing logs it).
+  if (ImageIsPalette(image) && !image.palette) return EngineRect();
+  Prepared p;
+  return PrepareDrawing(surface, command, image, sx, sy, sw, sh, &p) ? p.clip : EngineRect();
+}
+
+DrawCover DrawCoverOf(const PixelSurface& surface, DrawCommand& command, const ImageRecord& image,
+                      int32_t sx, int32_t sy, int32_t sw, int32_t sh, double alpha, uint32_t tint,
+                      const EngineRect& rect, bool* opaqueAlpha, bool scanOpaque) {
+  if (opaqueAlpha) *opaqueAlpha = false;
+  if (RectIsEmpty(rect) || ImageIsPalette(image) || alpha < 1.0) return DrawCover::kPartly;
+  const int32_t requestedW = sw, requestedH = sh;
+  Prepared p;
+  if (!PrepareDrawing(surface, command, image, sx, sy, sw, sh, &p)) return DrawCover::kPartly;
+  const Drawing& d = p.d;
+  // The picture must reach every pixel of the rectangle unturned and whole:
+  // a source cut to its strip leaves part of the box bare.
+  if (p.turned || (!p.scales && (p.sw != requestedW || p.sh != requestedH)) ||
+      !RectContainsRect(p.clip, rect))
+    return DrawCover::kPartly;
+  const bool perPixelAlpha = (image.flags & LUMENVAR_IMAGE_ALPHA) != 0;
+  // The part of the view under the rectangle.
+  const int32_t col = rect.left - d.boxLeft, row = rect.top - d.boxTop;
+  const int32_t w = rect.right - rect.left, h = rect.bottom - rect.top;
+  const BlitRowLoops* rows = BlitRowLoops8() ? BlitRowLoops8() : BlitRowLoops4();
+  auto allOpaque = [&]() {
+    return rows->alphaAnd(SourcePixel(d.view, col, row, 4), w, h, d.view.stride) == 255;
+  };
+  if (!perPixelAlpha) {
+    // DrawTrueColour's plain copy: every pixel of the box is the picture's
+    // (a scaled picture's alpha is not looked at).
+    if (!d.truncZero || (image.flags & LUMENVAR_IMAGE_COLORKEY)) return DrawCover::kPartly;
+    if (opaqueAlpha) *opaqueAlpha = !p.scales && allOpaque();
+    return DrawCover::kReplaces;
+  }
+  if (p.scales || tint != kImageNoTint || (command.flags & LUMENVAR_DRAW_ON_OPAQUE) ||
+      (scanOpaque && !allOpaque()))
+    return DrawCover::kPartly;
+  return DrawCover::kOpaque;
 }

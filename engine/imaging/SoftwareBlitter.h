@@ -43,3 +43,26 @@ void DrawImageWithLoops(BlitLoops loops, const PixelSurface& surface, DrawComman
                         const ImageRecord& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
                         double alpha, uint32_t tint, const EngineRect* areas = nullptr,
                         size_t areaCount = 0);
+
+// Every surface pixel DrawImage's drawing may change (empty: none).
+EngineRect DrawReachOf(const PixelSurface& surface, DrawCommand& command, const ImageRecord& image,
+                       int32_t sx, int32_t sy, int32_t sw, int32_t sh);
+
+// What a drawing does to every pixel of a surface rectangle.
+enum class DrawCover {
+  kPartly,    // anything else: what the surface held may show through
+  kReplaces,  // each pixel becomes the picture's own, whatever the surface held
+  // each pixel becomes fully opaque, from an opaque picture pixel at full
+  // opacity; the surface shows only through whether its alpha was 0 (the
+  // colour is taken as it is) or not (mixed at full weight)
+  kOpaque,
+};
+
+// The cover of DrawImage's drawing over the rectangle (inside the surface).
+// For kReplaces, opaqueAlpha (when given) tells whether the pixels it leaves
+// are all opaque. Without scanOpaque, a picture with per-pixel alpha that
+// would be kOpaque if all its pixels there were opaque is answered kOpaque
+// unchecked: drawn with DrawCommand::under, the drawing itself tells.
+DrawCover DrawCoverOf(const PixelSurface& surface, DrawCommand& command, const ImageRecord& image,
+                      int32_t sx, int32_t sy, int32_t sw, int32_t sh, double alpha, uint32_t tint,
+                      const EngineRect& rect, bool* opaqueAlpha = nullptr, bool scanOpaque = true);

@@ -24,6 +24,14 @@ struct BlitRowLoops {
   // their alpha (times a unless full); with onOpaque as above.
   int32_t (*alphaTint)(uint32_t* d, const uint8_t* s, int32_t n, bool full, uint32_t a,
                        uint32_t tint, uint32_t threshold, bool onOpaque);
+  // Writes each pixel as it is (clear: false) or mixed at full weight over an
+  // opaque surface pixel (each colour byte c becomes (c * 255) >> 8, the
+  // alpha 255), without reading the surface; draws the whole row and answers
+  // the source pixels' alpha bytes ANDed together (255: all opaque).
+  uint32_t (*overKnown)(uint32_t* d, const uint8_t* s, int32_t n, bool clear);
+  // The alpha bytes of the pixels of h rows of n, stride pixels apart,
+  // ANDed together (255: all opaque).
+  uint32_t (*alphaAnd)(const uint8_t* s, int32_t n, int32_t h, int32_t stride);
 };
 
 // The 4-lane loops (always there on x86-64) and the 8-lane loops (null

@@ -128,7 +128,10 @@ int32_t AlphaRow(uint32_t* d, const uint8_t* s, int32_t n, uint32_t a) {
     if (BLIT_ALL(~visible)) continue;  // nothing to draw
     VU out;
     VI draw = visible;
-    if (!kOnOpaque && BLIT_ALL((VI)da == 255)) {
+    if (!kOnOpaque && BLIT_ALL((VI)da == 0)) {
+      // Over a clear surface the colour is taken with its weight as alpha.
+      out = (sv & 0x00FFFFFFu) | (Weight(pa, kFull, a) << 24);
+    } else if (!kOnOpaque && BLIT_ALL((VI)da == 255)) {
       // Over an opaque surface the merged alpha stays 255.
       const VU k = Weight(pa, kFull, a);
       const VU ks = Spread(k);
@@ -176,6 +179,59 @@ int32_t AlphaTint(uint32_t* d, const uint8_t* s, int32_t n, bool full, uint32_t 
                   : AlphaTintRow<false, false>(d, s, n, a, tint, threshold);
 }
 
-const BlitRowLoops kLoops = {CopyVisible, Fade, FadeTint, Alpha, AlphaTint};
+template <bool kClear>
+uint32_t OverKnownRow(uint32_t* d, const uint8_t* s, int32_t n) {
+  VU all = Broadcast(0xFFFFFFFFu);
+  auto step = [&](int32_t i) {
+    const VU sv = Load(s + 4 * i);
+    all &= sv;
+    Store(d + i, kClear ? sv : FullWeight(sv));
+  };
+  int32_t i = 0;
+  for (; i + kLanes <= n; i += kLanes) step(i);
+  uint32_t a = 0xFFu;
+  if (i < n && n >= kLanes) {
+    // The surface is not read: the last whole vector may overlap the one
+    // before it.
+    step(n - kLanes);
+    i = n;
+  }
+  for (int32_t k = 0; k < kLanes; ++k) a &= all[k] >> 24;
+  for (; i < n; ++i) {
+    uint8_t b[4];
+    __builtin_memcpy(b, s + 4 * i, 4);
+    a &= b[3];
+    if (!kClear) {
+      for (int k = 0; k < 3; ++k) b[k] = uint8_t(b[k] - (b[k] != 0));
+      b[3] = 255;
+    }
+    __builtin_memcpy(d + i, b, 4);
+  }
+  return a;
+}
+
+uint32_t OverKnown(uint32_t* d, const uint8_t* s, int32_t n, bool clear) {
+  return clear ? OverKnownRow<true>(d, s, n) : OverKnownRow<false>(d, s, n);
+}
+
+uint32_t AlphaAnd(const uint8_t* s, int32_t n, int32_t h, int32_t stride) {
+  VU all = Broadcast(0xFFFFFFFFu);
+  uint32_t a = 0xFFu;
+  for (int32_t j = 0; j < h; ++j) {
+    const uint8_t* row = s + 4 * (long long)(stride) * j;
+    int32_t i = 0;
+    for (; i + kLanes <= n; i += kLanes) all &= Load(row + 4 * i);
+    if (i < n && n >= kLanes) {
+      all &= Load(row + 4 * (n - kLanes));  // overlapping: a reading only
+      continue;
+    }
+    for (; i < n; ++i) a &= row[4 * i + 3];
+  }
+  for (int32_t k = 0; k < kLanes; ++k) a &= all[k] >> 24;
+  return a;
+}
+
+const BlitRowLoops kLoops = {CopyVisible, Fade,          FadeTint,    Alpha,
+                             AlphaTint,   OverKnown,     AlphaAnd};
 
 }  // namespace

@@ -122,3 +122,93 @@ TEST(BlitterLoops, VectorLoopsDrawTheBytesOfTheScalarLoops) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pictures whose cover of a rectangle is kReplaces or kOpaque give that
+// rectangle the same pixels whatever the surface held (kReplaces), or
+// whatever it held of one alpha (kOpaque); a drawing over a known surface
+// (DrawCommand::under) writes exactly what the usual drawing writes over
+// such a surface, with every loop, and tells when its picture was not
+// opaque after all.
+TEST(BlitterLoops, CoversDrawWhatTheUsualDrawingDraws) {
+  std::vector<BlitLoops> loops = {BlitLoops::kScalar, BlitLoops::kVector4};
+  if (BlitLoopsAvailable(BlitLoops::kVector8)) loops.push_back(BlitLoops::kVector8);
+  std::mt19937 rng(20261220);
+  Bytes b(rng);
+  int replaces = 0, opaque = 0, holes = 0;
+  for (int round = 0; round < 2000; ++round) {
+    const bool perPixelAlpha = b.Pick(0, 1) == 1;
+    const uint16_t w = uint16_t(b.Pick(1, 40)), h = uint16_t(b.Pick(1, 30));
+    TestPicture p(w, h, 1, perPixelAlpha ? uint32_t(LUMENVAR_IMAGE_ALPHA) : 0u);
+    const bool hole = b.Pick(0, 3) == 0;
+    for (size_t i = 0; i < p.bytes.size(); i += 4) {
+      p.bytes[i] = b.Colour(), p.bytes[i + 1] = b.Colour(), p.bytes[i + 2] = b.Colour();
+      p.bytes[i + 3] = perPixelAlpha && !(hole && b.Pick(0, 60) == 0) ? 255 : b.Alpha();
+    }
+    auto surface = [&](int alphaKind) {
+      TestSurface s(48, 36, 0);
+      for (uint32_t& px : s.pixels) {
+        const uint32_t a = alphaKind == 0 ? 0u : alphaKind == 1 ? 255u : b.Alpha();
+        px = a << 24 | uint32_t(b.Colour()) << 16 | uint32_t(b.Colour()) << 8 | b.Colour();
+      }
+      return s;
+    };
+    DrawCommand c;
+    c.width = w, c.height = h;
+    c.centerX = c.referenceX = b.Pick(-5, 52);
+    c.centerY = c.referenceY = b.Pick(-5, 40);
+    const int32_t left = b.Pick(0, 47), top = b.Pick(0, 35);
+    const EngineRect rect = MakeRect(left, top, left + b.Pick(1, 20), top + b.Pick(1, 15));
+    TestSurface probe = surface(2);
+    DrawCommand cc = c;
+    const DrawCover checked = DrawCoverOf(probe.View(), cc, p.record, 0, 0, w, h, 1.0, kImageNoTint, rect);
+    cc = c;
+    const DrawCover unchecked =
+        DrawCoverOf(probe.View(), cc, p.record, 0, 0, w, h, 1.0, kImageNoTint, rect, nullptr, false);
+    if (unchecked == DrawCover::kPartly) continue;
+    ASSERT_TRUE(checked == unchecked || (checked == DrawCover::kPartly && unchecked == DrawCover::kOpaque))
+        << "round " << round;
+    if (unchecked == DrawCover::kReplaces) {
+      ++replaces;
+      TestSurface one = surface(2), two = surface(2);
+      DrawCommand c1 = c, c2 = c;
+      DrawImageInAreas(one.View(), c1, p.record, 0, 0, w, h, 1.0, kImageNoTint, &rect, 1);
+      DrawImageInAreas(two.View(), c2, p.record, 0, 0, w, h, 1.0, kImageNoTint, &rect, 1);
+      for (int32_t y = rect.top; y < rect.bottom; ++y)
+        for (int32_t x = rect.left; x < rect.right; ++x)
+          ASSERT_EQ(one.At(x, y), two.At(x, y)) << "round " << round << " at " << x << "," << y;
+      continue;
+    }
+    checked == DrawCover::kOpaque ? ++opaque : ++holes;
+    for (const DrawUnder under : {kUnderClear, kUnderOpaque}) {
+      TestSurface expected = surface(under == kUnderClear ? 0 : 1);
+      DrawCommand ce = c;
+      DrawImageWithLoops(BlitLoops::kScalar, expected.View(), ce, p.record, 0, 0, w, h, 1.0,
+                         kImageNoTint, &rect, 1);
+      for (BlitLoops l : loops) {
+        // Over other pixels (of any alpha): they are not read.
+        TestSurface got = surface(2);
+        TestSurface before = got;
+        DrawCommand cg = c;
+        cg.under = under;
+        DrawImageWithLoops(l, got.View(), cg, p.record, 0, 0, w, h, 1.0, kImageNoTint, &rect, 1);
+        ASSERT_EQ(checked == DrawCover::kOpaque, cg.sourceOpaque) << "round " << round;
+        if (!cg.sourceOpaque) continue;
+        for (int32_t y = 0; y < got.height; ++y)
+          for (int32_t x = 0; x < got.width; ++x) {
+            const bool inside = RectContainsPoint(rect, x, y);
+            ASSERT_EQ(inside ? expected.At(x, y) : before.At(x, y), got.At(x, y))
+                << "round " << round << " loops " << int(l) << " under " << int(under) << " at "
+                << x << "," << y;
+          }
+      }
+    }
+  }
+  // The table of rounds reached every kind.
+  EXPECT_GT(replaces, 0);
+  EXPECT_GT(opaque, 0);
+  EXPECT_GT(holes, 0);
+}
+
+}  // namespace

@@ -93,13 +93,19 @@ void AddFiles(Scene& s) {
   s.rig.AddImageFile("flat.png", EncodePng(Pattern(20, 2, true), 4));
 }
 
-// A 32-bit record without alpha whose magenta pixels are the colour key.
-ImageRecord KeyedRecord(int32_t w, int32_t h) {
+// A 32-bit record of w x h pixels, not filled in.
+ImageRecord NewRecord(int32_t w, int32_t h) {
   ImageRecord r;
   r.frameWidth = uint16_t(w);
   r.frameHeight = uint16_t(h);
   r.dataSize = uint32_t(w * h * 4);
   r.pixels = static_cast<uint8_t*>(std::malloc(r.dataSize));
+  return r;
+}
+
+// A 32-bit record without alpha whose magenta pixels are the colour key.
+ImageRecord KeyedRecord(int32_t w, int32_t h) {
+  ImageRecord r = NewRecord(w, h);
   const TestPicture p = Pattern(w, h, false);
   for (int32_t i = 0; i < w * h; ++i) {
     const uint32_t v = i % 3 == 0 ? 0xFFFF00FFu : p.pixels[size_t(i)];
@@ -129,6 +135,51 @@ ImageRecord PaletteRecord(int32_t w, int32_t h, bool withAlpha) {
   r.flags = LUMENVAR_IMAGE_PALETTE_RGB | LUMENVAR_IMAGE_COLORKEY | (withAlpha ? uint32_t(LUMENVAR_IMAGE_ALPHA) : 0u);
   r.colorKey = 3;
   return r;
+}
+
+// A 32-bit record of the pattern's colours whose alpha bytes are all alpha;
+// with perPixelAlpha the alpha counts, and `holes` of its pixels (spread
+// over it) have alpha 0 and 128.
+ImageRecord SolidRecord(int32_t w, int32_t h, bool perPixelAlpha, uint32_t alpha, int holes) {
+  ImageRecord r = NewRecord(w, h);
+  const TestPicture p = Pattern(w, h, false);
+  for (int32_t i = 0; i < w * h; ++i) {
+    uint32_t a = alpha;
+    if (holes > 0 && i % (w * h / holes) == w / 2) a = (i / (w * h / holes)) % 2 ? 128 : 0;
+    const uint32_t v = (p.pixels[size_t(i)] & 0x00FFFFFFu) | a << 24;
+    std::memcpy(r.pixels + i * 4, &v, 4);
+  }
+  r.flags = perPixelAlpha ? uint32_t(LUMENVAR_IMAGE_ALPHA) : 0u;
+  return r;
+}
+
+// Opaque pictures and canvases stacked over each other: below one that
+// covers a tile wholly nothing is drawn there, and the one on top is drawn
+// over what is known to lie under it (checked as it is drawn).
+void StackedCovers(Scene& s) {
+  s.AddRecord("solid", SolidRecord(30, 22, true, 255, 0));
+  s.AddRecord("nearly", SolidRecord(26, 20, true, 255, 3));
+  s.AddRecord("bare", SolidRecord(24, 18, false, 0, 0));
+  s.AddRecord("plain", SolidRecord(28, 20, false, 255, 0));
+  s.Picture("solid", 18, 16);
+  s.Picture("solid", 24, 20);            // over a cover: mixed at full weight
+  s.Picture("solid", 70, 14);            // over the background only
+  s.Picture("solid", 52, 20);
+  s.Picture("nearly", 55, 23);           // not opaque after all: drawn again
+  s.Picture("bare", 16, 52);
+  s.Picture("solid", 19, 55);            // over a copy that leaves alpha 0
+  s.Picture("plain", 48, 52);
+  s.Picture("solid", 50, 54);            // over a copy that leaves it opaque
+  s.Picture("glass", 50, 54);            // and a picture with alpha above both
+  auto* under = static_cast<CanvasObject*>(s.rig.objects->CreateCanvas(30, 24, 0x406080, nullptr));
+  ASSERT_NE(nullptr, under);
+  s.Show(under, 80, 56);
+  auto* over = static_cast<CanvasObject*>(s.rig.objects->CreateCanvas(22, 16, 0xE0E0E0, nullptr));
+  ASSERT_NE(nullptr, over);
+  over->SetColor(0x102030, 1.0);
+  over->DrawText(2, 2, "Ok");
+  s.Show(over, 82, 58);
+  over->SetZ(1);
 }
 
 struct SceneCase {
@@ -211,6 +262,14 @@ const std::vector<SceneCase>& Scenes() {
          quarter->SetSize(25, 20);
          quarter->SetAngle(90);
          s.Picture("wide", 48, 36)->SetSize(200, 150);
+       }},
+      {"opaque covers over an opaque background", StackedCovers},
+      {"opaque covers over a clear background",
+       [](Scene& s) {
+         // A new background buffer is clear.
+         s.rig.paint->Resize(kW + 1, kH);
+         s.rig.paint->Resize(kW, kH);
+         StackedCovers(s);
        }},
       {"canvases with text",
        [](Scene& s) {

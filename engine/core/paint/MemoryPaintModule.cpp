@@ -53,6 +53,8 @@ void MemoryPaintModule::Resize(int32_t width, int32_t height) {
     return;
   }
   background_ = NewBuffer(width_, height_);
+  backgroundAlpha_ = kUnderClear;  // a new buffer is all zero
+  notOpaque_.clear();
   present_ = CreateDeviceBuffer(width_, height_);
   if (!present_) {
     present_ = NewBuffer(width_, height_);
@@ -113,32 +115,101 @@ void MemoryPaintModule::DrawFrame(FrameRecord* frame) {
     // nothing changes, so no pixel of the frame before shows through.
     SplitIntoDisjointRects(frame->dirtyRects, frame->dirtyCount, MakeRect(0, 0, width_, height_),
                            &areas_);
-    for (const EngineRect& area : areas_) CopyRect(area, background_, present_);
-    if (!areas_.empty())
-      for (DrawRecord* d = frame->first; d; d = d->next) DrawObject(d, d->image);
+    if (!areas_.empty()) {
+      if (notOpaque_.size() > 256) notOpaque_.clear();
+      CollectDrawn(*frame);
+      PlanAreas(areas_, reaches_, backgroundAlpha_,
+                [this](size_t i, const EngineRect& area, bool* opaqueAlpha, bool top) {
+                  return CoverOf(i, area, opaqueAlpha, top);
+                },
+                &plans_);
+      bool plain = true;  // every area restored and drawn from the first object
+      for (size_t a = 0; a < areas_.size(); ++a) {
+        if (plans_[a].restore) CopyRect(areas_[a], background_, present_);
+        plain = plain && plans_[a].restore;
+      }
+      for (size_t i = 0; i < drawn_.size(); ++i) {
+        if (RectIsEmpty(reaches_[i])) continue;
+        if (plain) {
+          Blit(drawn_[i], areas_.data(), areas_.size(), kUnderUnknown);
+          continue;
+        }
+        // Each area from its own lowest object, that one over what is known
+        // to lie under it.
+        for (DrawUnder under : {kUnderUnknown, kUnderClear, kUnderOpaque}) {
+          someAreas_.clear();
+          for (size_t a = 0; a < areas_.size(); ++a) {
+            const AreaPlan& plan = plans_[a];
+            if (i < plan.first) continue;
+            if ((i == plan.first ? plan.under : kUnderUnknown) == under) someAreas_.push_back(areas_[a]);
+          }
+          if (someAreas_.empty()) continue;
+          if (!Blit(drawn_[i], someAreas_.data(), someAreas_.size(), under)) {
+            notOpaque_.push_back(drawn_[i].image);
+            Redraw(someAreas_, i);
+          }
+        }
+      }
+    }
     Present();
     for (uint32_t i = 0; i < frame->dirtyCount; ++i) InvalidateRect(frame->dirtyRects[i]);
   }
   FreeFrameRecord(frame);
 }
 
-void MemoryPaintModule::DrawObject(const DrawRecord* record, CImageFrameHandle* handle) {
-  if (!record || !handle) return;
-  if (!handle->IsCurrent() && !RefreshHandle(handle)) return;
-  if (handle->GetHandleType() != 0) return;
-  BlitObject(record, handle);
+void MemoryPaintModule::CollectDrawn(const FrameRecord& frame) {
+  drawn_.clear();
+  reaches_.clear();
+  const PixelSurface surface = SurfaceOf(present_);
+  for (const DrawRecord* d = frame.first; d; d = d->next) {
+    Drawn o;
+    if (!Prepare(*d, d->image, &o)) continue;
+    reaches_.push_back(DrawReachOf(surface, o.command, *o.image, o.info.offsetX,
+                                   o.info.offsetY + o.info.frame * int32_t(o.image->frameHeight),
+                                   o.info.width, o.info.height));
+    drawn_.push_back(o);
+  }
 }
 
-void MemoryPaintModule::BlitObject(const DrawRecord* record, CImageFrameHandle* handle) {
-  ImageInfo info;
-  handle->GetAttributes(&info);
-  const ImageRecord* image = handle->GetRecord();
-  if (!image || !present_) return;
-  DrawCommand command;
-  MakeBlitTransform(*this, &command, *record);
-  DrawImageInAreas(SurfaceOf(present_), command, *image, info.offsetX,
-                   info.offsetY + info.frame * int32_t(image->frameHeight), info.width,
-                   info.height, record->state.alpha, info.tint, areas_.data(), areas_.size());
+DrawCover MemoryPaintModule::CoverOf(size_t i, const EngineRect& area, bool* opaqueAlpha, bool top) {
+  Drawn& o = drawn_[i];
+  const bool unchecked =
+      top && std::find(notOpaque_.begin(), notOpaque_.end(), o.image) == notOpaque_.end();
+  return DrawCoverOf(SurfaceOf(present_), o.command, *o.image, o.info.offsetX,
+                     o.info.offsetY + o.info.frame * int32_t(o.image->frameHeight), o.info.width,
+                     o.info.height, o.alpha, o.info.tint, area, opaqueAlpha, !unchecked);
+}
+
+bool MemoryPaintModule::Blit(Drawn& o, const EngineRect* areas, size_t count, DrawUnder under) {
+  DrawCommand command = o.command;
+  command.under = under;
+  DrawImageInAreas(SurfaceOf(present_), command, *o.image, o.info.offsetX,
+                   o.info.offsetY + o.info.frame * int32_t(o.image->frameHeight), o.info.width,
+                   o.info.height, o.alpha, o.info.tint, areas, count);
+  return command.sourceOpaque;
+}
+
+void MemoryPaintModule::Redraw(const std::vector<EngineRect>& areas, size_t i) {
+  for (const EngineRect& area : areas) CopyRect(area, background_, present_);
+  for (size_t k = 0; k <= i; ++k)
+    if (!RectIsEmpty(reaches_[k])) Blit(drawn_[k], areas.data(), areas.size(), kUnderUnknown);
+}
+
+bool MemoryPaintModule::Prepare(const DrawRecord& record, CImageFrameHandle* handle, Drawn* out) {
+  if (!handle) return false;
+  if (!handle->IsCurrent() && !RefreshHandle(handle)) return false;
+  if (handle->GetHandleType() != 0 || !handle->GetRecord()) return false;
+  out->image = handle->GetRecord();
+  handle->GetAttributes(&out->info);
+  MakeBlitTransform(*this, &out->command, record);
+  out->alpha = record.state.alpha;
+  return true;
+}
+
+void MemoryPaintModule::DrawObject(const DrawRecord* record, CImageFrameHandle* handle) {
+  Drawn o;
+  if (!record || !present_ || !Prepare(*record, handle, &o)) return;
+  Blit(o, areas_.data(), areas_.size(), kUnderUnknown);
 }
 
 bool MemoryPaintModule::ConvertPresent() {
@@ -176,11 +247,13 @@ void MemoryPaintModule::FillBackground(uint32_t color) {
   if (!background_) return;
   const uint32_t pixel = 0xFF000000u | ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
   std::fill(background_, background_ + size_t(width_) * size_t(height_), pixel);
+  backgroundAlpha_ = kUnderOpaque;
 }
 
 void MemoryPaintModule::DrawToBackground(const ImageInfo* info, int32_t left, int32_t top,
                                          int32_t width, int32_t height, double angle) {
   if (!info || !info->record || !background_) return;
+  backgroundAlpha_ = kUnderUnknown;
   DrawCommand command;
   command.angle = angle;
   command.centerX = left + width / 2;
@@ -193,6 +266,8 @@ void MemoryPaintModule::DrawToBackground(const ImageInfo* info, int32_t left, in
 }
 
 PixelSurface* MemoryPaintModule::GetBackgroundSurface(PixelSurface* out) {
+  // Whoever asks may draw into it.
+  backgroundAlpha_ = kUnderUnknown;
   *out = SurfaceOf(background_);
   return out;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/paint/AreaCovers.h"
 #include "engine/core/paint/PaintModule.h"
 
 class MemoryPaintModule : public PaintModule {
@@ -26,8 +27,6 @@ class MemoryPaintModule : public PaintModule {
   void FillBackground(uint32_t color) override;
   PixelSurface* GetBackgroundSurface(PixelSurface* out) override;
 
-  // Draws one object into the present buffer, inside the frame's areas.
-  virtual void BlitObject(const DrawRecord* record, CImageFrameHandle* handle);
   // Hands the present buffer to the device after a frame.
   virtual void Present();
 
@@ -69,6 +68,37 @@ class MemoryPaintModule : public PaintModule {
   // The frame's dirty rectangles inside the buffer, split so that no two
   // overlap: every pixel is restored and drawn once.
   std::vector<EngineRect> areas_;
+
+ private:
+  // An object of the frame ready to draw.
+  struct Drawn {
+    const ImageRecord* image = nullptr;
+    ImageInfo info;
+    DrawCommand command;
+    double alpha = 1.0;
+  };
+  // The object of a draw record, when its image is current (refreshed if
+  // it can be) and drawn by the blitter.
+  bool Prepare(const DrawRecord& record, CImageFrameHandle* handle, Drawn* out);
+  // The frame's objects with a current image, bottom first, and each one's reach.
+  void CollectDrawn(const FrameRecord& frame);
+  DrawCover CoverOf(size_t i, const EngineRect& area, bool* opaqueAlpha, bool top);
+  // Draws an object into the present buffer inside the given areas; false
+  // when it was drawn over a known surface and was not opaque after all.
+  bool Blit(Drawn& o, const EngineRect* areas, size_t count, DrawUnder under);
+  // Draws the areas again the usual way, from the background up to object i.
+  void Redraw(const std::vector<EngineRect>& areas, size_t i);
+
+  std::vector<Drawn> drawn_;
+  std::vector<EngineRect> reaches_;
+  std::vector<AreaPlan> plans_;
+  std::vector<EngineRect> someAreas_;  // the areas one draw reaches
+  // Pictures found not to be opaque where they were drawn as opaque: their
+  // cover is checked before it is counted on (a hint only; any answer is
+  // checked when drawn).
+  std::vector<const ImageRecord*> notOpaque_;
+  // What the background buffer holds everywhere, while it is known.
+  DrawUnder backgroundAlpha_ = kUnderClear;
 };
 
 // Row length in bytes of a device bitmap of that width and depth: whole

@@ -35,6 +35,12 @@ inline bool RectContainsPoint(const EngineRect& r, int32_t x, int32_t y) {
   return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
+// True when every pixel of inner lies in outer (an empty inner: always).
+inline bool RectContainsRect(const EngineRect& outer, const EngineRect& inner) {
+  return RectIsEmpty(inner) || (inner.left >= outer.left && inner.top >= outer.top &&
+                                inner.right <= outer.right && inner.bottom <= outer.bottom);
+}
+
 // Intersection; false (and an all-zero rectangle) when it is empty.
 inline bool IntersectRects(EngineRect* out, const EngineRect& a, const EngineRect& b) {
   EngineRect r = MakeRect(std::max(a.left, b.left), std::max(a.top, b.top),
