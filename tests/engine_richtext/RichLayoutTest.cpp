@@ -142,8 +142,10 @@ TEST_F(RichLayoutTest, HiddenSegmentsTakeNoRoomButAreCounted) {
 // The content reaches down to the lowest visible segment after a recount
 // (which a deletion runs): when a segment of no height stands first on the
 // last line, and when a segment hidden during the recount is shown again
-// (showing keeps its place). A scroll to the end must still reach it.
-TEST_F(RichLayoutTest, ContentCoversTheLowestSegmentAfterARecount) {
+// (showing keeps its place); and after a relayout whose last segment is a
+// hidden one smaller than the text shown on its line. A scroll to the end
+// must still reach it.
+TEST_F(RichLayoutTest, ContentCoversTheLowestSegmentAfterARecountOrARelayout) {
   struct Case {
     const char* name;
     std::function<void(RichTextBox*)> steps;
@@ -167,6 +169,12 @@ TEST_F(RichLayoutTest, ContentCoversTheLowestSegmentAfterARecount) {
          b->HideSegmentAt(0);
          b->DeleteBackward();
          b->ShowSegmentAt(0);
+       }},
+      {"a relayout with a small hidden last segment",
+       [](RichTextBox* b) {
+         b->InsertText("word<size=4>x");
+         b->HideSegmentAt(b->GetSegmentCount() - 1);
+         b->Relayout(96, 14);
        }},
   };
   for (const Case& c : cases) {

@@ -278,7 +278,15 @@ void RichTextBox::Relayout(int32_t width, int32_t height) {
     cursorY_ = end.y;
     scrollY_ = top ? std::max(top->y, contentTop_) : contentTop_;
     RichSegment* lastSeg = last_;
-    contentHeight_ = static_cast<uint32_t>(std::max(0, lastSeg->Bottom() - contentTop_));
+    // The content ends with the last segment, and never above the last one
+    // shown: a hidden last segment keeps a place of its own size, which may
+    // end above the text still shown on its line.
+    int32_t bottom = lastSeg->Bottom();
+    if (lastSeg->IsHidden()) {
+      for (const RichSegment* s = first_; s; s = s->next)
+        if (!s->IsHidden()) bottom = std::max(bottom, s->Bottom());
+    }
+    contentHeight_ = static_cast<uint32_t>(std::max(0, bottom - contentTop_));
     if (style_ & kRichStyleSingleLine) {
       contentWidth_ = std::max<uint32_t>(contentWidth_, uint32_t(std::max(0, lastSeg->Right())));
     } else {
