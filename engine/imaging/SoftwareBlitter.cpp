@@ -318,11 +318,8 @@ bool OverKnownSurface(const Target& t, int32_t x, int32_t y, const SourceView& v
   for (int32_t j = 0; j < sp.h; ++j) {
     const uint8_t* p = SourcePixel(v, sp.srcCol, sp.srcRow + j, 4);
     uint32_t* d = &t.At(sp.x, sp.y + j);
-    if (t.rows) {
-      all &= t.rows->overKnown(d, p, sp.w, clear);
-      continue;
-    }
-    for (int32_t i = 0; i < sp.w; ++i) {
+    int32_t i = t.rows ? t.rows->overKnown(d, p, sp.w, clear, &all) : 0;
+    for (; i < sp.w; ++i) {
       const uint32_t c = Load32(p + 4 * i);
       all &= c >> 24;
       d[i] = clear ? c : Mix(c, 0, 255, 0) | kOpaque;
@@ -674,12 +671,19 @@ bool Inverts(const Drawing& d, const ImageRecord& image) {
   return (d.cmd->flags & LUMENVAR_DRAW_INVERT) && (image.flags & LUMENVAR_IMAGE_COLORKEY);
 }
 
+// A 32-bit picture drawn by copying its pixels: no per-pixel alpha, no
+// colour key, full opacity and unturned.
+bool CopiesPlainly(const ImageRecord& image, bool truncZero, double alpha) {
+  return !(image.flags & (LUMENVAR_IMAGE_ALPHA | LUMENVAR_IMAGE_COLORKEY)) && truncZero &&
+         alpha >= 1.0;
+}
+
 void DrawTrueColour(const Drawing& d, const ImageRecord& image) {
   const TrueColourSource s;
   if (d.alpha <= 0.0) return;
   if (Inverts(d, image)) return RunInvert(d, s);
   const bool perPixelAlpha = (image.flags & LUMENVAR_IMAGE_ALPHA) != 0;
-  if (!perPixelAlpha && d.truncZero && !(image.flags & LUMENVAR_IMAGE_COLORKEY) && d.alpha >= 1.0)
+  if (CopiesPlainly(image, d.truncZero, d.alpha))
     return PlainCopy(d.target, d.boxLeft, d.boxTop, d.view);
   // An opaque picture over a surface known clear or opaque (DrawCover's
   // kOpaque): over clear pixels the merge takes the colour as it is, over
@@ -979,7 +983,7 @@ DrawCover DrawCoverOf(const PixelSurface& surface, DrawCommand& command, const I
   if (!perPixelAlpha) {
     // DrawTrueColour's plain copy: every pixel of the box is the picture's
     // (a scaled picture's alpha is not looked at).
-    if (!d.truncZero || (image.flags & LUMENVAR_IMAGE_COLORKEY)) return DrawCover::kPartly;
+    if (!CopiesPlainly(image, d.truncZero, alpha)) return DrawCover::kPartly;
     if (opaqueAlpha) *opaqueAlpha = !p.scales && allOpaque();
     return DrawCover::kReplaces;
   }

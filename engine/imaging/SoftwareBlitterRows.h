@@ -26,9 +26,11 @@ struct BlitRowLoops {
                        uint32_t tint, uint32_t threshold, bool onOpaque);
   // Writes each pixel as it is (clear: false) or mixed at full weight over an
   // opaque surface pixel (each colour byte c becomes (c * 255) >> 8, the
-  // alpha 255), without reading the surface; draws the whole row and answers
-  // the source pixels' alpha bytes ANDed together (255: all opaque).
-  uint32_t (*overKnown)(uint32_t* d, const uint8_t* s, int32_t n, bool clear);
+  // alpha 255), without reading the surface, and ANDs the alpha bytes of the
+  // pixels drawn into *alphaAnd. As it reads no surface pixel its last vector
+  // may overlap the one before: it draws the whole row when the row holds a
+  // vector, else nothing.
+  int32_t (*overKnown)(uint32_t* d, const uint8_t* s, int32_t n, bool clear, uint32_t* alphaAnd);
   // The alpha bytes of the pixels of h rows of n, stride pixels apart,
   // ANDed together (255: all opaque).
   uint32_t (*alphaAnd)(const uint8_t* s, int32_t n, int32_t h, int32_t stride);

@@ -180,7 +180,8 @@ int32_t AlphaTint(uint32_t* d, const uint8_t* s, int32_t n, bool full, uint32_t 
 }
 
 template <bool kClear>
-uint32_t OverKnownRow(uint32_t* d, const uint8_t* s, int32_t n) {
+int32_t OverKnownRow(uint32_t* d, const uint8_t* s, int32_t n, uint32_t* alphaAnd) {
+  if (n < kLanes) return 0;
   VU all = Broadcast(0xFFFFFFFFu);
   auto step = [&](int32_t i) {
     const VU sv = Load(s + 4 * i);
@@ -189,29 +190,15 @@ uint32_t OverKnownRow(uint32_t* d, const uint8_t* s, int32_t n) {
   };
   int32_t i = 0;
   for (; i + kLanes <= n; i += kLanes) step(i);
-  uint32_t a = 0xFFu;
-  if (i < n && n >= kLanes) {
-    // The surface is not read: the last whole vector may overlap the one
-    // before it.
-    step(n - kLanes);
-    i = n;
-  }
-  for (int32_t k = 0; k < kLanes; ++k) a &= all[k] >> 24;
-  for (; i < n; ++i) {
-    uint8_t b[4];
-    __builtin_memcpy(b, s + 4 * i, 4);
-    a &= b[3];
-    if (!kClear) {
-      for (int k = 0; k < 3; ++k) b[k] = uint8_t(b[k] - (b[k] != 0));
-      b[3] = 255;
-    }
-    __builtin_memcpy(d + i, b, 4);
-  }
-  return a;
+  // The surface is not read: the last whole vector may overlap the one
+  // before it.
+  if (i < n) step(n - kLanes);
+  for (int32_t k = 0; k < kLanes; ++k) *alphaAnd &= all[k] >> 24;
+  return n;
 }
 
-uint32_t OverKnown(uint32_t* d, const uint8_t* s, int32_t n, bool clear) {
-  return clear ? OverKnownRow<true>(d, s, n) : OverKnownRow<false>(d, s, n);
+int32_t OverKnown(uint32_t* d, const uint8_t* s, int32_t n, bool clear, uint32_t* alphaAnd) {
+  return clear ? OverKnownRow<true>(d, s, n, alphaAnd) : OverKnownRow<false>(d, s, n, alphaAnd);
 }
 
 uint32_t AlphaAnd(const uint8_t* s, int32_t n, int32_t h, int32_t stride) {

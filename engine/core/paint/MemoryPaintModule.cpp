@@ -164,9 +164,7 @@ void MemoryPaintModule::CollectDrawn(const FrameRecord& frame) {
   for (const DrawRecord* d = frame.first; d; d = d->next) {
     Drawn o;
     if (!Prepare(*d, d->image, &o)) continue;
-    reaches_.push_back(DrawReachOf(surface, o.command, *o.image, o.info.offsetX,
-                                   o.info.offsetY + o.info.frame * int32_t(o.image->frameHeight),
-                                   o.info.width, o.info.height));
+    reaches_.push_back(DrawReachOf(surface, o.command, *o.image, o.sx, o.sy, o.sw, o.sh));
     drawn_.push_back(o);
   }
 }
@@ -175,17 +173,15 @@ DrawCover MemoryPaintModule::CoverOf(size_t i, const EngineRect& area, bool* opa
   Drawn& o = drawn_[i];
   const bool unchecked =
       top && std::find(notOpaque_.begin(), notOpaque_.end(), o.image) == notOpaque_.end();
-  return DrawCoverOf(SurfaceOf(present_), o.command, *o.image, o.info.offsetX,
-                     o.info.offsetY + o.info.frame * int32_t(o.image->frameHeight), o.info.width,
-                     o.info.height, o.alpha, o.info.tint, area, opaqueAlpha, !unchecked);
+  return DrawCoverOf(SurfaceOf(present_), o.command, *o.image, o.sx, o.sy, o.sw, o.sh, o.alpha,
+                     o.tint, area, opaqueAlpha, !unchecked);
 }
 
 bool MemoryPaintModule::Blit(Drawn& o, const EngineRect* areas, size_t count, DrawUnder under) {
   DrawCommand command = o.command;
   command.under = under;
-  DrawImageInAreas(SurfaceOf(present_), command, *o.image, o.info.offsetX,
-                   o.info.offsetY + o.info.frame * int32_t(o.image->frameHeight), o.info.width,
-                   o.info.height, o.alpha, o.info.tint, areas, count);
+  DrawImageInAreas(SurfaceOf(present_), command, *o.image, o.sx, o.sy, o.sw, o.sh, o.alpha, o.tint,
+                   areas, count);
   return command.sourceOpaque;
 }
 
@@ -200,7 +196,13 @@ bool MemoryPaintModule::Prepare(const DrawRecord& record, CImageFrameHandle* han
   if (!handle->IsCurrent() && !RefreshHandle(handle)) return false;
   if (handle->GetHandleType() != 0 || !handle->GetRecord()) return false;
   out->image = handle->GetRecord();
-  handle->GetAttributes(&out->info);
+  ImageInfo info;
+  handle->GetAttributes(&info);
+  out->sx = info.offsetX;
+  out->sy = info.offsetY + info.frame * int32_t(out->image->frameHeight);
+  out->sw = info.width;
+  out->sh = info.height;
+  out->tint = info.tint;
   MakeBlitTransform(*this, &out->command, record);
   out->alpha = record.state.alpha;
   return true;

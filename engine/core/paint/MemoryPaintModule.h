@@ -73,7 +73,8 @@ class MemoryPaintModule : public PaintModule {
   // An object of the frame ready to draw.
   struct Drawn {
     const ImageRecord* image = nullptr;
-    ImageInfo info;
+    int32_t sx = 0, sy = 0, sw = 0, sh = 0;  // the frame's rectangle of the strip
+    uint32_t tint = kImageNoTint;
     DrawCommand command;
     double alpha = 1.0;
   };
