@@ -162,7 +162,11 @@ bool PngChunksInFile(const uint8_t* d, size_t n) {
 }
 
 bool JpgTablesSound(const uint8_t* d, size_t n) {
-  constexpr uint8_t kDht = 0xC4, kEoi = 0xD9;
+  constexpr uint8_t kDht = 0xC4, kSos = 0xDA, kEoi = 0xD9;
+  // The library reads a byte past the end of the file as zero.
+  const auto at_or_zero = [d, n](size_t i) -> uint32_t { return i < n ? d[i] : 0; };
+  bool defined[2][4] = {};  // [DC, AC][table]
+  bool sawFrame = false, progressive = false;
   size_t at = 2;  // after the start marker
   while (at + 2 <= n) {
     if (d[at] != 0xFF) {
@@ -176,17 +180,46 @@ bool JpgTablesSound(const uint8_t* d, size_t n) {
       continue;
     }
     if (marker == kEoi) return true;
-    if (at + 4 > n) return true;
-    const size_t length = Be16(d + at + 2);
+    const size_t length = at_or_zero(at + 2) << 8 | at_or_zero(at + 3);
     if (length < 2) return false;
-    const size_t end = std::min(n, at + 2 + length);
+    if ((marker == 0xC0 || marker == 0xC1 || marker == 0xC2) && !sawFrame) {
+      sawFrame = true;  // the library decodes the first frame only
+      progressive = marker == 0xC2;
+    }
     if (marker == kDht) {
+      // The library reads whole tables for as long as the segment's count of
+      // bytes left is above zero, whatever that count says (it refuses the
+      // file only afterwards, when the count did not come out at zero).
+      int64_t left = int64_t(length) - 2;
       size_t p = at + 4;
-      while (p + 17 <= end) {
+      while (left > 0) {
+        const uint32_t q = at_or_zero(p);
+        if (q >> 4 > 1 || (q & 15) > 3) return false;
         uint32_t codes = 0;
-        for (size_t i = 1; i <= 16; ++i) codes += d[p + i];
+        for (size_t i = 1; i <= 16; ++i) codes += at_or_zero(p + i);
         if (codes > 256) return false;
+        defined[q >> 4][q & 15] = true;
         p += 17 + codes;
+        left -= 17 + int64_t(codes);
+      }
+    }
+    if (marker == kSos) {
+      // A scan whose header the library reads decodes with the tables its
+      // components name; a table no segment defined is memory the library
+      // never filled. A progressive scan of the first coefficient decodes
+      // with the first-coefficient tables only, and only in its first pass;
+      // any other progressive scan with the other tables only.
+      const size_t count = at_or_zero(at + 4);
+      if (count >= 1 && count <= 4 && length == 6 + 2 * count) {
+        const uint32_t start = at_or_zero(at + 5 + 2 * count);
+        const uint32_t refines = at_or_zero(at + 7 + 2 * count) >> 4;
+        const bool usesFirst = !progressive || (start == 0 && refines == 0);
+        const bool usesOthers = !progressive || start != 0;
+        for (size_t i = 0; i < count; ++i) {
+          const uint32_t q = at_or_zero(at + 6 + 2 * i);
+          if (usesFirst && (q >> 4) <= 3 && !defined[0][q >> 4]) return false;
+          if (usesOthers && (q & 15) <= 3 && !defined[1][q & 15]) return false;
+        }
       }
     }
     // A scan's coded data after its header is walked byte by byte above.

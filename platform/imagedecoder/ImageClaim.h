@@ -38,8 +38,10 @@ bool ReadGifClaim(const uint8_t* d, size_t n, ImageClaim* claim);
 // Checks of the parts that the library takes on trust. A png's chunks must
 // lie inside the file (the library grows its buffer to a chunk's claimed
 // length before reading it). A jpg's Huffman tables must hold at most 256
-// codes each, in every table segment before and between the scans (the
-// library writes a table's codes into 256 places without counting them).
+// codes each, in every table segment before and between the scans, read as
+// the library reads them (it writes a table's codes into 256 places without
+// counting them), and every scan must name only tables defined before it
+// (the library decodes with whatever its memory held for a missing one).
 bool PngChunksInFile(const uint8_t* d, size_t n);
 bool JpgTablesSound(const uint8_t* d, size_t n);
 

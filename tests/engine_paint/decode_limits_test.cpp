@@ -1,6 +1,7 @@
 // Pictures whose headers claim more than the client takes, or more than
 // their file holds, and parts the library would take on trust (a png chunk
-// longer than the file, a jpg table with too many codes), are refused
+// longer than the file, a jpg table with too many codes or a scan naming a
+// table never defined), are refused
 // before anything is decoded; pictures at the
 // limits, run-length files as tight as the coding allows, and icons still
 // decode.
@@ -100,6 +101,15 @@ Bytes JpgOverfullTable() {
   return b;
 }
 
+// A jpg start whose table segment says it holds one byte: the library still
+// reads a whole table there, and this one counts 16 x 255 codes.
+Bytes JpgTableOverItsSegment() {
+  Bytes b = JpgHeader(8, 8);
+  b.insert(b.end(), {0xFF, 0xC4, 0x00, 0x03, 0x00});
+  b.insert(b.end(), 16, 255);
+  return b;
+}
+
 // A gif screen of the given size with `frames` one-pixel images.
 Bytes GifScreen(uint16_t w, uint16_t h, int frames) {
   Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
@@ -195,6 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
                   ImageDecodeResult::kDamaged, 0, 0, 0},
         ClaimCase{"jpg_overfull_table", kImageFormatJpg, JpgOverfullTable(), ImageDecodeResult::kDamaged,
                   0, 0, 0},
+        ClaimCase{"jpg_table_over_its_segment", kImageFormatJpg, JpgTableOverItsSegment(),
+                  ImageDecodeResult::kDamaged, 0, 0, 0},
         ClaimCase{"jpg_side_over", kImageFormatJpg, JpgHeader(8000, 8), ImageDecodeResult::kOverLimit,
                   8000, 8, 1},
         ClaimCase{"gif_frames_over", kImageFormatGif, GifScreen(2048, 2048, 3),
@@ -209,6 +221,42 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A flat picture as a run-length tga is as small as the coding gets (one
 // packet of four bytes for 128 pixels): the file-size bound still takes it.
+// A scan naming a table that no table segment defined decodes with
+// whatever the library's memory held there (found reading past that memory):
+// such a file is refused, and the same file naming its own tables decodes.
+TEST(DecoderLimits, JpgScansNamingMissingTablesAreRefused) {
+  const Bytes jpg = EncodeJpg(QuarterPicture(16, 16), 90);
+  size_t scan = 0;
+  for (size_t i = 2; i + 1 < jpg.size(); ++i)
+    if (jpg[i] == 0xFF && jpg[i + 1] == 0xDA) {
+      scan = i;
+      break;
+    }
+  ASSERT_NE(scan, 0u);
+  const size_t components = jpg[scan + 4];
+  ASSERT_GE(components, 1u);
+  struct Case {
+    const char* name;
+    int component;     // whose table selector changes; -1: none
+    uint8_t selector;  // DC table << 4 | AC table
+    ImageDecodeResult result;
+  };
+  const Case cases[] = {
+      {"own tables", -1, 0, ImageDecodeResult::kDecoded},
+      {"first-coefficient table 3", 0, 0x30, ImageDecodeResult::kDamaged},
+      {"other-coefficient table 3", 0, 0x03, ImageDecodeResult::kDamaged},
+      {"last component's table 2", int(components) - 1, 0x22, ImageDecodeResult::kDamaged},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes bytes = jpg;
+    if (c.component >= 0) bytes[scan + 6 + 2 * size_t(c.component)] = c.selector;
+    DecodedImage image;
+    EXPECT_EQ(DecodeImageBytes(bytes.data(), uint32_t(bytes.size()), kImageFormatJpg, &image), c.result);
+    EXPECT_EQ(image.pixels.empty(), c.result != ImageDecodeResult::kDecoded);
+  }
+}
+
 TEST(DecoderLimits, TightRunLengthAndLimitSizedPicturesDecode) {
   TestPicture flat;
   flat.width = 1024;
