@@ -9,6 +9,11 @@ namespace {
 
 bool ValidSeat(int32_t seat) { return seat >= 0 && seat < kClientSeats; }
 
+// A score or silver amount before a hand plus its change, as the server's
+// own 32-bit sums wrap: amounts past the range are no amounts anyone holds,
+// and their sum must not be left undefined.
+int32_t AmountAfter(int32_t before, int32_t change) { return int32_t(uint32_t(before) + uint32_t(change)); }
+
 template <typename T>
 T ReadRecord(const void* data, size_t at = 0) {
   T value;
@@ -264,8 +269,8 @@ bool CGameAppData::ApplyHandResult(const void* data, size_t length) {
   const bool bySilver = HasRoomOption4() != 0;
   if (IsMatch()) {
     for (int s = 0; s < r.seatCount; ++s) {
-      matchSeats_[s].matchScore = r.scoreBefore[s] + r.pointResult[s];
-      matchSeats_[s].matchSilver = r.scoreBefore[s] + r.silverResult[s];
+      matchSeats_[s].matchScore = AmountAfter(r.scoreBefore[s], r.pointResult[s]);
+      matchSeats_[s].matchSilver = AmountAfter(r.scoreBefore[s], r.silverResult[s]);
     }
   } else {
     const int seats = GetSeatCount() < kClientSeats ? GetSeatCount()
@@ -275,8 +280,8 @@ bool CGameAppData::ApplyHandResult(const void* data, size_t length) {
       if (!p.userId || (r.unchangedMask & (1 << s))) continue;
       p.level = r.levelAfter[s];
       memcpy(p.levelTitle, r.title[s], sizeof p.levelTitle);
-      p.score = r.scoreBefore[s] + r.pointResult[s];
-      p.silver = r.silverBefore[s] + r.silverResult[s];
+      p.score = AmountAfter(r.scoreBefore[s], r.pointResult[s]);
+      p.silver = AmountAfter(r.silverBefore[s], r.silverResult[s]);
       ++p.handsPlayed;
       const int32_t decide = bySilver ? r.silverResult[s] : r.pointResult[s];
       if (decide > 0) ++p.handsWon;
@@ -317,8 +322,8 @@ bool CGameAppData::ApplySeatResult(const void* data, size_t length) {
   p.level = r.level;
   CopyTextField(p.levelTitle, sizeof p.levelTitle, r.levelTitle,
                 sizeof r.levelTitle);
-  p.score = r.scoreBefore + r.scoreChange;
-  p.silver = r.silverBefore + r.silverChange;
+  p.score = AmountAfter(r.scoreBefore, r.scoreChange);
+  p.silver = AmountAfter(r.silverBefore, r.silverChange);
   ++p.handsPlayed;
   ++p.handsLost;
   RefreshUserList();

@@ -42,8 +42,14 @@ if(QEF_ASAN)
 endif()
 
 if(QEF_FUZZ)
+  # Undefined behaviour stops a target as a memory fault does.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined
-                      -fno-omit-frame-pointer)
+                      -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # The third-party decoders' own arithmetic on damaged files (a shift past
+  # the width, a signed product that wraps, a null pointer with a length of
+  # 0) is not ours to mend: the sources that compile them report it and go
+  # on; an index out of bounds still stops the target.
+  set(QEF_FUZZ_LIBRARY_UB_GOES_ON -fsanitize-recover=shift,signed-integer-overflow,nonnull-attribute)
   add_link_options(-fsanitize=address,undefined)
   # Loops over pixels compiled without coverage hooks (the list says which
   # and why). The compilers read a copy named by the list's hash, so a

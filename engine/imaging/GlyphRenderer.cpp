@@ -18,6 +18,15 @@ constexpr uint32_t kInitialColorWord = 0xFF7D327D;
 // How far "<" looks for its ">".
 constexpr size_t kTagSearch = 256;
 constexpr size_t kTagBodyMax = 255;
+// How far the pen and the line top may move from the box's origin: far past
+// any box (the measuring box included), and far enough inside 32 bits that
+// a tag's number added to them stays there.
+constexpr int64_t kPenReach = int64_t(1) << 30;
+
+// at moved by by, kept within the pen's reach: a text of many characters
+// with a negative pitch or row space would otherwise run the pen past the
+// range of its 32 bits.
+int32_t Moved(int32_t at, int64_t by) { return int32_t(std::clamp(at + by, -kPenReach, kPenReach)); }
 
 uint8_t Mix(uint32_t text, uint32_t dst, uint32_t a) {
   return uint8_t((text * a + dst * (255 - a)) >> 8);
@@ -142,7 +151,7 @@ void GlyphRenderer::DrawChar(const char* bytes, int count) {
   const bool blank = count == 1 && bytes[0] == ' ' && !font_.underline;
   if (!blank && renderPass_ && pixels_) BlendGlyph(bytes, count, advance);
   if (renderPass_ && inkSink_ && !measuring_) KeepInk(bytes, count, advance);
-  penX_ += advance;
+  penX_ = Moved(penX_, advance);
 }
 
 void GlyphRenderer::KeepInk(const char* bytes, int count, int32_t advance) {
@@ -207,7 +216,7 @@ void GlyphRenderer::BlendGlyph(const char* bytes, int count, int32_t advance) {
 }
 
 void GlyphRenderer::NextLine() {
-  lineTop_ += lineHeight_ + font_.rowSpace;
+  lineTop_ = Moved(lineTop_, int64_t(lineHeight_) + font_.rowSpace);
   penX_ = font_.leftMargin;
   // Measured and drawn lines start alike, so that a blank line is as high
   // in both.
@@ -309,9 +318,9 @@ bool GlyphRenderer::LayoutText(const char* text) {
       continue;
     }
     const int32_t advance = count == 2 ? font_.lineSize : singleAdvance_;
-    const int32_t gap = count == 2 ? 2 * font_.pitch : font_.pitch;
+    const int64_t gap = count == 2 ? 2 * int64_t(font_.pitch) : font_.pitch;
     if (int64_t(penX_) + advance + gap <= WrapLimit()) {
-      if (lineHasChar_) penX_ += gap;
+      if (lineHasChar_) penX_ = Moved(penX_, gap);
       DrawChar(at, int(count));
       lineHasChar_ = true;
       textPos_ += count;

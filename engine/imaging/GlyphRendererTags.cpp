@@ -11,6 +11,15 @@ constexpr size_t kTagBuffer = 256;
 
 bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
+// A tag's size, weight, margin, pitch or row space: its number, kept within
+// 2^24 either way (wider than any box, so no layout changes), so that the
+// layout's sums of them stay within 32 bits.
+int32_t TagNumber(const char* value) {
+  constexpr int32_t kLimit = 1 << 24;
+  const int32_t n = ParseInt(value);
+  return n < -kLimit ? -kLimit : n > kLimit ? kLimit : n;
+}
+
 // Copies from text[*pos] up to (not including) any of the stop bytes or the
 // end into out, advancing *pos.
 void ReadUntil(const char* text, size_t* pos, const char* stops, char (&out)[kTagBuffer]) {
@@ -90,7 +99,7 @@ int GlyphRenderer::ApplyTag(const char* name, const char* value) {
   } else if (Is(name, "/color")) {
     SetTextColor(saved_.color);
   } else if (Is(name, "size")) {
-    SetFontSize(ParseInt(value));
+    SetFontSize(TagNumber(value));
   } else if (Is(name, "/size")) {
     SetFontSize(saved_.size);
   } else if (Is(name, "fontname")) {
@@ -100,7 +109,7 @@ int GlyphRenderer::ApplyTag(const char* name, const char* value) {
   } else if (Is(name, "/fontname")) {
     CreateFontIfChanged(font_.size, font_.weight, saved_.face, 0, 0);
   } else if (Is(name, "bold")) {
-    CreateFontIfChanged(font_.size, value[0] ? ParseInt(value) : 700, font_.face, 0, 0);
+    CreateFontIfChanged(font_.size, value[0] ? TagNumber(value) : 700, font_.face, 0, 0);
   } else if (Is(name, "/bold")) {
     CreateFontIfChanged(font_.size, saved_.weight, font_.face, 0, 0);
   } else if (Is(name, "underline") || Is(name, "/underline")) {
@@ -108,19 +117,19 @@ int GlyphRenderer::ApplyTag(const char* name, const char* value) {
   } else if (Is(name, "italic") || Is(name, "/italic")) {
     CreateFontIfChanged(font_.size, font_.weight, font_.face, name[0] != '/', font_.underline);
   } else if (Is(name, "rowspace")) {
-    font_.rowSpace = ParseInt(value);
+    font_.rowSpace = TagNumber(value);
   } else if (Is(name, "/rowspace")) {
     font_.rowSpace = saved_.rowSpace;
   } else if (Is(name, "pitch")) {
-    font_.pitch = ParseInt(value);
+    font_.pitch = TagNumber(value);
   } else if (Is(name, "/pitch")) {
     font_.pitch = saved_.pitch;
   } else if (Is(name, "rightmargin")) {
-    font_.rightMargin = ParseInt(value);
+    font_.rightMargin = TagNumber(value);
   } else if (Is(name, "/rightmargin")) {
     font_.rightMargin = saved_.rightMargin;
   } else if (Is(name, "leftmargin")) {
-    font_.leftMargin = ParseInt(value);
+    font_.leftMargin = TagNumber(value);
     if (font_.leftMargin > lineStartPenX_) {
       lineStartPenX_ = font_.leftMargin;
       // Before the line's first character the pen moves along, so that the

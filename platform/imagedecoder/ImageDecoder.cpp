@@ -52,6 +52,20 @@ bool HasSignature(const uint8_t* d, uint32_t n, int32_t format) {
   }
 }
 
+// The format the library's loader and header reader take the bytes as: they
+// try the readers of the formats with a signature first, and tga, which has
+// none, last. A tga whose bytes another reader takes would be read by that
+// reader without the checks made here for its own format.
+int32_t LibraryFormatOf(const uint8_t* data, int len) {
+  stbi__context context;
+  stbi__start_mem(&context, data, len);
+  if (stbi__png_test(&context)) return kImageFormatPng;
+  if (stbi__bmp_test(&context)) return kImageFormatBmp;
+  if (stbi__gif_test(&context)) return kImageFormatGif;
+  if (stbi__jpeg_test(&context)) return kImageFormatJpg;
+  return kImageFormatTga;
+}
+
 // What the library will decode the bytes as must be the picture the header
 // claims; anything else is a file that is not what its header says.
 bool LibraryAgrees(const uint8_t* data, int len, const ImageClaim& claim) {
@@ -186,6 +200,9 @@ ImageDecodeResult Decode(const uint8_t* data, uint32_t size, int32_t format, con
   if (format == kImageFormatWmf) return DecodeWmfWithSystemCodec(data, size, limits, out);
   if (!HasSignature(data, size, format)) return ImageDecodeResult::kNotDecodable;
   const int len = int(size);
+  const bool library = format == kImageFormatPng || format == kImageFormatJpg || format == kImageFormatGif ||
+                       format == kImageFormatBmp || format == kImageFormatTga;
+  if (library && LibraryFormatOf(data, len) != format) return ImageDecodeResult::kDamaged;
   ImageClaim claim;
   bool read = false;
   switch (format) {

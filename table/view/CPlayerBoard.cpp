@@ -12,6 +12,7 @@
 #include "engine/core/util/EngineText.h"
 #include "engine/widgets/ImageNumber.h"
 #include "engine/widgets/ImageText.h"
+#include "net/QefLog.h"
 #include "table/view/TableViewHost.h"
 #include "table/view/ViewSupport.h"
 
@@ -266,6 +267,10 @@ void CPlayerBoard::ShowFigure() {
 }
 
 void CPlayerBoard::ShowFinishRank(int32_t rank) {
+  if (rank < 1 || rank > kFinishBirdKing) {
+    QefLogWrite("player board: finish rank %d is no rank, not shown", rank);
+    return;
+  }
   const bool birdKing = rank == kFinishBirdKing;
   ImageInfo image;
   GetResource(&image, birdKing ? "pic_鸟王" : "名次", birdKing ? 0 : rank - 1);

@@ -1,6 +1,7 @@
 // Roster updates from the server's records.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "client/CGameAppData.h"
@@ -279,6 +280,14 @@ TEST(AppRosterTest, SingleSeatChanges) {
   EXPECT_EQ(app.SeatRecord(1)->score, 13);
   EXPECT_EQ(app.SeatRecord(1)->silver, 80);
   EXPECT_EQ(app.SeatRecord(1)->handsLost, 1);
+  // Amounts past 32 bits from the server wrap as the server's own sums do.
+  result.scoreBefore = INT32_MAX;
+  result.scoreChange = 1;
+  result.silverBefore = INT32_MIN;
+  result.silverChange = -1;
+  ASSERT_TRUE(app.ApplySeatResult(&result, sizeof result));
+  EXPECT_EQ(app.SeatRecord(1)->score, INT32_MIN);
+  EXPECT_EQ(app.SeatRecord(1)->silver, INT32_MAX);
   result.seat = 3;  // empty
   EXPECT_FALSE(app.ApplySeatResult(&result, sizeof result));
   result.seat = 8;

@@ -1,7 +1,8 @@
 // Pictures whose headers claim more than the client takes, or more than
 // their file holds, and parts the library would take on trust (a png chunk
 // longer than the file, a jpg table with too many codes or a scan naming a
-// table never defined), are refused
+// table never defined, a tga that the library would read as another format),
+// are refused
 // before anything is decoded; pictures at the
 // limits, run-length files as tight as the coding allows, and icons still
 // decode.
@@ -110,6 +111,16 @@ Bytes JpgTableOverItsSegment() {
   return b;
 }
 
+// A tga header that is also the start of a jpg (its first bytes the start
+// marker and an application segment holding the tga's size), then the
+// overfull table: the library, given the bytes, reads them as a jpg.
+Bytes TgaReadAsJpg() {
+  Bytes b = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0, 0, 0, 0, 0, 0, 8, 0, 8, 0, 32, 0, 0, 0};
+  const Bytes jpg = JpgOverfullTable();
+  b.insert(b.end(), jpg.begin() + 15, jpg.end());  // after the jpg's own start and frame header
+  return b;
+}
+
 // A gif screen of the given size with `frames` one-pixel images.
 Bytes GifScreen(uint16_t w, uint16_t h, int frames) {
   Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
@@ -206,6 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
         ClaimCase{"jpg_overfull_table", kImageFormatJpg, JpgOverfullTable(), ImageDecodeResult::kDamaged,
                   0, 0, 0},
         ClaimCase{"jpg_table_over_its_segment", kImageFormatJpg, JpgTableOverItsSegment(),
+                  ImageDecodeResult::kDamaged, 0, 0, 0},
+        ClaimCase{"tga_read_by_the_library_as_jpg", kImageFormatTga, TgaReadAsJpg(),
                   ImageDecodeResult::kDamaged, 0, 0, 0},
         ClaimCase{"jpg_side_over", kImageFormatJpg, JpgHeader(8000, 8), ImageDecodeResult::kOverLimit,
                   8000, 8, 1},

@@ -227,6 +227,37 @@ TEST(GlyphWrapTest, LineThatCanNeverBeDrawnEndsTheDrawing) {
   EXPECT_EQ(f.PaintedCount(), 0);
 }
 
+// Tag numbers at the ends of 32 bits, and a pen or line top run far by a
+// negative pitch or row space over many characters, lay out as numbers just
+// past the box do (the same pixels), and measure without leaving 32 bits.
+TEST(GlyphWrapTest, TagNumbersAtTheEndsOf32BitsLayOutAsNumbersPastTheBox) {
+  std::string lines = "A";
+  for (int i = 0; i < 300; ++i) lines += "\nB";
+  const std::string many = "A" + std::string(300, 'B') + std::string(100, '\xD6');
+  struct Case {
+    const char* tag;
+    const char* pastTheBox;
+    const std::string& text;
+  } const cases[] = {
+      {"<pitch=-2147483648>", "<pitch=-100000>", many},
+      {"<pitch=2147483647>", "<pitch=100000>", many},
+      {"<rowspace=-2147483648>", "<rowspace=-100000>", lines},
+      {"<rowspace=2147483647>", "<rowspace=100000>", lines},
+      {"<rightmargin=-2147483648>", "<rightmargin=-100000>", many},
+      {"<leftmargin=-2147483648>", "<leftmargin=-100000>", lines},
+      {"<leftmargin=2147483647>", "<leftmargin=100000>", many},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    GlyphFixture extreme, past;
+    const std::string text = c.tag + c.text;
+    EXPECT_EQ(extreme.Draw(text.c_str()), past.Draw((c.pastTheBox + c.text).c_str()));
+    int32_t w = -1, h = -1;
+    extreme.renderer().MeasureText(0, 0, text.c_str(), &w, &h);
+    EXPECT_GE(w, 0);
+  }
+}
+
 TEST(GlyphWrapTest, DrawingOutsideTheBoxIsClipped) {
   GlyphFixture f;
   f.Draw("AB", 15, 10, -5, -5);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/picture/CanvasObject.h"
 #include "engine/core/picture/PictureObject.h"
@@ -263,6 +264,11 @@ TEST_F(PlayerBoardTest, CountersFinishMarksAndFireworks) {
   b->ResetHand();
   EXPECT_FALSE(b->GetFinishPicture()->IsActive());
   EXPECT_FALSE(b->GetBigBombBox()->IsActive());
+  // A place from the server outside 1 to 5 shows nothing.
+  for (const int32_t rank : {0, -1, kFinishBirdKing + 1, INT32_MIN, INT32_MAX}) {
+    b->ShowFinishRank(rank);
+    EXPECT_FALSE(b->GetFinishPicture()->IsActive()) << rank;
+  }
 }
 
 TEST_F(PlayerBoardTest, ShortenNameCutsAtACharacter) {
