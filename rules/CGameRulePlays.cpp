@@ -75,6 +75,10 @@ int CGameRule::TakeCardsOfOrder(CardId* dest, int destCap, CardId* hand,
 
 namespace {
 
+// The order after a play's value; a value past every order gives the end
+// (nothing beats it), without leaving 32 bits.
+int OrderAbove(int32_t value) { return value < kOrderHistLen ? value + 1 : kOrderHistLen; }
+
 // The first order at or above `start` whose count fits [lo, hi].
 int FirstGroupOrder(const int32_t* hist, int histLen, int start, int lo, int hi) {
   for (int k = std::max(start, 0); k < histLen && k < kOrderHistLen; ++k)
@@ -88,7 +92,7 @@ int FirstGroupOrder(const int32_t* hist, int histLen, int start, int lo, int hi)
 // never broken, and the search stops at a joker order.
 #define QEF_GROUP_FINDER(TYPE, LO, HI, LEN)                                  \
   if (n < 1) return 0;                                                       \
-  const int start = rec->type == (TYPE) ? rec->value + 1 : 0;                \
+  const int start = rec->type == (TYPE) ? OrderAbove(rec->value) : 0;        \
   const int k = FirstGroupOrder(hist, histLen, start, LO, HI);               \
   if (k < 0 || IsJokerOrder(k)) return 0;                                    \
   HandTaker hand(*this, cards, n);                                           \
@@ -120,7 +124,9 @@ namespace {
 // at least w cards each; its first order, or -1.
 int FindStretch(const int32_t* hist, int histLen, int start, int w, int L) {
   int stretchStart = -1, stretchLen = 0;
-  for (int k = start + 1; k <= 13 && k < histLen; ++k) {
+  // Orders below 2 and above 13 never begin a stretch: a value outside them
+  // starts the walk at its end.
+  for (int k = std::clamp(start, 0, 13) + 1; k <= 13 && k < histLen; ++k) {
     if (k < 2 || hist[k] < w) {
       stretchLen = 0;
       continue;

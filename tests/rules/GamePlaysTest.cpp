@@ -235,6 +235,31 @@ TEST_F(GamePlays, RunFinderChain) {
   EXPECT_FALSE(rule.FindNextRun(hand.data(), 6, h.h, kOrderHistLen, &six, 5));
 }
 
+// A play to beat whose value lies past every order (a damaged record) is
+// beaten by nothing; one below every order by the lowest group or run.
+TEST_F(GamePlays, ValuesPastEveryOrderAreBeatenByNothing) {
+  const std::vector<CardId> hand = {Card(2), Card(3), Card(4), Card(5), Card(6), Card(7)};
+  Hist h = Histogram(hand);
+  struct Case {
+    int32_t type, value, length;
+    bool found;
+    int32_t foundValue;
+  } const cases[] = {
+      {kPlaySingle, INT32_MAX, 1, false, 0}, {kPlaySingle, INT32_MIN, 1, true, 2},
+      {kPlayRun, INT32_MAX, 5, false, 0},    {kPlayRun, INT32_MIN, 5, true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    PlayRecord rec = Play(c.type, c.value, c.length);
+    const bool found = c.type == kPlaySingle ? rule.FindNextSingle(hand.data(), 6, h.h, kOrderHistLen, &rec)
+                                             : rule.FindNextRun(hand.data(), 6, h.h, kOrderHistLen, &rec, 5);
+    EXPECT_EQ(found, c.found);
+    if (c.found) {
+      EXPECT_EQ(rec.value, c.foundValue);
+    }
+  }
+}
+
 TEST_F(GamePlays, BombFinder) {
   const std::vector<CardId> hand = Join({Same(6, 5), {SmallJoker()}, Same(2, 6)});
   Hist h = Histogram(hand);
