@@ -42,9 +42,13 @@ if(QEF_ASAN)
 endif()
 
 if(QEF_FUZZ)
-  # Undefined behaviour stops a target as a memory fault does.
+  # Undefined behaviour stops a target as a memory fault does, but for a
+  # signed sum or product past 32 bits, which is reported and goes on: the
+  # ASan build's tests stop at it, and the searches for it are runs of
+  # tools/run-fuzzers.sh whose logs are read (fuzz/README.md).
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined
-                      -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+                      -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+                      -fsanitize-recover=signed-integer-overflow)
   # The third-party decoders' own arithmetic on damaged files (a shift past
   # the width, a signed product that wraps, a null pointer with a length of
   # 0) is not ours to mend: the sources that compile them report it and go

@@ -79,6 +79,15 @@ run_one() {
     echo "FOUND (exit $status): $(ls "$dir/artifacts" | sed "s|^|$dir/artifacts/|" | tr '\n' ' ')" >"$dir/result"
     return
   fi
+  # Undefined behaviour that the build lets a target go on from (a signed
+  # overflow) fails the run here all the same; the third-party decoders' own
+  # arithmetic is left to them.
+  local reports
+  reports="$(grep 'runtime error' "$dir/log.txt" | grep -vc '/stb/' || true)"
+  if [ "$reports" -gt 0 ]; then
+    echo "REPORTED undefined behaviour $reports time(s): $dir/log.txt" >"$dir/result"
+    return
+  fi
   if [ $merge -eq 1 ]; then
     local fresh="$dir/merged"
     rm -rf "$fresh"

@@ -36,6 +36,10 @@ constexpr ButtonPlace kSortButtons[6] = {
 };
 constexpr int32_t kSortButtonRight[6] = {107, 77, 47, 17, 167, 137};
 
+// value modulo n, from 0 to n - 1, worked in 64 bits: a seat from a record
+// may be any 32-bit number.
+int32_t SeatModulo(int64_t value, int32_t n) { return int32_t((value % n + n) % n); }
+
 int32_t ImageHeight(GameObject* self, const char* name) {
   ImageInfo info;
   self->GetResource(&info, name, 0);
@@ -60,23 +64,23 @@ int32_t CardTableView::SeatCount() const {
 int32_t CardTableView::ViewPosToSeat(int32_t position) const {
   const int32_t n = SeatCount();
   if (position < 0 || position >= n) return -1;
-  return ((OwnSeat() + position) % n + n) % n;
+  return SeatModulo(int64_t(OwnSeat()) + position, n);
 }
 
 int32_t CardTableView::SeatToViewPos(int32_t seat) const {
   const int32_t n = SeatCount();
   if (seat < 0 || seat >= n) return -1;
-  return ((seat - OwnSeat()) % n + n) % n;
+  return SeatModulo(int64_t(seat) - OwnSeat(), n);
 }
 
 int32_t CardTableView::PrevSeat(int32_t seat) const {
   const int32_t n = SeatCount();
-  return ((seat + n - 1) % n + n) % n;
+  return SeatModulo(int64_t(seat) + n - 1, n);
 }
 
 int32_t CardTableView::NextSeat(int32_t seat) const {
   const int32_t n = SeatCount();
-  return ((seat + 1) % n + n) % n;
+  return SeatModulo(int64_t(seat) + 1, n);
 }
 
 CardHandView* CardTableView::GetCard(int32_t slot) const {

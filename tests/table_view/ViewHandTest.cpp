@@ -5,6 +5,7 @@
 // as they were.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 
 #include "engine/widgets/ImageNumber.h"
 #include "rules/PlayRecord.h"
@@ -125,6 +126,11 @@ TEST_F(ViewHandTest, SeatArithmeticForOwnSeatTwo) {
   EXPECT_EQ(2, view->PrevSeat(-1));
   EXPECT_EQ(0, view->NextSeat(3));
   EXPECT_EQ(0, view->NextSeat(-1));
+  // Seats from a record at the ends of 32 bits go round as any other.
+  EXPECT_EQ(2, view->PrevSeat(INT32_MAX));
+  EXPECT_EQ(0, view->NextSeat(INT32_MAX));
+  EXPECT_EQ(3, view->PrevSeat(INT32_MIN));
+  EXPECT_EQ(1, view->NextSeat(INT32_MIN));
   EXPECT_EQ(0, view->NextViewPos(3));
 }
 
