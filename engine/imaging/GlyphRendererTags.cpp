@@ -1,5 +1,6 @@
 // The inline tags of the glyph renderer: parsing a tag body into items and
 // applying each item to the current font and layout.
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/util/EngineText.h"
@@ -16,8 +17,7 @@ bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 // layout's sums of them stay within 32 bits.
 int32_t TagNumber(const char* value) {
   constexpr int32_t kLimit = 1 << 24;
-  const int32_t n = ParseInt(value);
-  return n < -kLimit ? -kLimit : n > kLimit ? kLimit : n;
+  return std::clamp(ParseInt(value), -kLimit, kLimit);
 }
 
 // Copies from text[*pos] up to (not including) any of the stop bytes or the

@@ -55,7 +55,9 @@ bool HasSignature(const uint8_t* d, uint32_t n, int32_t format) {
 // The format the library's loader and header reader take the bytes as: they
 // try the readers of the formats with a signature first, and tga, which has
 // none, last. A tga whose bytes another reader takes would be read by that
-// reader without the checks made here for its own format.
+// reader without the checks made here for its own format. (The signatures
+// that HasSignature asks of the other formats exclude one another, so only
+// a tga needs asking.)
 int32_t LibraryFormatOf(const uint8_t* data, int len) {
   stbi__context context;
   stbi__start_mem(&context, data, len);
@@ -200,9 +202,6 @@ ImageDecodeResult Decode(const uint8_t* data, uint32_t size, int32_t format, con
   if (format == kImageFormatWmf) return DecodeWmfWithSystemCodec(data, size, limits, out);
   if (!HasSignature(data, size, format)) return ImageDecodeResult::kNotDecodable;
   const int len = int(size);
-  const bool library = format == kImageFormatPng || format == kImageFormatJpg || format == kImageFormatGif ||
-                       format == kImageFormatBmp || format == kImageFormatTga;
-  if (library && LibraryFormatOf(data, len) != format) return ImageDecodeResult::kDamaged;
   ImageClaim claim;
   bool read = false;
   switch (format) {
@@ -221,7 +220,7 @@ ImageDecodeResult Decode(const uint8_t* data, uint32_t size, int32_t format, con
       read = ReadBmpClaim(data, size, &claim);
       break;
     case kImageFormatTga:
-      read = ReadTgaClaim(data, size, &claim);
+      read = LibraryFormatOf(data, len) == kImageFormatTga && ReadTgaClaim(data, size, &claim);
       break;
     case kImageFormatPcx:
       read = ReadPcxClaim(data, size, &claim);
